@@ -1,0 +1,5 @@
+# Warnings for our own targets; third-party headers come in as SYSTEM includes.
+function(zarvo_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
+        -Wno-dangling-pointer -Wno-deprecated-declarations)
+endfunction()
