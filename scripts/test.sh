@@ -5,3 +5,5 @@ cd "$(dirname "$0")/.."
 ./scripts/build.sh
 cd build
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+cd ..
+./scripts/sanitize.sh

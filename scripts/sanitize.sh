@@ -1,0 +1,8 @@
+#!/bin/sh
+# Builds the tests with ThreadSanitizer into build/tsan and runs the threaded stress tests there.
+set -e
+cd "$(dirname "$0")/.."
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARVO_SANITIZE=thread -DZARVO_BUILD_BENCHMARKS=OFF
+cmake --build build/tsan --parallel "$(nproc)" --target zarvo_tests
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    xvfb-run -a build/tsan/Tests/zarvo_tests --gtest_filter='*Stress*'
