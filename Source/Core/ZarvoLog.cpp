@@ -1,4 +1,5 @@
 #include "Core/ZarvoLog.h"
+#include "Core/ZarvoMidiUtilities.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -32,6 +33,30 @@ const LevelInfo& levelInfo (int level)
 }
 
 const juce::String alertTitle ("WARNING");
+
+enum MidiLogOption
+{
+    showName = 2,
+    showChannel = 4,
+    showNumber = 8,
+    showValue = 16,
+    showRaw = 32,
+    showTime = 64,
+    rawInDecimal = 128,
+    logMidiIn = 256,
+    logMidiOut = 512,
+    showDevice = 1024,
+    showSize = 4096
+};
+
+juce::String midiText (int mask, const juce::MidiMessage& message, double time)
+{
+    const auto isSet = [mask] (MidiLogOption option) { return (mask & option) != 0; };
+
+    return midiMessageToString (message, time,
+                                isSet (showName), isSet (showChannel), isSet (showNumber), isSet (showValue),
+                                isSet (showTime), isSet (showRaw), isSet (rawInDecimal), isSet (showSize));
+}
 } // namespace
 
 std::atomic<ZarvoLog*> ZarvoLog::globalLog { nullptr };
@@ -124,6 +149,39 @@ void ZarvoLog::setLogToFile (bool shouldLogToFile)
 void ZarvoLog::setLogOptions (int mask) noexcept
 {
     optionMask = mask;
+}
+
+void ZarvoLog::logMidiMessage (const juce::String& deviceName, const juce::MidiMessage& message, double time, int level)
+{
+    const int mask = optionMask;
+    const bool wanted = (level == LogMidiIn && (mask & logMidiIn) != 0)
+                     || (level == LogMidiOut && (mask & logMidiOut) != 0);
+
+    if (! wanted)
+        return;
+
+    juce::String line;
+
+    if ((mask & showDevice) != 0)
+        line << " Dev:[" << deviceName << "]";
+
+    logMessage (line + midiText (mask, message, time), level);
+}
+
+void ZarvoLog::logMidiMessageUntimed (const juce::String& deviceName, const juce::MidiMessage& message, int level)
+{
+    logMidiMessage (deviceName, message, -1.0, level);
+}
+
+void ZarvoLog::logMidiBuffer (const juce::String& deviceName, const juce::MidiBuffer& buffer, int level)
+{
+    for (const auto metadata : buffer)
+        logMidiMessageUntimed (deviceName, metadata.getMessage(), level);
+}
+
+juce::String ZarvoLog::formatMidiMessage (const juce::MidiMessage& message, double time) const
+{
+    return midiText (optionMask, message, time);
 }
 
 void ZarvoLog::setNativeAlerts (bool useNativeAlerts) noexcept

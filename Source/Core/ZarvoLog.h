@@ -1,5 +1,6 @@
 #pragma once
 
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -87,6 +88,20 @@ public:
 
     /** Returns the MIDI log option bits. */
     int getLogOptions() const noexcept  { return optionMask.load(); }
+
+    /** Logs one MIDI message at level 5 (in) or 6 (out) when the option mask asks for that direction.
+        A time of 0 or more is shown as a sample position, a negative one as the message's own time stamp.
+    */
+    void logMidiMessage (const juce::String& deviceName, const juce::MidiMessage& message, double time, int level);
+
+    /** Logs one MIDI message showing its own time stamp. */
+    void logMidiMessageUntimed (const juce::String& deviceName, const juce::MidiMessage& message, int level);
+
+    /** Logs every event of a buffer in order, each showing its own time stamp. */
+    void logMidiBuffer (const juce::String& deviceName, const juce::MidiBuffer& buffer, int level);
+
+    /** Returns the MIDI text of a line as the current option mask asks for it. */
+    juce::String formatMidiMessage (const juce::MidiMessage& message, double time) const;
 
     /** Chooses the system's message box instead of the framework's for the "WARNING" box. */
     void setNativeAlerts (bool useNativeAlerts) noexcept;

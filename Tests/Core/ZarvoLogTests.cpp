@@ -339,6 +339,78 @@ TEST_F (ZarvoLogTest, LogFileIsTrimmedOnOpenWrittenAndSwitchingOffRestoresFramew
     file.deleteFile();
 }
 
+TEST_F (ZarvoLogTest, MidiLinesFollowTheOptionMask)
+{
+    const auto cc = juce::MidiMessage::controllerEvent (1, 7, 100);
+
+    struct Case { int mask; int level; const char* device; double time; const char* text; };
+    const Case cases[] = {
+        { 0,                          LogMidiIn,  "VST INPUT",  -1.0,  nullptr },
+        { 0,                          LogMidiOut, "VST OUTPUT", -1.0,  nullptr },
+        { 32,                         LogMidiIn,  "VST INPUT",  -1.0,  nullptr },
+        { 256 | 32,                   LogMidiOut, "VST OUTPUT", -1.0,  nullptr },
+        { 512 | 32,                   LogMidiIn,  "VST INPUT",  -1.0,  nullptr },
+        { 0xffff,                     LogInfo,    "VST INPUT",  -1.0,  nullptr },
+        { 0xffff,                     LogDebug,   "VST INPUT",  -1.0,  nullptr },
+        { 256 | 32,                   LogMidiIn,  "VST INPUT",  -1.0,  "RAW:[b0 07 64]" },
+        { 256 | 1024 | 32,            LogMidiIn,  "VST INPUT",  -1.0,  "Dev:[VST INPUT] RAW:[b0 07 64]" },
+        { 512 | 1024 | 32,            LogMidiOut, "VST OUTPUT", 5.0,   "Dev:[VST OUTPUT] RAW:[b0 07 64]" },
+        { 256 | 2 | 4 | 8 | 16 | 32,  LogMidiIn,  "In",         -1.0,  "[Controller] Ch:[ 1] No:[   7] Val:[ 100] RAW:[b0 07 64]" },
+        { 256 | 32 | 128,             LogMidiIn,  "In",         -1.0,  "RAW:[176 007 100]" },
+        { 256 | 64 | 32,              LogMidiIn,  "In",         128.0, "Time(000128) RAW:[b0 07 64]" },
+        { 256 | 64,                   LogMidiIn,  "In",         -1.0,  "Time(0.000000)" },
+        { 512 | 4096 | 1024,          LogMidiOut, "",           -1.0,  "Dev:[] Size:[     3]" },
+    };
+
+    for (auto& c : cases)
+    {
+        listener.received.clear();
+        log->setLogOptions (c.mask);
+        EXPECT_EQ (c.mask, log->getLogOptions());
+
+        if (c.time < 0)
+            log->logMidiMessageUntimed (c.device, cc, c.level);
+        else
+            log->logMidiMessage (c.device, cc, c.time, c.level);
+
+        log->logMessage ("end of case", LogInfo);
+        ASSERT_TRUE (deliverUntil (c.text == nullptr ? 1 : 2)) << c.mask;
+
+        if (c.text == nullptr)
+        {
+            EXPECT_EQ ((std::vector<juce::String> { "end of case" }), receivedTexts()) << c.mask << " level " << c.level;
+        }
+        else
+        {
+            EXPECT_EQ ((std::vector<juce::String> { c.text, "end of case" }), receivedTexts()) << c.mask;
+            EXPECT_EQ (c.level, listener.received[0].level);
+        }
+    }
+
+    log->setLogOptions (256 | 1024 | 32);
+    EXPECT_EQ (juce::String (" RAW:[b0 07 64]"), log->formatMidiMessage (cc, -1.0));
+    log->logMidiMessageUntimed ("VST INPUT", cc, LogMidiIn);
+    ASSERT_TRUE (deliverUntil (3));
+    EXPECT_TRUE (ZarvoLog::formatMessage (listener.received[2], true, true)
+                     .matchesWildcard ("[MIDI IN ][??:??:??:000???]: Dev:[VST INPUT] RAW:[b0 07 64]", false));
+}
+
+TEST_F (ZarvoLogTest, MidiBufferEventsAreLoggedInOrder)
+{
+    juce::MidiBuffer buffer;
+    buffer.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 90), 20);
+    buffer.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 10);
+    buffer.addEvent (juce::MidiMessage::noteOff (2, 60), 30);
+
+    log->setLogOptions (512 | 32);
+    log->logMidiBuffer ("Out", buffer, LogMidiOut);
+    log->logMidiBuffer ("Out", buffer, LogMidiIn);
+
+    ASSERT_TRUE (deliverUntil (3));
+    ZarvoTest::runMessageLoopFor (20);
+    EXPECT_EQ ((std::vector<juce::String> { "RAW:[b0 07 64]", "RAW:[91 3c 5a]", "RAW:[81 3c 00]" }), receivedTexts());
+}
+
 TEST (ZarvoLogGlobal, NewestLogIsGlobalAndDeletingAnOlderOneKeepsIt)
 {
     auto older = std::make_unique<ZarvoLog> (false);
