@@ -1,0 +1,82 @@
+#include "Native/ZarvoNative.h"
+
+#if JUCE_LINUX
+ #include "Native/ZarvoLinux.h"
+#endif
+
+namespace
+{
+juce::Result notImplemented()
+{
+    return juce::Result::fail ("Native, implement me");
+}
+} // namespace
+
+ZarvoNative* ZarvoNative::getNativeObject (ZarvoManager&)
+{
+   #if JUCE_LINUX
+    return new ZarvoLinux();
+   #else
+    return new ZarvoNative();
+   #endif
+}
+
+juce::Result ZarvoNative::exportWithDefaultPanel (ZarvoPanel*, bool)
+{
+    return notImplemented();
+}
+
+juce::Result ZarvoNative::getDefaultPanel (juce::MemoryBlock&)
+{
+    return notImplemented();
+}
+
+juce::Result ZarvoNative::getDefaultResources (juce::MemoryBlock&)
+{
+    return notImplemented();
+}
+
+juce::Result ZarvoNative::registerFileHandler()
+{
+    return notImplemented();
+}
+
+juce::Result ZarvoNative::getExtraResource (juce::MemoryBlock&)
+{
+    return notImplemented();
+}
+
+juce::Result ZarvoNative::sendKeyPressEvent (const juce::KeyPress&, const juce::String&)
+{
+    return notImplemented();
+}
+
+juce::Result ZarvoNative::sendKeyPressEvent (const juce::KeyPress&)
+{
+    return notImplemented();
+}
+
+juce::StringArray ZarvoNative::getPanelFileExtensions()
+{
+    return { ".panel", ".panelz", ".bpanel", ".bpanelz" };
+}
+
+juce::String ZarvoNative::getFileTypeName (const juce::String& extension)
+{
+    return "zarvo" + extension;
+}
+
+juce::String ZarvoNative::getFileTypeDescription (const juce::String& extension)
+{
+    return "Zarvo panel file (" + extension + ")";
+}
+
+juce::Result ZarvoNative::getRegistrationFailure (const juce::String& extension)
+{
+    return juce::Result::fail ("Can't register [" + extension + "] file extension");
+}
+
+juce::Result ZarvoNative::getWindowNotFoundFailure (const juce::String& targetWindowTitle)
+{
+    return juce::Result::fail ("Can't find target window: " + targetWindowTitle);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class ZarvoManager;
+class ZarvoPanel;
+
+/** The operations that need the operating system: the data resources of the program's own file,
+    the export of an instance, the panel file-type registration and key presses to other windows.
+    This neutral base answers every operation with the failure "Native, implement me"; each
+    platform derives its own class and getNativeObject makes the one for the running platform.
+*/
+class ZarvoNative
+{
+public:
+    /** The data resources of the program file. */
+    enum ResourceId
+    {
+        panelResourceId = 1040,
+        resourceListResourceId = 1041,
+        extraResourceId = 1042
+    };
+
+    /** The language that resources are written with: neutral language, default sublanguage. */
+    static constexpr int resourceLanguage = 0x0400;
+
+    ZarvoNative() = default;
+    virtual ~ZarvoNative() = default;
+
+    /** Makes the native object of the running platform for the manager; the caller owns it. */
+    static ZarvoNative* getNativeObject (ZarvoManager& manager);
+
+    /** Asks for a target file and writes a copy of the program there with the panel embedded. */
+    virtual juce::Result exportWithDefaultPanel (ZarvoPanel* panel, bool restricted);
+
+    /** Fills the block with the embedded panel (resource 1040). */
+    virtual juce::Result getDefaultPanel (juce::MemoryBlock& destination);
+
+    /** Fills the block with the embedded resource list (resource 1041). */
+    virtual juce::Result getDefaultResources (juce::MemoryBlock& destination);
+
+    /** Registers the panel file types for the current user with this program as their opener. */
+    virtual juce::Result registerFileHandler();
+
+    /** Fills the block with the extra resource (resource 1042). */
+    virtual juce::Result getExtraResource (juce::MemoryBlock& destination);
+
+    /** Types the key into the first top-level window whose title contains the text. */
+    virtual juce::Result sendKeyPressEvent (const juce::KeyPress& key, const juce::String& targetWindowTitle);
+
+    /** Types the key into the first top-level window. */
+    virtual juce::Result sendKeyPressEvent (const juce::KeyPress& key);
+
+    /** The panel file extensions in the order they are registered. */
+    static juce::StringArray getPanelFileExtensions();
+
+    /** The symbolic name a panel file extension is registered under, "zarvo" and the extension. */
+    static juce::String getFileTypeName (const juce::String& extension);
+
+    /** The description a panel file extension is registered with. */
+    static juce::String getFileTypeDescription (const juce::String& extension);
+
+    /** The failure of the first file type that could not be registered. */
+    static juce::Result getRegistrationFailure (const juce::String& extension);
+
+    /** The failure for a title that no window contains. */
+    static juce::Result getWindowNotFoundFailure (const juce::String& targetWindowTitle);
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoNative)
+};
