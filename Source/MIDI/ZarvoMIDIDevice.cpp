@@ -1,0 +1,211 @@
+#include "MIDI/ZarvoMIDIDevice.h"
+
+#include "Core/ZarvoIDs.h"
+#include "Core/ZarvoLog.h"
+#include "MIDI/ZarvoMIDIDeviceManager.h"
+
+namespace
+{
+constexpr double sendSampleRate = 44100.0;
+constexpr int sendBufferBytes = 8192;
+} // namespace
+
+ZarvoMIDIDevice::ZarvoMIDIDevice (ZarvoMIDIDeviceManager& manager, int index, const juce::String& name,
+                                  const juce::String& identifier, bool isInput)
+    : deviceManager (manager),
+      deviceTree (Ids::midiDev),
+      portName (name)
+{
+    deviceTree.setProperty (Ids::midiDevState, false, nullptr);
+    deviceTree.setProperty (Ids::name, name, nullptr);
+    deviceTree.setProperty (Ids::midiDevId, identifier, nullptr);
+    deviceTree.setProperty (Ids::midiDevIndex, index, nullptr);
+    deviceTree.setProperty (Ids::midiDevType, isInput, nullptr);
+
+    sendBuffer.ensureSize (sendBufferBytes);
+    deviceManager.getManagerTree().appendChild (deviceTree, nullptr);
+}
+
+ZarvoMIDIDevice::~ZarvoMIDIDevice()
+{
+    deviceListeners.clear();
+    deviceManager.getManagerTree().removeChild (deviceTree, nullptr);
+    closeDevice();
+}
+
+bool ZarvoMIDIDevice::getType() const
+{
+    return deviceTree[Ids::midiDevType];
+}
+
+bool ZarvoMIDIDevice::getState() const
+{
+    return deviceTree[Ids::midiDevState];
+}
+
+juce::String ZarvoMIDIDevice::getName() const
+{
+    return deviceTree[Ids::name].toString();
+}
+
+juce::String ZarvoMIDIDevice::getIdentifier() const
+{
+    return deviceTree[Ids::midiDevId].toString();
+}
+
+bool ZarvoMIDIDevice::openDevice()
+{
+    auto& provider = deviceManager.getPortProvider();
+    bool opened = false;
+
+    {
+        const juce::ScopedLock sl (deviceLock);
+
+        if (getType())
+        {
+            if (frameworkInput != nullptr)
+                return true;
+
+            frameworkInput = provider.openInput (getIdentifier(), *this);
+
+            if (frameworkInput != nullptr)
+                frameworkInput->start();
+
+            opened = frameworkInput != nullptr;
+        }
+        else
+        {
+            if (frameworkOutput != nullptr)
+                return true;
+
+            frameworkOutput = provider.openOutput (getIdentifier());
+
+            if (frameworkOutput != nullptr)
+                frameworkOutput->startBackgroundThread();
+
+            opened = frameworkOutput != nullptr;
+        }
+    }
+
+    if (! opened)
+        if (auto* log = ZarvoLog::globalLog.load())
+            log->logMessage ("ZarvoMIDIDevice::openDevice failed to open device " + getName().quoted(), LogError);
+
+    deviceTree.setProperty (Ids::midiDevState, opened, nullptr);
+    return opened;
+}
+
+void ZarvoMIDIDevice::closeDevice()
+{
+    {
+        const juce::ScopedLock sl (deviceLock);
+
+        if (frameworkInput != nullptr)
+        {
+            frameworkInput->stop();
+            frameworkInput.reset();
+        }
+
+        if (frameworkOutput != nullptr)
+        {
+            frameworkOutput->stopBackgroundThread();
+            frameworkOutput.reset();
+        }
+    }
+
+    deviceListeners.clear();
+    deviceTree.setProperty (Ids::midiDevState, false, nullptr);
+}
+
+bool ZarvoMIDIDevice::scheduleLocked (const juce::MidiBuffer& buffer, double offsetMs)
+{
+    if (frameworkOutput == nullptr)
+        return false;
+
+    const auto now = (double) juce::Time::getMillisecondCounter();
+
+    if (lastMessageSentTime == 0.0 || lastMessageSentTime + offsetMs < now)
+        lastMessageSentTime = now;
+
+    frameworkOutput->sendBlockOfMessages (buffer, lastMessageSentTime + offsetMs, sendSampleRate);
+    lastMessageSentTime += offsetMs;
+    return true;
+}
+
+void ZarvoMIDIDevice::sendMidiMessage (const juce::MidiMessage& message, double offsetMs)
+{
+    {
+        const juce::ScopedLock sl (deviceLock);
+
+        sendBuffer.clear();
+        sendBuffer.addEvent (message, 1);
+
+        if (! scheduleLocked (sendBuffer, offsetMs))
+            return;
+    }
+
+    if (auto* log = ZarvoLog::globalLog.load())
+        log->logMidiMessage (portName + "[JUCE]", message, -1.0, LogMidiOut);
+}
+
+void ZarvoMIDIDevice::sendMidiBuffer (const juce::MidiBuffer& buffer, double offsetMs)
+{
+    {
+        const juce::ScopedLock sl (deviceLock);
+
+        if (! scheduleLocked (buffer, offsetMs))
+            return;
+    }
+
+    if (auto* log = ZarvoLog::globalLog.load())
+        log->logMidiBuffer (portName + "[JUCE]", buffer, LogMidiOut);
+}
+
+void ZarvoMIDIDevice::addListener (Listener* listener)
+{
+    deviceListeners.add (listener);
+}
+
+void ZarvoMIDIDevice::removeListener (Listener* listener)
+{
+    deviceListeners.remove (listener);
+}
+
+void ZarvoMIDIDevice::restoreState (const juce::ValueTree& tree)
+{
+    deviceTree.copyPropertiesFrom (tree, nullptr);
+}
+
+ZarvoMidiPortProvider::Input* ZarvoMIDIDevice::getFrameworkInput() const
+{
+    const juce::ScopedLock sl (deviceLock);
+    return frameworkInput.get();
+}
+
+void ZarvoMIDIDevice::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
+{
+    if (auto* log = ZarvoLog::globalLog.load())
+        log->logMidiMessage (portName, message, -1.0, LogMidiIn);
+
+    if (message.isSysEx())
+    {
+        deviceListeners.call ([&message] (Listener& l) { l.handleMIDIFromDevice (message); });
+        return;
+    }
+
+    const auto channel = message.getChannel();
+
+    deviceListeners.call ([&message, channel] (Listener& l)
+    {
+        const auto wanted = l.getListenerInputMidiChannel();
+
+        if (wanted == channel || wanted == 0 || channel == 0)
+            l.handleMIDIFromDevice (message);
+    });
+}
+
+void ZarvoMIDIDevice::handlePartialSysexMessage (juce::MidiInput*, const juce::uint8* data, int numBytes,
+                                                 double timestamp)
+{
+    deviceListeners.call ([=] (Listener& l) { l.handlePartialMIDIFromDevice (data, numBytes, timestamp); });
+}
