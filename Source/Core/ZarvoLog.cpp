@@ -69,13 +69,14 @@ ZarvoLog::ZarvoLog (bool shouldLogToFile)
 
 ZarvoLog::~ZarvoLog()
 {
+    // A newer log may have taken over; it stays the global log and the current logger.
     auto* self = this;
     globalLog.compare_exchange_strong (self, nullptr);
 
     const juce::ScopedLock sl (fileLock);
     auto* current = juce::Logger::getCurrentLogger();
 
-    if (current == this || (current != nullptr && current == fileLogger.get()))
+    if (current == this || current == fileLogger.get())
         juce::Logger::setCurrentLogger (nullptr);
 
     fileLogger.reset();
