@@ -2,55 +2,23 @@
 #include "Core/ZarvoLog.h"
 #include "Core/ZarvoUtilities.h"
 #include "Support/MessageLoop.h"
-
-extern "C"
-{
-#include <lauxlib.h>
-#include <lua.h>
-#include <lualib.h>
-}
-
-#include <luabind/luabind.hpp>
-#include <luabind/object.hpp>
+#include "Support/ScopedLuaState.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-class LuaState
+/** Loads the chunk under the given name and runs it with add_file_and_line as the handler. */
+juce::String runWithHandler (ZarvoTest::ScopedLuaState& lua, const char* code, const char* chunkName)
 {
-public:
-    LuaState() : state (luaL_newstate())
-    {
-        luaL_openlibs (state);
-        luabind::open (state);
-    }
-
-    ~LuaState()  { lua_close (state); }
-
-    luabind::object evaluate (const char* expression)
-    {
-        const auto chunk = juce::String ("return ") + expression;
-        EXPECT_EQ (luaL_dostring (state, chunk.toRawUTF8()), 0) << lua_tostring (state, -1);
-        luabind::object result (luabind::from_stack (state, -1));
-        lua_pop (state, 1);
-        return result;
-    }
-
-    /** Loads the chunk under the given name and runs it with add_file_and_line as the handler. */
-    juce::String runWithHandler (const char* code, const char* chunkName)
-    {
-        lua_pushcfunction (state, add_file_and_line);
-        const auto handler = lua_gettop (state);
-        EXPECT_EQ (luaL_loadbuffer (state, code, strlen (code), chunkName), 0);
-        EXPECT_NE (lua_pcall (state, 0, 0, handler), 0);
-        const auto message = juce::String::fromUTF8 (lua_tostring (state, -1));
-        lua_settop (state, 0);
-        return message;
-    }
-
-    lua_State* const state;
-};
+    lua_pushcfunction (lua.state, add_file_and_line);
+    const auto handler = lua_gettop (lua.state);
+    EXPECT_EQ (luaL_loadbuffer (lua.state, code, strlen (code), chunkName), 0);
+    EXPECT_NE (lua_pcall (lua.state, 0, 0, handler), 0);
+    const auto message = juce::String::fromUTF8 (lua_tostring (lua.state, -1));
+    lua_settop (lua.state, 0);
+    return message;
+}
 
 struct LogCollector final : public ZarvoLog::Listener
 {
@@ -195,7 +163,7 @@ TEST (ZarvoUtilitiesTests, FlagsAndNone)
 
 TEST (ZarvoUtilitiesTests, LuaTableConverters)
 {
-    LuaState lua;
+    ZarvoTest::ScopedLuaState lua;
 
     EXPECT_EQ (luaTableToFloatArray (lua.evaluate ("{ 1.5, -2, 4 }")), juce::Array<float> ({ 1.5f, -2.0f, 4.0f }));
     EXPECT_TRUE (luaTableToFloatArray (lua.evaluate ("12")).isEmpty());
@@ -214,13 +182,13 @@ TEST (ZarvoUtilitiesTests, LuaTableConverters)
 
 TEST (ZarvoUtilitiesTests, AddFileAndLineInNamedFunction)
 {
-    LuaState lua;
-    const auto message = lua.runWithHandler ("local a = 1\n"
-                                             "function broken()\n"
-                                             "  return nil + a\n"
-                                             "end\n"
-                                             "broken()\n",
-                                             "=panel");
+    ZarvoTest::ScopedLuaState lua;
+    const auto message = runWithHandler (lua, "local a = 1\n"
+                                              "function broken()\n"
+                                              "  return nil + a\n"
+                                              "end\n"
+                                              "broken()\n",
+                                              "=panel");
 
     EXPECT_EQ (message, "\nAt line [3]: panel\n"
                         "What: Lua\nNamewhat: global\nName: broken\n"
@@ -229,10 +197,10 @@ TEST (ZarvoUtilitiesTests, AddFileAndLineInNamedFunction)
 
 TEST (ZarvoUtilitiesTests, AddFileAndLineInMainChunk)
 {
-    LuaState lua;
-    const auto message = lua.runWithHandler ("local t = nil\n"
-                                             "local x = t.field\n",
-                                             "chunk");
+    ZarvoTest::ScopedLuaState lua;
+    const auto message = runWithHandler (lua, "local t = nil\n"
+                                              "local x = t.field\n",
+                                              "chunk");
 
     EXPECT_EQ (message, "\nAt line [2]: [string \"chunk\"]\n"
                         "\nError message: [string \"chunk\"]:2: attempt to index local 't' (a nil value)");
@@ -244,7 +212,7 @@ TEST (ZarvoUtilitiesTests, AddFileAndLineWithoutCallerKeepsMessage)
     LogCollector collector;
     log->addListener (&collector);
 
-    LuaState lua;
+    ZarvoTest::ScopedLuaState lua;
     lua_pushcfunction (lua.state, add_file_and_line);
     lua_pushnil (lua.state);
     EXPECT_NE (lua_pcall (lua.state, 0, 0, 1), 0);
