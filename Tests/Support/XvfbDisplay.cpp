@@ -1,0 +1,169 @@
+#include "Support/XvfbDisplay.h"
+
+#include <algorithm>
+#include <dlfcn.h>
+#include <unistd.h>
+#include <X11/Xlib.h>
+
+namespace ZarvoTest
+{
+struct XvfbDisplay::Connection
+{
+    decltype (&::XOpenDisplay) openDisplay = nullptr;
+    decltype (&::XCloseDisplay) closeDisplay = nullptr;
+    decltype (&::XDefaultRootWindow) defaultRootWindow = nullptr;
+    decltype (&::XCreateSimpleWindow) createSimpleWindow = nullptr;
+    decltype (&::XStoreName) storeName = nullptr;
+    decltype (&::XSelectInput) selectInput = nullptr;
+    decltype (&::XMapRaised) mapRaised = nullptr;
+    decltype (&::XSync) sync = nullptr;
+    decltype (&::XPending) pending = nullptr;
+    decltype (&::XNextEvent) nextEvent = nullptr;
+    decltype (&::XKeysymToKeycode) keysymToKeycode = nullptr;
+
+    Display* display = nullptr;
+    juce::Array<Window> windows;
+    juce::Array<std::pair<Window, KeyEvent>> events;
+
+    explicit Connection (const juce::String& name)
+    {
+        auto* library = ::dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+        if (library == nullptr)
+            return;
+
+        auto find = [library] (const char* symbol, auto& function)
+        {
+            function = reinterpret_cast<std::remove_reference_t<decltype (function)>> (::dlsym (library, symbol));
+            return function != nullptr;
+        };
+
+        if (find ("XOpenDisplay", openDisplay) && find ("XCloseDisplay", closeDisplay)
+            && find ("XDefaultRootWindow", defaultRootWindow) && find ("XCreateSimpleWindow", createSimpleWindow)
+            && find ("XStoreName", storeName) && find ("XSelectInput", selectInput) && find ("XMapRaised", mapRaised)
+            && find ("XSync", sync) && find ("XPending", pending) && find ("XNextEvent", nextEvent)
+            && find ("XKeysymToKeycode", keysymToKeycode))
+            display = openDisplay (name.toRawUTF8());
+    }
+
+    ~Connection()
+    {
+        if (display != nullptr)
+            closeDisplay (display);
+    }
+
+    void collect()
+    {
+        while (pending (display) > 0)
+        {
+            XEvent event;
+            nextEvent (display, &event);
+            if (event.type == KeyPress || event.type == KeyRelease)
+                events.add ({ event.xkey.window, { event.type == KeyPress, (int) event.xkey.keycode } });
+        }
+    }
+};
+
+XvfbDisplay::XvfbDisplay()
+{
+    juce::File xvfb;
+    for (const auto& folder : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", {}))
+        if (juce::File::isAbsolutePath (folder) && juce::File (folder).getChildFile ("Xvfb").existsAsFile())
+            xvfb = juce::File (folder).getChildFile ("Xvfb");
+
+    if (! xvfb.existsAsFile())
+        return;
+
+    for (int attempt = 0; attempt < 20 && connection == nullptr; ++attempt)
+    {
+        number = 100 + (int) ((::getpid() + attempt * 37) % 800);
+        if (juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
+            continue;
+
+        server = std::make_unique<juce::ChildProcess>();
+        if (! server->start (juce::StringArray { xvfb.getFullPathName(), getName(), "-screen", "0", "640x480x24", "-nolisten", "tcp" }, 0))
+            return;
+
+        for (int wait = 0; wait < 100 && server->isRunning(); ++wait)
+        {
+            if (juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists())
+            {
+                auto candidate = std::make_unique<Connection> (getName());
+                if (candidate->display != nullptr)
+                {
+                    connection = std::move (candidate);
+                    break;
+                }
+            }
+
+            juce::Thread::sleep (50);
+        }
+
+        if (connection == nullptr)
+        {
+            server->kill();
+            server.reset();
+        }
+    }
+}
+
+XvfbDisplay::~XvfbDisplay()
+{
+    connection.reset();
+    if (server != nullptr)
+    {
+        server->kill();
+        server->waitForProcessToFinish (5000);
+    }
+}
+
+bool XvfbDisplay::isRunning() const
+{
+    return connection != nullptr;
+}
+
+juce::String XvfbDisplay::getName() const
+{
+    return ":" + juce::String (number);
+}
+
+int XvfbDisplay::createWindow (const juce::String& title)
+{
+    auto& c = *connection;
+    const auto window = c.createSimpleWindow (c.display, c.defaultRootWindow (c.display), 10, 10, 200, 100, 0, 0, 0);
+    c.storeName (c.display, window, title.toRawUTF8());
+    c.selectInput (c.display, window, KeyPressMask | KeyReleaseMask);
+    c.mapRaised (c.display, window);
+    c.sync (c.display, False);
+    c.windows.add (window);
+    return c.windows.size() - 1;
+}
+
+int XvfbDisplay::getKeyCode (juce::uint32 keySym) const
+{
+    return connection->keysymToKeycode (connection->display, (KeySym) keySym);
+}
+
+juce::Array<XvfbDisplay::KeyEvent> XvfbDisplay::takeKeyEvents (int windowIndex, int count, int timeoutMs)
+{
+    auto& c = *connection;
+    const auto window = c.windows[windowIndex];
+    auto countReceived = [&c, window]
+    {
+        c.sync (c.display, False);
+        c.collect();
+        return (int) std::count_if (c.events.begin(), c.events.end(), [window] (const auto& e) { return e.first == window; });
+    };
+
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (countReceived() < count && juce::Time::getMillisecondCounter() < end)
+        juce::Thread::sleep (10);
+
+    juce::Array<KeyEvent> received;
+    for (const auto& [from, event] : c.events)
+        if (from == window)
+            received.add (event);
+
+    c.events.removeIf ([window] (const auto& e) { return e.first == window; });
+    return received;
+}
+} // namespace ZarvoTest
