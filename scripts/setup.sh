@@ -8,7 +8,7 @@ SUDO=""
 
 PACKAGES="build-essential cmake ninja-build pkg-config ccache clang llvm libclang-rt-14-dev \
  juce-modules-source juce-tools \
- libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libxcursor-dev \
+ libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libxcursor-dev libxtst-dev \
  libfreetype-dev libasound2-dev libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev \
  liblua5.1-0-dev lua5.1 lua-bitop libboost-dev libusb-1.0-0-dev \
  libgtest-dev libgmock-dev libbenchmark-dev lua-dkjson lua-inspect fonts-dseg fonts-glasstty fonts-3270 fonts-monoid fonts-dejavu-core xvfb xauth x11-apps dpkg-dev"
