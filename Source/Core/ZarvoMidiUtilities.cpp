@@ -1,4 +1,7 @@
 #include "Core/ZarvoMidiUtilities.h"
+#include "Core/ZarvoLog.h"
+#include "Core/ZarvoModulatorInfo.h"
+#include "MIDI/ZarvoMidiMessage.h"
 #include "MIDI/ZarvoMidiMessageType.h"
 
 #include <cstdio>
@@ -174,4 +177,279 @@ juce::String midiMessageToString (const juce::MidiMessage& message, double time,
     }
 
     return text;
+}
+
+//==============================================================================
+int getModulatorMidiMessageType (ZarvoModulatorInfo* modulator, int subMessageIndex, int which)
+{
+    auto* message = modulator != nullptr ? modulator->getMidiMessage (which) : nullptr;
+
+    if (message == nullptr)
+        return ZarvoMidiMessageType::None;
+
+    if (subMessageIndex <= 0)
+        return message->getMidiMessageType();
+
+    const auto& items = message->getMidiMessageArray();
+
+    if (subMessageIndex >= items.size())
+        return ZarvoMidiMessageType::None;
+
+    return midiMessageToType (items.getReference (subMessageIndex).message);
+}
+
+int getModulatorMidiNumber (ZarvoModulatorInfo* modulator, int which)
+{
+    auto* message = modulator != nullptr ? modulator->getMidiMessage (which) : nullptr;
+
+    if (message == nullptr || message->getMidiMessageArray().size() != 1)
+        return -1;
+
+    return getMidiNumber (message->getMidiMessageArray().getReference (0).message);
+}
+
+juce::String formatModulatorText (ZarvoModulatorInfo* modulator, const juce::String& format)
+{
+    if (modulator == nullptr)
+        return {};
+
+    auto text = format.replace ("%n", modulator->getName());
+
+    if (modulator->hasComponent())
+    {
+        text = text.replace ("%N", modulator->getComponentVisibleName());
+        text = text.replace ("%s", modulator->getComponentText());
+    }
+
+    const auto value = modulator->getModulatorValue();
+    text = text.replace ("%v", juce::String (value));
+    text = text.replace ("%h", juce::String::toHexString (value));
+
+    auto* message = modulator->getMidiMessage (0);
+    text = text.replace ("%x", message != nullptr ? message->toString() : juce::String());
+    return text.replace ("%g", modulator->getCustomNameGroup());
+}
+
+float normalizeValue (double value, double minimum, double maximum)
+{
+    if (maximum == minimum)
+        return 0.0f;
+
+    return (float) ((value - minimum) / (maximum - minimum));
+}
+
+double denormalizeValue (float normalised, double minimum, double maximum)
+{
+    const auto value = (float) (minimum + (double) normalised * (maximum - minimum));
+    return (double) juce::roundToInt (value);
+}
+
+//==============================================================================
+juce::MemoryBlock getMidiPattern (const ZarvoMidiMessageEx& item, const juce::Array<ZarvoSysexToken>& tokens,
+                                  ZarvoGlobalVariables& globalVariables)
+{
+    const auto& message = item.message;
+    juce::MemoryBlock pattern (message.getRawData(), (size_t) message.getRawDataSize());
+    auto* bytes = static_cast<juce::uint8*> (pattern.getData());
+    const auto size = (int) pattern.getSize();
+
+    auto wildcard = [&] (int index)
+    {
+        if (index < size)
+            bytes[index] = 0xff;
+    };
+
+    switch (midiMessageToType (message))
+    {
+        case ZarvoMidiMessageType::NoteOn:
+        case ZarvoMidiMessageType::NoteOff:
+        case ZarvoMidiMessageType::CC:
+        case ZarvoMidiMessageType::Aftertouch:      wildcard (2); break;
+        case ZarvoMidiMessageType::ChannelPressure:
+        case ZarvoMidiMessageType::ProgramChange:   wildcard (1); break;
+        case ZarvoMidiMessageType::SysEx:
+        {
+            for (int i = 0; i < juce::jmin (size, tokens.size()); ++i)
+            {
+                const auto& token = tokens.getReference (i);
+
+                if (token.getType() == ZarvoSysexTokenType::GlobalVariable)
+                {
+                    const auto global = globalVariables[token.getAdditionalData()];
+
+                    if (global >= 0)
+                        bytes[i] = (juce::uint8) (global & 0xff);
+                }
+                else if (token.getType() != ZarvoSysexTokenType::Constant)
+                {
+                    bytes[i] = 0xff;
+                }
+            }
+            break;
+        }
+        default:
+            return {};
+    }
+
+    return pattern;
+}
+
+bool compareWithWildcard (const juce::MemoryBlock& pattern, const juce::MemoryBlock& data)
+{
+    if (pattern.getSize() != data.getSize())
+        return false;
+
+    for (size_t i = 0; i < pattern.getSize(); ++i)
+        if ((juce::uint8) pattern[i] != 0xff && pattern[i] != data[i])
+            return false;
+
+    return true;
+}
+
+juce::BigInteger memoryBlockToBigInteger (const juce::MemoryBlock& data)
+{
+    juce::BigInteger key;
+    key.loadFromMemoryBlock (data);
+    key.setBit ((int) data.getSize() * 8);
+    return key;
+}
+
+juce::MemoryBlock bigIntegerToMemoryBlock (const juce::BigInteger& key)
+{
+    const auto marker = key.getHighestBit();
+
+    if (marker < 0)
+        return {};
+
+    auto bytes = key.toMemoryBlock();
+    bytes.setSize ((size_t) (marker / 8), true);
+    return bytes;
+}
+
+int sysexValueToByte (int value, int tokenType)
+{
+    switch (tokenType)
+    {
+        case ZarvoSysexTokenType::LSB7bitValue: return value & 0x7f;
+        case ZarvoSysexTokenType::MSB7bitValue: return value >> 7;
+        case ZarvoSysexTokenType::LSB4bitValue: return value & 0x0f;
+        case ZarvoSysexTokenType::MSB4bitValue: return (value >> 4) & 0x0f;
+        default:                                return value;
+    }
+}
+
+int sysexByteToValuePart (int byte, int tokenType)
+{
+    switch (tokenType)
+    {
+        case ZarvoSysexTokenType::LSB7bitValue: return byte & 0x7f;
+        case ZarvoSysexTokenType::MSB7bitValue: return (byte & 0x7f) << 7;
+        case ZarvoSysexTokenType::LSB4bitValue: return byte & 0x0f;
+        case ZarvoSysexTokenType::MSB4bitValue: return (byte & 0x0f) << 4;
+        default:                                return byte;
+    }
+}
+
+juce::BigInteger sysexByteToValueBits (int byte, int tokenType)
+{
+    return juce::BigInteger (sysexByteToValuePart (byte, tokenType));
+}
+
+//==============================================================================
+void mergeMidiData (const ZarvoMidiMessage& source, ZarvoMidiMessage& destination)
+{
+    const auto& from = source.getMidiMessageArray();
+    auto& to = destination.getMidiMessageArray();
+
+    if (from.size() != to.size())
+    {
+        if (auto* log = ZarvoLog::globalLog.load())
+            log->logMessage ("mergeMidiData two incompatible midi messages passed in (number of sub messages inside)", LogWarn);
+
+        return;
+    }
+
+    for (int i = 0; i < from.size(); ++i)
+    {
+        const auto& sourceMessage = from.getReference (i).message;
+        auto& targetMessage = to.getReference (i).message;
+        const auto count = juce::jmin (sourceMessage.getRawDataSize(), targetMessage.getRawDataSize());
+
+        // The destination owns its bytes; they are overwritten in place, keeping its size.
+        if (count > 0)
+            std::memcpy (const_cast<juce::uint8*> (targetMessage.getRawData()), sourceMessage.getRawData(), (size_t) count);
+    }
+}
+
+void addMidiMessagesToBuffer (juce::MidiBuffer& buffer, const ZarvoMidiMessage& message)
+{
+    for (const auto& item : message.getMidiMessageArray())
+        if (item.message.getRawDataSize() > 0)
+            buffer.addEvent (item.message, 1);
+}
+
+void copyMidiBufferToChannel (juce::MidiBuffer& source, juce::MidiBuffer& destination, int channel, bool forceChannel)
+{
+    if (! forceChannel)
+    {
+        source.swapWith (destination);
+        return;
+    }
+
+    for (const auto metadata : source)
+    {
+        auto message = metadata.getMessage();
+        const auto status = metadata.numBytes > 0 ? (int) metadata.data[0] : 0;
+
+        if (status >= 0x80 && status < 0xf0)
+            message.setChannel (juce::jlimit (1, 16, channel));
+
+        destination.addEvent (message, 1);
+    }
+}
+
+juce::MidiMessage midiMessageFromHexString (const juce::String& text)
+{
+    juce::MemoryBlock data;
+    data.loadFromHexString (text);
+
+    if (data.getSize() == 0)
+        return {};
+
+    return juce::MidiMessage (data.getData(), (int) data.getSize(), 0.0);
+}
+
+bool isHexString (const juce::String& text)
+{
+    return text.isNotEmpty() && text.containsOnly ("abcdefABCDEF0123456789 ");
+}
+
+juce::String memoryBlockToHexString (const juce::MemoryBlock& data)
+{
+    return juce::String::toHexString (data.getData(), (int) data.getSize(), 1);
+}
+
+juce::String getHexDump (const juce::MemoryBlock& data, int byteCount)
+{
+    const auto count = juce::jlimit (0, (int) data.getSize(), byteCount);
+    return "(" + juce::String ((int) data.getSize()) + ")" + juce::String::toHexString (data.getData(), count, 1);
+}
+
+juce::String getHexDump (const ZarvoMidiMessage& message, int byteCount)
+{
+    return getHexDump (message.getData(), byteCount);
+}
+
+juce::String getManufacturerFromIdentityReply (const ZarvoMidiMessage& message)
+{
+    const auto data = message.getData();
+    const auto size = data.getSize();
+    const auto manufacturer = size >= 6 ? (int) (juce::uint8) data[5] : 0xf7;
+
+    if (manufacturer != 0)
+        return juce::String::toHexString (manufacturer).paddedLeft ('0', 2).toUpperCase();
+
+    const auto second = size >= 8 ? (int) (juce::uint8) data[6] : 0;
+    const auto third = size >= 8 ? (int) (juce::uint8) data[7] : 0;
+    return juce::String::toHexString ((second << 8) | third).paddedLeft ('0', 6).toUpperCase();
 }

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Core/ZarvoModulatorInfo.h"
+#include "MIDI/ZarvoMidiMessage.h"
+#include "MIDI/ZarvoSysexProcessorOwned.h"
+
+#include <initializer_list>
+#include <vector>
+
+namespace ZarvoTest
+{
+/** A panel as its messages and its SysEx processor see it: channel, globals, program and bank. */
+class FakeMidiOwner final : public ZarvoSysexProcessorOwned::Owner
+{
+public:
+    explicit FakeMidiOwner (int numGlobals = 64)
+    {
+        for (int i = 0; i < numGlobals; ++i)
+            globals.add (-1);
+    }
+
+    int getMidiChannelForOwnedMidiMessages() override   { return channel; }
+    ZarvoSysexProcessor* getOwnedSysexProcessor() override { return withProcessor ? &processor : nullptr; }
+    ZarvoGlobalVariables& getGlobalVariables() override  { return globals; }
+    int getCurrentProgramNumber() override               { return program; }
+    int getCurrentBankNumber() override                  { return bank; }
+
+    int channel = 1;
+    int program = 0;
+    int bank = 0;
+    bool withProcessor = true;
+    ZarvoGlobalVariables globals;
+    ZarvoSysexProcessorOwned processor { *this };
+};
+
+/** A modulator as the display-text and message-type helpers read it. */
+class FakeModulator final : public ZarvoModulatorInfo
+{
+public:
+    juce::String getName() const override                   { return name; }
+    int getModulatorValue() const override                  { return value; }
+    juce::String getCustomNameGroup() const override        { return group; }
+    bool hasComponent() const override                      { return withComponent; }
+    juce::String getComponentVisibleName() const override   { return visibleName; }
+    juce::String getComponentText() const override          { return componentText; }
+    ZarvoMidiMessage* getMidiMessage (int deviceType) const override
+    {
+        return deviceType == 2 ? controllerMessage : mainMessage;
+    }
+
+    juce::String name { "<unnamed>" }, group, visibleName, componentText;
+    int value = 0;
+    bool withComponent = false;
+    ZarvoMidiMessage* mainMessage = nullptr;
+    ZarvoMidiMessage* controllerMessage = nullptr;
+};
+
+/** Bytes as a vector, for readable comparisons. */
+inline std::vector<int> bytesOf (const juce::MemoryBlock& data)
+{
+    std::vector<int> result;
+    for (size_t i = 0; i < data.getSize(); ++i)
+        result.push_back ((int) (juce::uint8) data[i]);
+    return result;
+}
+
+inline std::vector<int> bytesOf (const juce::MidiMessage& message)
+{
+    return std::vector<int> (message.getRawData(), message.getRawData() + message.getRawDataSize());
+}
+
+inline juce::MemoryBlock blockOf (std::initializer_list<int> bytes)
+{
+    juce::MemoryBlock block;
+    for (auto b : bytes)
+    {
+        const auto byte = (juce::uint8) b;
+        block.append (&byte, 1);
+    }
+    return block;
+}
+} // namespace ZarvoTest
