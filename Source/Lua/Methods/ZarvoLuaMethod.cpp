@@ -1,0 +1,265 @@
+#include "Lua/Methods/ZarvoLuaMethod.h"
+#include "Lua/Methods/ZarvoLuaMethodManager.h"
+#include "Lua/ZarvoLuaManager.h"
+#include "Lua/Bindings/ZarvoLuaConverters.h"
+#include "Core/ZarvoIDs.h"
+
+namespace
+{
+const juce::Colour logTextColour { 0xff000000 };
+const juce::Colour logFailureColour { (juce::uint8) 139, (juce::uint8) 0, (juce::uint8) 0 };
+
+// The file with "." and ".." segments resolved, so that a path cannot climb out of a folder
+// while its text still begins with that folder's path.
+juce::File withDotSegmentsResolved (const juce::File& file)
+{
+    const auto separator = juce::File::getSeparatorString();
+    juce::StringArray segments;
+
+    for (const auto& segment : juce::StringArray::fromTokens (file.getFullPathName(), separator, {}))
+    {
+        if (segment.isEmpty() || segment == ".")
+            continue;
+
+        if (segment == "..")
+            segments.remove (segments.size() - 1);
+        else
+            segments.add (segment);
+    }
+
+    return juce::File (separator + segments.joinIntoString (separator));
+}
+
+// True for a value other than nil and false.
+bool isTrue (const luabind::object& value)
+{
+    if (! value.is_valid())
+        return false;
+
+    const auto type = luabind::type (value);
+    return type != LUA_TNIL && (type != LUA_TBOOLEAN || luabind::object_cast<bool> (value));
+}
+} // namespace
+
+ZarvoLuaMethod::ZarvoLuaMethod (ZarvoLuaMethodManager& ownerManager, const juce::ValueTree& tree)
+    : methodTree (tree),
+      owner (ownerManager),
+      name (tree[Ids::luaMethodName].toString()),
+      logFont (juce::Font::getDefaultMonospacedFontName(), 16.0f, juce::Font::plain)
+{
+    compile (getCode());
+    methodTree.addListener (this);
+}
+
+ZarvoLuaMethod::~ZarvoLuaMethod()
+{
+    methodTree.removeListener (this);
+
+    const juce::ScopedLock lock (owner.getLock());
+    functionObject = luabind::object();
+}
+
+juce::String ZarvoLuaMethod::getName() const
+{
+    const juce::SpinLock::ScopedLockType lock (nameLock);
+    return name;
+}
+
+juce::Uuid ZarvoLuaMethod::getUuid() const
+{
+    return juce::Uuid (methodTree[Ids::uuid].toString());
+}
+
+bool ZarvoLuaMethod::isSourceInFile() const
+{
+    return (int) methodTree[Ids::luaMethodSource] == 1;
+}
+
+juce::File ZarvoLuaMethod::getSourceFile() const
+{
+    return owner.getLuaManager().getOwner().getLuaMethodSourceFile (methodTree);
+}
+
+juce::Result ZarvoLuaMethod::checkSourceFile() const
+{
+    const auto file = withDotSegmentsResolved (getSourceFile());
+    const auto luaDirectory = withDotSegmentsResolved (owner.getLuaManager().getOwner().getLuaDirectory());
+
+    if (file.isAChildOf (luaDirectory))
+        return juce::Result::ok();
+
+    return juce::Result::fail ("The method's source file lies outside the panel's Lua folder: " + file.getFullPathName());
+}
+
+juce::String ZarvoLuaMethod::getCode() const
+{
+    if (isSourceInFile())
+        return checkSourceFile().wasOk() ? getSourceFile().loadFileAsString() : juce::String();
+
+    const auto code = methodTree[Ids::luaMethodCode].toString();
+
+    if (code.isNotEmpty())
+        return code;
+
+    return owner.getDefaultMethodCode (getName(), methodTree[Ids::luaMethodLinkedProperty].toString());
+}
+
+void ZarvoLuaMethod::appendToLog (const juce::String& text, juce::Colour colour)
+{
+    compileLog.append (text, logFont, colour);
+}
+
+bool ZarvoLuaMethod::compile (const juce::String& code)
+{
+    const auto methodName = getName();
+
+    compileLog.clear();
+    appendToLog ("Compile: " + methodName + " - ", logTextColour);
+
+    if (owner.isLuaDisabled())
+    {
+        appendToLog ("FAILED lua is disabled\n", logFailureColour);
+        return false;
+    }
+
+    if (isSourceInFile())
+    {
+        const auto checked = checkSourceFile();
+
+        if (checked.failed())
+        {
+            appendToLog ("FAILED\n" + checked.getErrorMessage() + "\n", logFailureColour);
+            setValid (false);
+            return false;
+        }
+    }
+
+    auto& luaManager = owner.getLuaManager();
+    bool compiled = false;
+    juce::String error;
+
+    {
+        const juce::ScopedLock lock (owner.getLock());
+        compiled = luaManager.runCode (code, methodName);
+
+        if (compiled && methodName.isNotEmpty())
+        {
+            try
+            {
+                functionObject = luabind::globals (luaManager.getLuaState())[methodName.toStdString()];
+            }
+            catch (...)
+            {
+            }
+        }
+
+        error = luaManager.getLastError();
+    }
+
+    if (compiled)
+        appendToLog ("OK\n", logTextColour);
+    else
+        appendToLog ("FAILED\n" + error + "\n", logFailureColour);
+
+    setValid (compiled);
+    return compiled;
+}
+
+void ZarvoLuaMethod::setValid (bool isNowValid)
+{
+    valid = isNowValid;
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        writeValidProperty();
+    else
+        owner.writeValidPropertyLater (methodTree);
+}
+
+void ZarvoLuaMethod::writeValidProperty()
+{
+    methodTree.setProperty (Ids::luaMethodValid, valid.load(), nullptr);
+}
+
+void ZarvoLuaMethod::setObject (const luabind::object& newObject)
+{
+    const juce::ScopedLock lock (owner.getLock());
+    functionObject = newObject;
+}
+
+void ZarvoLuaMethod::saveCode (bool recompile)
+{
+    if (codeEditor == nullptr)
+        return;
+
+    const auto text = codeEditor->getDocumentText();
+
+    if (isSourceInFile())
+    {
+        const auto checked = checkSourceFile();
+        const auto file = getSourceFile();
+
+        if (checked.failed() || ! file.replaceWithText (text, false, false, "\r\n"))
+        {
+            compileLog.clear();
+            appendToLog ("FAILED\n" + (checked.failed() ? checked.getErrorMessage()
+                                                         : "Can't write the method's source file: " + file.getFullPathName()) + "\n",
+                         logFailureColour);
+            return;
+        }
+    }
+    else
+    {
+        methodTree.setProperty (Ids::luaMethodCode, text, nullptr);
+    }
+
+    if (recompile)
+    {
+        compile (getCode());
+        return;
+    }
+
+    compileLog.clear();
+    appendToLog (getName() + " saved at " + juce::Time::getCurrentTime().formatted ("%m/%d/%y %H:%M:%S") + "\n", logTextColour);
+}
+
+void ZarvoLuaMethod::remove()
+{
+    setValid (false);
+
+    {
+        const juce::ScopedLock lock (owner.getLock());
+
+        if (isTrue (functionObject))
+            luabind::globals (owner.getLuaManager().getLuaState())[getName().toStdString()] = 0;
+
+        functionObject = luabind::object();
+    }
+
+    methodTree.removeListener (this);
+    masterReference.clear();
+}
+
+void ZarvoLuaMethod::setCodeEditor (CodeEditor* editor)
+{
+    codeEditor = editor;
+}
+
+void ZarvoLuaMethod::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (tree != methodTree)
+        return;
+
+    if (property == Ids::luaMethodValid)
+        valid = (bool) tree[Ids::luaMethodValid];
+
+    if (property != Ids::luaMethodName)
+        return;
+
+    {
+        const juce::SpinLock::ScopedLockType lock (nameLock);
+        name = tree[Ids::luaMethodName].toString();
+    }
+
+    if (codeEditor != nullptr)
+        codeEditor->triggerRefresh();
+}

@@ -1,0 +1,564 @@
+#include "Lua/Methods/ZarvoLuaMethodManager.h"
+#include "Lua/ZarvoLuaManager.h"
+#include "Core/ZarvoIDs.h"
+#include "Core/ZarvoLog.h"
+#include "Core/ZarvoUtilities.h"
+#include "ZarvoBinaryData.h"
+
+namespace
+{
+// Element and attribute names of the embedded template document.
+const juce::Identifier templatesTag ("methods");
+const juce::Identifier utilityMethodsTag ("utilityMethods");
+const juce::Identifier utilityTag ("utility");
+const juce::Identifier alwaysUpdateAttribute ("alwaysUpdate");
+
+const juce::String builtInGroupName ("Built-In");
+const juce::String errorMarker ("Error message: ");
+const juce::Colour editorErrorColour { 0xffff0000 };
+
+void logIfPossible (const juce::String& text, int level)
+{
+    if (auto* log = ZarvoLog::globalLog.load())
+        log->logMessage (text, level);
+}
+
+juce::ValueTree findGroupByUuid (const juce::ValueTree& parent, const juce::String& uuidText)
+{
+    for (const auto& child : parent)
+    {
+        if (! child.hasType (Ids::luaMethodGroup))
+            continue;
+
+        if (child[Ids::uuid].toString() == uuidText)
+            return child;
+
+        if (auto found = findGroupByUuid (child, uuidText); found.isValid())
+            return found;
+    }
+
+    return {};
+}
+
+template <typename Function>
+void forEachMethodTree (const juce::ValueTree& tree, Function&& function)
+{
+    if (tree.hasType (Ids::luaMethod))
+    {
+        function (tree);
+        return;
+    }
+
+    for (const auto& child : tree)
+        forEachMethodTree (child, function);
+}
+} // namespace
+
+ZarvoLuaMethodManager::ZarvoLuaMethodManager (ZarvoLuaManager& ownerManager)
+    : managerTree (Ids::luaManagerMethods),
+      owner (ownerManager)
+{
+    templates = juce::parseXMLIfTagMatches (getEmbeddedText ("ZarvoLuaMethodTemplates_xml"), templatesTag);
+
+    if (templates == nullptr)
+        templates = std::make_unique<juce::XmlElement> (templatesTag);
+
+    utilities = templates->getChildByName (utilityMethodsTag);
+    managerTree.addListener (this);
+}
+
+ZarvoLuaMethodManager::~ZarvoLuaMethodManager()
+{
+    cancelPendingUpdate();
+    managerTree.removeListener (this);
+    methods.clear();
+}
+
+juce::String ZarvoLuaMethodManager::getEmbeddedText (const juce::String& resourceName)
+{
+    int numBytes = 0;
+    const auto* data = ZarvoBinaryData::getNamedResource (resourceName.toRawUTF8(), numBytes);
+
+    if (data == nullptr || numBytes <= 0)
+        return {};
+
+    return juce::String::fromUTF8 (data, numBytes);
+}
+
+//==============================================================================
+void ZarvoLuaMethodManager::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
+{
+    createMethods (child);
+}
+
+void ZarvoLuaMethodManager::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree& child, int)
+{
+    deleteMethods (child);
+}
+
+void ZarvoLuaMethodManager::createMethods (const juce::ValueTree& tree)
+{
+    forEachMethodTree (tree, [this] (const juce::ValueTree& methodTree)
+    {
+        methods.add (new ZarvoLuaMethod (*this, methodTree));
+    });
+}
+
+void ZarvoLuaMethodManager::deleteMethods (const juce::ValueTree& tree)
+{
+    forEachMethodTree (tree, [this] (const juce::ValueTree& methodTree)
+    {
+        for (int i = methods.size(); --i >= 0;)
+            if (methods.getUnchecked (i)->getMethodTree() == methodTree)
+                methods.remove (i);
+    });
+}
+
+//==============================================================================
+void ZarvoLuaMethodManager::restoreMethods (const juce::ValueTree& savedMethods)
+{
+    restoreGroups (savedMethods, juce::Uuid::null());
+    restoreContents (savedMethods, {});
+}
+
+void ZarvoLuaMethodManager::restoreGroups (const juce::ValueTree& savedParent, const juce::Uuid& parentUuid)
+{
+    for (const auto& child : savedParent)
+    {
+        if (! child.hasType (Ids::luaMethodGroup))
+            continue;
+
+        const juce::Uuid uuid (child[Ids::uuid].toString());
+        addGroup (child[Ids::name].toString(), parentUuid, uuid);
+        restoreGroups (child, uuid);
+    }
+}
+
+void ZarvoLuaMethodManager::restoreContents (const juce::ValueTree& savedParent, const juce::ValueTree& targetGroup)
+{
+    for (const auto& child : savedParent)
+    {
+        if (child.hasType (Ids::luaMethod))
+            restoreMethod (child, targetGroup);
+        else if (child.hasType (Ids::luaMethodGroup))
+            restoreContents (child, getGroupByUuid (juce::Uuid (child[Ids::uuid].toString())));
+    }
+}
+
+void ZarvoLuaMethodManager::restoreMethod (const juce::ValueTree& savedMethod, const juce::ValueTree& targetGroup)
+{
+    const juce::Uuid uuid (savedMethod[Ids::uuid].toString());
+
+    if ((int) savedMethod[Ids::luaMethodSource] != 1)
+    {
+        addMethod (targetGroup, savedMethod[Ids::luaMethodName].toString(), savedMethod[Ids::luaMethodCode].toString(),
+                   savedMethod[Ids::luaMethodLinkedProperty].toString(), uuid, false);
+        return;
+    }
+
+    auto methodTree = makeFileMethodTree (owner.getOwner().getLuaMethodSourceFile (savedMethod), uuid);
+
+    if (savedMethod.hasProperty (Ids::luaMethodName))
+        methodTree.setProperty (Ids::luaMethodName, savedMethod[Ids::luaMethodName], nullptr);
+
+    if (savedMethod.hasProperty (Ids::luaMethodLinkedProperty))
+        methodTree.setProperty (Ids::luaMethodLinkedProperty, savedMethod[Ids::luaMethodLinkedProperty], nullptr);
+
+    appendMethodTree (targetGroup, methodTree);
+}
+
+void ZarvoLuaMethodManager::addUtilityMethods()
+{
+    if (utilities == nullptr)
+        return;
+
+    if (! getGroupByName (builtInGroupName).isValid())
+        addGroup (builtInGroupName);
+
+    const auto group = getGroupByName (builtInGroupName);
+
+    for (int i = 0; i < getNumUtilityMethods(); ++i)
+    {
+        const juce::Uuid uuid (getUtilityMethodUuid (i));
+        const auto alwaysUpdate = getUtilityMethodAlwaysUpdate (i);
+
+        if (! alwaysUpdate && group.getChildWithProperty (Ids::uuid, uuid.toString()).isValid())
+            continue;
+
+        addMethod (group, getUtilityMethodName (i), getUtilityMethodCode (i).trim(), {}, uuid, alwaysUpdate);
+    }
+}
+
+//==============================================================================
+void ZarvoLuaMethodManager::addGroup (const juce::String& name, const juce::Uuid& parentUuid, const juce::Uuid& uuid)
+{
+    juce::ValueTree group (Ids::luaMethodGroup);
+    group.setProperty (Ids::name, name, nullptr);
+    group.setProperty (Ids::uuid, (uuid.isNull() ? juce::Uuid() : uuid).toString(), nullptr);
+
+    if (parentUuid.isNull())
+    {
+        managerTree.appendChild (group, nullptr);
+    }
+    else
+    {
+        auto parent = getGroupByUuid (parentUuid);
+
+        if (parent.isValid())
+            parent.appendChild (group, nullptr);
+    }
+
+    owner.getOwner().luaManagerChanged();
+}
+
+void ZarvoLuaMethodManager::addMethod (const juce::ValueTree& group, const juce::String& name, const juce::String& code,
+                                       const juce::String& linkedProperty, const juce::Uuid& uuid, bool replaceExisting)
+{
+    auto target = group.isValid() ? group : managerTree;
+
+    if (replaceExisting)
+    {
+        const auto existing = target.getChildWithProperty (Ids::uuid, uuid.toString());
+
+        if (existing.isValid())
+            target.removeChild (existing, nullptr);
+    }
+
+    juce::ValueTree methodTree (Ids::luaMethod);
+    methodTree.setProperty (Ids::luaMethodName, name, nullptr);
+    methodTree.setProperty (Ids::luaMethodCode, code.isNotEmpty() ? code : getDefaultMethodCode (name, linkedProperty), nullptr);
+    methodTree.setProperty (Ids::luaMethodLinkedProperty, linkedProperty, nullptr);
+    methodTree.setProperty (Ids::luaMethodSource, 0, nullptr);
+    methodTree.setProperty (Ids::uuid, (uuid.isNull() ? juce::Uuid() : uuid).toString(), nullptr);
+
+    target.appendChild (methodTree, nullptr);
+    owner.getOwner().luaManagerChanged();
+}
+
+void ZarvoLuaMethodManager::addMethodFromFile (const juce::ValueTree& group, const juce::File& file, const juce::Uuid& uuid)
+{
+    appendMethodTree (group, makeFileMethodTree (file, uuid));
+}
+
+juce::ValueTree ZarvoLuaMethodManager::makeFileMethodTree (const juce::File& file, const juce::Uuid& uuid) const
+{
+    const auto luaDirectory = owner.getOwner().getLuaDirectory();
+    const auto inLuaDirectory = luaDirectory.isDirectory() && file.isAChildOf (luaDirectory);
+
+    juce::ValueTree methodTree (Ids::luaMethod);
+    methodTree.setProperty (Ids::luaMethodName, file.getFileNameWithoutExtension(), nullptr);
+    methodTree.setProperty (Ids::luaMethodSourcePath,
+                            inLuaDirectory ? file.getRelativePathFrom (luaDirectory) : file.getFullPathName(), nullptr);
+    methodTree.setProperty (Ids::luaMethodSource, 1, nullptr);
+    methodTree.setProperty (Ids::uuid, (uuid.isNull() ? juce::Uuid() : uuid).toString(), nullptr);
+    return methodTree;
+}
+
+void ZarvoLuaMethodManager::appendMethodTree (const juce::ValueTree& group, const juce::ValueTree& methodTree)
+{
+    auto target = group.isValid() ? group : managerTree;
+    target.appendChild (methodTree, nullptr);
+    owner.getOwner().luaManagerChanged();
+}
+
+void ZarvoLuaMethodManager::removeMethod (const juce::Uuid& uuid)
+{
+    auto* method = getMethodByUuid (uuid);
+
+    if (method == nullptr)
+        return;
+
+    method->remove();
+
+    auto tree = method->getMethodTree();
+    tree.getParent().removeChild (tree, nullptr);
+}
+
+void ZarvoLuaMethodManager::removeGroup (const juce::ValueTree& group)
+{
+    juce::Array<juce::Uuid> inside;
+    forEachMethodTree (group, [&inside] (const juce::ValueTree& methodTree)
+    {
+        inside.add (juce::Uuid (methodTree[Ids::uuid].toString()));
+    });
+
+    for (const auto& uuid : inside)
+        removeMethod (uuid);
+
+    auto tree = group;
+    tree.getParent().removeChild (tree, nullptr);
+}
+
+void ZarvoLuaMethodManager::deleteMethod (const juce::Uuid& uuid)
+{
+    removeMethod (uuid);
+}
+
+//==============================================================================
+ZarvoLuaMethod* ZarvoLuaMethodManager::getMethodByName (const juce::String& name) const
+{
+    for (auto* method : methods)
+        if (method->getName() == name)
+            return method;
+
+    return nullptr;
+}
+
+ZarvoLuaMethod* ZarvoLuaMethodManager::getMethodByUuid (const juce::Uuid& uuid) const
+{
+    for (auto* method : methods)
+        if (method->getUuid() == uuid)
+            return method;
+
+    return nullptr;
+}
+
+juce::StringArray ZarvoLuaMethodManager::getMethodNames() const
+{
+    juce::StringArray names;
+
+    for (auto* method : methods)
+        names.add (method->getName());
+
+    return names;
+}
+
+juce::ValueTree ZarvoLuaMethodManager::getGroupByName (const juce::String& name) const
+{
+    for (const auto& child : managerTree)
+        if (child.hasType (Ids::luaMethodGroup) && child[Ids::name].toString() == name)
+            return child;
+
+    return {};
+}
+
+juce::ValueTree ZarvoLuaMethodManager::getGroupByUuid (const juce::Uuid& uuid) const
+{
+    return findGroupByUuid (managerTree, uuid.toString());
+}
+
+//==============================================================================
+juce::StringArray ZarvoLuaMethodManager::getTemplateList() const
+{
+    juce::StringArray list ("-- None");
+
+    for (auto* element : templates->getChildWithTagNameIterator (Ids::luaMethod.toString()))
+    {
+        juce::StringArray names;
+        names.addTokens (element->getStringAttribute (Ids::name), ",", "\"'");
+        list.add (names[0].unquoted());
+    }
+
+    return list;
+}
+
+juce::String ZarvoLuaMethodManager::getTemplateForProperty (const juce::String& methodName, const juce::String& propertyName) const
+{
+    for (auto* element : templates->getChildWithTagNameIterator (Ids::luaMethod.toString()))
+    {
+        juce::StringArray names;
+        names.addTokens (element->getStringAttribute (Ids::name), ",", "\"'");
+
+        bool matches = false;
+
+        for (const auto& item : names)
+            matches = matches || item.unquoted() == propertyName;
+
+        if (! matches)
+            continue;
+
+        auto text = getEmbeddedText (element->getStringAttribute (Ids::resource));
+
+        if (text.isEmpty())
+        {
+            for (const auto& line : juce::StringArray::fromLines (element->getAllSubText()))
+                text << line.trim() << "\n";
+        }
+
+        return text.replace ("__method_name", methodName).trim();
+    }
+
+    logIfPossible ("ZarvoLuaMethodManager::getTemplateForProperty failed to find template for this method "
+                       + methodName.quoted() + " propertyName " + propertyName.quoted(),
+                   LogError);
+    return {};
+}
+
+juce::String ZarvoLuaMethodManager::getDefaultMethodCode (const juce::String& methodName, const juce::String& linkedProperty) const
+{
+    if (linkedProperty.isEmpty() || linkedProperty == "-- None")
+        return "function " + methodName + "()\n\t-- Your method code here\nend";
+
+    return getTemplateForProperty (methodName, linkedProperty);
+}
+
+bool ZarvoLuaMethodManager::isValidMethodName (const juce::String& name)
+{
+    if (juce::CharacterFunctions::isDigit (name[0]))
+        return false;
+
+    return name.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_");
+}
+
+//==============================================================================
+juce::XmlElement* ZarvoLuaMethodManager::getUtility (int index) const
+{
+    if (utilities == nullptr)
+        return nullptr;
+
+    auto* element = utilities->getChildElement (index);
+    return element != nullptr && element->hasTagName (utilityTag.toString()) ? element : nullptr;
+}
+
+int ZarvoLuaMethodManager::getNumUtilityMethods() const
+{
+    return utilities != nullptr ? utilities->getNumChildElements() : 0;
+}
+
+juce::String ZarvoLuaMethodManager::getUtilityMethodCode (int index) const
+{
+    auto* utility = getUtility (index);
+
+    if (utility == nullptr)
+        return "-- No code for utility index " + juce::String (index);
+
+    if (utility->hasAttribute (Ids::resource))
+        return getEmbeddedText (utility->getStringAttribute (Ids::resource));
+
+    return utility->getAllSubText();
+}
+
+juce::String ZarvoLuaMethodManager::getUtilityMethodName (int index) const
+{
+    auto* utility = getUtility (index);
+    return utility != nullptr ? utility->getStringAttribute (Ids::name, "UNKNOWN") : juce::String ("UNKNOWN");
+}
+
+juce::String ZarvoLuaMethodManager::getUtilityMethodDescription (int index) const
+{
+    auto* utility = getUtility (index);
+    return utility != nullptr ? utility->getStringAttribute (Ids::description) : juce::String();
+}
+
+juce::String ZarvoLuaMethodManager::getUtilityMethodUuid (int index) const
+{
+    auto* utility = getUtility (index);
+    return utility != nullptr ? utility->getStringAttribute (Ids::uuid) : juce::String();
+}
+
+bool ZarvoLuaMethodManager::getUtilityMethodAlwaysUpdate (int index) const
+{
+    auto* utility = getUtility (index);
+    return utility != nullptr && utility->getBoolAttribute (alwaysUpdateAttribute);
+}
+
+//==============================================================================
+bool ZarvoLuaMethodManager::isLuaDisabled() const
+{
+    return owner.isLuaDisabled();
+}
+
+juce::String ZarvoLuaMethodManager::getLastError() const
+{
+    const juce::ScopedLock scopedLock (lock);
+    return lastError;
+}
+
+lua_State* ZarvoLuaMethodManager::getState() const
+{
+    return owner.getLuaState();
+}
+
+ZarvoLuaMethodManager::CallStart ZarvoLuaMethodManager::startCall (ZarvoLuaMethod& method, bool skipsWithoutFunction)
+{
+    if (debug.load())
+        logIfPossible ("ZarvoLuaMethodManager::call " + method.getName(), LogInfo);
+
+    if (isLuaDisabled() || getState() == nullptr)
+        return CallStart::luaDisabled;
+
+    if (! method.isValid())
+        return CallStart::notValid;
+
+    if (skipsWithoutFunction && (! method.getObject().is_valid() || luabind::type (method.getObject()) == LUA_TNIL))
+        return CallStart::noFunction;
+
+    return CallStart::ready;
+}
+
+bool ZarvoLuaMethodManager::protectedCall (ZarvoLuaMethod& method, int numArguments, int numResults, ErrorReport report)
+{
+    auto* state = getState();
+
+    if (luabind::detail::pcall (state, numArguments, numResults) == 0)
+        return true;
+
+    reportError (method, lua_isstring (state, -1) ? juce::String::fromUTF8 (lua_tostring (state, -1)) : juce::String(), report);
+    return false;
+}
+
+void ZarvoLuaMethodManager::reportError (ZarvoLuaMethod& method, const juce::String& errorText, ErrorReport report)
+{
+    const auto name = method.getName();
+
+    method.setValid (false);
+    lastError = errorText;
+
+    if (report == ErrorReport::withAlert)
+    {
+        post ([this, title = "Callback error: " + name, message = errorText + "\n\nMethod disabled"]
+        {
+            if (alertFunction)
+                alertFunction (title, message);
+            else
+                juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK");
+        });
+
+        logIfPossible ("Callback error: [" + name + "] " + errorText + " " + lastError + ".\nMethod disabled", LogLuaError);
+    }
+    else
+    {
+        const auto markerStart = lastError.lastIndexOf (errorMarker);
+        const auto tail = markerStart >= 0 ? lastError.substring (markerStart + errorMarker.length()) : lastError;
+        logIfPossible ("Callback error: [" + name + "]\n" + tail + ".\nMethod disabled", LogLuaError);
+    }
+
+    post ([this, text = lastError]
+    {
+        if (methodEditor != nullptr)
+            methodEditor->insertOutput (text, editorErrorColour);
+    });
+}
+
+void ZarvoLuaMethodManager::writeValidPropertyLater (const juce::ValueTree& methodTree)
+{
+    post ([this, methodTree]
+    {
+        for (auto* method : methods)
+            if (method->getMethodTree() == methodTree)
+                method->writeValidProperty();
+    });
+}
+
+void ZarvoLuaMethodManager::post (std::function<void()> function)
+{
+    {
+        const juce::ScopedLock scopedLock (queueLock);
+        pending.push_back (std::move (function));
+    }
+
+    triggerAsyncUpdate();
+}
+
+void ZarvoLuaMethodManager::handleAsyncUpdate()
+{
+    std::vector<std::function<void()>> functions;
+
+    {
+        const juce::ScopedLock scopedLock (queueLock);
+        functions.swap (pending);
+    }
+
+    for (auto& function : functions)
+        function();
+}

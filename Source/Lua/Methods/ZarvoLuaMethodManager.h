@@ -1,0 +1,344 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+#include "Lua/Methods/ZarvoLuaMethod.h"
+#include "Lua/Bindings/ZarvoLuaConverters.h"
+
+class ZarvoLuaManager;
+class ZarvoMidiMessage;
+
+/** All Lua methods of one panel, kept in nested groups under the luaManagerMethods tree, with a
+    live ZarvoLuaMethod for every method tree; the embedded method templates and built-in utility
+    methods; and the recursive lock under which every call into the panel's Lua state runs.
+*/
+class ZarvoLuaMethodManager final : private juce::ValueTree::Listener,
+                                    private juce::AsyncUpdater
+{
+public:
+    /** The panel's open method editor, as the manager sees it. */
+    class MethodEditor
+    {
+    public:
+        virtual ~MethodEditor() = default;
+
+        /** Appends text in a colour to the editor's output pane. */
+        virtual void insertOutput (const juce::String& text, juce::Colour colour) = 0;
+
+    private:
+        JUCE_DECLARE_WEAK_REFERENCEABLE (MethodEditor)
+    };
+
+    /** Shows the alert of a failed call; runs on the message thread. */
+    using AlertFunction = std::function<void (const juce::String& title, const juce::String& message)>;
+
+    /** The results of an answering call for the cases in which the answer is not read. */
+    template <typename Result>
+    struct Answer
+    {
+        Result whenLuaDisabled;
+        Result whenNotValid;
+        Result afterError;
+    };
+
+    /** Creates the manager of a Lua manager and parses the embedded templates. */
+    explicit ZarvoLuaMethodManager (ZarvoLuaManager& owner);
+
+    /** Deletes every method. */
+    ~ZarvoLuaMethodManager() override;
+
+    /** Rebuilds groups and methods from a saved luaManagerMethods tree; each method compiles anew. */
+    void restoreMethods (const juce::ValueTree& savedMethods);
+
+    /** Installs the built-in utility methods into the group "Built-In". */
+    void addUtilityMethods();
+
+    /** Adds a group under the root (null parent) or under the group of the parent uuid, if it exists. */
+    void addGroup (const juce::String& name, const juce::Uuid& parentUuid = juce::Uuid::null(),
+                   const juce::Uuid& uuid = juce::Uuid::null());
+
+    /** Adds a method with inline code (the default code when empty) to the group, or the root when invalid. */
+    void addMethod (const juce::ValueTree& group, const juce::String& name, const juce::String& code,
+                    const juce::String& linkedProperty, const juce::Uuid& uuid = juce::Uuid::null(),
+                    bool replaceExisting = false);
+
+    /** Adds a method whose code is the file (relative to the Lua folder when inside it). */
+    void addMethodFromFile (const juce::ValueTree& group, const juce::File& file,
+                            const juce::Uuid& uuid = juce::Uuid::null());
+
+    /** Detaches and removes the method with that uuid; an unknown uuid does nothing. */
+    void removeMethod (const juce::Uuid& uuid);
+
+    /** Removes a group with every method and group inside it. */
+    void removeGroup (const juce::ValueTree& group);
+
+    /** Removes the method with that uuid (the property editor's "Delete Method"). */
+    void deleteMethod (const juce::Uuid& uuid);
+
+    /** The first method with exactly that name, or null. */
+    ZarvoLuaMethod* getMethodByName (const juce::String& name) const;
+
+    /** The method with that uuid, or null. */
+    ZarvoLuaMethod* getMethodByUuid (const juce::Uuid& uuid) const;
+
+    /** The number of methods. */
+    int getNumMethods() const noexcept  { return methods.size(); }
+
+    /** The method at an index in creation order, or null. */
+    ZarvoLuaMethod* getMethodByIndex (int index) const noexcept  { return methods[index]; }
+
+    /** The names of all methods in creation order. */
+    juce::StringArray getMethodNames() const;
+
+    /** The first group directly under the root with that name, or an invalid tree. */
+    juce::ValueTree getGroupByName (const juce::String& name) const;
+
+    /** The group with that uuid at any depth, or an invalid tree. */
+    juce::ValueTree getGroupByUuid (const juce::Uuid& uuid) const;
+
+    /** "-- None" followed by the name of every template, in document order. */
+    juce::StringArray getTemplateList() const;
+
+    /** The template text for an event property with the method's name filled in; empty (and logged) when none. */
+    juce::String getTemplateForProperty (const juce::String& methodName, const juce::String& propertyName) const;
+
+    /** The starting text of a new method: the plain function, or the linked property's template. */
+    juce::String getDefaultMethodCode (const juce::String& methodName, const juce::String& linkedProperty) const;
+
+    /** True unless the name starts with a digit or holds a character other than letters, digits and "_". */
+    static bool isValidMethodName (const juce::String& name);
+
+    /** The number of built-in utility methods. */
+    int getNumUtilityMethods() const;
+
+    /** The code of a utility, or "-- No code for utility index " and the index. */
+    juce::String getUtilityMethodCode (int index) const;
+
+    /** The name of a utility, or "UNKNOWN". */
+    juce::String getUtilityMethodName (int index) const;
+
+    /** The description of a utility, or empty. */
+    juce::String getUtilityMethodDescription (int index) const;
+
+    /** The uuid text of a utility, or empty. */
+    juce::String getUtilityMethodUuid (int index) const;
+
+    /** True when a utility's code replaces a restored copy at every start. */
+    bool getUtilityMethodAlwaysUpdate (int index) const;
+
+    /** Turns the trace line of every call on or off; callable from any thread. */
+    void setDebug (bool shouldTrace) noexcept  { debug = shouldTrace; }
+
+    /** True when every call writes a trace line. */
+    bool getDebug() const noexcept  { return debug.load(); }
+
+    /** The manager setting zarvoLuaDisabled, read now. */
+    bool isLuaDisabled() const;
+
+    /** The recursive lock held by every entry into the panel's Lua state. */
+    juce::CriticalSection& getLock() noexcept  { return lock; }
+
+    /** The error text of the last call that failed. */
+    juce::String getLastError() const;
+
+    /** Links the panel's open method editor (null unlinks). */
+    void setMethodEditor (MethodEditor* editor)  { methodEditor = editor; }
+
+    /** Replaces how a failed call's alert is shown; an empty function restores the alert window. */
+    void setAlertFunction (AlertFunction function)  { alertFunction = std::move (function); }
+
+    /** The luaManagerMethods tree. */
+    juce::ValueTree& getManagerTree() noexcept  { return managerTree; }
+
+    /** The Lua manager that owns this manager. */
+    ZarvoLuaManager& getLuaManager() noexcept  { return owner; }
+
+    /** Writes a method's validity into its tree on the message thread; callable from any thread. */
+    void writeValidPropertyLater (const juce::ValueTree& methodTree);
+
+    /** Runs the method with the arguments and reports a Lua error with an alert. Pointers reach Lua
+        as the objects themselves, std::ref/std::cref arguments by reference, others as copies.
+        Returns false only when the method failed in this call. */
+    template <typename... Args>
+    bool call (ZarvoLuaMethod& method, const Args&... args)
+    {
+        constexpr bool skipsWithoutFunction = sizeof... (Args) == 1 && (std::is_same_v<Args, ZarvoMidiMessage> && ...);
+        return invoke<bool> (method, { true, true, false }, ErrorReport::withAlert, skipsWithoutFunction, args...);
+    }
+
+    /** As call, but a Lua error is reported without an alert (for drawing and resizing). */
+    template <typename... Args>
+    bool callQuietly (ZarvoLuaMethod& method, const Args&... args)
+    {
+        return invoke<bool> (method, { true, true, false }, ErrorReport::quiet, false, args...);
+    }
+
+    /** Runs the method and converts its first result; the answer's fixed results cover the cases
+        in which Lua does not run or fails. An answer of the wrong type counts as a Lua error. */
+    template <typename Result, typename... Args>
+    Result call (const Answer<Result>& answer, ZarvoLuaMethod& method, const Args&... args)
+    {
+        return invoke<Result> (method, answer, ErrorReport::withAlert, false, args...);
+    }
+
+private:
+    enum class ErrorReport
+    {
+        withAlert,
+        quiet
+    };
+
+    enum class CallStart
+    {
+        luaDisabled,
+        notValid,
+        noFunction,
+        ready
+    };
+
+    template <typename T>
+    static decltype (auto) forLua (const T& value)  { return value; }
+
+    template <typename T>
+    static auto forLua (const std::reference_wrapper<T>& value)  { return boost::ref (value.get()); }
+
+    template <typename Result, typename... Args>
+    Result invoke (ZarvoLuaMethod& method, const Answer<Result>& answer, ErrorReport report,
+                   bool skipsWithoutFunction, const Args&... args)
+    {
+        const juce::ScopedLock scopedLock (lock);
+
+        switch (startCall (method, skipsWithoutFunction))
+        {
+            case CallStart::luaDisabled:    return answer.whenLuaDisabled;
+            case CallStart::notValid:
+            case CallStart::noFunction:     return answer.whenNotValid;
+            case CallStart::ready:          break;
+        }
+
+        constexpr bool readsAnswer = ! std::is_same_v<Result, bool>;
+        auto* state = getState();
+        const auto top = lua_gettop (state);
+
+        try
+        {
+            method.getObject().push (state);
+            (luabind::detail::convert_to_lua (state, forLua (args)), ...);
+        }
+        catch (const std::exception& e)
+        {
+            lua_settop (state, top);
+            reportError (method, juce::String (e.what()), report);
+            return answer.afterError;
+        }
+
+        if (! protectedCall (method, (int) sizeof... (Args), readsAnswer ? 1 : 0, report))
+        {
+            lua_settop (state, top);
+            return answer.afterError;
+        }
+
+        if constexpr (readsAnswer)
+        {
+            const auto result = readAnswer<Result> (state);
+            const auto typeName = juce::String (luaL_typename (state, -1));
+            lua_settop (state, top);
+
+            if (result.has_value())
+                return *result;
+
+            reportError (method, "The method answered with a " + typeName + " value, where " + describeAnswer<Result>() + " is needed", report);
+            return answer.afterError;
+        }
+        else
+        {
+            lua_settop (state, top);
+            return true;
+        }
+    }
+
+    template <typename Result>
+    static std::optional<Result> readAnswer (lua_State* state)
+    {
+        if constexpr (std::is_same_v<Result, int>)
+        {
+            if (lua_type (state, -1) != LUA_TNUMBER || std::isnan (lua_tonumber (state, -1)))
+                return {};
+
+            const auto value = juce::jlimit ((double) std::numeric_limits<int>::min(),
+                                             (double) std::numeric_limits<int>::max(),
+                                             (double) lua_tonumber (state, -1));
+            return (int) value;
+        }
+        else if constexpr (std::is_same_v<Result, double>)
+        {
+            if (lua_type (state, -1) != LUA_TNUMBER)
+                return {};
+
+            return (double) lua_tonumber (state, -1);
+        }
+        else
+        {
+            const auto converted = luabind::object_cast_nothrow<Result> (luabind::object (luabind::from_stack (state, -1)));
+
+            if (! converted)
+                return {};
+
+            return *converted;
+        }
+    }
+
+    template <typename Result>
+    static juce::String describeAnswer()
+    {
+        if constexpr (std::is_arithmetic_v<Result>)
+            return "a number";
+        else if constexpr (std::is_same_v<Result, juce::String>)
+            return "a string";
+        else
+            return "an object of the answer's class";
+    }
+
+    lua_State* getState() const;
+    CallStart startCall (ZarvoLuaMethod& method, bool skipsWithoutFunction);
+    bool protectedCall (ZarvoLuaMethod& method, int numArguments, int numResults, ErrorReport report);
+    void reportError (ZarvoLuaMethod& method, const juce::String& errorText, ErrorReport report);
+    void post (std::function<void()> function);
+    void handleAsyncUpdate() override;
+
+    void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
+    void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
+    void createMethods (const juce::ValueTree& tree);
+    void deleteMethods (const juce::ValueTree& tree);
+
+    void restoreGroups (const juce::ValueTree& savedParent, const juce::Uuid& parentUuid);
+    void restoreContents (const juce::ValueTree& savedParent, const juce::ValueTree& targetGroup);
+    void restoreMethod (const juce::ValueTree& savedMethod, const juce::ValueTree& targetGroup);
+    juce::ValueTree makeFileMethodTree (const juce::File& file, const juce::Uuid& uuid) const;
+    void appendMethodTree (const juce::ValueTree& group, const juce::ValueTree& methodTree);
+    juce::XmlElement* getUtility (int index) const;
+    static juce::String getEmbeddedText (const juce::String& resourceName);
+
+    std::atomic<bool> debug { false };
+    juce::String lastError;
+    juce::ValueTree managerTree;
+    juce::OwnedArray<ZarvoLuaMethod> methods;
+    ZarvoLuaManager& owner;
+    std::unique_ptr<juce::XmlElement> templates;
+    juce::XmlElement* utilities = nullptr;
+    juce::CriticalSection lock;
+    juce::WeakReference<MethodEditor> methodEditor;
+    AlertFunction alertFunction;
+    juce::CriticalSection queueLock;
+    std::vector<std::function<void()>> pending;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoLuaMethodManager)
+};

@@ -1,0 +1,108 @@
+#include "Lua/ZarvoLuaManager.h"
+#include "Lua/ZarvoLuaObject.h"
+#include "Lua/ZarvoLuabind.h"
+#include "Core/ZarvoIDs.h"
+#include "Core/ZarvoLog.h"
+#include "Core/ZarvoUtilities.h"
+
+extern "C" int luaopen_bit (lua_State* state);
+
+namespace
+{
+void logIfPossible (const juce::String& text, int level)
+{
+    if (auto* log = ZarvoLog::globalLog.load())
+        log->logMessage (text, level);
+}
+} // namespace
+
+ZarvoLuaManager::ZarvoLuaManager (Owner& ownerPanel)
+    : managerTree (Ids::luaManager),
+      owner (ownerPanel)
+{
+    methodManager = std::make_unique<ZarvoLuaMethodManager> (*this);
+
+    if (owner.isLuaDisabled())
+    {
+        logIfPossible ("ZarvoLuaManager::ctor, lua is disabled", LogInfo);
+        managerTree.addChild (methodManager->getManagerTree(), -1, nullptr);
+        return;
+    }
+
+    createLuaState();
+    wrapZarvoClasses();
+    managerTree.addChild (methodManager->getManagerTree(), -1, nullptr);
+}
+
+ZarvoLuaManager::~ZarvoLuaManager()
+{
+    methodManager.reset();
+
+    if (luaState != nullptr)
+        lua_close (luaState);
+}
+
+void ZarvoLuaManager::createLuaState()
+{
+    luaState = luaL_newstate();
+    luaL_openlibs (luaState);
+
+    lua_getglobal (luaState, "package");
+    lua_getfield (luaState, -1, "preload");
+    lua_pushcfunction (luaState, luaopen_bit);
+    lua_setfield (luaState, -2, "bit");
+    lua_pop (luaState, 2);
+
+    lua_pushcfunction (luaState, luaopen_bit);
+    lua_pushstring (luaState, "bit");
+    lua_call (luaState, 1, 0);
+
+    luabind::open (luaState);
+    luabind::bind_class_info (luaState);
+    luabind::set_pcall_callback (add_file_and_line);
+}
+
+void ZarvoLuaManager::wrapZarvoClasses()
+{
+    ZarvoLuaObject::wrapForLua (luaState);
+}
+
+bool ZarvoLuaManager::runCode (const juce::String& code, const juce::String& chunkName)
+{
+    const juce::ScopedLock lock (methodManager->getLock());
+
+    if (luaState == nullptr || owner.isLuaDisabled())
+        return false;
+
+    const auto name = chunkName.isNotEmpty() ? chunkName : juce::String ("_runtime");
+    const auto top = lua_gettop (luaState);
+
+    if (luaL_loadbuffer (luaState, code.toRawUTF8(), code.getNumBytesAsUTF8(), name.toRawUTF8()) == 0
+        && lua_pcall (luaState, 0, 0, 0) == 0)
+        return true;
+
+    const auto message = lua_isstring (luaState, -1)
+                           ? juce::String::fromUTF8 (lua_tostring (luaState, -1))
+                           : "(error object is a " + juce::String (luaL_typename (luaState, -1)) + " value)";
+
+    lastError = "ERROR: " + message;
+    logIfPossible (lastError, LogLuaError);
+    lua_settop (luaState, top);
+    return false;
+}
+
+juce::String ZarvoLuaManager::getLastError() const
+{
+    const juce::ScopedLock lock (methodManager->getLock());
+    return lastError;
+}
+
+void ZarvoLuaManager::restoreState (const juce::ValueTree& savedTree)
+{
+    const auto savedMethods = savedTree.getChildWithName (Ids::luaManagerMethods);
+
+    if (savedMethods.isValid())
+        methodManager->restoreMethods (savedMethods);
+
+    methodManager->addUtilityMethods();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <memory>
+
+#include "Lua/Methods/ZarvoLuaMethodManager.h"
+
+struct lua_State;
+
+/** A panel's Lua runtime: its one Lua state with the standard libraries, "bit", luabind and the
+    program's classes, the panel's method manager, and the running of chunks of code.
+    With the manager setting zarvoLuaDisabled on at construction no state is made.
+*/
+class ZarvoLuaManager final
+{
+public:
+    /** What the Lua runtime needs of the panel that owns it (and of that panel's manager). */
+    class Owner
+    {
+    public:
+        virtual ~Owner() = default;
+
+        /** The manager setting zarvoLuaDisabled, read anew at every call; callable from any thread. */
+        virtual bool isLuaDisabled() const = 0;
+
+        /** Tells the panel that its methods or groups changed. */
+        virtual void luaManagerChanged() = 0;
+
+        /** The panel's Lua folder: "lua" inside the folder named like the panel file without extension. */
+        virtual juce::File getLuaDirectory() const = 0;
+
+        /** The file a file method's luaMethodSourcePath names: absolute as is, relative inside the Lua folder. */
+        virtual juce::File getLuaMethodSourceFile (const juce::ValueTree& methodTree) const = 0;
+    };
+
+    /** Creates the method manager and, unless Lua is disabled, the Lua state with its registrations. */
+    explicit ZarvoLuaManager (Owner& owner);
+
+    /** Deletes the methods first, then closes the Lua state. */
+    ~ZarvoLuaManager();
+
+    /** Runs a chunk under the given name ("_runtime" when empty); on failure logs and keeps the error. */
+    bool runCode (const juce::String& code, const juce::String& chunkName = {});
+
+    /** The text of the last failed runCode: "ERROR: " and the Lua message. */
+    juce::String getLastError() const;
+
+    /** Restores the methods from a saved luaManager tree, then installs the utility methods. */
+    void restoreState (const juce::ValueTree& savedTree);
+
+    /** The panel's method manager; exists also when Lua is disabled. */
+    ZarvoLuaMethodManager& getMethodManager() noexcept  { return *methodManager; }
+
+    /** The panel's Lua state, or null when Lua was disabled at construction. */
+    lua_State* getLuaState() const noexcept  { return luaState; }
+
+    /** The manager setting zarvoLuaDisabled, read now. */
+    bool isLuaDisabled() const  { return owner.isLuaDisabled(); }
+
+    /** The luaManager tree, holding the luaManagerMethods tree; the panel adds it to its own tree. */
+    juce::ValueTree& getLuaManagerTree() noexcept  { return managerTree; }
+
+    /** The panel that owns this runtime. */
+    Owner& getOwner() noexcept  { return owner; }
+
+private:
+    void createLuaState();
+    void wrapZarvoClasses();
+
+    std::unique_ptr<ZarvoLuaMethodManager> methodManager;
+    juce::String lastError;
+    juce::ValueTree managerTree;
+    Owner& owner;
+    lua_State* luaState = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoLuaManager)
+};

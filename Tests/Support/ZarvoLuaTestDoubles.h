@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Core/ZarvoIDs.h"
+#include "Lua/ZarvoLuaManager.h"
+#include "Lua/ZarvoLuaObject.h"
+#include "Lua/Bindings/ZarvoLuaConverters.h"
+
+#include <atomic>
+#include <memory>
+
+namespace ZarvoTest
+{
+/** Test double of a panel and its manager, as far as the Lua runtime uses them: the setting
+    zarvoLuaDisabled, the panel file's Lua folder, and the count of luaManagerChanged calls. */
+class FakeLuaPanel final : public ZarvoLuaManager::Owner
+{
+public:
+    explicit FakeLuaPanel (bool startWithLuaDisabled = false, const juce::File& panelFile = {})
+        : luaDisabled (startWithLuaDisabled)
+    {
+        panelTree.setProperty (Ids::panelFilePath, panelFile.getFullPathName(), nullptr);
+        luaManager = std::make_unique<ZarvoLuaManager> (*this);
+        panelTree.addChild (luaManager->getLuaManagerTree(), -1, nullptr);
+    }
+
+    bool isLuaDisabled() const override  { return luaDisabled.load(); }
+    void luaManagerChanged() override    { ++numChanges; }
+
+    juce::File getLuaDirectory() const override
+    {
+        const auto path = panelTree[Ids::panelFilePath].toString();
+        return juce::File (path.upToLastOccurrenceOf (".", false, false)).getChildFile ("lua");
+    }
+
+    juce::File getLuaMethodSourceFile (const juce::ValueTree& methodTree) const override
+    {
+        const auto path = methodTree[Ids::luaMethodSourcePath].toString();
+        return juce::File::isAbsolutePath (path) ? juce::File (path) : getLuaDirectory().getChildFile (path);
+    }
+
+    ZarvoLuaManager& getLuaManager()              { return *luaManager; }
+    ZarvoLuaMethodManager& getMethodManager()     { return luaManager->getMethodManager(); }
+    lua_State* getLuaState()                      { return luaManager->getLuaState(); }
+
+    std::atomic<bool> luaDisabled;
+    juce::ValueTree panelTree { Ids::panel };
+    int numChanges = 0;
+
+private:
+    std::unique_ptr<ZarvoLuaManager> luaManager;
+};
+
+/** Test double of a modulator: a scriptable object with a modulator tree, registered for Lua
+    as "ZarvoModulator" with getName and getValueNonMapped. */
+class FakeModulator final : public ZarvoLuaObject
+{
+public:
+    explicit FakeModulator (const juce::String& name, int value = 0)
+    {
+        tree.setProperty (Ids::name, name, nullptr);
+        tree.setProperty (Ids::modulatorValue, value, nullptr);
+    }
+
+    void setProperty (const juce::Identifier& name, const juce::var& value, bool isUndoable) override
+    {
+        tree.setProperty (name, value, isUndoable ? &undoManager : nullptr);
+    }
+
+    const juce::var& getProperty (const juce::Identifier& name) const override  { return tree[name]; }
+    juce::ValueTree& getObjectTree() override                                  { return tree; }
+
+    juce::String getName() const     { return tree[Ids::name].toString(); }
+    int getValueNonMapped() const    { return (int) tree[Ids::modulatorValue]; }
+
+    static void wrapForLua (lua_State* state)
+    {
+        luabind::module (state)
+        [
+            luabind::class_<FakeModulator, ZarvoLuaObject> ("ZarvoModulator")
+                .def ("getName", &FakeModulator::getName)
+                .def ("getValueNonMapped", &FakeModulator::getValueNonMapped)
+        ];
+    }
+
+    juce::ValueTree tree { Ids::modulator };
+    juce::UndoManager undoManager;
+};
+} // namespace ZarvoTest
