@@ -29,6 +29,9 @@ public:
         such port. Called on the message thread, never from inside a delivery. */
     bool removePort (const juce::String& name);
 
+    using ZarvoMidiPortProvider::addListener;
+    using ZarvoMidiPortProvider::removeListener;
+
     /** Returns the identifier of the input named name. */
     static juce::String getInputIdentifier (const juce::String& name);
 
