@@ -97,21 +97,21 @@ bool ZarvoMIDIDevice::openDevice()
 
 void ZarvoMIDIDevice::closeDevice()
 {
+    std::unique_ptr<ZarvoMidiPortProvider::Input> input;
+    std::unique_ptr<ZarvoMidiPortProvider::Output> output;
+
     {
         const juce::ScopedLock sl (deviceLock);
-
-        if (frameworkInput != nullptr)
-        {
-            frameworkInput->stop();
-            frameworkInput.reset();
-        }
-
-        if (frameworkOutput != nullptr)
-        {
-            frameworkOutput->stopBackgroundThread();
-            frameworkOutput.reset();
-        }
+        input = std::move (frameworkInput);
+        output = std::move (frameworkOutput);
     }
+
+    // Stopping waits for a delivery or a send in progress, which may need deviceLock itself.
+    if (input != nullptr)
+        input->stop();
+
+    if (output != nullptr)
+        output->stopBackgroundThread();
 
     deviceListeners.clear();
     deviceTree.setProperty (Ids::midiDevState, false, nullptr);

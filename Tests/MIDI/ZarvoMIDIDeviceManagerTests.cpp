@@ -758,3 +758,60 @@ TEST (ZarvoMIDIDeviceStress, ListenersAndDevicesGoWhileTheLoopbackDelivers)
     juce::Thread::sleep (20);
     EXPECT_EQ (0, lateCalls.load());
 }
+
+namespace
+{
+// Reaches back into its device from the delivery, as a listener may.
+class DeviceProbingListener final : public ZarvoMIDIDevice::Listener
+{
+public:
+    explicit DeviceProbingListener (ZarvoMIDIDevice& d) : device (d) {}
+
+    int getListenerInputMidiChannel() override  { return 0; }
+    void handleMIDIFromHost (const juce::MidiBuffer&) override {}
+    void handlePartialMIDIFromDevice (const juce::uint8*, int, double) override {}
+
+    void handleMIDIFromDevice (const juce::MidiMessage&) override
+    {
+        juce::Thread::sleep (1);
+        device.getFrameworkInput();
+        device.sendMidiMessage (juce::MidiMessage::midiClock(), 0.0);
+        ++calls;
+    }
+
+    std::atomic<int> calls { 0 };
+
+private:
+    ZarvoMIDIDevice& device;
+};
+} // namespace
+
+TEST (ZarvoMIDIDeviceStress, ClosingDoesNotWaitOnAListenerThatUsesTheDevice)
+{
+    auto ports = std::make_shared<ZarvoLoopbackMidiPortProvider>();
+    ports->addPort ("Alpha");
+    juce::ChangeBroadcaster owner;
+    ZarvoMIDIDeviceManager manager (owner, ports);
+    auto* alphaIn = manager.getDeviceByName ("Alpha", ZarvoMIDIDeviceType::inputDevice, true);
+    auto* alphaOut = manager.getDeviceByName ("Alpha", ZarvoMIDIDeviceType::outputDevice, true);
+    DeviceProbingListener listener (*alphaIn);
+    int delivered = 0;
+
+    for (int round = 0; round < 20; ++round)
+    {
+        ASSERT_TRUE (alphaIn->openDevice());
+        alphaIn->addListener (&listener);
+
+        for (int i = 0; i < 20; ++i)
+            alphaOut->sendMidiMessage (juce::MidiMessage::controllerEvent (1, 1, i), 0.0);
+
+        for (int i = 0; i < 2000 && listener.calls == delivered; ++i)
+            juce::Thread::sleep (1);
+
+        ASSERT_LT (delivered, listener.calls.load());
+        delivered = listener.calls;
+        alphaIn->closeDevice(); // a listener is in the middle of a delivery here
+        EXPECT_FALSE (alphaIn->getState());
+        delivered = listener.calls;
+    }
+}
