@@ -7,7 +7,7 @@ struct ZarvoLoopbackMidiPortProvider::InputState final : public juce::ReferenceC
 
     juce::MidiInputCallback& callback;
     juce::CriticalSection callbackLock;
-    bool started = false;
+    std::atomic<bool> started { false }; // starting takes no lock, so it may happen under the opener's locks
     bool detached = false;
 };
 
@@ -40,16 +40,18 @@ public:
         port->inputs.removeObject (state.get());
     }
 
-    void start() override  { setStarted (true); }
-    void stop() override   { setStarted (false); }
-
-private:
-    void setStarted (bool shouldDeliver)
+    void start() override
     {
-        const juce::ScopedLock sl (state->callbackLock);
-        state->started = shouldDeliver;
+        state->started = true;
     }
 
+    void stop() override
+    {
+        state->started = false;
+        const juce::ScopedLock waitForDeliveryInProgress (state->callbackLock);
+    }
+
+private:
     ZarvoLoopbackMidiPortProvider& provider;
     juce::ReferenceCountedObjectPtr<Port> port;
     juce::ReferenceCountedObjectPtr<InputState> state;
