@@ -627,7 +627,7 @@ TEST_F (ZarvoMIDIDeviceManagerTest, RemoveListenerFromInputDevicesReachesEveryIn
 
 TEST_F (ZarvoMIDIDeviceManagerTest, FillDeviceComboListsTheTypesDevicesAndSelectsThePanels)
 {
-    juce::ValueTree panel ("panel");
+    juce::ValueTree panel (Ids::panel);
     panel.setProperty (Ids::panelMidiOutputDevice, "Beta", nullptr);
     panel.setProperty (Ids::panelMidiInputDevice, "Alpha", nullptr);
     panel.setProperty (Ids::panelMidiControllerDevice, "Nothing", nullptr);
