@@ -67,7 +67,8 @@ struct AEffect
     char future[56];
 };
 
-enum VstAEffectFlags
+// AEffect::flags
+enum
 {
     effFlagsHasEditor          = 1 << 0,
     effFlagsCanReplacing       = 1 << 4,
@@ -78,7 +79,7 @@ enum VstAEffectFlags
 };
 
 // Host to plug-in opcodes of the dispatcher.
-enum AEffectOpcodes
+enum
 {
     effOpen            = 0,
     effClose           = 1,
@@ -103,7 +104,7 @@ enum AEffectOpcodes
 };
 
 // Plug-in to host opcodes of the host callback.
-enum AudioMasterOpcodes
+enum
 {
     audioMasterAutomate     = 0,
     audioMasterVersion      = 1,
@@ -112,7 +113,8 @@ enum AudioMasterOpcodes
     audioMasterPinConnected = 4
 };
 
-enum VstStringConstants
+// Sizes of string buffers, terminating zero included.
+enum
 {
     kVstMaxVendorStrLen  = 64,
     kVstMaxProductStrLen = 64

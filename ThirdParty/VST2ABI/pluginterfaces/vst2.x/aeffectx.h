@@ -13,7 +13,8 @@
 
 #pragma pack (push, 8)
 
-enum Vst2StringConstants
+// Sizes of string buffers, terminating zero included.
+enum
 {
     kVstMaxNameLen       = 64,
     kVstMaxLabelLen      = 64,
@@ -31,7 +32,8 @@ struct VstEvent
     char data[16];
 };
 
-enum VstEventTypes
+// VstEvent::type
+enum
 {
     kVstMidiType  = 1,
     kVstSysExType = 6
@@ -92,7 +94,8 @@ struct VstTimeInfo
     VstInt32 flags;
 };
 
-enum VstTimeInfoFlags
+// VstTimeInfo::flags
+enum
 {
     kVstTransportChanged     = 1 << 0,
     kVstTransportPlaying     = 1 << 1,
@@ -127,7 +130,7 @@ enum VstSmpteFrameRate
 };
 
 //==============================================================================
-// Plug-in to host opcodes, continuing AudioMasterOpcodes.
+// Plug-in to host opcodes, continuing the host callback opcodes of aeffect.h.
 enum AudioMasterOpcodesX
 {
     audioMasterWantMidi                    = 6,
@@ -171,8 +174,8 @@ enum AudioMasterOpcodesX
     audioMasterEndEdit                     = 44
 };
 
-// Host to plug-in opcodes, continuing AEffectOpcodes.
-enum AEffectXOpcodes
+// Host to plug-in opcodes, continuing the dispatcher opcodes of aeffect.h.
+enum
 {
     effProcessEvents            = 25,
     effCanBeAutomated           = 26,
@@ -206,7 +209,8 @@ enum AEffectXOpcodes
     effGetNumMidiOutputChannels = 79
 };
 
-enum VstProcessPrecision
+// Argument of effSetProcessPrecision.
+enum
 {
     kVstProcessPrecision32 = 0,
     kVstProcessPrecision64 = 1
@@ -223,7 +227,8 @@ struct VstPinProperties
     char future[48];
 };
 
-enum VstPinPropertiesFlags
+// VstPinProperties::flags
+enum
 {
     kVstPinIsActive   = 1 << 0,
     kVstPinIsStereo   = 1 << 1,
@@ -267,7 +272,8 @@ struct VstSpeakerArrangement
     VstSpeakerProperties speakers[8];
 };
 
-enum VstSpeakerType
+// VstSpeakerProperties::type
+enum
 {
     kSpeakerL    = 1,
     kSpeakerR    = 2,
@@ -290,7 +296,8 @@ enum VstSpeakerType
     kSpeakerLfe2 = 19
 };
 
-enum VstSpeakerArrangementType
+// VstSpeakerArrangement::type and VstPinProperties::arrangementType
+enum
 {
     kSpeakerArrUserDefined     = -2,
     kSpeakerArrEmpty           = -1,
