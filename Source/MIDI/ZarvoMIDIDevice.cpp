@@ -55,36 +55,42 @@ juce::String ZarvoMIDIDevice::getIdentifier() const
 
 bool ZarvoMIDIDevice::openDevice()
 {
-    auto& provider = deviceManager.getPortProvider();
-    bool opened = false;
+    const juce::ScopedLock opening (openLock);
 
     {
         const juce::ScopedLock sl (deviceLock);
 
-        if (getType())
-        {
-            if (frameworkInput != nullptr)
-                return true;
+        if (frameworkInput != nullptr || frameworkOutput != nullptr)
+            return true;
+    }
 
-            frameworkInput = provider.openInput (getIdentifier(), *this);
+    // Ports open outside deviceLock: the framework may wait there for its MIDI thread, whose
+    // deliveries can lead to sends that need deviceLock.
+    auto& provider = deviceManager.getPortProvider();
+    std::unique_ptr<ZarvoMidiPortProvider::Input> input;
+    std::unique_ptr<ZarvoMidiPortProvider::Output> output;
 
-            if (frameworkInput != nullptr)
-                frameworkInput->start();
+    if (getType())
+    {
+        input = provider.openInput (getIdentifier(), *this);
 
-            opened = frameworkInput != nullptr;
-        }
-        else
-        {
-            if (frameworkOutput != nullptr)
-                return true;
+        if (input != nullptr)
+            input->start();
+    }
+    else
+    {
+        output = provider.openOutput (getIdentifier());
 
-            frameworkOutput = provider.openOutput (getIdentifier());
+        if (output != nullptr)
+            output->startBackgroundThread();
+    }
 
-            if (frameworkOutput != nullptr)
-                frameworkOutput->startBackgroundThread();
+    const auto opened = input != nullptr || output != nullptr;
 
-            opened = frameworkOutput != nullptr;
-        }
+    {
+        const juce::ScopedLock sl (deviceLock);
+        frameworkInput = std::move (input);
+        frameworkOutput = std::move (output);
     }
 
     if (! opened)

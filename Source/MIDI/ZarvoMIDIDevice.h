@@ -95,6 +95,7 @@ private:
     bool scheduleLocked (const juce::MidiBuffer& buffer, double offsetMs);
 
     ZarvoMIDIDeviceManager& deviceManager;
+    juce::CriticalSection openLock; // serialises opening; never taken on a MIDI thread
     juce::CriticalSection deviceLock;
     juce::ValueTree deviceTree;
     std::unique_ptr<ZarvoMidiPortProvider::Output> frameworkOutput;

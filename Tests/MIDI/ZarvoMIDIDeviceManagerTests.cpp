@@ -441,7 +441,7 @@ TEST_F (ZarvoMIDIDeviceManagerTest, AVanishedPortLeavesItsDevicesClosedAndTheOth
     open ("Beta", in)->addListener (&beta);
 
     for (int i = 0; i < 100; ++i)
-        alphaOut->sendMidiMessage (juce::MidiMessage::controllerEvent (1, 1, i), 1.0);
+        alphaOut->sendMidiMessage (juce::MidiMessage::controllerEvent (1, 1, i), 5.0);
 
     ASSERT_TRUE (ports->removePort ("Alpha"));
     const auto receivedBeforeRemoval = alpha.getNumMessages();
