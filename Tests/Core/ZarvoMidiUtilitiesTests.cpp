@@ -111,7 +111,7 @@ TEST (ZarvoMidiUtilities, ModulatorTextAndTypes)
     ZarvoMidiMessage controller;
     controller.setMultiList ("NoteOn,ByteValue,ByteValue,60,-1:ProgramChange,ByteValue,ByteValue,-1,-1");
 
-    ZarvoTest::FakeModulator modulator;
+    ZarvoTest::FakeModulatorInfo modulator;
     modulator.name = "Cutoff";
     modulator.value = 255;
     modulator.group = "Filter";

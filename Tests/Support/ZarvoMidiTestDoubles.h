@@ -34,7 +34,7 @@ public:
 };
 
 /** A modulator as the display-text and message-type helpers read it. */
-class FakeModulator final : public ZarvoModulatorInfo
+class FakeModulatorInfo final : public ZarvoModulatorInfo
 {
 public:
     juce::String getName() const override                   { return name; }
