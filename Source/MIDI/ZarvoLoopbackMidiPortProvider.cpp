@@ -7,7 +7,7 @@ struct ZarvoLoopbackMidiPortProvider::InputState final : public juce::ReferenceC
 
     juce::MidiInputCallback& callback;
     juce::CriticalSection callbackLock;
-    std::atomic<bool> started { false }; // starting takes no lock, so it may happen under the opener's locks
+    std::atomic<bool> started { false }; // set without callbackLock, so starting never waits for a delivery
     bool detached = false;
 };
 
