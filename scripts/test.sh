@@ -7,3 +7,4 @@ cd build
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --parallel "$(nproc)" --timeout 300
 cd ..
 ./scripts/sanitize.sh
+./scripts/fuzz.sh

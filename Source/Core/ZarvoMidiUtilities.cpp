@@ -5,6 +5,7 @@
 #include "MIDI/ZarvoMidiMessageType.h"
 
 #include <cstdio>
+#include <limits>
 
 namespace
 {
@@ -118,7 +119,7 @@ juce::String midiMessageToString (const juce::MidiMessage& message, double time,
     {
         if (time >= 0.0)
         {
-            text << printed (" Time(%.6d)", (int) time);
+            text << printed (" Time(%.6d)", (int) juce::jmin (time, (double) std::numeric_limits<int>::max()));
         }
         else
         {

@@ -16,7 +16,7 @@ void logWarning (const juce::String& text)
 /** Builds a channel message as the framework's builders do: channel clamped, data bytes masked. */
 juce::MidiMessage channelMessage (int kind, int channel, int data1, int data2 = 0)
 {
-    const auto status = kind | juce::jlimit (0, 15, channel - 1);
+    const auto status = kind | (juce::jlimit (1, 16, channel) - 1);
 
     if (kind == 0xc0 || kind == 0xd0)
         return juce::MidiMessage (status, data1 & 0x7f, 0.0);

@@ -5,7 +5,7 @@ namespace
 {
 int channelBits (int channel) noexcept
 {
-    return juce::jlimit (0, 15, channel - 1);
+    return juce::jlimit (1, 16, channel) - 1;
 }
 
 /** A hex digit of a value; digits of a negative value that come out negative are written as 0x7F. */

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using ZarvoTest::bytesOf;
 using ZarvoTest::FakeMidiOwner;
 
@@ -97,6 +99,7 @@ TEST (ZarvoSysexFormula, BytesWrittenForEveryTokenKind)
         { "F0 yy 3y F7",          0,      2,  { 0xf0, 0x01, 0x31, 0xf7 } },
         { "F0 yy 3y F7",          0,      20, { 0xf0, 0x0f, 0x3f, 0xf7 } },
         { "F0 yy 3y F7",          0,      0,  { 0xf0, 0x00, 0x30, 0xf7 } },
+        { "F0 yy 3y F7",          0, std::numeric_limits<int>::min(), { 0xf0, 0x00, 0x30, 0xf7 } },
         { "9y",                   0,      1,  { 0x10 } },
         { "F0 r1 r2 r3 r4 F7",    0x1234, 1,  { 0xf0, 0x01, 0x02, 0x03, 0x04, 0xf7 } },
         { "F0 r1 r2 r3 r4 F7",    -0x1234, 1, { 0xf0, 0x7f, 0x7f, 0x7f, 0x7f, 0xf7 } },

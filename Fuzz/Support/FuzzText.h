@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <string>
+
+namespace ZarvoFuzz
+{
+/** Text made from fuzz bytes as the program's readers make it: valid UTF-8 is kept, otherwise the
+    bytes above 0x7F are dropped (the framework's strings expect valid UTF-8).
+*/
+inline juce::String textFromBytes (const std::string& bytes)
+{
+    if (juce::CharPointer_UTF8::isValidString (bytes.c_str(), (int) bytes.size()))
+        return juce::String::fromUTF8 (bytes.c_str(), (int) bytes.size());
+
+    std::string ascii;
+    for (auto c : bytes)
+        if ((unsigned char) c < 0x80)
+            ascii += c;
+
+    return juce::String (ascii.c_str(), ascii.size());
+}
+} // namespace ZarvoFuzz
