@@ -1,5 +1,7 @@
 #include "MIDI/ZarvoMidiMessage.h"
 #include "Core/ZarvoIDs.h"
+#include "Core/ZarvoLog.h"
+#include "Support/MessageLoop.h"
 #include "Support/ZarvoMidiTestDoubles.h"
 
 #include <gtest/gtest.h>
@@ -315,4 +317,23 @@ TEST (ZarvoMidiMessage, BuffersAndDirectEdits)
     cc.setChannel (17);
     EXPECT_EQ (cc.toString(), "bf 07 01");
     EXPECT_EQ ((int) cc.getMidiTree()[Ids::midiMessageChannel], 1) << "the setters leave the tree alone";
+}
+
+TEST (ZarvoMidiMessage, ConstructorFailuresAreLogged)
+{
+    struct Listener final : ZarvoLog::Listener
+    {
+        void messageLogged (ZarvoLogMessage m) override { lines.add (juce::String (m.level) + " " + m.text); }
+        juce::StringArray lines;
+    } listener;
+
+    auto log = std::make_unique<ZarvoLog> (false);
+    log->addListener (&listener);
+    ZarvoMidiMessage notHex { juce::String ("G0") };
+    ZarvoMidiMessage blank { juce::String ("  ") };
+    EXPECT_TRUE (ZarvoTest::runMessageLoopUntil ([&] { return listener.lines.size() >= 2; }));
+    EXPECT_EQ (listener.lines.joinIntoString ("|"),
+               "1 ZarvoMidiMessage::ctor initial string is not a valid HEX data string|"
+               "1 ZarvoMidiMessage::ctor string passed to constructor resulted in zero size memory string:");
+    log->removeListener (&listener);
 }
