@@ -4,13 +4,14 @@
 
 namespace ZarvoTest
 {
-/** A fresh empty folder in the system's temporary folder, deleted with everything in it. */
+/** A fresh empty folder in the system's temporary folder, deleted with everything in it.
+    The name is random, so tests running in parallel processes never share a folder. */
 class ScopedTemporaryFolder final
 {
 public:
     ScopedTemporaryFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("zarvo-test", {}, false))
+                      .getNonexistentChildFile ("zarvo-test-" + juce::String::toHexString (juce::Random().nextInt64()), {}, false))
     {
         folder.createDirectory();
     }
