@@ -214,7 +214,7 @@ void ZarvoLuaMethodManager::addGroup (const juce::String& name, const juce::Uuid
 void ZarvoLuaMethodManager::addMethod (const juce::ValueTree& group, const juce::String& name, const juce::String& code,
                                        const juce::String& linkedProperty, const juce::Uuid& uuid, bool replaceExisting)
 {
-    auto target = group.isValid() ? group : managerTree;
+    auto target = getTargetGroup (group);
 
     if (replaceExisting)
     {
@@ -254,10 +254,14 @@ juce::ValueTree ZarvoLuaMethodManager::makeFileMethodTree (const juce::File& fil
     return methodTree;
 }
 
+juce::ValueTree ZarvoLuaMethodManager::getTargetGroup (const juce::ValueTree& group) const
+{
+    return group.isAChildOf (managerTree) ? group : managerTree;
+}
+
 void ZarvoLuaMethodManager::appendMethodTree (const juce::ValueTree& group, const juce::ValueTree& methodTree)
 {
-    auto target = group.isValid() ? group : managerTree;
-    target.appendChild (methodTree, nullptr);
+    getTargetGroup (group).appendChild (methodTree, nullptr);
     owner.getOwner().luaManagerChanged();
 }
 
@@ -403,7 +407,7 @@ bool ZarvoLuaMethodManager::isValidMethodName (const juce::String& name)
 //==============================================================================
 juce::XmlElement* ZarvoLuaMethodManager::getUtility (int index) const
 {
-    if (utilities == nullptr)
+    if (utilities == nullptr || index < 0)
         return nullptr;
 
     auto* element = utilities->getChildElement (index);
@@ -486,11 +490,48 @@ ZarvoLuaMethodManager::CallStart ZarvoLuaMethodManager::startCall (ZarvoLuaMetho
     return CallStart::ready;
 }
 
-bool ZarvoLuaMethodManager::protectedCall (ZarvoLuaMethod& method, int numArguments, int numResults, ErrorReport report)
+void ZarvoLuaMethodManager::pushErrorHandler (lua_State* state)
+{
+    if (errorHandlerReference == LUA_NOREF)
+    {
+        if (auto handler = luabind::get_pcall_callback())
+            lua_pushcfunction (state, handler);
+        else
+            lua_pushnil (state);
+
+        errorHandlerReference = luaL_ref (state, LUA_REGISTRYINDEX);
+    }
+
+    lua_rawgeti (state, LUA_REGISTRYINDEX, errorHandlerReference);
+}
+
+void ZarvoLuaMethodManager::pushObjectCache (lua_State* state, const std::type_info& staticType, const std::type_info& dynamicType)
+{
+    for (const auto& cache : objectCaches)
+    {
+        if (*cache.staticType == staticType && *cache.dynamicType == dynamicType)
+        {
+            lua_rawgeti (state, LUA_REGISTRYINDEX, cache.tableReference);
+            return;
+        }
+    }
+
+    lua_newtable (state);
+    lua_newtable (state);
+    lua_pushliteral (state, "v");
+    lua_setfield (state, -2, "__mode");
+    lua_setmetatable (state, -2);
+    lua_pushvalue (state, -1);
+    objectCaches.push_back ({ &staticType, &dynamicType, luaL_ref (state, LUA_REGISTRYINDEX) });
+}
+
+bool ZarvoLuaMethodManager::protectedCall (ZarvoLuaMethod& method, int numArguments, int numResults,
+                                           int errorHandlerIndex, ErrorReport report)
 {
     auto* state = getState();
+    const auto handlerIndex = lua_isnil (state, errorHandlerIndex) ? 0 : errorHandlerIndex;
 
-    if (luabind::detail::pcall (state, numArguments, numResults) == 0)
+    if (lua_pcall (state, numArguments, numResults, handlerIndex) == 0)
         return true;
 
     reportError (method, lua_isstring (state, -1) ? juce::String::fromUTF8 (lua_tostring (state, -1)) : juce::String(), report);

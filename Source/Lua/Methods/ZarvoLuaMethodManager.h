@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "Lua/Methods/ZarvoLuaMethod.h"
@@ -65,12 +66,14 @@ public:
     void addGroup (const juce::String& name, const juce::Uuid& parentUuid = juce::Uuid::null(),
                    const juce::Uuid& uuid = juce::Uuid::null());
 
-    /** Adds a method with inline code (the default code when empty) to the group, or the root when invalid. */
+    /** Adds a method with inline code (the default code when empty) to the group, or to the root
+        when the group is not in the manager's tree. */
     void addMethod (const juce::ValueTree& group, const juce::String& name, const juce::String& code,
                     const juce::String& linkedProperty, const juce::Uuid& uuid = juce::Uuid::null(),
                     bool replaceExisting = false);
 
-    /** Adds a method whose code is the file (relative to the Lua folder when inside it). */
+    /** Adds a method whose code is the file (relative to the Lua folder when inside it), to the
+        group or to the root when the group is not in the manager's tree. */
     void addMethodFromFile (const juce::ValueTree& group, const juce::File& file,
                             const juce::Uuid& uuid = juce::Uuid::null());
 
@@ -230,8 +233,9 @@ private:
 
         try
         {
+            pushErrorHandler (state);
             method.getObject().push (state);
-            (luabind::detail::convert_to_lua (state, forLua (args)), ...);
+            (pushArgument (state, args), ...);
         }
         catch (const std::exception& e)
         {
@@ -240,7 +244,7 @@ private:
             return answer.afterError;
         }
 
-        if (! protectedCall (method, (int) sizeof... (Args), readsAnswer ? 1 : 0, report))
+        if (! protectedCall (method, (int) sizeof... (Args), readsAnswer ? 1 : 0, top + 1, report))
         {
             lua_settop (state, top);
             return answer.afterError;
@@ -249,12 +253,15 @@ private:
         if constexpr (readsAnswer)
         {
             const auto result = readAnswer<Result> (state);
-            const auto typeName = juce::String (luaL_typename (state, -1));
-            lua_settop (state, top);
 
             if (result.has_value())
+            {
+                lua_settop (state, top);
                 return *result;
+            }
 
+            const auto typeName = juce::String (luaL_typename (state, -1));
+            lua_settop (state, top);
             reportError (method, "The method answered with a " + typeName + " value, where " + describeAnswer<Result>() + " is needed", report);
             return answer.afterError;
         }
@@ -262,6 +269,45 @@ private:
         {
             lua_settop (state, top);
             return true;
+        }
+    }
+
+    // Objects passed by pointer are pushed once and then found again in a weak table (per static
+    // and dynamic type, keyed by address), which spares a new userdata on every call.
+    template <typename T>
+    void pushArgument (lua_State* state, const T& value)
+    {
+        if constexpr (std::is_pointer_v<T> && std::is_class_v<std::remove_pointer_t<T>>)
+        {
+            if (value == nullptr)
+            {
+                lua_pushnil (state);
+                return;
+            }
+
+            if constexpr (std::is_polymorphic_v<std::remove_pointer_t<T>>)
+                pushObjectCache (state, typeid (T), typeid (*value));
+            else
+                pushObjectCache (state, typeid (T), typeid (T));
+
+            auto* address = const_cast<void*> (static_cast<const void*> (value));
+            lua_pushlightuserdata (state, address);
+            lua_rawget (state, -2);
+
+            if (lua_isnil (state, -1))
+            {
+                lua_pop (state, 1);
+                luabind::detail::convert_to_lua (state, value);
+                lua_pushlightuserdata (state, address);
+                lua_pushvalue (state, -2);
+                lua_rawset (state, -4);
+            }
+
+            lua_remove (state, -2);
+        }
+        else
+        {
+            luabind::detail::convert_to_lua (state, forLua (value));
         }
     }
 
@@ -309,7 +355,9 @@ private:
 
     lua_State* getState() const;
     CallStart startCall (ZarvoLuaMethod& method, bool skipsWithoutFunction);
-    bool protectedCall (ZarvoLuaMethod& method, int numArguments, int numResults, ErrorReport report);
+    void pushErrorHandler (lua_State* state);
+    void pushObjectCache (lua_State* state, const std::type_info& staticType, const std::type_info& dynamicType);
+    bool protectedCall (ZarvoLuaMethod& method, int numArguments, int numResults, int errorHandlerIndex, ErrorReport report);
     void reportError (ZarvoLuaMethod& method, const juce::String& errorText, ErrorReport report);
     void post (std::function<void()> function);
     void handleAsyncUpdate() override;
@@ -323,6 +371,7 @@ private:
     void restoreContents (const juce::ValueTree& savedParent, const juce::ValueTree& targetGroup);
     void restoreMethod (const juce::ValueTree& savedMethod, const juce::ValueTree& targetGroup);
     juce::ValueTree makeFileMethodTree (const juce::File& file, const juce::Uuid& uuid) const;
+    juce::ValueTree getTargetGroup (const juce::ValueTree& group) const;
     void appendMethodTree (const juce::ValueTree& group, const juce::ValueTree& methodTree);
     juce::XmlElement* getUtility (int index) const;
     static juce::String getEmbeddedText (const juce::String& resourceName);
@@ -339,6 +388,16 @@ private:
     AlertFunction alertFunction;
     juce::CriticalSection queueLock;
     std::vector<std::function<void()>> pending;
+
+    struct ObjectCache
+    {
+        const std::type_info* staticType;
+        const std::type_info* dynamicType;
+        int tableReference;
+    };
+
+    std::vector<ObjectCache> objectCaches;
+    int errorHandlerReference = LUA_NOREF;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoLuaMethodManager)
 };

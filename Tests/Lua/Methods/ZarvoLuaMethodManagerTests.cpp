@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include "Core/ZarvoIDs.h"
+#include "Lua/Methods/ZarvoLuaMethodManager.h"
+#include "Lua/ZarvoLuabind.h"
+#include "Support/LogCapture.h"
+#include "Support/ZarvoLuaTestDoubles.h"
+
+namespace
+{
+juce::ValueTree makeGroup (const juce::String& name, const juce::String& uuid)
+{
+    juce::ValueTree group (Ids::luaMethodGroup);
+    group.setProperty (Ids::name, name, nullptr);
+    group.setProperty (Ids::uuid, uuid, nullptr);
+    return group;
+}
+
+juce::ValueTree makeMethod (const juce::String& name, const juce::String& code, const juce::String& uuid)
+{
+    juce::ValueTree method (Ids::luaMethod);
+    method.setProperty (Ids::luaMethodName, name, nullptr);
+    method.setProperty (Ids::luaMethodCode, code, nullptr);
+    method.setProperty (Ids::luaMethodSource, 0, nullptr);
+    method.setProperty (Ids::uuid, uuid, nullptr);
+    method.setProperty (Ids::luaMethodValid, false, nullptr);
+    return method;
+}
+
+juce::String uuidText (int n)
+{
+    return juce::String::toHexString (n).paddedLeft ('0', 32);
+}
+
+class ZarvoLuaMethodManagerTest : public ::testing::Test
+{
+protected:
+    ZarvoTest::LogCapture logCapture;
+    ZarvoTest::FakeLuaPanel panel;
+    ZarvoLuaMethodManager& methods = panel.getMethodManager();
+};
+} // namespace
+
+TEST_F (ZarvoLuaMethodManagerTest, DefaultCodeComesFromTheTemplates)
+{
+    EXPECT_EQ (juce::String ("function fresh()\n\t-- Your method code here\nend"), methods.getDefaultMethodCode ("fresh", {}));
+    EXPECT_EQ (methods.getDefaultMethodCode ("fresh", {}), methods.getDefaultMethodCode ("fresh", "-- None"));
+
+    const auto loaded = juce::StringArray::fromLines (methods.getDefaultMethodCode ("onLoad", Ids::luaPanelLoaded.toString()));
+    EXPECT_EQ (juce::String ("--"), loaded[0]);
+    EXPECT_TRUE (loaded.contains ("onLoad = function(type)"));
+    EXPECT_EQ (juce::String ("end"), loaded[loaded.size() - 1]);
+
+    for (const auto& line : loaded)
+        EXPECT_EQ (line.trim(), line);
+
+    const auto forMidi = methods.getDefaultMethodCode ("toMidi", Ids::luaModulatorGetValueForMIDI.toString());
+    EXPECT_TRUE (forMidi.contains ("toMidi = function(modulator, numericModulatorValue)\n"));
+    EXPECT_TRUE (forMidi.contains ("\nreturn numericModulatorValue\nend"));
+
+    const auto restore = methods.getDefaultMethodCode ("restore", Ids::luaZarvoRestoreState.toString());
+    EXPECT_TRUE (restore.contains ("restore = function(stateData)"));
+    EXPECT_EQ (restore, methods.getDefaultMethodCode ("restore", "luaZarvoResoreState"));
+
+    EXPECT_TRUE (logCapture.getTexts (LogError).isEmpty());
+    EXPECT_TRUE (methods.getDefaultMethodCode ("m", "noSuchEvent").isEmpty());
+    EXPECT_EQ (juce::StringArray ("ZarvoLuaMethodManager::getTemplateForProperty failed to find template for this method \"m\" propertyName \"noSuchEvent\""),
+               logCapture.getTexts (LogError));
+}
+
+TEST_F (ZarvoLuaMethodManagerTest, EveryTemplateCompilesToAFunctionOfTheMethodsName)
+{
+    const auto list = methods.getTemplateList();
+    ASSERT_EQ (63, list.size());
+    EXPECT_EQ (juce::String ("-- None"), list[0]);
+    EXPECT_EQ (juce::String ("luaModulatorValueChange"), list[1]);
+    EXPECT_EQ (juce::String ("luaZarvoResoreState"), list[56]);
+    EXPECT_EQ (juce::String ("LookAndFeel"), list[62]);
+
+    for (int i = 1; i < list.size() - 1; ++i)
+    {
+        const auto name = "m" + juce::String (i);
+        methods.addMethod ({}, name, {}, list[i]);
+        auto* method = methods.getMethodByName (name);
+        ASSERT_NE (nullptr, method);
+        EXPECT_TRUE (method->isValid()) << list[i];
+        EXPECT_EQ (LUA_TFUNCTION, luabind::type (method->getObject())) << list[i];
+    }
+}
+
+TEST_F (ZarvoLuaMethodManagerTest, MethodNamesAreLettersDigitsAndUnderscoresNotStartingWithADigit)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { "onLoad", true }, { "_private2", true }, { "a_1", true }, { "", true },
+        { "1st", false }, { "with-hyphen", false }, { "with space", false }, { "dotted.name", false }
+    };
+
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ (expected, ZarvoLuaMethodManager::isValidMethodName (name)) << name;
+}
+
+TEST_F (ZarvoLuaMethodManagerTest, RestoreRebuildsNestedGroupsAndCompilesEveryMethod)
+{
+    juce::ValueTree saved (Ids::luaManagerMethods);
+    auto g = makeGroup ("G", uuidText (0x100));
+    auto h = makeGroup ("H", uuidText (0x200));
+    h.appendChild (makeMethod ("m", "function m() return 1 end", uuidText (0x300)), nullptr);
+    g.appendChild (h, nullptr);
+    g.appendChild (makeMethod ("inG", "function inG() end", uuidText (0x301)), nullptr);
+    saved.appendChild (g, nullptr);
+    saved.appendChild (makeMethod ("atRoot", "function atRoot() end", uuidText (0x302)), nullptr);
+
+    auto builtIn = makeGroup ("Built-In", uuidText (0x400));
+    builtIn.appendChild (makeMethod ("table_dump", "-- older code", uuidText (1)), nullptr);
+    saved.appendChild (builtIn, nullptr);
+
+    juce::ValueTree manager (Ids::luaManager);
+    manager.appendChild (saved, nullptr);
+    panel.getLuaManager().restoreState (manager);
+
+    const auto restoredG = methods.getGroupByUuid (juce::Uuid (uuidText (0x100)));
+    const auto restoredH = methods.getGroupByUuid (juce::Uuid (uuidText (0x200)));
+    ASSERT_TRUE (restoredG.isValid());
+    ASSERT_TRUE (restoredH.isValid());
+    EXPECT_EQ (restoredG, restoredH.getParent());
+    EXPECT_EQ (juce::String ("H"), restoredH[Ids::name].toString());
+
+    auto* m = methods.getMethodByUuid (juce::Uuid (uuidText (0x300)));
+    ASSERT_NE (nullptr, m);
+    EXPECT_EQ (restoredH, m->getMethodTree().getParent());
+    EXPECT_TRUE (m->isValid());
+    EXPECT_EQ (restoredG, methods.getMethodByName ("inG")->getMethodTree().getParent());
+    EXPECT_EQ (methods.getManagerTree(), methods.getMethodByName ("atRoot")->getMethodTree().getParent());
+
+    const auto restoredBuiltIn = methods.getGroupByName ("Built-In");
+    EXPECT_EQ (uuidText (0x400), restoredBuiltIn[Ids::uuid].toString());
+    EXPECT_EQ (6, restoredBuiltIn.getNumChildren());
+
+    auto* dump = methods.getMethodByUuid (juce::Uuid (uuidText (1)));
+    ASSERT_NE (nullptr, dump);
+    EXPECT_EQ (restoredBuiltIn, dump->getMethodTree().getParent());
+    EXPECT_TRUE (dump->getMethodTree()[Ids::luaMethodCode].toString().startsWith ("function table_dump("));
+    EXPECT_EQ (juce::StringArray ({ "m", "inG", "atRoot", "table_dump", "what", "how", "json4lua", "debugger.lua", "inspect" }),
+               methods.getMethodNames());
+
+    for (const auto* name : { "table_dump", "what", "how" })
+        EXPECT_TRUE (methods.getMethodByName (name)->isValid()) << name;
+}
+
+TEST_F (ZarvoLuaMethodManagerTest, UtilityFieldsHaveFixedAnswersOutsideTheList)
+{
+    ASSERT_EQ (6, methods.getNumUtilityMethods());
+    EXPECT_EQ (juce::String ("how"), methods.getUtilityMethodName (2));
+    EXPECT_EQ (juce::String ("Prints all available lua classes bound from Zarvo"), methods.getUtilityMethodDescription (2));
+    EXPECT_EQ (juce::String ("00000000000000000000000000000003"), methods.getUtilityMethodUuid (2));
+    EXPECT_TRUE (methods.getUtilityMethodAlwaysUpdate (2));
+
+    EXPECT_EQ (juce::String ("-- No code for utility index 99"), methods.getUtilityMethodCode (99));
+    EXPECT_EQ (juce::String ("UNKNOWN"), methods.getUtilityMethodName (-1));
+    EXPECT_TRUE (methods.getUtilityMethodDescription (6).isEmpty());
+    EXPECT_TRUE (methods.getUtilityMethodUuid (6).isEmpty());
+    EXPECT_FALSE (methods.getUtilityMethodAlwaysUpdate (6));
+
+    panel.getLuaManager().restoreState ({});
+    panel.getLuaManager().restoreState ({});
+    EXPECT_EQ (1, methods.getManagerTree().getNumChildren());
+    EXPECT_EQ (6, methods.getNumMethods());
+
+    ASSERT_TRUE (panel.getLuaManager().runCode ("console = function() end report = how()"));
+    lua_getglobal (panel.getLuaState(), "report");
+    EXPECT_TRUE (juce::String (lua_tostring (panel.getLuaState(), -1)).contains ("Available classes:\n"));
+    lua_pop (panel.getLuaState(), 1);
+}
+
+TEST_F (ZarvoLuaMethodManagerTest, RemovingAGroupRemovesTheMethodsOfItsSubGroupsToo)
+{
+    methods.addGroup ("outer", juce::Uuid::null(), juce::Uuid (uuidText (0x10)));
+    methods.addGroup ("inner", juce::Uuid (uuidText (0x10)), juce::Uuid (uuidText (0x20)));
+    const auto outer = methods.getGroupByName ("outer");
+    const auto inner = methods.getGroupByUuid (juce::Uuid (uuidText (0x20)));
+    ASSERT_TRUE (inner.isValid());
+
+    methods.addMethod (outer, "a", "function a() end", {});
+    methods.addMethod (outer, "b", "function b() end", {});
+    methods.addMethod (inner, "c", "function c() end", {});
+    methods.addMethod ({}, "kept", "function kept() end", {});
+    juce::WeakReference<ZarvoLuaMethod> c (methods.getMethodByName ("c"));
+    ASSERT_EQ (4, methods.getNumMethods());
+
+    methods.removeGroup (outer);
+
+    EXPECT_EQ (juce::StringArray ("kept"), methods.getMethodNames());
+    EXPECT_EQ (nullptr, c.get());
+    EXPECT_FALSE (methods.getGroupByName ("outer").isValid());
+    lua_getglobal (panel.getLuaState(), "c");
+    EXPECT_EQ (0, (int) lua_tointeger (panel.getLuaState(), -1));
+    lua_pop (panel.getLuaState(), 1);
+}
+
+TEST_F (ZarvoLuaMethodManagerTest, AddingAndRemovingFollowTheTree)
+{
+    const auto changesBefore = panel.numChanges;
+
+    methods.addGroup ("orphan", juce::Uuid (uuidText (0x99)));
+    EXPECT_EQ (0, methods.getManagerTree().getNumChildren());
+
+    juce::ValueTree missingGroup (Ids::luaMethodGroup);
+    methods.addMethod (missingGroup, "f", "function f() end", {}, juce::Uuid (uuidText (7)));
+    auto* f = methods.getMethodByName ("f");
+    ASSERT_NE (nullptr, f);
+    EXPECT_EQ (methods.getManagerTree(), f->getMethodTree().getParent());
+    EXPECT_EQ (f, methods.getMethodByUuid (juce::Uuid (uuidText (7))));
+
+    methods.addMethod ({}, "f2", "function f2() end", {}, juce::Uuid (uuidText (7)), true);
+    EXPECT_EQ (juce::StringArray ("f2"), methods.getMethodNames());
+
+    methods.removeMethod (juce::Uuid (uuidText (12345)));
+    EXPECT_EQ (1, methods.getNumMethods());
+
+    methods.deleteMethod (juce::Uuid (uuidText (7)));
+    EXPECT_EQ (0, methods.getNumMethods());
+    EXPECT_EQ (0, methods.getManagerTree().getNumChildren());
+    EXPECT_EQ (changesBefore + 3, panel.numChanges);
+
+    auto group = makeGroup ("pasted", uuidText (0x50));
+    group.appendChild (makeMethod ("p", "function p() end", uuidText (0x51)), nullptr);
+    methods.getManagerTree().appendChild (group, nullptr);
+    ASSERT_NE (nullptr, methods.getMethodByName ("p"));
+    EXPECT_TRUE (methods.getMethodByName ("p")->isValid());
+    methods.getManagerTree().removeChild (group, nullptr);
+    EXPECT_EQ (0, methods.getNumMethods());
+}
+
+TEST (ZarvoLuaMethodManagerFiles, FileMethodsKeepTheirNameAndLinkedPropertyWhenRestored)
+{
+    juce::TemporaryFile folder;
+    const auto luaFolder = folder.getFile().getChildFile ("Synth/lua");
+    ASSERT_TRUE (luaFolder.createDirectory());
+    ASSERT_TRUE (luaFolder.getChildFile ("code.lua").replaceWithText ("function loaded() end"));
+
+    ZarvoTest::FakeLuaPanel panel (false, folder.getFile().getChildFile ("Synth.panel"));
+    auto& methods = panel.getMethodManager();
+
+    juce::ValueTree saved (Ids::luaManagerMethods);
+    juce::ValueTree fileMethod (Ids::luaMethod);
+    fileMethod.setProperty (Ids::luaMethodName, "loaded", nullptr);
+    fileMethod.setProperty (Ids::luaMethodLinkedProperty, Ids::luaPanelLoaded.toString(), nullptr);
+    fileMethod.setProperty (Ids::luaMethodSource, 1, nullptr);
+    fileMethod.setProperty (Ids::luaMethodSourcePath, "code.lua", nullptr);
+    fileMethod.setProperty (Ids::uuid, uuidText (0x77), nullptr);
+    saved.appendChild (fileMethod, nullptr);
+
+    methods.restoreMethods (saved);
+
+    auto* restored = methods.getMethodByUuid (juce::Uuid (uuidText (0x77)));
+    ASSERT_NE (nullptr, restored);
+    EXPECT_EQ (juce::String ("loaded"), restored->getName());
+    EXPECT_EQ (Ids::luaPanelLoaded.toString(), restored->getMethodTree()[Ids::luaMethodLinkedProperty].toString());
+    EXPECT_EQ (juce::String ("code.lua"), restored->getMethodTree()[Ids::luaMethodSourcePath].toString());
+    EXPECT_TRUE (restored->isValid());
+    EXPECT_EQ (LUA_TFUNCTION, luabind::type (restored->getObject()));
+
+    const auto elsewhere = folder.getFile().getChildFile ("elsewhere.lua");
+    methods.addMethodFromFile ({}, elsewhere);
+    EXPECT_EQ (elsewhere.getFullPathName(), methods.getMethodByName ("elsewhere")->getMethodTree()[Ids::luaMethodSourcePath].toString());
+}
