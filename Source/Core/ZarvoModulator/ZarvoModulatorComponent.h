@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Lua/ZarvoLuaObject.h"
+
+/** The on-screen control of a modulator, as the modulator sees it: a scriptable object whose tree
+    is the modulator's `component` child.
+*/
+class ZarvoModulatorComponent : public ZarvoLuaObject
+{
+public:
+    /** Returns the text that the control shows; message thread. */
+    virtual juce::String getComponentText() const = 0;
+
+    /** Gives the name of the modulator to the controls grouped inside this one. */
+    virtual void updateChildrenGroupName (const juce::String& newName) = 0;
+
+    /** Called once the modulator's held-back properties are applied. */
+    virtual void initialisationComplete() = 0;
+
+    /** Returns the control's bounds within its parent. */
+    virtual juce::Rectangle<int> getComponentBounds() const = 0;
+
+    /** Moves the control, keeping its size. */
+    virtual void setComponentTopLeftPosition (juce::Point<int> position) = 0;
+};

@@ -1,0 +1,203 @@
+#include "Core/ZarvoModulatorPanel.h"
+
+#include "Core/ZarvoGlobalEvaluationScope.h"
+#include "Core/ZarvoLog.h"
+#include "Core/ZarvoModulator/ZarvoModulator.h"
+#include "Core/ZarvoPanelEvaluationScope.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+void logWarning (const juce::String& text)
+{
+    if (auto* log = ZarvoLog::globalLog.load())
+        log->logMessage (text, LogWarn);
+}
+
+// Truncates toward zero; NaN gives 0 and values beyond the type's range give its ends.
+template <typename Integer>
+Integer truncateTo (double value)
+{
+    if (std::isnan (value))
+        return 0;
+
+    return (Integer) juce::jlimit ((double) std::numeric_limits<Integer>::min(),
+                                   (double) std::numeric_limits<Integer>::max(),
+                                   std::trunc (value));
+}
+
+int asInt (double value)                    { return truncateTo<int> (value); }
+juce::uint32 asPattern (double value)       { return (juce::uint32) truncateTo<juce::int64> (value); }
+
+juce::uint64 lowBitMask (int numBits)
+{
+    return numBits >= 64 ? ~(juce::uint64) 0 : (((juce::uint64) 1 << numBits) - 1);
+}
+
+double choose (bool condition, const double* p)
+{
+    return condition ? p[2] : p[3];
+}
+
+double modulatorValueOrMinusOne (ZarvoModulator* modulator)
+{
+    return modulator != nullptr ? (double) modulator->getModulatorValue() : -1.0;
+}
+thread_local ZarvoModulatorPanel::DeferredGlobalChanges* deferredGlobalChanges = nullptr;
+} // namespace
+
+ZarvoModulatorPanel::DeferredGlobalChanges::DeferredGlobalChanges (ZarvoModulatorPanel& panelToChange)
+    : panel (panelToChange),
+      previous (deferredGlobalChanges)
+{
+    deferredGlobalChanges = this;
+}
+
+ZarvoModulatorPanel::DeferredGlobalChanges::~DeferredGlobalChanges()
+{
+    deferredGlobalChanges = previous;
+
+    for (const auto& change : changes)
+        panel.setGlobalVariable (change.first, change.second);
+}
+
+ZarvoModulatorPanel::ZarvoModulatorPanel()
+    : panelScope (std::make_unique<ZarvoPanelEvaluationScope> (*this)),
+      globalScope (std::make_unique<ZarvoGlobalEvaluationScope> (*this))
+{
+}
+
+ZarvoModulatorPanel::~ZarvoModulatorPanel() = default;
+
+int ZarvoModulatorPanel::getGlobalVariable (int index)
+{
+    auto& globals = getGlobalVariables();
+    const juce::ScopedLock lock (globals.getLock());
+    return juce::isPositiveAndBelow (index, globals.size()) ? globals.getUnchecked (index) : 0;
+}
+
+double ZarvoModulatorPanel::evaluateFunction (const juce::String& functionName, const double* p, int numParameters)
+{
+    struct Entry
+    {
+        const char* name;
+        int numParameters;
+    };
+
+    static constexpr Entry table[] = {
+        { "ceil", 1 }, { "abs", 1 }, { "floor", 1 }, { "mod", 2 }, { "fmod", 2 }, { "pow", 2 },
+        { "gte", 4 }, { "gt", 4 }, { "lte", 4 }, { "lt", 4 }, { "eq", 4 }, { "max", 2 }, { "min", 2 },
+        { "setBit", 3 }, { "isBitSet", 2 }, { "clearBit", 2 }, { "setBitRangeAsInt", 4 },
+        { "getBitRangeAsInt", 3 }, { "setGlobal", 2 }, { "getModulatorByVstIndex", 1 },
+        { "getModulatorByCustomIndex", 1 }
+    };
+
+    const Entry* entry = nullptr;
+
+    for (const auto& candidate : table)
+    {
+        if (functionName == candidate.name)
+        {
+            entry = &candidate;
+            break;
+        }
+    }
+
+    if (entry == nullptr)
+        return 1.0;
+
+    if (entry->numParameters != numParameters)
+    {
+        logWarning ("ZARVO::expr: " + functionName + " incorrent number of parameters " + juce::String (numParameters));
+        return 1.0;
+    }
+
+    const juce::String name (entry->name);
+
+    if (name == "ceil")     return std::ceil (p[0]);
+    if (name == "abs")      return std::abs (p[0]);
+    if (name == "floor")    return std::floor (p[0]);
+    if (name == "fmod")     return std::fmod (p[0], p[1]);
+    if (name == "pow")      return std::pow (p[0], p[1]);
+    if (name == "gte")      return choose (p[0] >= p[1], p);
+    if (name == "gt")       return choose (p[0] > p[1], p);
+    if (name == "lte")      return choose (p[0] <= p[1], p);
+    if (name == "lt")       return choose (p[0] < p[1], p);
+    if (name == "eq")       return choose (p[0] == p[1], p);
+    if (name == "max")      return p[1] > p[0] ? p[1] : p[0];
+    if (name == "min")      return p[1] < p[0] ? p[1] : p[0];
+
+    if (name == "mod")
+    {
+        const auto divisor = truncateTo<juce::int64> (p[1]);
+
+        if (divisor == 0)
+        {
+            logWarning ("ZARVO::expr: mod division by zero");
+            return 0.0;
+        }
+
+        return (double) (truncateTo<juce::int64> (p[0]) % divisor);
+    }
+
+    if (name == "setBit" || name == "clearBit")
+    {
+        const auto bit = asInt (p[1]);
+        const auto set = name == "setBit" && p[2] != 0.0;
+        auto pattern = asPattern (p[0]);
+
+        if (juce::isPositiveAndBelow (bit, 32))
+            pattern = set ? (pattern | (1u << bit)) : (pattern & ~(1u << bit));
+
+        return (double) pattern;
+    }
+
+    if (name == "isBitSet")
+    {
+        const auto bit = asInt (p[1]);
+        return juce::isPositiveAndBelow (bit, 32) && (asPattern (p[0]) & (1u << bit)) != 0 ? 1.0 : 0.0;
+    }
+
+    if (name == "setBitRangeAsInt")
+    {
+        const auto start = asInt (p[1]);
+        const auto numBits = juce::jmin (asInt (p[2]), 32);
+        auto pattern = (juce::uint64) asPattern (p[0]);
+
+        if (numBits > 0 && juce::isPositiveAndBelow (start, 32))
+        {
+            const auto mask = lowBitMask (numBits) << start;
+            pattern = (pattern & ~mask) | (((juce::uint64) asPattern (p[3]) << start) & mask);
+        }
+
+        return (double) (juce::uint32) pattern;
+    }
+
+    if (name == "getBitRangeAsInt")
+    {
+        const auto start = asInt (p[1]);
+        const auto numBits = juce::jmin (asInt (p[2]), 32);
+
+        if (numBits <= 0 || ! juce::isPositiveAndBelow (start, 32))
+            return 0.0;
+
+        return (double) (((juce::uint64) asPattern (p[0]) >> start) & lowBitMask (numBits));
+    }
+
+    if (name == "setGlobal")
+    {
+        if (deferredGlobalChanges != nullptr && &deferredGlobalChanges->panel == this)
+            deferredGlobalChanges->changes.add ({ asInt (p[0]), asInt (p[1]) });
+        else
+            setGlobalVariable (asInt (p[0]), asInt (p[1]));
+
+        return (double) asInt (p[1]);
+    }
+
+    if (name == "getModulatorByVstIndex")
+        return modulatorValueOrMinusOne (getModulatorByVstIndex (asInt (p[0])));
+
+    return modulatorValueOrMinusOne (getModulatorByCustomIndex (asInt (p[0])));
+}

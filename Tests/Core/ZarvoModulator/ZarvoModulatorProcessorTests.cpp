@@ -1,0 +1,334 @@
+#include "Core/ZarvoModulator/ZarvoModulatorProcessor.h"
+
+#include "Core/ZarvoModulator/ZarvoModulator.h"
+#include "MIDI/ZarvoMIDIDeviceType.h"
+#include "Support/LogCapture.h"
+#include "Support/MessageLoop.h"
+#include "Support/RecordingModulatorPanel.h"
+
+#include <gtest/gtest.h>
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+using ZarvoTest::RecordingModulatorPanel;
+
+namespace
+{
+ZarvoMidiMessage controller (int number, int value)
+{
+    return ZarvoMidiMessage (juce::MidiMessage::controllerEvent (1, number, value));
+}
+
+juce::String mainBytes (ZarvoModulator& modulator)
+{
+    return modulator.getMidiMessagePtr()->toString();
+}
+} // namespace
+
+TEST (ZarvoModulatorProcessor, MappedControllerGoesOutAsBytesAndReachesTheTree)
+{
+    RecordingModulatorPanel panel;
+    auto& modulator = panel.addModulator ("cutoff", 0);
+    RecordingModulatorPanel::makeController (modulator, 74);
+    auto& processor = modulator.getProcessor();
+    processor.setValueMap ("Off=0\nMid=64\nOn=127");
+    EXPECT_EQ (processor.getMin(), 0);
+    EXPECT_EQ (processor.getMax(), 2);
+
+    processor.setValue ({ 2, ZarvoModulatorValue::changedByGUI });
+    ASSERT_EQ (panel.getSent().size(), 1u);
+    EXPECT_EQ (panel.getSent()[0], "b0 4a 7f");
+    ASSERT_EQ (panel.getHostNotifications().size(), 1u);
+    EXPECT_EQ (panel.getHostNotifications()[0].index, 0);
+    EXPECT_FLOAT_EQ (panel.getHostNotifications()[0].value, 1.0f);
+    EXPECT_EQ (processor.getValueMapped(), 127);
+
+    EXPECT_FALSE (modulator.getObjectTree().hasProperty (Ids::modulatorValue));
+    ZarvoTest::runMessageLoopUntil ([&] { return panel.valueNotifications.size() == 1; });
+    EXPECT_EQ ((int) modulator.getProperty (Ids::modulatorValue), 2);
+    EXPECT_EQ (panel.valueNotifications, juce::StringArray ("cutoff=2"));
+}
+
+TEST (ZarvoModulatorProcessor, ForceMuteAndUnchangedValues)
+{
+    struct Case
+    {
+        int value;
+        bool force, mute;
+        size_t sends, hostNotifications;
+        int source;
+    };
+
+    // Each case starts from value 5 set by the GUI.
+    const Case cases[] = {
+        { 5, false, false, 0, 0, ZarvoModulatorValue::changedByGUI },
+        { 5, true, false, 1, 0, ZarvoModulatorValue::changedByGUI },
+        { 5, true, true, 0, 0, ZarvoModulatorValue::changedByGUI },
+        { 9, false, true, 0, 1, ZarvoModulatorValue::changedByLua },
+        { 9, false, false, 1, 1, ZarvoModulatorValue::changedByLua },
+    };
+
+    for (const auto& c : cases)
+    {
+        RecordingModulatorPanel panel;
+        auto& modulator = panel.addModulator ("m", 3);
+        RecordingModulatorPanel::makeController (modulator, 1);
+        modulator.getProcessor().setValue ({ 5, ZarvoModulatorValue::changedByGUI });
+        ZarvoTest::runMessageLoopFor (10);
+        panel.clearRecords();
+
+        modulator.getProcessor().setValue ({ c.value, ZarvoModulatorValue::changedByLua }, c.force, c.mute);
+        SCOPED_TRACE (juce::String (c.value) + " force " + juce::String ((int) c.force) + " mute " + juce::String ((int) c.mute));
+        EXPECT_EQ (panel.getSent().size(), c.sends);
+        EXPECT_EQ (panel.getHostNotifications().size(), c.hostNotifications);
+        EXPECT_EQ (modulator.getProcessor().getValueSource(), c.source);
+        EXPECT_EQ (modulator.getProcessor().isUpdatePending(), c.value != 5 || c.force);
+    }
+}
+
+TEST (ZarvoModulatorProcessor, MuteNoneTypeAndRestoringSendNothing)
+{
+    RecordingModulatorPanel panel;
+    auto& modulator = panel.addModulator ("m");
+    modulator.getProcessor().setValue ({ 3, ZarvoModulatorValue::changedByGUI });
+    EXPECT_TRUE (panel.getSent().empty());
+
+    RecordingModulatorPanel::makeController (modulator, 7);
+    modulator.setProperty (Ids::modulatorMute, true, false);
+    modulator.getProcessor().setValue ({ 4, ZarvoModulatorValue::changedByGUI });
+    EXPECT_TRUE (panel.getSent().empty());
+    EXPECT_EQ (mainBytes (modulator), "b0 07 04");
+
+    modulator.setProperty (Ids::modulatorMute, false, false);
+    modulator.setRestoreState (true);
+    modulator.getProcessor().setValueFromHost (0.5);
+    EXPECT_TRUE (panel.getSent().empty());
+    EXPECT_EQ (modulator.getProcessor().getValue(), 32768);
+    modulator.setRestoreState (false);
+}
+
+TEST (ZarvoModulatorProcessor, HostValuesAndTheirEcho)
+{
+    RecordingModulatorPanel panel;
+    auto& modulator = panel.addModulator ("m", 1);
+    RecordingModulatorPanel::makeController (modulator, 10);
+    modulator.setProperty (Ids::modulatorMax, 127, false);
+    auto& processor = modulator.getProcessor();
+
+    processor.setValueFromHost (1.0);
+    EXPECT_EQ (processor.getValue(), 127);
+    EXPECT_EQ (processor.getValueSource(), ZarvoModulatorValue::changedByHost);
+    EXPECT_EQ (panel.getSent(), std::vector<juce::String> ({ "b0 0a 7f" }));
+    EXPECT_TRUE (panel.getHostNotifications().empty());
+
+    processor.setValueFromHost (1.0);
+    EXPECT_EQ (panel.getSent().size(), 1u);
+    EXPECT_FLOAT_EQ (processor.getValueNormalised(), 1.0f);
+
+    modulator.setProperty (Ids::modulatorMax, 0, false);
+    modulator.setProperty (Ids::modulatorMin, 0, false);
+    EXPECT_EQ (processor.getValueNormalised(), 0.0f);
+    processor.setValue ({ 0, ZarvoModulatorValue::changedByGUI });
+    ASSERT_EQ (panel.getHostNotifications().size(), 1u);
+    EXPECT_TRUE (std::isfinite (panel.getHostNotifications()[0].value));
+}
+
+TEST (ZarvoModulatorProcessor, ReceivedMidiFollowsTheMapAndReachesTheTree)
+{
+    struct Case
+    {
+        const char* map;
+        int received;
+        int expectedIndex;
+    };
+
+    const Case cases[] = {
+        { "Off=0\nMid=64\nOn=127", 64, 1 },
+        { "Off=0\nMid=64\nOn=127", 100, 0 },
+        { "A=10\nB=20\nC=30", 20, 1 },
+        { "A=10\nB=20\nC=30", 30, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        RecordingModulatorPanel panel;
+        auto& modulator = panel.addModulator ("m", 2);
+        RecordingModulatorPanel::makeController (modulator, 74);
+        auto& processor = modulator.getProcessor();
+        processor.setValueMap (c.map);
+        processor.setValue ({ 0, ZarvoModulatorValue::changedByGUI });
+        ZarvoTest::runMessageLoopFor (10);
+        panel.clearRecords();
+
+        processor.setValueFromMIDI (controller (74, c.received), ZarvoMIDIDeviceType::inputDevice);
+        SCOPED_TRACE (juce::String (c.map) + " <- " + juce::String (c.received));
+        EXPECT_EQ (processor.getValue(), c.expectedIndex);
+        EXPECT_TRUE (panel.getSent().empty());
+
+        if (c.expectedIndex != 0)
+        {
+            EXPECT_EQ (processor.getValueSource(), ZarvoModulatorValue::changedByMidiIn);
+            EXPECT_EQ (panel.getHostNotifications().size(), 1u);
+            EXPECT_TRUE (ZarvoTest::runMessageLoopUntil ([&] { return (int) modulator.getProperty (Ids::modulatorValue) == c.expectedIndex; }));
+            EXPECT_EQ (panel.valueNotifications.size(), 1);
+        }
+    }
+}
+
+TEST (ZarvoModulatorProcessor, ReceivedValueOutsideTheRangeIsDropped)
+{
+    RecordingModulatorPanel panel;
+    auto& modulator = panel.addModulator ("m", 2);
+    RecordingModulatorPanel::makeController (modulator, 5);
+    modulator.setProperty (Ids::modulatorMax, 100, false);
+    modulator.setProperty (Ids::modulatorMin, 10, false);
+
+    modulator.getProcessor().setValueFromMIDI (controller (5, 120), ZarvoMIDIDeviceType::inputDevice);
+    modulator.getProcessor().setValueFromMIDI (controller (5, 3), ZarvoMIDIDeviceType::inputDevice);
+    EXPECT_EQ (modulator.getProcessor().getValue(), -1);
+    EXPECT_TRUE (panel.getHostNotifications().empty());
+    EXPECT_FALSE (modulator.getProcessor().isUpdatePending());
+
+    modulator.getProcessor().setValueFromMIDI (controller (5, 50), ZarvoMIDIDeviceType::controllerDevice);
+    EXPECT_EQ (modulator.getProcessor().getValue(), -1);
+    EXPECT_EQ (modulator.getMidiMessagePtr (ZarvoMIDIDeviceType::controllerDevice)->getMidiMessageArray().size(), 0);
+}
+
+TEST (ZarvoModulatorProcessor, ExpressionsWithPanelAndGlobalScopes)
+{
+    struct Case
+    {
+        const char* forward;
+        int value;
+        int expectedMidi;
+    };
+
+    const Case cases[] = {
+        { "modulatorValue * 2", 10, 20 },
+        { "modulatorValue + panel.other", 10, 17 },
+        { "panel.nobody + 4", 10, 4 },
+        { "global.k1f + global.l1f + global.m1f + global.n1f", 1, 36 },
+        { "global.k + 2", 1, 2 },
+        { "unknownSymbol", 5, 1 },
+        { "modulatorMax - modulatorMin", 5, 127 },
+        { "midiNumber + vstIndex", 5, 25 },
+        { "gte (modulatorValue, 3, 100, 0)", 3, 100 },
+        { "getModulatorByVstIndex (6)", 5, 7 },
+        { "getModulatorByCustomIndex (77)", 5, -1 },
+        { "setBit (0, 4, 1) + isBitSet (16, 4)", 5, 17 },
+        { "modulatorValue - 0.9", 5, 4 },
+    };
+
+    for (const auto& c : cases)
+    {
+        RecordingModulatorPanel panel;
+        panel.globals.set (31, 9);
+        auto& other = panel.addModulator ("other", 6);
+        other.getProcessor().setValue ({ 7, ZarvoModulatorValue::changedByGUI });
+        auto& modulator = panel.addModulator ("m", 5);
+        RecordingModulatorPanel::makeController (modulator, 20);
+        modulator.setProperty (Ids::modulatorMax, 127, false);
+        modulator.setProperty (Ids::modulatorValueExpression, c.forward, false);
+
+        SCOPED_TRACE (c.forward);
+        modulator.getProcessor().setValue ({ c.value, ZarvoModulatorValue::changedByGUI });
+        EXPECT_EQ (modulator.getMidiMessagePtr()->getValue(), juce::jlimit (0, 127, c.expectedMidi));
+        EXPECT_EQ (modulator.getProcessor().getValueForMidiMessage (0), c.expectedMidi);
+    }
+}
+
+TEST (ZarvoModulatorProcessor, ReverseExpressionAndSetGlobal)
+{
+    RecordingModulatorPanel panel;
+    auto& modulator = panel.addModulator ("m", 0);
+    RecordingModulatorPanel::makeController (modulator, 1);
+    modulator.setProperty (Ids::modulatorMax, 127, false);
+    modulator.setProperty (Ids::modulatorValueExpressionReverse, "midiValue / 2", false);
+    modulator.setProperty (Ids::modulatorValueExpression, "setGlobal (3, modulatorValue) * 2", false);
+
+    modulator.getProcessor().setValueFromMIDI (controller (1, 101), ZarvoMIDIDeviceType::inputDevice);
+    EXPECT_EQ (modulator.getProcessor().getValue(), 50);
+
+    modulator.getProcessor().setValue ({ 21, ZarvoModulatorValue::changedByGUI });
+    EXPECT_EQ (panel.getSent(), std::vector<juce::String> ({ "b0 01 2a" }));
+    EXPECT_EQ (panel.globals[3], 21);
+
+    modulator.setProperty (Ids::modulatorGlobalVariable, 9, false);
+    ZarvoTest::runMessageLoopUntil ([&] { return panel.globals[9] == 21; });
+    EXPECT_EQ (panel.globals[9], 21);
+}
+
+TEST (ZarvoModulatorProcessor, BadExpressionsLogAndStayFinite)
+{
+    struct Case
+    {
+        const char* forward;
+        const char* expectedLogStart;
+        int expectedLevel;
+    };
+
+    const Case cases[] = {
+        { "modulatorValue +", "ZarvoModulatorProcessor::setForwardExpression parse error: ", LogError },
+        { "((modulatorValue", "ZarvoModulatorProcessor::setForwardExpression parse error: ", LogError },
+        { "mod (modulatorValue, 0)", "ZARVO::expr: mod division by zero", LogWarn },
+        { "modulatorValue / (modulatorMax - modulatorMin)", "ZarvoModulatorProcessor::evaluateForward result is not a finite number", LogError },
+        { "fmod (modulatorValue, 0)", "ZarvoModulatorProcessor::evaluateForward result is not a finite number", LogError },
+        { "pow (10, 400)", "ZarvoModulatorProcessor::evaluateForward result is not a finite number", LogError },
+        { "panel.nothing (1)", "ZarvoModulatorProcessor::evaluateForward Unknown function", LogError },
+        { "ceil (1, 2)", "ZARVO::expr: ceil incorrent number of parameters 2", LogWarn },
+        { "modulatorValue * 100000000000", "", LogInfo },
+    };
+
+    for (const auto& c : cases)
+    {
+        ZarvoTest::LogCapture capture;
+        RecordingModulatorPanel panel;
+        auto& modulator = panel.addModulator ("m", 0);
+        RecordingModulatorPanel::makeController (modulator, 1);
+        modulator.setProperty (Ids::modulatorMax, 0, false);
+        modulator.setProperty (Ids::modulatorValueExpression, c.forward, false);
+
+        SCOPED_TRACE (c.forward);
+        modulator.getProcessor().setValue ({ 0, ZarvoModulatorValue::changedByGUI });
+        modulator.getProcessor().setValue ({ 0, ZarvoModulatorValue::changedByGUI }, true);
+
+        const auto value = modulator.getMidiMessagePtr()->getValue();
+        EXPECT_GE (value, 0);
+        EXPECT_LE (value, 127);
+
+        for (const auto& notification : panel.getHostNotifications())
+            EXPECT_TRUE (std::isfinite (notification.value));
+
+        if (juce::String (c.expectedLogStart).isNotEmpty())
+        {
+            const auto texts = capture.getTexts (c.expectedLevel);
+            ASSERT_FALSE (texts.isEmpty());
+            EXPECT_TRUE (texts[0].startsWith (c.expectedLogStart)) << texts[0];
+        }
+    }
+}
+
+TEST (ZarvoModulatorProcessor, ExpressionOffTexts)
+{
+    RecordingModulatorPanel panel;
+    auto& modulator = panel.addModulator ("m", 0);
+    auto& processor = modulator.getProcessor();
+    processor.setValue ({ 12, ZarvoModulatorValue::changedByGUI });
+
+    for (const auto* text : { "modulatorValue", "" })
+    {
+        processor.setForwardExpression ("modulatorValue * 3");
+        EXPECT_EQ (processor.evaluateForward (0), 36);
+        processor.setForwardExpression (text);
+        EXPECT_EQ (processor.evaluateForward (4), 4);
+    }
+
+    for (const auto* text : { "midiValue", "" })
+    {
+        processor.setReverseExpression ("3");
+        EXPECT_EQ (processor.evaluateReverse (0), 3);
+        processor.setReverseExpression (text);
+        EXPECT_EQ (processor.evaluateReverse (8), 8);
+    }
+}
