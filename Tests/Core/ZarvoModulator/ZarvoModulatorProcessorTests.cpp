@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <cmath>
+#include <future>
 #include <thread>
 
 using ZarvoTest::RecordingModulatorPanel;
@@ -330,5 +331,161 @@ TEST (ZarvoModulatorProcessor, ExpressionOffTexts)
         EXPECT_EQ (processor.evaluateReverse (0), 3);
         processor.setReverseExpression (text);
         EXPECT_EQ (processor.evaluateReverse (8), 8);
+    }
+}
+
+namespace
+{
+ZarvoModulatorProcessor* processorToLockElsewhere = nullptr;
+bool lockWasFree = false;
+
+// Lua function: takes the processor's write lock on another thread and reports whether it was free.
+int takeLockElsewhere (lua_State*)
+{
+    auto writer = std::async (std::launch::async, [] { processorToLockElsewhere->setMin (0); });
+    lockWasFree = writer.wait_for (std::chrono::seconds (2)) == std::future_status::ready;
+    return 0;
+}
+
+int readLuaNumber (lua_State* state, const char* name)
+{
+    lua_getglobal (state, name);
+    const auto value = (int) lua_tonumber (state, -1);
+    lua_pop (state, 1);
+    return value;
+}
+
+void registerMidiMessageForLua (lua_State* state)
+{
+    luabind::module (state)
+    [
+        luabind::class_<ZarvoMidiMessage> ("ZarvoMidiMessage")
+            .def ("getValue", &ZarvoMidiMessage::getValue)
+    ];
+}
+} // namespace
+
+TEST (ZarvoModulatorProcessor, LuaMethodsOnTheValueRoad)
+{
+    RecordingModulatorPanel panel (true);
+    auto* state = panel.lua->getLuaState();
+    registerMidiMessageForLua (state);
+    ASSERT_TRUE (panel.addLuaMethod ("toMidi", "function toMidi (mod, value)\n    return value + mod:getValue()\nend"));
+    ASSERT_TRUE (panel.addLuaMethod ("fromMidi", "function fromMidi (mod, message, value)\n    return message:getValue() - 100\nend"));
+    ASSERT_TRUE (panel.addLuaMethod ("changed", "function changed (mod, value, source)\n    seen = value * 10 + source\nend"));
+
+    auto& modulator = panel.addModulator ("m", 0);
+    RecordingModulatorPanel::makeController (modulator, 9);
+    modulator.setProperty (Ids::luaModulatorGetValueForMIDI, "toMidi", false);
+    modulator.setProperty (Ids::luaModulatorGetValueFromMIDI, "fromMidi", false);
+    modulator.setProperty (Ids::luaModulatorValueChange, "changed", false);
+    auto& processor = modulator.getProcessor();
+
+    processor.setValue ({ 30, ZarvoModulatorValue::changedByGUI });
+    EXPECT_EQ (panel.getSent(), std::vector<juce::String> ({ "b0 09 3c" }));
+    ZarvoTest::runMessageLoopUntil ([&] { return readLuaNumber (state, "seen") != 0; });
+    EXPECT_EQ (readLuaNumber (state, "seen"), 30 * 10 + ZarvoModulatorValue::changedByGUI);
+
+    processor.setValueFromMIDI (controller (9, 105), ZarvoMIDIDeviceType::inputDevice);
+    EXPECT_EQ (processor.getValue(), 5);
+    ZarvoTest::runMessageLoopUntil ([&] { return readLuaNumber (state, "seen") == 52; });
+    EXPECT_EQ (readLuaNumber (state, "seen"), 5 * 10 + ZarvoModulatorValue::changedByMidiIn);
+
+    modulator.setRestoreState (true);
+    processor.setValue ({ 6, ZarvoModulatorValue::changedByLua });
+    ZarvoTest::runMessageLoopFor (20);
+    EXPECT_EQ (readLuaNumber (state, "seen"), 52);
+    modulator.setRestoreState (false);
+
+    modulator.setProperty (Ids::luaModulatorGetValueForMIDI, "-- None", false);
+    processor.setValue ({ 7, ZarvoModulatorValue::changedByLua });
+    EXPECT_EQ (panel.getSent().back(), "b0 09 07");
+}
+
+TEST (ZarvoModulatorProcessor, NoLuaRunsUnderTheProcessorLock)
+{
+    RecordingModulatorPanel panel (true);
+    auto* state = panel.lua->getLuaState();
+    lua_register (state, "takeLockElsewhere", &takeLockElsewhere);
+    ASSERT_TRUE (panel.addLuaMethod ("toMidi", "function toMidi (mod, value)\n    takeLockElsewhere ()\n    return value\nend"));
+    ASSERT_TRUE (panel.addLuaMethod ("changed", "function changed (mod, value, source)\n    takeLockElsewhere ()\nend"));
+
+    auto& modulator = panel.addModulator ("m", 0);
+    RecordingModulatorPanel::makeController (modulator, 9);
+    modulator.setProperty (Ids::luaModulatorGetValueForMIDI, "toMidi", false);
+    processorToLockElsewhere = &modulator.getProcessor();
+
+    for (const auto& change : { std::function<void()> ([&] { modulator.getProcessor().setValue ({ 3, ZarvoModulatorValue::changedByGUI }); }),
+                                std::function<void()> ([&] { modulator.getProcessor().setValueFromHost (0.5); }),
+                                std::function<void()> ([&] { modulator.getProcessor().handleUpdateNowIfNeeded(); }) })
+    {
+        modulator.setProperty (Ids::luaModulatorValueChange, "changed", false);
+        lockWasFree = false;
+        change();
+        EXPECT_TRUE (lockWasFree);
+    }
+}
+
+TEST (ZarvoModulatorProcessorStress, ThreeThreadsKeepValueAndBytesConsistent)
+{
+    for (const bool withLua : { false, true })
+    {
+        RecordingModulatorPanel panel (withLua);
+        auto& modulator = panel.addModulator ("m", 0);
+        RecordingModulatorPanel::makeController (modulator, 74);
+        auto& processor = modulator.getProcessor();
+        processor.setValueMap ("Off=0\nLow=20\nMid=64\nOn=127");
+
+        if (withLua)
+        {
+            ASSERT_TRUE (panel.addLuaMethod ("toMidi", "function toMidi (mod, value)\n    return value\nend"));
+            modulator.setProperty (Ids::luaModulatorGetValueForMIDI, "toMidi", false);
+        }
+
+        std::atomic<bool> stop { false };
+        std::thread midiThread ([&]
+        {
+            const int mapped[] = { 0, 20, 64, 127 };
+            juce::Random random (1);
+            while (! stop)
+                processor.setValueFromMIDI (controller (74, mapped[random.nextInt (4)]), ZarvoMIDIDeviceType::inputDevice);
+        });
+
+        std::thread hostThread ([&]
+        {
+            juce::Random random (2);
+            while (! stop)
+            {
+                processor.setValueFromHost (random.nextDouble());
+                EXPECT_TRUE (std::isfinite (processor.getValueNormalised()));
+            }
+        });
+
+        juce::Random random (3);
+        const auto end = juce::Time::getMillisecondCounter() + 400;
+
+        for (int i = 0; juce::Time::getMillisecondCounter() < end; ++i)
+        {
+            processor.setValue ({ random.nextInt (4), ZarvoModulatorValue::changedByGUI });
+
+            if (i % 16 == 0)
+                ZarvoTest::runMessageLoopFor (1);
+        }
+
+        stop = true;
+        midiThread.join();
+        hostThread.join();
+        ZarvoTest::runMessageLoopUntil ([&] { return ! processor.isUpdatePending(); });
+        ZarvoTest::runMessageLoopFor (10);
+
+        SCOPED_TRACE (withLua ? "with Lua" : "without Lua");
+        const auto value = processor.getValue();
+        ASSERT_TRUE (juce::isPositiveAndBelow (value, 4));
+        EXPECT_EQ (modulator.getMidiMessagePtr()->getValue(), processor.getValueMap().getMappedValue (value));
+        EXPECT_EQ ((int) modulator.getProperty (Ids::modulatorValue), value);
+        EXPECT_GT (panel.numSends.load(), 0);
+
+        for (const auto& notification : panel.getHostNotifications())
+            EXPECT_TRUE (notification.value >= 0.0f && notification.value <= 1.0f);
     }
 }
