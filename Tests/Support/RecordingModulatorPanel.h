@@ -4,7 +4,7 @@
 #include "Core/ZarvoModulator/ZarvoModulator.h"
 #include "Core/ZarvoModulatorPanel.h"
 #include "MIDI/ZarvoSysexProcessorOwned.h"
-#include "Support/ZarvoLuaTestDoubles.h"
+#include "ZarvoLuaTestDoubles.h"
 
 #include <atomic>
 #include <memory>
