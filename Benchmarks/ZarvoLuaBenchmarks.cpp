@@ -1,5 +1,6 @@
 #include "../Tests/Support/ZarvoLuaTestDoubles.h"
 
+#include "Lua/ZarvoLuaObject.h"
 #include "Lua/ZarvoLuabind.h"
 
 #include <benchmark/benchmark.h>
@@ -9,21 +10,32 @@ namespace
 {
 const char* const methodCode = "function forMidi(mod, value) return value + 1 end";
 
+// A scriptable object of a registered class in place of a modulator: the benchmark target does
+// not reach the modulator's test panel, and the call path is the same for every class.
+class BenchmarkModulator final : public ZarvoLuaObject
+{
+public:
+    void setProperty (const juce::Identifier& name, const juce::var& value, bool) override  { tree.setProperty (name, value, nullptr); }
+    const juce::var& getProperty (const juce::Identifier& name) const override             { return tree[name]; }
+    juce::ValueTree& getObjectTree() override                                             { return tree; }
+
+    juce::ValueTree tree { Ids::modulator };
+};
+
 void callMethodWithModulatorAndInt (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     ZarvoTest::FakeLuaPanel panel;
-    ZarvoTest::FakeModulator::wrapForLua (panel.getLuaState());
-    ZarvoTest::FakeModulator modulator ("Cutoff");
+    luabind::module (panel.getLuaState()) [ luabind::class_<BenchmarkModulator, ZarvoLuaObject> ("BenchmarkModulator") ];
+    BenchmarkModulator modulator;
     auto& methods = panel.getMethodManager();
     methods.addMethod ({}, "forMidi", methodCode, {});
     auto& method = *methods.getMethodByName ("forMidi");
-    const ZarvoLuaMethodManager::Answer<int> answer { 0, 0, 0 };
     int value = 0;
 
     for (auto _ : state)
     {
-        value = methods.call (answer, method, &modulator, value) & 0x3fff;
+        value = methods.call (ZarvoLuaMethodManager::midiValueAnswer (value), method, &modulator, value) & 0x3fff;
         benchmark::DoNotOptimize (value);
     }
 

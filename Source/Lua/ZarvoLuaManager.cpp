@@ -4,6 +4,8 @@
 #include "Core/ZarvoIDs.h"
 #include "Core/ZarvoLog.h"
 #include "Core/ZarvoUtilities.h"
+#include "Core/ZarvoModulator/ZarvoModulator.h"
+#include "Core/ZarvoModulator/ZarvoValueMap.h"
 
 extern "C" int luaopen_bit (lua_State* state);
 
@@ -65,6 +67,9 @@ void ZarvoLuaManager::createLuaState()
 void ZarvoLuaManager::wrapZarvoClasses()
 {
     ZarvoLuaObject::wrapForLua (luaState);
+
+    ZarvoValueMap::wrapForLua (luaState);
+    ZarvoModulator::wrapForLua (luaState);
 }
 
 bool ZarvoLuaManager::runCode (const juce::String& code, const juce::String& chunkName)

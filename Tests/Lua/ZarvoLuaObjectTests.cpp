@@ -4,9 +4,30 @@
 #include "Lua/ZarvoLuabind.h"
 #include "Support/ZarvoLuaTestDoubles.h"
 
+namespace
+{
+// The least owner of the base: a tree, with undo for undoable writes.
+class TreeObject final : public ZarvoLuaObject
+{
+public:
+    explicit TreeObject (const juce::String& name)  { tree.setProperty (Ids::name, name, nullptr); }
+
+    void setProperty (const juce::Identifier& name, const juce::var& value, bool isUndoable) override
+    {
+        tree.setProperty (name, value, isUndoable ? &undoManager : nullptr);
+    }
+
+    const juce::var& getProperty (const juce::Identifier& name) const override  { return tree[name]; }
+    juce::ValueTree& getObjectTree() override                                  { return tree; }
+
+    juce::ValueTree tree { Ids::modulator };
+    juce::UndoManager undoManager;
+};
+} // namespace
+
 TEST (ZarvoLuaObject, TypedSettersNeedAValidNameAndAreNeverUndoable)
 {
-    ZarvoTest::FakeModulator object ("m");
+    TreeObject object ("m");
     const auto before = object.tree.createCopy();
 
     for (const auto* badName : { "", "with blank", "semi;colon" })
@@ -49,9 +70,9 @@ TEST (ZarvoLuaObject, LuaMembersConvertValuesBothWays)
 {
     ZarvoTest::FakeLuaPanel panel;
     auto* state = panel.getLuaState();
-    ZarvoTest::FakeModulator::wrapForLua (state);
+    luabind::module (state) [ luabind::class_<TreeObject, ZarvoLuaObject> ("TreeObject") ];
 
-    ZarvoTest::FakeModulator object ("m");
+    TreeObject object ("m");
     object.tree.setProperty ("flag", true, nullptr);
     object.tree.setProperty ("big", (juce::int64) 1 << 40, nullptr);
     object.tree.setProperty ("count", 3, nullptr);
@@ -71,7 +92,7 @@ TEST (ZarvoLuaObject, LuaMembersConvertValuesBothWays)
         object:setPropertyString("typedText", "t")
         object:setPropertyDouble("typedDouble", 0.25)
         object:removeProperty("count")
-        results.name = object:getName()
+        results.name = object:getPropertyString("name")
         results.typed = object:getPropertyInt("typedInt") + object:getPropertyDouble("typedDouble")
         results.text = object:getPropertyString("text")
     )"))) << panel.getLuaManager().getLastError();

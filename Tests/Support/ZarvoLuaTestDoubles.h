@@ -2,8 +2,6 @@
 
 #include "Core/ZarvoIDs.h"
 #include "Lua/ZarvoLuaManager.h"
-#include "Lua/ZarvoLuaObject.h"
-#include "Lua/Bindings/ZarvoLuaConverters.h"
 
 #include <atomic>
 #include <memory>
@@ -48,41 +46,5 @@ public:
 
 private:
     std::unique_ptr<ZarvoLuaManager> luaManager;
-};
-
-/** Test double of a modulator: a scriptable object with a modulator tree, registered for Lua
-    as "ZarvoModulator" with getName and getValueNonMapped. */
-class FakeModulator final : public ZarvoLuaObject
-{
-public:
-    explicit FakeModulator (const juce::String& name, int value = 0)
-    {
-        tree.setProperty (Ids::name, name, nullptr);
-        tree.setProperty (Ids::modulatorValue, value, nullptr);
-    }
-
-    void setProperty (const juce::Identifier& name, const juce::var& value, bool isUndoable) override
-    {
-        tree.setProperty (name, value, isUndoable ? &undoManager : nullptr);
-    }
-
-    const juce::var& getProperty (const juce::Identifier& name) const override  { return tree[name]; }
-    juce::ValueTree& getObjectTree() override                                  { return tree; }
-
-    juce::String getName() const     { return tree[Ids::name].toString(); }
-    int getValueNonMapped() const    { return (int) tree[Ids::modulatorValue]; }
-
-    static void wrapForLua (lua_State* state)
-    {
-        luabind::module (state)
-        [
-            luabind::class_<FakeModulator, ZarvoLuaObject> ("ZarvoModulator")
-                .def ("getName", &FakeModulator::getName)
-                .def ("getValueNonMapped", &FakeModulator::getValueNonMapped)
-        ];
-    }
-
-    juce::ValueTree tree { Ids::modulator };
-    juce::UndoManager undoManager;
 };
 } // namespace ZarvoTest

@@ -50,6 +50,10 @@ public:
         Result afterError;
     };
 
+    /** The results of the value-for-MIDI and value-from-MIDI calls: the value passed in when Lua
+        is off or the method is not valid, 0 after a Lua error. */
+    static Answer<int> midiValueAnswer (int value) noexcept  { return { value, value, 0 }; }
+
     /** Creates the manager of a Lua manager and parses the embedded templates. */
     explicit ZarvoLuaMethodManager (ZarvoLuaManager& owner);
 

@@ -5,7 +5,7 @@
 #include "Lua/ZarvoLuabind.h"
 #include "Support/LogCapture.h"
 #include "Support/MessageLoop.h"
-#include "Support/ZarvoLuaTestDoubles.h"
+#include "Support/RecordingModulatorPanel.h"
 
 #include <atomic>
 #include <thread>
@@ -36,7 +36,7 @@ class ZarvoLuaMethodCallTest : public ::testing::Test
 protected:
     ZarvoLuaMethodCallTest()
     {
-        ZarvoTest::FakeModulator::wrapForLua (panel.getLuaState());
+        modulator.getProcessor().setValue ({ 64, ZarvoModulatorValue::changedByGUI });
         methods.setAlertFunction ([this] (const juce::String& title, const juce::String& message)
         {
             alerts.push_back ({ title, message, juce::MessageManager::getInstance()->isThisTheMessageThread() });
@@ -71,9 +71,10 @@ protected:
     ZarvoLuaMethod& record() { return *methods.getMethodByName ("record"); }
 
     ZarvoTest::LogCapture logCapture;
-    ZarvoTest::FakeLuaPanel panel;
+    ZarvoTest::RecordingModulatorPanel modulatorPanel { true };
+    ZarvoTest::FakeLuaPanel& panel = *modulatorPanel.lua;
     ZarvoLuaMethodManager& methods = panel.getMethodManager();
-    ZarvoTest::FakeModulator modulator { "Cutoff", 64 };
+    ZarvoModulator& modulator = modulatorPanel.addModulator ("Cutoff");
     RecordingEditor editor;
     std::vector<Alert> alerts;
 };
@@ -81,14 +82,15 @@ protected:
 
 TEST_F (ZarvoLuaMethodCallTest, ArgumentsReachLuaInOrder)
 {
-    ZarvoTest::FakeModulator* none = nullptr;
+    ZarvoModulator* none = nullptr;
     const std::pair<std::function<bool()>, const char*> cases[] = {
         { [&] { return methods.call (record()); }, "" },
         { [&] { return methods.call (record(), 1, 2, 3); }, "1,2,3" },
         { [&] { return methods.call (record(), 4, 5); }, "4,5" },
         { [&] { return methods.call (record(), juce::String (juce::CharPointer_UTF8 ("h\xc3\xa9")), 2); }, "h\xc3\xa9,2" },
         { [&] { return methods.call (record(), &modulator, 7); }, "mod:Cutoff,7" },
-        { [&] { return methods.call (record(), &modulator, 7, (juce::uint8) 5); }, "mod:Cutoff,7,5" },
+        { [&] { return methods.call (record(), &modulator, 7, ZarvoModulatorValue::changedByLua); }, "mod:Cutoff,7,5" },
+        { [&] { return methods.call (record(), &modulator, 7, (juce::uint8) 3); }, "mod:Cutoff,7,3" },
         { [&] { return methods.call (record(), none, 1); }, "nil,1" },
         { [&] { return methods.call (record(), true, 1.5, 2.5f); }, "true,1.5,2.5" },
     };
@@ -108,14 +110,14 @@ TEST_F (ZarvoLuaMethodCallTest, ObjectsArePassedThemselvesAndByReference)
     auto& touch = add ("touch", "function touch(mod) mod:setPropertyInt('touched', mod:getValueNonMapped() + 1) end");
 
     EXPECT_TRUE (methods.call (touch, &modulator));
-    EXPECT_EQ (65, (int) modulator.tree["touched"]);
+    EXPECT_EQ (65, (int) modulator.getObjectTree()["touched"]);
 
-    modulator.tree.setProperty (Ids::modulatorValue, 9, nullptr);
+    modulator.getProcessor().setValue ({ 9, ZarvoModulatorValue::changedByGUI });
     EXPECT_TRUE (methods.call (touch, std::ref (modulator)));
-    EXPECT_EQ (10, (int) modulator.tree["touched"]);
+    EXPECT_EQ (10, (int) modulator.getObjectTree()["touched"]);
 
     auto& same = add ("same", "function same(mod) same_ = rawequal(last, mod) and mod:getName() or 'new' last = mod end");
-    ZarvoTest::FakeModulator other ("Resonance");
+    auto& other = modulatorPanel.addModulator ("Resonance");
     ZarvoLuaObject* asBase = &modulator;
 
     const std::pair<ZarvoLuaObject*, const char*> sequence[] = {
@@ -127,7 +129,7 @@ TEST_F (ZarvoLuaMethodCallTest, ObjectsArePassedThemselvesAndByReference)
         if (object == asBase)
             EXPECT_TRUE (methods.call (same, asBase));
         else
-            EXPECT_TRUE (methods.call (same, static_cast<ZarvoTest::FakeModulator*> (object)));
+            EXPECT_TRUE (methods.call (same, static_cast<ZarvoModulator*> (object)));
 
         EXPECT_EQ (juce::String (expected), global ("same_"));
     }
@@ -161,7 +163,7 @@ TEST_F (ZarvoLuaMethodCallTest, AnswersAreConvertedFromTheFirstResult)
 TEST_F (ZarvoLuaMethodCallTest, WithoutRunningLuaTheAnswersAreFixed)
 {
     auto& twice = add ("twice", "function twice(mod, v) calls = 100 return v * 2 end");
-    const ZarvoLuaMethodManager::Answer<int> valueForMidi { 33, 33, 0 };
+    const auto valueForMidi = ZarvoLuaMethodManager::midiValueAnswer (33);
 
     panel.luaDisabled = true;
     EXPECT_EQ (33, methods.call (valueForMidi, twice, &modulator, 33));
