@@ -1,6 +1,5 @@
-#include "../Tests/Support/ZarvoLuaTestDoubles.h"
+#include "../Tests/Support/RecordingModulatorPanel.h"
 
-#include "Lua/ZarvoLuaObject.h"
 #include "Lua/ZarvoLuabind.h"
 
 #include <benchmark/benchmark.h>
@@ -10,25 +9,12 @@ namespace
 {
 const char* const methodCode = "function forMidi(mod, value) return value + 1 end";
 
-// A scriptable object of a registered class in place of a modulator: the benchmark target does
-// not reach the modulator's test panel, and the call path is the same for every class.
-class BenchmarkModulator final : public ZarvoLuaObject
-{
-public:
-    void setProperty (const juce::Identifier& name, const juce::var& value, bool) override  { tree.setProperty (name, value, nullptr); }
-    const juce::var& getProperty (const juce::Identifier& name) const override             { return tree[name]; }
-    juce::ValueTree& getObjectTree() override                                             { return tree; }
-
-    juce::ValueTree tree { Ids::modulator };
-};
-
 void callMethodWithModulatorAndInt (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    ZarvoTest::FakeLuaPanel panel;
-    luabind::module (panel.getLuaState()) [ luabind::class_<BenchmarkModulator, ZarvoLuaObject> ("BenchmarkModulator") ];
-    BenchmarkModulator modulator;
-    auto& methods = panel.getMethodManager();
+    ZarvoTest::RecordingModulatorPanel panel (true);
+    auto& modulator = panel.addModulator ("Cutoff");
+    auto& methods = *panel.getMethodManager();
     methods.addMethod ({}, "forMidi", methodCode, {});
     auto& method = *methods.getMethodByName ("forMidi");
     int value = 0;
@@ -46,8 +32,8 @@ void callMethodWithModulatorAndInt (benchmark::State& state)
 void bareLuaPcall (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    ZarvoTest::FakeLuaPanel panel;
-    auto* lua = panel.getLuaState();
+    ZarvoTest::RecordingModulatorPanel panel (true);
+    auto* lua = panel.lua->getLuaState();
     luaL_dostring (lua, methodCode);
     lua_getglobal (lua, "forMidi");
     const auto function = luaL_ref (lua, LUA_REGISTRYINDEX);
