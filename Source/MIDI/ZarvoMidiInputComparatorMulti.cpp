@@ -1,0 +1,134 @@
+#include "MIDI/ZarvoMidiInputComparatorMulti.h"
+#include "Core/ZarvoMidiUtilities.h"
+#include "Core/ZarvoModulator/ZarvoModulator.h"
+#include "MIDI/ZarvoMidiInputPanel.h"
+
+namespace
+{
+constexpr int collectionTimeoutMs = 200;
+
+juce::String starLine()
+{
+    return "\n" + juce::String::repeatedString ("*", 77) + "\n";
+}
+
+juce::String boxLine()
+{
+    return "\n*" + juce::String::repeatedString (" ", 75) + "*\n";
+}
+} // namespace
+
+ZarvoMidiInputComparatorMulti::ZarvoMidiInputComparatorMulti (ZarvoMidiInputPanel& ownerPanel, int inputSource,
+                                                              juce::ReadWriteLock& tableLock)
+    : panel (ownerPanel), source (inputSource), lock (tableLock)
+{
+}
+
+ZarvoMidiInputComparatorMulti::~ZarvoMidiInputComparatorMulti()
+{
+    stopTimer();
+}
+
+void ZarvoMidiInputComparatorMulti::addMatchTarget (ZarvoModulator& modulator)
+{
+    const auto* message = modulator.getMidiMessagePtr (source);
+
+    for (const auto& item : message->getMidiMessageArray())
+        if (const auto type = midiMessageToType (item.message); juce::isPositiveAndBelow (type, numTypes))
+            typeFlags[(size_t) type] = 1;
+
+    patternLengths.add (message->getSize());
+    patternMap.add (message->getPatternData(), &modulator);
+}
+
+bool ZarvoMidiInputComparatorMulti::isCollected (int messageType) const noexcept
+{
+    return juce::isPositiveAndBelow (messageType, numTypes) && typeFlags[(size_t) messageType] != 0;
+}
+
+void ZarvoMidiInputComparatorMulti::match (const juce::MidiMessage& message)
+{
+    const auto collected = isCollected (midiMessageToType (message));
+
+    // With nothing collected, a message that is not collected has no window to extend.
+    if (collected || accumulatedMessage.getMidiMessageArray().size() > 0)
+        startTimer (collectionTimeoutMs);
+
+    bool matched = false;
+
+    if (collected)
+    {
+        accumulatedMessage.addMidiMessage (message);
+
+        if (patternLengths.contains (accumulatedMessage.getSize()))
+        {
+            if (const auto* entry = findMatch())
+            {
+                for (auto* target : entry->data.targets)
+                {
+                    target->getProcessor().setValueFromMIDI (accumulatedMessage, source);
+                    panel.queueMultiMidiMatch (accumulatedMessage);
+                }
+
+                matched = true;
+            }
+        }
+    }
+
+    const auto longest = patternLengths.isEmpty() ? 0 : patternLengths.getLast();
+
+    if (accumulatedMessage.getMidiMessageArray().size() > 0 && (matched || accumulatedMessage.getSize() >= longest))
+        accumulatedMessage.clear();
+}
+
+const ZarvoPatternMap::Entry* ZarvoMidiInputComparatorMulti::findMatch()
+{
+    const auto data = accumulatedMessage.getData();
+
+    if (const auto* hit = patternCache.findFirst ([&data] (const ZarvoCacheDataMulti& cached)
+                                                  { return compareWithWildcard (cached.entry->pattern, data); }))
+        return hit->entry;
+
+    const auto* entry = patternMap.findFirstMatch (data.getData(), data.getSize());
+
+    if (entry != nullptr)
+        patternCache.update ({ entry });
+
+    return entry;
+}
+
+void ZarvoMidiInputComparatorMulti::timerCallback()
+{
+    // Never waits for a pass of the input thread: a busy lock means the pass restarts the timer.
+    if (! lock.tryEnterWrite())
+        return;
+
+    accumulatedMessage.clear();
+    stopTimer();
+    lock.exitWrite();
+}
+
+void ZarvoMidiInputComparatorMulti::clear()
+{
+    typeFlags.fill (0);
+    patternCache.clear();
+    patternMap.clear();
+    accumulatedMessage.clear();
+    patternLengths.clear();
+}
+
+juce::String ZarvoMidiInputComparatorMulti::dumpTables() const
+{
+    juce::String text;
+    text << starLine() << "\t\tMAP Multi " << "size=" << patternMap.size() << starLine() << boxLine();
+
+    patternMap.forEachEntry ([&text] (const ZarvoPatternMap::Entry& entry)
+    {
+        text << "\n*\t" << memoryBlockToHexString (entry.pattern);
+
+        for (auto* target : entry.data.targets)
+            text << "\n*\t\t" << target->getName();
+    });
+
+    return text << boxLine() << starLine() << "\n";
+}

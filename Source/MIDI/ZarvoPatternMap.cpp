@@ -1,0 +1,64 @@
+#include "MIDI/ZarvoPatternMap.h"
+#include "Core/ZarvoMidiUtilities.h"
+
+void ZarvoPatternMap::add (const juce::MemoryBlock& pattern, ZarvoModulator* target)
+{
+    const auto key = memoryBlockToBigInteger (pattern);
+    auto found = entries.find (key);
+
+    if (found != entries.end())
+    {
+        found->second.data.targets.add (target);
+        return;
+    }
+
+    found = entries.emplace (key, Entry { pattern, {} }).first;
+    found->second.data.targets.add (target);
+
+    std::string wildcards (pattern.getSize(), '\0');
+
+    for (size_t i = 0; i < pattern.getSize(); ++i)
+        wildcards[i] = (juce::uint8) pattern[i] == 0xff ? '\1' : '\0';
+
+    auto shape = std::find_if (shapes.begin(), shapes.end(), [&] (const Shape& s) { return s.wildcards == wildcards; });
+
+    if (shape == shapes.end())
+        shape = shapes.insert (shapes.end(), Shape { wildcards, {} });
+
+    shape->entriesByFixedBytes.emplace (fixedBytes (pattern.getData(), pattern.getSize(), wildcards), found);
+}
+
+const ZarvoPatternMap::Entry* ZarvoPatternMap::findFirstMatch (const void* data, size_t numBytes) const
+{
+    const EntryMap::value_type* best = nullptr;
+
+    for (const auto& shape : shapes)
+    {
+        if (shape.wildcards.size() != numBytes)
+            continue;
+
+        const auto found = shape.entriesByFixedBytes.find (fixedBytes (data, numBytes, shape.wildcards));
+
+        if (found != shape.entriesByFixedBytes.end() && (best == nullptr || found->second->first.compare (best->first) < 0))
+            best = &*found->second;
+    }
+
+    return best != nullptr ? &best->second : nullptr;
+}
+
+void ZarvoPatternMap::clear()
+{
+    shapes.clear();
+    entries.clear();
+}
+
+std::string ZarvoPatternMap::fixedBytes (const void* data, size_t numBytes, const std::string& wildcards)
+{
+    std::string bytes (static_cast<const char*> (data), numBytes);
+
+    for (size_t i = 0; i < numBytes; ++i)
+        if (wildcards[i] != '\0')
+            bytes[i] = '\xff';
+
+    return bytes;
+}
