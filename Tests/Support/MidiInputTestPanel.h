@@ -6,8 +6,8 @@
 #include "MIDI/ZarvoMIDIDevice.h"
 #include "MIDI/ZarvoMidiInputPanel.h"
 #include "MIDI/ZarvoSysexProcessorOwned.h"
-#include "Support/RecordingModulatorPanel.h"
-#include "Support/ZarvoLuaTestDoubles.h"
+#include "RecordingModulatorPanel.h"
+#include "ZarvoLuaTestDoubles.h"
 
 #include <array>
 #include <atomic>
