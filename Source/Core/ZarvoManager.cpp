@@ -143,6 +143,11 @@ ZarvoPanel* ZarvoManager::addPanel (const juce::ValueTree& savedTree, bool showE
 {
     auto* panel = panels.add (new ZarvoPanel (*this, getUniquePanelName ("Zarvo Panel")));
     panel->restoreState (savedTree);
+
+    // A panel saved without an index joins at the end rather than tying with the first.
+    if (! panel->getObjectTree().hasProperty (Ids::panelIndex))
+        panel->setProperty (Ids::panelIndex, panels.size() - 1, false);
+
     managerTree.appendChild (panel->getObjectTree(), nullptr);
 
     if (showEditor)

@@ -115,12 +115,13 @@ public:
         return *this;
     }
 
-    /** Adds a slider modulator sending a CC with a saved value. */
+    /** Adds a slider modulator sending a CC with a saved value, exported under the next host index. */
     PanelTreeBuilder& ccModulator (const juce::String& modulatorName, int controller, int value)
     {
         auto modulator = addModulator (modulatorName, Ids::uiSlider);
         modulator.setProperty (Ids::modulatorValue, value, nullptr);
         modulator.setProperty (Ids::modulatorMax, 127, nullptr);
+        modulator.setProperty (Ids::vstIndex, nextVstIndex++, nullptr);
         juce::ValueTree midi (Ids::midi);
         midi.setProperty (Ids::midiMessageType, 0, nullptr);
         midi.setProperty (Ids::midiMessageChannel, 1, nullptr);
@@ -147,5 +148,6 @@ public:
     }
 
     juce::ValueTree tree { Ids::panel };
+    int nextVstIndex = 0;
 };
 } // namespace ZarvoTest
