@@ -1,0 +1,60 @@
+#include "../Tests/Support/PanelTrees.h"
+
+#include "Core/ZarvoLog.h"
+#include "Core/ZarvoPanel.h"
+#include "MIDI/ZarvoLoopbackMidiPortProvider.h"
+
+#include <benchmark/benchmark.h>
+
+// Restoring a saved panel of 2000 CC modulators to a started panel, against the framework
+// reading the same saved XML into a value tree.
+namespace
+{
+constexpr int numModulators = 2000;
+
+const juce::XmlElement& getSavedPanel()
+{
+    static const auto xml = []
+    {
+        ZarvoTest::PanelTreeBuilder builder ("Benchmark");
+
+        for (int i = 0; i < numModulators; ++i)
+            builder.ccModulator ("cc-" + juce::String (i), i % 128, i % 128);
+
+        return builder.tree.createXml();
+    }();
+
+    return *xml;
+}
+
+void readTreeWithFramework (benchmark::State& state)
+{
+    const auto& xml = getSavedPanel();
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (juce::ValueTree::fromXml (xml));
+}
+
+void restoreStartedPanel (benchmark::State& state)
+{
+    const auto& xml = getSavedPanel();
+    ZarvoLog log (false);
+    ZarvoTest::RecordingProcessor processor;
+    ZarvoManager manager (processor, log, std::make_shared<ZarvoLoopbackMidiPortProvider>());
+    manager.setDefaults();
+    manager.buildManagerTree();
+
+    for (auto _ : state)
+    {
+        auto* panel = manager.addPanel (juce::ValueTree::fromXml (xml), false);
+        benchmark::DoNotOptimize (panel->getNumModulators());
+
+        state.PauseTiming();
+        manager.closePanel (panel);
+        state.ResumeTiming();
+    }
+}
+} // namespace
+
+BENCHMARK (readTreeWithFramework)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
+BENCHMARK (restoreStartedPanel)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
