@@ -1,0 +1,661 @@
+#include "Core/ZarvoPanelFile.h"
+#include "Core/ZarvoIDs.h"
+#include "Core/ZarvoLog.h"
+
+#include <zlib.h>
+
+namespace
+{
+void logError (const juce::String& text)
+{
+    if (auto* log = ZarvoLog::globalLog.load())
+        log->logMessage (text, LogError);
+}
+
+juce::Result fileFailure (const juce::String& problem, const juce::File& file)
+{
+    return juce::Result::fail (problem + ": " + file.getFullPathName());
+}
+
+// Reads the framework's binary value-tree stream with every count and length checked against the
+// bytes that are left, and with the nesting bounded, so damaged data fails instead of reading on.
+class TreeStreamReader final
+{
+public:
+    TreeStreamReader (const void* data, size_t size)
+        : position (static_cast<const juce::uint8*> (data)), end (position + size)
+    {
+    }
+
+    juce::ValueTree readTree (int depth)
+    {
+        if (depth > ZarvoPanelFile::maxNestingDepth)
+            return fail ("it is nested too deeply");
+
+        juce::String type;
+        if (! readString (type))
+            return {};
+
+        if (type.isEmpty())
+            return fail ("a tree has no type");
+
+        juce::ValueTree tree (type);
+
+        int numProperties = 0;
+        if (! readCount (numProperties))
+            return {};
+
+        for (int i = 0; i < numProperties; ++i)
+        {
+            juce::String name;
+            juce::var value;
+            if (! readString (name) || (name.isEmpty() && ! setError ("a property has no name"))
+                || ! readVar (value, depth))
+                return {};
+
+            tree.setProperty (name, std::move (value), nullptr);
+        }
+
+        int numChildren = 0;
+        if (! readCount (numChildren))
+            return {};
+
+        for (int i = 0; i < numChildren; ++i)
+        {
+            auto child = readTree (depth + 1);
+            if (! child.isValid())
+                return {};
+
+            tree.appendChild (child, nullptr);
+        }
+
+        return tree;
+    }
+
+    juce::String error;
+
+private:
+    size_t remaining() const noexcept  { return (size_t) (end - position); }
+
+    bool setError (const juce::String& text)
+    {
+        if (error.isEmpty())
+            error = text;
+
+        return false;
+    }
+
+    juce::ValueTree fail (const juce::String& text)
+    {
+        setError (text);
+        return {};
+    }
+
+    bool truncated()  { return setError ("it ends too early"); }
+
+    bool readString (juce::String& text)
+    {
+        const auto* terminator = static_cast<const juce::uint8*> (std::memchr (position, 0, remaining()));
+        if (terminator == nullptr)
+            return truncated();
+
+        const auto* start = reinterpret_cast<const char*> (position);
+        const auto length = (int) (terminator - position);
+        position = terminator + 1;
+
+        if (! juce::CharPointer_UTF8::isValidString (start, length))
+            return setError ("it holds text that is not UTF-8");
+
+        text = juce::String (juce::CharPointer_UTF8 (start), (size_t) length);
+        return true;
+    }
+
+    bool readCompressedInt (int& value)
+    {
+        if (remaining() < 1)
+            return truncated();
+
+        const auto sizeByte = *position++;
+        const auto numBytes = (int) (sizeByte & 0x7f);
+        if (numBytes > 4)
+            return setError ("it holds a damaged number");
+
+        if (remaining() < (size_t) numBytes)
+            return truncated();
+
+        juce::uint32 number = 0;
+        for (int i = 0; i < numBytes; ++i)
+            number |= (juce::uint32) position[i] << (8 * i);
+
+        position += numBytes;
+        value = (sizeByte & 0x80) != 0 ? (int) (0u - number) : (int) number;
+        return true;
+    }
+
+    // A count of items that each take at least one byte.
+    bool readCount (int& count)
+    {
+        if (! readCompressedInt (count))
+            return false;
+
+        if (count < 0)
+            return setError ("it holds a negative count");
+
+        return (size_t) count <= remaining() || truncated();
+    }
+
+    template <typename Type>
+    bool readLittleEndian (Type& value)
+    {
+        if (remaining() < sizeof (Type))
+            return truncated();
+
+        juce::uint64 bits = 0;
+        for (size_t i = 0; i < sizeof (Type); ++i)
+            bits |= (juce::uint64) position[i] << (8 * i);
+
+        position += sizeof (Type);
+
+        if constexpr (sizeof (Type) == 4)
+        {
+            const auto narrow = (juce::uint32) bits;
+            std::memcpy (&value, &narrow, sizeof (Type));
+        }
+        else
+        {
+            std::memcpy (&value, &bits, sizeof (Type));
+        }
+
+        return true;
+    }
+
+    bool readVar (juce::var& value, int depth)
+    {
+        if (depth > ZarvoPanelFile::maxNestingDepth)
+            return setError ("it is nested too deeply");
+
+        int numBytes = 0;
+        if (! readCompressedInt (numBytes))
+            return false;
+
+        if (numBytes <= 0)
+        {
+            value = juce::var();
+            return true;
+        }
+
+        if ((size_t) numBytes > remaining())
+            return truncated();
+
+        const auto marker = *position++;
+        const auto payloadSize = (size_t) numBytes - 1;
+
+        switch (marker)
+        {
+            case 1: { int v = 0;           if (! readLittleEndian (v)) return false; value = v; return true; }
+            case 2: value = true;  return true;
+            case 3: value = false; return true;
+            case 4: { double v = 0;        if (! readLittleEndian (v)) return false; value = v; return true; }
+            case 6: { juce::int64 v = 0;   if (! readLittleEndian (v)) return false; value = v; return true; }
+
+            case 5:
+            {
+                const auto* start = reinterpret_cast<const char*> (position);
+                const auto* terminator = std::memchr (start, 0, payloadSize);
+                const auto length = terminator != nullptr ? (size_t) (static_cast<const char*> (terminator) - start) : payloadSize;
+                position += payloadSize;
+
+                if (! juce::CharPointer_UTF8::isValidString (start, (int) length))
+                    return setError ("it holds text that is not UTF-8");
+
+                value = juce::String (juce::CharPointer_UTF8 (start), length);
+                return true;
+            }
+
+            case 7:
+            {
+                int count = 0;
+                if (! readCount (count))
+                    return false;
+
+                juce::Array<juce::var> items;
+                items.ensureStorageAllocated (count);
+
+                for (int i = 0; i < count; ++i)
+                {
+                    juce::var item;
+                    if (! readVar (item, depth + 1))
+                        return false;
+
+                    items.add (std::move (item));
+                }
+
+                value = std::move (items);
+                return true;
+            }
+
+            case 8:
+                value = juce::MemoryBlock (position, payloadSize);
+                position += payloadSize;
+                return true;
+
+            default:
+                position += payloadSize;
+                value = juce::var();
+                return true;
+        }
+    }
+
+    const juce::uint8* position;
+    const juce::uint8* const end;
+};
+
+// Scans the element nesting of XML text, so that the framework's recursive parser never meets
+// more levels than a tree may have.
+bool isNestedTooDeeply (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    int depth = 0;
+
+    const auto skipPast = [&p] (const char* terminator)
+    {
+        const auto length = (int) std::strlen (terminator);
+        while (! p.isEmpty() && p.compareUpTo (juce::CharPointer_ASCII (terminator), length) != 0)
+            ++p;
+
+        for (int i = 0; i < length && ! p.isEmpty(); ++i)
+            ++p;
+    };
+
+    while (! p.isEmpty())
+    {
+        if (*p != '<')
+        {
+            ++p;
+            continue;
+        }
+
+        ++p;
+        const auto next = *p;
+
+        if (next == '?')
+        {
+            skipPast ("?>");
+        }
+        else if (next == '!')
+        {
+            if (p.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0)
+                skipPast ("-->");
+            else if (p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
+                skipPast ("]]>");
+            else
+                skipPast (">");
+        }
+        else if (next == '/')
+        {
+            --depth;
+            skipPast (">");
+        }
+        else
+        {
+            juce::juce_wchar quote = 0, previous = 0;
+            while (! p.isEmpty())
+            {
+                const auto c = p.getAndAdvance();
+                if (quote != 0)
+                {
+                    if (c == quote)
+                        quote = 0;
+                }
+                else if (c == '"' || c == '\'')
+                {
+                    quote = c;
+                }
+                else if (c == '>')
+                {
+                    break;
+                }
+
+                previous = c;
+            }
+
+            if (previous != '/' && ++depth > ZarvoPanelFile::maxNestingDepth)
+                return true;
+        }
+    }
+
+    return false;
+}
+
+juce::Result checkPanelTree (const juce::ValueTree& tree, const juce::File& file)
+{
+    if (! tree.hasType (Ids::panel))
+        return fileFailure ("The file does not hold a panel (its root is \"" + tree.getType().toString() + "\")", file);
+
+    return juce::Result::ok();
+}
+
+juce::Result loadFile (const juce::File& file, juce::MemoryBlock& data)
+{
+    if (! file.existsAsFile())
+        return fileFailure ("The panel file does not exist", file);
+
+    if (file.getSize() > ZarvoPanelFile::maxDataSize)
+        return fileFailure ("The panel file is too large (more than " + juce::File::descriptionOfSizeInBytes (ZarvoPanelFile::maxDataSize) + ")", file);
+
+    if (! file.loadFileAsData (data))
+        return fileFailure ("Can't read the panel file", file);
+
+    if (data.isEmpty())
+        return fileFailure ("The panel file is empty", file);
+
+    return juce::Result::ok();
+}
+
+juce::Result parseXml (const juce::String& text, const juce::File& file, juce::ValueTree& tree)
+{
+    if (isNestedTooDeeply (text))
+    {
+        logError ("ZarvoPanel::openXmlPanel can't parse file contents as XML");
+        return fileFailure ("The panel file is nested too deeply", file);
+    }
+
+    juce::XmlDocument document (text);
+    const auto element = document.getDocumentElement();
+    if (element == nullptr)
+    {
+        logError ("ZarvoPanel::openXmlPanel can't parse file contents as XML");
+        return fileFailure ("The panel file is not valid XML (" + document.getLastParseError() + ")", file);
+    }
+
+    tree = juce::ValueTree::fromXml (*element);
+    return checkPanelTree (tree, file);
+}
+} // namespace
+
+void ZarvoPanelFile::writeXml (juce::OutputStream& output, const juce::ValueTree& tree, bool compressed)
+{
+    const auto element = tree.createXml();
+    if (element == nullptr)
+        return;
+
+    const juce::XmlElement::TextFormat format;
+
+    if (! compressed)
+    {
+        element->writeTo (output, format);
+        return;
+    }
+
+    const auto text = element->toString (format);
+    juce::GZIPCompressorOutputStream compressor (output, 9);
+    compressor.write (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+    compressor.flush();
+}
+
+void ZarvoPanelFile::writeBinary (juce::OutputStream& output, const juce::ValueTree& tree, bool compressed)
+{
+    if (! compressed)
+    {
+        tree.writeToStream (output);
+        return;
+    }
+
+    juce::GZIPCompressorOutputStream compressor (output, -1);
+    tree.writeToStream (compressor);
+    compressor.flush();
+}
+
+juce::MemoryBlock ZarvoPanelFile::toBytes (const juce::ValueTree& tree, int fileType)
+{
+    juce::MemoryOutputStream stream (256);
+
+    if (fileType == PanelFileXML || fileType == PanelFileXMLCompressed)
+        writeXml (stream, tree, fileType == PanelFileXMLCompressed);
+    else
+        writeBinary (stream, tree, fileType == PanelFileBinaryCompressed);
+
+    return stream.getMemoryBlock();
+}
+
+bool ZarvoPanelFile::replaceFileContents (const juce::File& file, const juce::MemoryBlock& data)
+{
+    juce::TemporaryFile temporary (file);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (out.failedToOpen() || ! out.write (data.getData(), data.getSize()))
+            return false;
+
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+juce::Result ZarvoPanelFile::saveXml (const juce::File& file, const juce::ValueTree& tree, bool compressed)
+{
+    if (! file.hasWriteAccess())
+        return juce::Result::fail ("savePanelXml now write access to file: " + file.getFullPathName());
+
+    if (! replaceFileContents (file, toBytes (tree, compressed ? PanelFileXMLCompressed : PanelFileXML)))
+        return juce::Result::fail ("savePanelXml replaceWithData() failed on destination file " + file.getFullPathName());
+
+    return juce::Result::ok();
+}
+
+juce::Result ZarvoPanelFile::saveBinary (const juce::File& file, const juce::ValueTree& tree, bool compressed)
+{
+    if (! file.hasWriteAccess())
+        return juce::Result::fail ("savePanelBin now write access to file: " + file.getFullPathName());
+
+    if (! replaceFileContents (file, toBytes (tree, compressed ? PanelFileBinaryCompressed : PanelFileBinary)))
+        return juce::Result::fail ("savePanelBin replaceWithData() failed on destination file " + file.getFullPathName());
+
+    return juce::Result::ok();
+}
+
+juce::Result ZarvoPanelFile::open (const juce::File& file, juce::ValueTree& tree)
+{
+    const auto type = getFileType (file);
+    if (type < 0)
+        return fileFailure ("Not a panel file (the extension must be .panel, .panelz, .bpanel or .bpanelz)", file);
+
+    juce::ValueTree opened;
+    const auto result = type <= PanelFileXMLCompressed ? openXml (file, opened) : openBinary (file, opened);
+    if (result.failed())
+        return result;
+
+    opened.setProperty (Ids::panelFilePath, file.getFullPathName(), nullptr);
+    tree = opened;
+    return result;
+}
+
+juce::Result ZarvoPanelFile::openXml (const juce::File& file, juce::ValueTree& tree)
+{
+    const auto result = [&file, &tree]
+    {
+        const auto type = getFileType (file);
+        if (type != PanelFileXML && type != PanelFileXMLCompressed)
+        {
+            logError ("ZarvoPanel::openXmlPanel unknown file type");
+            return fileFailure ("Not an XML panel file", file);
+        }
+
+        juce::MemoryBlock data;
+        const auto loaded = loadFile (file, data);
+        if (loaded.failed())
+        {
+            if (type == PanelFileXMLCompressed)
+                logError ("ZarvoPanel::openXmlPanel can't create input stream for file: " + file.getFullPathName());
+
+            return loaded;
+        }
+
+        if (type == PanelFileXML)
+            return parseXml (juce::String::createStringFromData (data.getData(), (int) data.getSize()), file, tree);
+
+        juce::MemoryBlock text;
+        const auto inflated = decompress (data.getData(), data.getSize(), text);
+        if (inflated.failed())
+        {
+            logError ("ZarvoPanel::openXmlPanel can't parse file contents as XML");
+            return fileFailure ("The compressed panel file " + inflated.getErrorMessage(), file);
+        }
+
+        const auto* start = static_cast<const char*> (text.getData());
+        const auto* terminator = static_cast<const char*> (std::memchr (start, 0, text.getSize()));
+        const auto length = terminator != nullptr ? (size_t) (terminator - start) : text.getSize();
+        return parseXml (juce::String::createStringFromData (start, (int) length), file, tree);
+    }();
+
+    if (result.failed())
+    {
+        logError ("ZarvoPanel::openXmlPanel can't open panel");
+        tree = {};
+    }
+
+    return result;
+}
+
+juce::Result ZarvoPanelFile::openBinary (const juce::File& file, juce::ValueTree& tree)
+{
+    const auto type = getFileType (file);
+    if (type != PanelFileBinary && type != PanelFileBinaryCompressed)
+        return fileFailure ("Not a binary panel file", file);
+
+    juce::MemoryBlock data;
+    auto result = loadFile (file, data);
+    if (result.wasOk())
+        result = readTree (data.getData(), data.getSize(), type == PanelFileBinaryCompressed, tree);
+
+    if (result.wasOk())
+        result = checkPanelTree (tree, file);
+    else if (! result.getErrorMessage().endsWith (file.getFullPathName()))
+        result = fileFailure ("Can't read the binary panel file (" + result.getErrorMessage() + ")", file);
+
+    if (result.failed())
+        tree = {};
+
+    return result;
+}
+
+juce::Result ZarvoPanelFile::openBinary (const juce::MemoryBlock& data, bool compressed, juce::ValueTree& tree)
+{
+    auto result = readTree (data.getData(), data.getSize(), compressed, tree);
+    if (result.wasOk() && ! tree.hasType (Ids::panel))
+        result = juce::Result::fail ("The data does not hold a panel");
+
+    if (result.failed())
+        tree = {};
+
+    return result;
+}
+
+juce::Result ZarvoPanelFile::readTree (const void* data, size_t size, bool compressed, juce::ValueTree& tree)
+{
+    tree = {};
+
+    if (size == 0)
+        return juce::Result::fail ("The data is empty");
+
+    if (compressed)
+    {
+        juce::MemoryBlock inflated;
+        const auto result = decompress (data, size, inflated);
+        if (result.failed())
+            return juce::Result::fail ("The data " + result.getErrorMessage());
+
+        return readTree (inflated.getData(), inflated.getSize(), false, tree);
+    }
+
+    TreeStreamReader reader (data, size);
+    auto read = reader.readTree (0);
+    if (! read.isValid())
+        return juce::Result::fail ("The data is not a binary value tree: " + reader.error);
+
+    tree = read;
+    return juce::Result::ok();
+}
+
+juce::Result ZarvoPanelFile::decompress (const void* data, size_t size, juce::MemoryBlock& result)
+{
+    z_stream stream {};
+    if (inflateInit2 (&stream, MAX_WBITS) != Z_OK)
+        return juce::Result::fail ("can't be decompressed (zlib failed to start)");
+
+    stream.next_in = static_cast<Bytef*> (const_cast<void*> (data));
+    stream.avail_in = (uInt) juce::jmin (size, (size_t) std::numeric_limits<uInt>::max());
+
+    juce::MemoryOutputStream output (result, false);
+    juce::HeapBlock<Bytef> buffer (65536);
+    juce::String problem;
+
+    for (;;)
+    {
+        stream.next_out = buffer.get();
+        stream.avail_out = 65536;
+        const auto status = inflate (&stream, Z_NO_FLUSH);
+        output.write (buffer.get(), 65536 - stream.avail_out);
+
+        if (status == Z_STREAM_END)
+            break;
+
+        if ((juce::int64) output.getDataSize() > maxDataSize)
+        {
+            problem = "decompresses to more than " + juce::File::descriptionOfSizeInBytes (maxDataSize);
+            break;
+        }
+
+        if (status == Z_BUF_ERROR || (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0))
+        {
+            problem = "is truncated (its zlib stream ends too early)";
+            break;
+        }
+
+        if (status != Z_OK)
+        {
+            problem = "is not a valid zlib stream";
+            break;
+        }
+    }
+
+    inflateEnd (&stream);
+
+    if (problem.isNotEmpty())
+    {
+        result.reset();
+        return juce::Result::fail (problem);
+    }
+
+    output.flush();
+    result.setSize (output.getDataSize());
+    return juce::Result::ok();
+}
+
+bool ZarvoPanelFile::isPanelFile (const juce::File& file)
+{
+    return getFileType (file) >= 0;
+}
+
+int ZarvoPanelFile::getFileType (const juce::File& file)
+{
+    for (int type = PanelFileXML; type <= PanelFileBinaryCompressed; ++type)
+        if (file.getFileExtension().equalsIgnoreCase (getExtension (type)))
+            return type;
+
+    return -1;
+}
+
+juce::String ZarvoPanelFile::getExtension (int fileType)
+{
+    switch (fileType)
+    {
+        case PanelFileXML:              return ".panel";
+        case PanelFileXMLCompressed:    return ".panelz";
+        case PanelFileBinary:           return ".bpanel";
+        case PanelFileBinaryCompressed: return ".bpanelz";
+        default:                        return {};
+    }
+}
