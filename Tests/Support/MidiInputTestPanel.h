@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <set>
 #include <memory>
 #include <vector>
@@ -155,8 +156,13 @@ public:
             input.positions.push_back (metadata.samplePosition);
         }
 
-        const juce::ScopedLock sl (recordLock);
-        queued.push_back (input);
+        {
+            const juce::ScopedLock sl (recordLock);
+            queued.push_back (input);
+        }
+
+        if (onQueueMidiInput)
+            onQueueMidiInput();
     }
 
     void queueMultiMidiMatch (const ZarvoMidiMessage& message) override
@@ -241,7 +247,7 @@ public:
     //==============================================================================
     static juce::String hexOf (const juce::MidiMessage& message)
     {
-        return juce::String::toHexString (message.getRawData(), message.getRawDataSize());
+        return juce::String::toHexString (message.getRawData(), message.getRawDataSize(), 0);
     }
 
     std::vector<QueuedInput> getQueued() const                 { const juce::ScopedLock sl (recordLock); return queued; }
@@ -283,6 +289,7 @@ public:
     std::atomic<ZarvoMIDIDevice*> outputDevice { nullptr };
     std::set<ZarvoModulator*> toggledOn;
     std::vector<std::pair<int, float>> hostParameters;
+    std::function<void()> onQueueMidiInput; // runs on the input thread after each hand-over
 
 private:
     void record (juce::StringArray& list, const juce::MidiMessage& message)
