@@ -15,29 +15,28 @@ void ZarvoManagerVst::set (ZarvoModulator& modulator, int index)
     if (! (bool) modulator.getProperty (Ids::modulatorVstExported))
         return;
 
-    const auto mapped = std::find_if (modulators.begin(), modulators.end(),
-                                      [&modulator] (const auto& entry) { return entry.second == &modulator; });
-
-    if (mapped != modulators.end() && index == -1)
+    if (indices.count (&modulator) > 0 && index == -1)
         return;
 
     remove (modulator);
+
+    // Another modulator mapped to this index loses it.
+    if (const auto previous = modulators.find (index); previous != modulators.end())
+        indices.erase (previous->second);
+
     modulators[index] = &modulator;
+    indices[&modulator] = index;
 }
 
 void ZarvoManagerVst::remove (ZarvoModulator& modulator)
 {
-    for (auto it = modulators.begin(); it != modulators.end();)
-    {
-        if (it->second == &modulator)
-        {
-            it = modulators.erase (it);
-        }
-        else
-        {
-            ++it;
-        }
-    }
+    const auto found = indices.find (&modulator);
+
+    if (found == indices.end())
+        return;
+
+    modulators.erase (found->second);
+    indices.erase (found);
 }
 
 ZarvoModulator* ZarvoManagerVst::get (int index) const

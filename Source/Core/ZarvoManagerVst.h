@@ -1,12 +1,11 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
-#include <algorithm>
 #include <map>
 
 class ZarvoModulator;
 
-/** The map from host parameter index to modulator; the used indices are its keys. */
+/** The map from host parameter index to modulator; kept both ways. */
 class ZarvoManagerVst final
 {
 public:
@@ -31,6 +30,7 @@ public:
 
 private:
     std::map<int, ZarvoModulator*> modulators;
+    std::map<ZarvoModulator*, int> indices;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoManagerVst)
 };
