@@ -6,6 +6,8 @@
 #include "Core/ZarvoUtilities.h"
 #include "Core/ZarvoModulator/ZarvoModulator.h"
 #include "Core/ZarvoModulator/ZarvoValueMap.h"
+#include "MIDI/ZarvoMIDIDeviceManager.h"
+#include "MIDI/ZarvoMidiMessage.h"
 
 extern "C" int luaopen_bit (lua_State* state);
 
@@ -70,6 +72,9 @@ void ZarvoLuaManager::wrapZarvoClasses()
 
     ZarvoValueMap::wrapForLua (luaState);
     ZarvoModulator::wrapForLua (luaState);
+    ZarvoMidiMessage::wrapForLua (luaState);
+    ZarvoMIDIDevice::wrapForLua (luaState);
+    ZarvoMIDIDeviceManager::wrapForLua (luaState);
 }
 
 bool ZarvoLuaManager::runCode (const juce::String& code, const juce::String& chunkName)

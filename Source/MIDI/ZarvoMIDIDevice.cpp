@@ -2,6 +2,7 @@
 
 #include "Core/ZarvoIDs.h"
 #include "Core/ZarvoLog.h"
+#include "Lua/Bindings/ZarvoLuaConverters.h"
 #include "MIDI/ZarvoMIDIDeviceManager.h"
 
 namespace
@@ -214,4 +215,21 @@ void ZarvoMIDIDevice::handlePartialSysexMessage (juce::MidiInput*, const juce::u
                                                  double timestamp)
 {
     deviceListeners.call ([=] (Listener& l) { l.handlePartialMIDIFromDevice (data, numBytes, timestamp); });
+}
+
+void ZarvoMIDIDevice::wrapForLua (lua_State* state)
+{
+    using namespace luabind;
+
+    module (state)
+    [
+        class_<ZarvoMIDIDevice> ("ZarvoMIDIDevice")
+            .def ("openDevice", &ZarvoMIDIDevice::openDevice)
+            .def ("closeDevice", &ZarvoMIDIDevice::closeDevice)
+            .def ("sendMidiMessage", &ZarvoMIDIDevice::sendMidiMessage)
+            .def ("sendMidiBuffer", &ZarvoMIDIDevice::sendMidiBuffer)
+            .def ("getName", &ZarvoMIDIDevice::getName)
+            .def ("getState", &ZarvoMIDIDevice::getState)
+            .def ("getType", &ZarvoMIDIDevice::getType)
+    ];
 }

@@ -5,6 +5,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 class ZarvoMIDIDeviceManager;
+struct lua_State;
 
 /** One MIDI input or output port of the device manager.
 
@@ -83,6 +84,9 @@ public:
 
     /** Returns the device's `midiDev` tree. */
     juce::ValueTree getDeviceTree() const  { return deviceTree; }
+
+    /** Registers the Lua class "ZarvoMIDIDevice". */
+    static void wrapForLua (lua_State* state);
 
     /** Hands a message from the port to the listeners. */
     void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;

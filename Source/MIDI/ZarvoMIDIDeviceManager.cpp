@@ -2,6 +2,7 @@
 
 #include "Core/ZarvoIDs.h"
 #include "Core/ZarvoLog.h"
+#include "Lua/Bindings/ZarvoLuaConverters.h"
 
 namespace
 {
@@ -268,4 +269,38 @@ void ZarvoMIDIDeviceManager::midiPortGone (const juce::MidiDeviceInfo& port, boo
     // The list changes only on this thread, so the devices stay alive while they close.
     for (auto* device : matching)
         device->closeDevice();
+}
+
+void ZarvoMIDIDeviceManager::wrapForLua (lua_State* state)
+{
+    using namespace luabind;
+
+    module (state)
+    [
+        class_<ZarvoMIDIDeviceManager> ("ZarvoMIDIDeviceManager")
+            .def ("getNumDevices", &ZarvoMIDIDeviceManager::getNumDevices)
+            .def ("getDeviceName", &ZarvoMIDIDeviceManager::getDeviceName)
+            .def ("isDeviceOpened", &ZarvoMIDIDeviceManager::isDeviceOpened)
+            .def ("getDeviceByIndex", &ZarvoMIDIDeviceManager::getDeviceByIndex)
+            .def ("getDeviceByName", &ZarvoMIDIDeviceManager::getDeviceByName)
+            .def ("getManagedDevices", &ZarvoMIDIDeviceManager::getManagedDevices)
+            .def ("refreshDevices", &ZarvoMIDIDeviceManager::refreshDevices)
+            .enum_ ("ZarvoMIDIDeviceType")
+            [
+                value ("outputDevice", ZarvoMIDIDeviceType::outputDevice),
+                value ("inputDevice", ZarvoMIDIDeviceType::inputDevice),
+                value ("controllerDevice", ZarvoMIDIDeviceType::controllerDevice),
+                value ("hostInputDevice", ZarvoMIDIDeviceType::hostInputDevice),
+                value ("hostOutputDevice", ZarvoMIDIDeviceType::hostOutputDevice),
+                value ("oscInputDevice", ZarvoMIDIDeviceType::oscInputDevice),
+                value ("oscOutputDevice", ZarvoMIDIDeviceType::oscOutputDevice),
+                value ("serialDevice", ZarvoMIDIDeviceType::serialDevice)
+            ]
+            .enum_ ("DeviceState")
+            [
+                value ("closed", closed),
+                value ("opened", opened),
+                value ("error", error)
+            ]
+    ];
 }

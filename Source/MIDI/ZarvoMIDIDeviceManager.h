@@ -8,6 +8,8 @@
 
 #include <memory>
 
+struct lua_State;
+
 /** The program's MIDI devices: one object per input and per output port of a port provider.
 
     Type arguments are ZarvoMIDIDeviceType values: 0 names the output list, 1 and 2 the input list,
@@ -18,6 +20,14 @@
 class ZarvoMIDIDeviceManager final : private ZarvoMidiPortProvider::Listener
 {
 public:
+    /** The device states scripts see; a device is only ever closed or opened. */
+    enum DeviceState
+    {
+        closed = 0,
+        opened = 1,
+        error = 2
+    };
+
     /** Lists the provider's ports; the owner gets a change message whenever setDeviceState is used. */
     explicit ZarvoMIDIDeviceManager (juce::ChangeBroadcaster& owner,
                                      std::shared_ptr<ZarvoMidiPortProvider> portProvider
@@ -75,6 +85,9 @@ public:
 
     /** Returns the provider the ports come from. */
     ZarvoMidiPortProvider& getPortProvider() const  { return *provider; }
+
+    /** Registers the Lua class "ZarvoMIDIDeviceManager" with its enumerations ZarvoMIDIDeviceType and DeviceState. */
+    static void wrapForLua (lua_State* state);
 
 private:
     using DeviceList = juce::OwnedArray<ZarvoMIDIDevice, juce::CriticalSection>;

@@ -4,6 +4,10 @@
 #include "Core/ZarvoIDs.h"
 #include "Core/ZarvoLog.h"
 #include "Core/ZarvoMidiUtilities.h"
+#include "Core/ZarvoUtilities.h"
+#include "Lua/Bindings/ZarvoLuaConverters.h"
+
+#include <stdexcept>
 
 namespace
 {
@@ -36,6 +40,31 @@ bool isType (int type, std::initializer_list<int> types)
             return true;
 
     return false;
+}
+
+/** Throws std::invalid_argument unless every value of a table is a number that converts to a byte. */
+void checkTableBytes (const luabind::object& table)
+{
+    if (! table.is_valid() || luabind::type (table) != LUA_TTABLE)
+        return;
+
+    int position = 0;
+
+    for (luabind::iterator i (table), end; i != end; ++i)
+    {
+        ++position;
+        const luabind::object value (*i);
+        const auto prefix = "ZarvoMidiMessage: value " + juce::String (position) + " of the table is ";
+
+        if (luabind::type (value) != LUA_TNUMBER)
+            throw std::invalid_argument ((prefix + "a " + lua_typename (table.interpreter(), luabind::type (value))
+                                          + ", not a byte (0 to 255)").toStdString());
+
+        const auto number = luabind::object_cast<double> (value);
+
+        if (! (number >= 0.0 && number < 256.0))
+            throw std::invalid_argument ((prefix + juce::String (number) + ", not a byte (0 to 255)").toStdString());
+    }
 }
 
 const ZarvoMidiMessageEx& defaultItem()
@@ -89,6 +118,21 @@ ZarvoMidiMessage::ZarvoMidiMessage (const juce::String& hexText)
     {
         logWarning ("ZarvoMidiMessage::ctor string passed to constructor resulted in zero size memory string:" + hexText);
         initializationResult = juce::Result::fail ("String passed to constructor resulted in zero size memory");
+        return;
+    }
+
+    setFromMidiMessage (juce::MidiMessage (data.getData(), (int) data.getSize()));
+}
+
+ZarvoMidiMessage::ZarvoMidiMessage (const luabind::object& luaData)
+    : ZarvoMidiMessage (Ids::midi)
+{
+    checkTableBytes (luaData);
+    const auto data = luaTableToMemoryBlock (luaData);
+
+    if (data.getSize() == 0)
+    {
+        logWarning ("ZarvoMidiMessage::ctor LUA input data is zero size");
         return;
     }
 
@@ -591,4 +635,48 @@ int ZarvoMidiMessage::getSize() const
 juce::String ZarvoMidiMessage::toString() const
 {
     return memoryBlockToHexString (getData());
+}
+
+//==============================================================================
+void ZarvoMidiMessage::wrapForLua (lua_State* state)
+{
+    using namespace luabind;
+    using namespace ZarvoMidiMessageType;
+
+    module (state)
+    [
+        class_<ZarvoMidiMessage> ("ZarvoMidiMessage")
+            .def (constructor<const juce::String&>())
+            .def (constructor<const luabind::object&>())
+            .def (constructor<const juce::MidiMessage&>())
+            .def (constructor<const juce::MemoryBlock&>())
+            .enum_ ("ZarvoMidiMessageType")
+            [
+                value ("CC", CC),
+                value ("Aftertouch", Aftertouch),
+                value ("ChannelPressure", ChannelPressure),
+                value ("NoteOn", NoteOn),
+                value ("NoteOff", NoteOff),
+                value ("SysEx", SysEx),
+                value ("Multi", Multi),
+                value ("ProgramChange", ProgramChange),
+                value ("PitchWheel", PitchWheel),
+                value ("None", None),
+                value ("MidiClock", MidiClock),
+                value ("MidiClockContinue", MidiClockContinue),
+                value ("MidiClockStop", MidiClockStop),
+                value ("MidiClockStart", MidiClockStart)
+            ]
+            .def ("setChannel", &ZarvoMidiMessage::setChannel)
+            .def ("getChannel", &ZarvoMidiMessage::getChannel)
+            .def ("setNumber", &ZarvoMidiMessage::setNumber)
+            .def ("getNumber", &ZarvoMidiMessage::getNumber)
+            .def ("setValue", &ZarvoMidiMessage::setValue)
+            .def ("getValue", &ZarvoMidiMessage::getValue)
+            .def ("getSize", &ZarvoMidiMessage::getSize)
+            .def ("getType", &ZarvoMidiMessage::getMidiMessageType)
+            .def ("getMidiMessageType", &ZarvoMidiMessage::getMidiMessageType)
+            .def ("toString", &ZarvoMidiMessage::toString)
+            .def ("getInitializationResult", &ZarvoMidiMessage::getInitializationResult)
+    ];
 }

@@ -5,8 +5,10 @@
 #include "MIDI/ZarvoMidiMessageType.h"
 
 #include <juce_data_structures/juce_data_structures.h>
+#include <luabind/object_fwd.hpp>
 
 class ZarvoSysexProcessor;
+struct lua_State;
 
 /** A MIDI message described by its `midi` value tree (type, channel, number, value, list text,
     SysEx formula) and kept as an ordered array of finished sub-messages. Writing a property of the
@@ -29,6 +31,10 @@ public:
 
     /** Makes the message of a hex text such as "f0 41 10 f7"; other text fails (see getInitializationResult). */
     explicit ZarvoMidiMessage (const juce::String& hexText);
+
+    /** Makes the message of a Lua table's values, one byte each in traversal order; no bytes give a
+        None message. Throws std::invalid_argument when a value is not a number from 0 to 255. */
+    explicit ZarvoMidiMessage (const luabind::object& luaData);
 
     /** Makes a message sharing the other's tree, holding a copy of its sub-messages. */
     ZarvoMidiMessage (const ZarvoMidiMessage& other);
@@ -119,6 +125,9 @@ public:
 
     /** Sets a property of the message's tree, without undo; the undoable flag is ignored. */
     void setProperty (const juce::Identifier& property, const juce::var& value, bool undoable = false);
+
+    /** Registers the Lua class "ZarvoMidiMessage" with its enumeration ZarvoMidiMessageType. */
+    static void wrapForLua (lua_State* state);
 
 protected:
     /** Returns the item of a list text entry, built with the given channel, number and value. */

@@ -575,7 +575,7 @@ int ZarvoModulatorProcessor::callValueForMidiMethod (int midiValue)
     if (method == nullptr || ! method->isValid())
         return midiValue;
 
-    return manager->call (ZarvoLuaMethodManager::Answer<int> { 1, midiValue, 0 }, *method.get(), &owner, midiValue);
+    return manager->call (ZarvoLuaMethodManager::midiValueAnswer (midiValue), *method.get(), &owner, midiValue);
 }
 
 int ZarvoModulatorProcessor::callValueFromMidiMethod (const juce::MemoryBlock& messageData, int value)
@@ -591,8 +591,9 @@ int ZarvoModulatorProcessor::callValueFromMidiMethod (const juce::MemoryBlock& m
     if (method == nullptr || ! method->isValid())
         return value;
 
+    // Made from the bytes: a copy of the modulator's own message would write into the modulator's tree.
     ZarvoMidiMessage received (messageData);
-    return manager->call (ZarvoLuaMethodManager::Answer<int> { 1, value, 0 }, *method.get(), &owner, &received, value);
+    return manager->call (ZarvoLuaMethodManager::midiValueAnswer (value), *method.get(), &owner, received, value);
 }
 
 void ZarvoModulatorProcessor::notifyHost (float normalisedValue)

@@ -355,13 +355,12 @@ int readLuaNumber (lua_State* state, const char* name)
     return value;
 }
 
-void registerMidiMessageForLua (lua_State* state)
+juce::String readLuaText (lua_State* state, const char* name)
 {
-    luabind::module (state)
-    [
-        luabind::class_<ZarvoMidiMessage> ("ZarvoMidiMessage")
-            .def ("getValue", &ZarvoMidiMessage::getValue)
-    ];
+    lua_getglobal (state, name);
+    const auto text = juce::String::fromUTF8 (lua_isstring (state, -1) ? lua_tostring (state, -1) : "");
+    lua_pop (state, 1);
+    return text;
 }
 } // namespace
 
@@ -369,9 +368,10 @@ TEST (ZarvoModulatorProcessor, LuaMethodsOnTheValueRoad)
 {
     RecordingModulatorPanel panel (true);
     auto* state = panel.lua->getLuaState();
-    registerMidiMessageForLua (state);
     ASSERT_TRUE (panel.addLuaMethod ("toMidi", "function toMidi (mod, value)\n    return value + mod:getValue()\nend"));
-    ASSERT_TRUE (panel.addLuaMethod ("fromMidi", "function fromMidi (mod, message, value)\n    return message:getValue() - 100\nend"));
+    ASSERT_TRUE (panel.addLuaMethod ("fromMidi", "function fromMidi (mod, message, value)\n"
+                                                 "    kept = message\n"
+                                                 "    return message:getValue() - 100\nend"));
     ASSERT_TRUE (panel.addLuaMethod ("changed", "function changed (mod, value, source)\n    seen = value * 10 + source\nend"));
 
     auto& modulator = panel.addModulator ("m", 0);
@@ -388,6 +388,8 @@ TEST (ZarvoModulatorProcessor, LuaMethodsOnTheValueRoad)
 
     processor.setValueFromMIDI (controller (9, 105), ZarvoMIDIDeviceType::inputDevice);
     EXPECT_EQ (processor.getValue(), 5);
+    ASSERT_TRUE (panel.lua->getLuaManager().runCode ("keptBytes = kept:toString() .. ' ' .. kept:getType() .. ' ' .. kept:getNumber()"));
+    EXPECT_EQ (readLuaText (state, "keptBytes"), "b0 09 69 0 9");
     ZarvoTest::runMessageLoopUntil ([&] { return readLuaNumber (state, "seen") == 52; });
     EXPECT_EQ (readLuaNumber (state, "seen"), 5 * 10 + ZarvoModulatorValue::changedByMidiIn);
 
@@ -400,6 +402,34 @@ TEST (ZarvoModulatorProcessor, LuaMethodsOnTheValueRoad)
     modulator.setProperty (Ids::luaModulatorGetValueForMIDI, "-- None", false);
     processor.setValue ({ 7, ZarvoModulatorValue::changedByLua });
     EXPECT_EQ (panel.getSent().back(), "b0 09 07");
+}
+
+TEST (ZarvoModulatorProcessor, LuaSwitchedOffAnswersTheValuePassedIn)
+{
+    RecordingModulatorPanel panel (true);
+    ASSERT_TRUE (panel.addLuaMethod ("toMidi", "function toMidi (mod, value)\n    return 3\nend"));
+    ASSERT_TRUE (panel.addLuaMethod ("fromMidi", "function fromMidi (mod, message, value)\n    return 4\nend"));
+
+    auto& modulator = panel.addModulator ("m", 0);
+    RecordingModulatorPanel::makeController (modulator, 9);
+    modulator.setProperty (Ids::luaModulatorGetValueForMIDI, "toMidi", false);
+    modulator.setProperty (Ids::luaModulatorGetValueFromMIDI, "fromMidi", false);
+    auto& processor = modulator.getProcessor();
+
+    processor.setValue ({ 30, ZarvoModulatorValue::changedByGUI });
+    processor.setValueFromMIDI (controller (9, 50), ZarvoMIDIDeviceType::inputDevice);
+    EXPECT_EQ (panel.getSent(), std::vector<juce::String> ({ "b0 09 03" }));
+    EXPECT_EQ (processor.getValue(), 4);
+
+    panel.lua->luaDisabled = true;
+    processor.setValue ({ 40, ZarvoModulatorValue::changedByGUI });
+    EXPECT_EQ (panel.getSent().back(), "b0 09 28");
+    EXPECT_EQ (processor.getValueForMidiMessage (41), 41);
+
+    processor.setValueFromMIDI (controller (9, 50), ZarvoMIDIDeviceType::inputDevice);
+    EXPECT_EQ (processor.getValue(), 50);
+    EXPECT_EQ (processor.getValueFromMidiMessage (ZarvoMIDIDeviceType::inputDevice), 50);
+    EXPECT_TRUE (panel.alerts.isEmpty());
 }
 
 TEST (ZarvoModulatorProcessor, NoLuaRunsUnderTheProcessorLock)
