@@ -97,6 +97,12 @@ const ZarvoPatternMap::Entry* ZarvoMidiInputComparatorMulti::findMatch()
     return entry;
 }
 
+int ZarvoMidiInputComparatorMulti::getNumCollectedBytes() const
+{
+    const juce::ScopedWriteLock scopedLock (lock);
+    return accumulatedMessage.getSize();
+}
+
 void ZarvoMidiInputComparatorMulti::timerCallback()
 {
     // Never waits for a pass of the input thread: a busy lock means the pass restarts the timer.

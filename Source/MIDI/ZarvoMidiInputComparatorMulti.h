@@ -35,8 +35,8 @@ public:
     /** Returns the text form of the table, for the panel's MIDI debug dump. */
     juce::String dumpTables() const;
 
-    /** Returns the number of bytes collected so far. */
-    int getNumCollectedBytes() const  { return accumulatedMessage.getSize(); }
+    /** Returns the number of bytes collected so far; takes the lock. */
+    int getNumCollectedBytes() const;
 
 private:
     struct ZarvoCacheDataMulti

@@ -274,8 +274,8 @@ TEST_F (ZarvoPanelMIDIInputThreadTest, BadBytesOnTheWireLeaveTheWellFormedMessag
     ASSERT_TRUE (waitFor ([&] { return parameter.getModulatorValue() == 0x13; }));
     EXPECT_EQ (50, volume.getModulatorValue());
 
-    juce::Thread::sleep (300); // the collected controller message is dropped
-    ZarvoTest::runMessageLoopFor (50);
+    ASSERT_TRUE (ZarvoTest::runMessageLoopUntil ([&] { return inputThread->getInputComparator().getNumCollectedBytes() == 0; }))
+        << "the collected controller message is dropped after 200 ms";
 
     for (const auto& message : { cc (99, 2), cc (98, 44), bytes ({ 0x06, 0x01 }), juce::MidiMessage::midiClock(), cc (6, 1), cc (38, 7) })
         send (message);
