@@ -1,0 +1,384 @@
+#include "Hosting/ZarvoProcessor.h"
+
+#include "Core/ZarvoIDs.h"
+#include "Core/ZarvoLog.h"
+#include "Core/ZarvoManagerVst.h"
+#include "Core/ZarvoModulator/ZarvoModulator.h"
+#include "Core/ZarvoPanel.h"
+#include "Core/ZarvoUtilities.h"
+#include "Hosting/ZarvoPanelProcessor.h"
+#include "Hosting/ZarvoStateChunk.h"
+#include "MIDI/ZarvoMidiMessage.h"
+
+namespace
+{
+constexpr double defaultSampleRate = 44100.0;
+constexpr size_t thruBufferBytes = 8192;
+constexpr int defaultMaxExportedParameters = 64;
+constexpr int defaultShutdownDelay = 512;
+constexpr int parametersWithoutManager = 128;
+
+constexpr auto manufacturerName = "Morvane";
+constexpr auto pluginCode = "ZRVO";
+constexpr auto pluginName = "Zarvo";
+
+juce::String getVersionString()
+{
+    return juce::JUCEApplicationBase::isStandaloneApp() ? "5.5" : "1.641";
+}
+
+void trace (const juce::String& text)
+{
+   #if JUCE_DEBUG
+    if (auto* log = ZarvoLog::globalLog.load())
+        log->logMessage (text, LogDebug);
+   #else
+    juce::ignoreUnused (text);
+   #endif
+}
+
+bool isAbletonLive (const juce::File& hostFile)
+{
+    return hostFile.getFileName().containsIgnoreCase ("Live ");
+}
+
+/** The panel's stored four-character code, after storing a new random one (undoably) when shorter. */
+juce::String getInstanceUID (ZarvoPanel& panel)
+{
+    auto uid = panel.getProperty (Ids::panelInstanceUID).toString();
+
+    if (uid.length() < 4)
+    {
+        static const juce::String characters ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+        juce::Random random;
+        uid.clear();
+
+        for (int i = 0; i < 4; ++i)
+            uid << characters[random.nextInt (characters.length())];
+
+        panel.setProperty (Ids::panelInstanceUID, uid, true);
+    }
+
+    return uid;
+}
+
+juce::String getInstanceVersionString (const ZarvoPanel& panel)
+{
+    return panel.getProperty (Ids::panelVersionMajor).toString() + "." + panel.getProperty (Ids::panelVersionMinor).toString();
+}
+
+/** The sample positions of the collector count from its last block, so queued copies carry the time of queueing. */
+juce::MidiMessage stampedNow (const juce::MidiMessage& message)
+{
+    return message.withTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001);
+}
+} // namespace
+
+//==============================================================================
+ZarvoProcessor::ZarvoProcessor()
+    : hostIsLive (isAbletonLive (juce::File::getSpecialLocation (juce::File::hostApplicationPath))),
+      applicationFile (juce::File::getSpecialLocation (juce::File::currentApplicationFile)),
+      overridesFile (applicationFile.withFileExtension ("overrides")),
+      overrides (Ids::zarvoOverrides)
+{
+    trace ("ZarvoProcessor::ctor");
+    outputCollector.reset (defaultSampleRate);
+    readOverrides();
+
+    log = new ZarvoLog ((bool) overrides[Ids::zarvoLogToFile]);
+    manager = std::make_unique<ZarvoManager> (*this, *log);
+    manager->getManagerTree().addListener (this);
+    manager->setDefaults();
+    manager->buildManagerTree();
+
+    if (manager->isSingleInstance())
+        if (auto* panel = manager->getActivePanel())
+            panel->bootstrapInstance();
+}
+
+ZarvoProcessor::~ZarvoProcessor()
+{
+    manager->getManagerTree().removeListener (this);
+    panelProcessors.clear();
+    manager.reset();
+}
+
+void ZarvoProcessor::readOverrides()
+{
+    overrides.setProperty (Ids::zarvoMaxExportedVstParameters, defaultMaxExportedParameters, nullptr);
+    overrides.setProperty (Ids::zarvoShutdownDelay, defaultShutdownDelay, nullptr);
+
+    if (overridesFile.existsAsFile())
+        if (auto xml = juce::parseXML (overridesFile))
+            overrides = juce::ValueTree::fromXml (*xml);
+}
+
+//==============================================================================
+void ZarvoProcessor::prepareToPlay (double sampleRate, int)
+{
+    outputCollector.reset (sampleRate);
+    thruBuffer.ensureSize (thruBufferBytes);
+}
+
+void ZarvoProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    if (! midi.isEmpty())
+    {
+        thruBuffer.clear();
+
+        if (numRegisteredPanelProcessors.load() > 0)
+        {
+            const juce::ScopedLock sl (panelProcessorLock);
+
+            for (auto* panelProcessor : registeredPanelProcessors)
+                panelProcessor->processBlock (midi, thruBuffer);
+        }
+
+        midi.swapWith (thruBuffer);
+    }
+
+    outputCollector.removeNextBlockOfMessages (midi, juce::jmax (1, audio.getNumSamples()));
+
+    if (auto* currentLog = ZarvoLog::globalLog.load())
+        for (const auto metadata : midi)
+            currentLog->logMidiMessage (outputLogName, metadata.getMessage(), metadata.samplePosition, LogMidiOut);
+}
+
+bool ZarvoProcessor::useWrapper() const
+{
+    if (juce::JUCEApplicationBase::isStandaloneApp())
+        return false;
+
+   #if JUCE_WINDOWS
+    return hostIsLive && (! hasProperty (Ids::zarvoUseEditorWrapper) || (bool) getProperty (Ids::zarvoUseEditorWrapper));
+   #else
+    return false;
+   #endif
+}
+
+//==============================================================================
+const juce::String ZarvoProcessor::getName() const
+{
+    if (manager == nullptr)
+        return pluginName;
+
+    if (manager->isSingleInstance())
+        if (auto* panel = manager->getActivePanel())
+            return panel->getName() + "|" + panel->getProperty (Ids::panelAuthorName).toString();
+
+    return juce::String (pluginName) + "|" + manufacturerName;
+}
+
+ZarvoPanel* ZarvoProcessor::getIdentityPanel() const
+{
+    return manager != nullptr ? manager->getActivePanel() : nullptr;
+}
+
+const juce::String ZarvoProcessor::getInputChannelName (int channelIndex) const
+{
+    auto* panel = getIdentityPanel();
+
+    switch (channelIndex)
+    {
+        case 1025: return panel != nullptr ? panel->getProperty (Ids::panelAuthorName).toString() : manufacturerName;
+        case 1026: return juce::String (versionStringToInt (panel != nullptr ? getInstanceVersionString (*panel) : getVersionString()));
+        case 1027: return panel != nullptr ? getInstanceVersionString (*panel) : getVersionString();
+        case 1028: return panel != nullptr ? getInstanceUID (*panel) : pluginCode;
+        case 1029: return panel != nullptr ? panel->getName() : pluginName;
+        default:   return "Audio Input: " + juce::String (channelIndex);
+    }
+}
+
+const juce::String ZarvoProcessor::getOutputChannelName (int channelIndex) const
+{
+    return "Audio Output: " + juce::String (channelIndex);
+}
+
+//==============================================================================
+int ZarvoProcessor::getNumParameters()
+{
+    if (manager == nullptr)
+        return parametersWithoutManager;
+
+    return juce::jmax (manager->getNumModulators (true), (int) overrides[Ids::zarvoMaxExportedVstParameters]);
+}
+
+float ZarvoProcessor::getParameter (int index)
+{
+    if (auto* modulator = manager->getModulatorByVstIndex (index))
+        return modulator->getProcessor().getValueNormalised();
+
+    return 0.0f;
+}
+
+void ZarvoProcessor::setParameter (int index, float newValue)
+{
+    if (newValue < 0.0f || newValue > 1.0f)
+        return;
+
+    if (auto* modulator = manager->getModulatorByVstIndex (index))
+        modulator->getProcessor().setValueFromHost (newValue);
+}
+
+const juce::String ZarvoProcessor::getParameterName (int index)
+{
+    if (auto* modulator = manager->getModulatorByVstIndex (index))
+        return modulator->getVstParameterName();
+
+    return "undefined_" + juce::String (index);
+}
+
+const juce::String ZarvoProcessor::getParameterText (int index)
+{
+    if (auto* modulator = manager->getModulatorByVstIndex (index))
+        return modulator->getVstParameterText();
+
+    return "value_" + juce::String (index);
+}
+
+void ZarvoProcessor::notifyHostParameter (int index, float normalisedValue)
+{
+    if (juce::isPositiveAndBelow (index, getNumParameters()))
+        sendParamChangeMessageToListeners (index, normalisedValue);
+}
+
+//==============================================================================
+void ZarvoProcessor::setCurrentProgram (int index)
+{
+    trace ("ZarvoProcessor::setCurrentProgram id:" + juce::String (index));
+}
+
+const juce::String ZarvoProcessor::getProgramName (int index)
+{
+    trace ("ZarvoProcessor::getProgramName id:" + juce::String (index));
+    return "Default ZARVO program";
+}
+
+void ZarvoProcessor::changeProgramName (int index, const juce::String& newName)
+{
+    trace ("ZarvoProcessor::changeProgramName id:" + juce::String (index) + " newName:" + newName);
+}
+
+//==============================================================================
+void ZarvoProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    trace ("ZarvoProcessor::getStateInformation");
+
+    if (auto state = manager->saveState())
+        copyXmlToStateChunk (*state, destData);
+}
+
+void ZarvoProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    trace ("ZarvoProcessor::setStateInformation");
+
+    if (auto state = getXmlFromStateChunk (data, sizeInBytes))
+        setStateFromXml (state.get());
+}
+
+void ZarvoProcessor::setStateFromXml (const juce::XmlElement* state)
+{
+    if (juce::KeyPress::createFromDescription ("ctrl + R").isCurrentlyDown())
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Zarvo v5",
+                                                "Ctrl+R key is pressed, resetting to defaults", "OK");
+        return;
+    }
+
+    if (state == nullptr)
+        return;
+
+    manager->restoreStateFromXml (*state);
+    // The restored panels bring their own parameter names.
+    updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
+}
+
+//==============================================================================
+void ZarvoProcessor::addMidiToOutputQueue (ZarvoMidiMessage& message)
+{
+    auto& messages = message.getMidiMessageArray();
+
+    for (int i = 0; i < messages.size(); ++i)
+    {
+        auto& entry = messages.getReference (i).message;
+        entry.setTimeStamp (i + 1);
+        outputCollector.addMessageToQueue (stampedNow (entry));
+    }
+}
+
+void ZarvoProcessor::addMidiMessageToOutputQueue (const juce::MidiMessage& message)
+{
+    outputCollector.addMessageToQueue (stampedNow (message));
+}
+
+void ZarvoProcessor::addMidiBufferToOutputQueue (const juce::MidiBuffer& buffer)
+{
+    for (const auto metadata : buffer)
+        outputCollector.addMessageToQueue (stampedNow (metadata.getMessage()));
+}
+
+void ZarvoProcessor::showAlert (const juce::String& title, const juce::String& message)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK");
+}
+
+//==============================================================================
+void ZarvoProcessor::addPanelProcessor (ZarvoPanelProcessor& panelProcessor)
+{
+    const juce::ScopedLock sl (panelProcessorLock);
+    registeredPanelProcessors.addIfNotAlreadyThere (&panelProcessor);
+    numRegisteredPanelProcessors = registeredPanelProcessors.size();
+}
+
+void ZarvoProcessor::removePanelProcessor (ZarvoPanelProcessor& panelProcessor)
+{
+    const juce::ScopedLock sl (panelProcessorLock);
+    registeredPanelProcessors.removeAllInstancesOf (&panelProcessor);
+    numRegisteredPanelProcessors = registeredPanelProcessors.size();
+}
+
+int ZarvoProcessor::getNumPanelProcessors() const
+{
+    return numRegisteredPanelProcessors.load();
+}
+
+void ZarvoProcessor::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child)
+{
+    if (parent != manager->getManagerTree() || ! child.hasType (Ids::panel))
+        return;
+
+    for (int i = 0; i < manager->getNumPanels(); ++i)
+        if (auto* panel = manager->getPanel (i); panel != nullptr && panel->getObjectTree() == child)
+            panelProcessors.add (new ZarvoPanelProcessor (*panel, *this));
+}
+
+void ZarvoProcessor::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int)
+{
+    if (parent != manager->getManagerTree())
+        return;
+
+    for (int i = panelProcessors.size(); --i >= 0;)
+        if (panelProcessors.getUnchecked (i)->getPanel().getObjectTree() == child)
+            panelProcessors.remove (i);
+}
+
+//==============================================================================
+juce::var ZarvoProcessor::getProperty (const juce::Identifier& property) const
+{
+    if (manager != nullptr && manager->getManagerTree().hasProperty (property))
+        return manager->getManagerTree()[property];
+
+    return overrides[property];
+}
+
+bool ZarvoProcessor::hasProperty (const juce::Identifier& property) const
+{
+    return (manager != nullptr && manager->getManagerTree().hasProperty (property)) || overrides.hasProperty (property);
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    trace ("createPluginFilter");
+    return new ZarvoProcessor();
+}

@@ -1,0 +1,122 @@
+#include "Hosting/ZarvoStateChunk.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Bytes = std::vector<juce::uint8>;
+
+Bytes chunkOf (const juce::XmlElement& state)
+{
+    juce::MemoryBlock block ("stale content", 13);
+    copyXmlToStateChunk (state, block);
+    auto* data = static_cast<const juce::uint8*> (block.getData());
+    return Bytes (data, data + block.getSize());
+}
+
+Bytes header (juce::uint32 marker, juce::uint32 length)
+{
+    Bytes bytes;
+
+    for (auto value : { marker, length })
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back ((juce::uint8) (value >> (8 * i)));
+
+    return bytes;
+}
+
+Bytes withText (Bytes bytes, const std::string& text)
+{
+    bytes.insert (bytes.end(), text.begin(), text.end());
+    return bytes;
+}
+
+std::unique_ptr<juce::XmlElement> read (const Bytes& bytes)
+{
+    return getXmlFromStateChunk (bytes.data(), (int) bytes.size());
+}
+
+TEST (ZarvoStateChunk, WritesMarkerLengthOneLineOfXmlAndTwoZeros)
+{
+    // <state a="xx...x"/> is 13 bytes besides the value.
+    juce::XmlElement state ("state");
+    state.setAttribute ("a", juce::String::repeatedString ("x", 100 - 13));
+
+    const auto text = std::string ("<state a=\"") + std::string (87, 'x') + "\"/>";
+    ASSERT_EQ (100u, text.size());
+
+    EXPECT_EQ (withText (header (0x1040, 100), text + std::string (2, '\0')), chunkOf (state));
+}
+
+TEST (ZarvoStateChunk, NestedStateIsOneLineWithoutDeclaration)
+{
+    auto state = juce::parseXML ("<manager zarvoLogOptions=\"32\"><panel name=\"P\"><modulator name=\"m\"/></panel></manager>");
+    ASSERT_NE (nullptr, state);
+
+    const auto chunk = chunkOf (*state);
+    const std::string text (chunk.begin() + 8, chunk.end() - 2);
+
+    EXPECT_EQ ("<manager zarvoLogOptions=\"32\"><panel name=\"P\"><modulator name=\"m\"/></panel></manager>", text);
+    EXPECT_EQ (header (0x1040, (juce::uint32) text.size()), Bytes (chunk.begin(), chunk.begin() + 8));
+}
+
+TEST (ZarvoStateChunk, RoundTripsNonAsciiNamesCountingBytes)
+{
+    juce::XmlElement state ("manager");
+    state.createNewChildElement ("panel")->setAttribute ("name", juce::CharPointer_UTF8 ("Synth \xc3\xa9t\xc3\xa9 \xe2\x82\xac"));
+
+    const auto chunk = chunkOf (state);
+    const auto length = juce::ByteOrder::littleEndianInt (chunk.data() + 4);
+    EXPECT_EQ (chunk.size(), (size_t) length + 10);
+
+    auto restored = read (chunk);
+    ASSERT_NE (nullptr, restored);
+    EXPECT_TRUE (restored->isEquivalentTo (&state, false));
+}
+
+TEST (ZarvoStateChunk, RefusesChunksThatAreNotStates)
+{
+    const std::string valid = "<s v=\"1\"/>";
+    const auto good = withText (header (0x1040, (juce::uint32) valid.size()), valid);
+
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+    };
+
+    const std::vector<Case> refused {
+        { "empty", {} },
+        { "header only", header (0x1040, 10) },
+        { "seven bytes", Bytes (good.begin(), good.begin() + 7) },
+        { "bad marker", withText (header (0x1041, (juce::uint32) valid.size()), valid) },
+        { "marker in big-endian order", withText (header (0x40100000, (juce::uint32) valid.size()), valid) },
+        { "zero length", withText (header (0x1040, 0), valid) },
+        { "negative length", withText (header (0x1040, 0x80000000u), valid) },
+        { "length -1", withText (header (0x1040, 0xffffffffu), valid) },
+        { "length beyond a cut element", Bytes (good.begin(), good.end() - 3) },
+        { "not XML", withText (header (0x1040, 9), "not a tag") },
+    };
+
+    for (const auto& c : refused)
+        EXPECT_EQ (nullptr, read (c.bytes)) << c.what;
+
+    EXPECT_EQ (nullptr, getXmlFromStateChunk (nullptr, 100));
+}
+
+TEST (ZarvoStateChunk, ReadsWhatIsThereWhenTheLengthGoesBeyondTheData)
+{
+    const std::string text = "<s v=\"1\"/>";
+
+    for (auto length : { (juce::uint32) text.size(), (juce::uint32) text.size() + 50, 0x7fffffffu })
+    {
+        auto state = read (withText (header (0x1040, length), text));
+        ASSERT_NE (nullptr, state) << length;
+        EXPECT_EQ (juce::String ("1"), state->getStringAttribute ("v"));
+    }
+
+    auto shorter = read (withText (header (0x1040, 4), "<s/>trailing bytes"));
+    ASSERT_NE (nullptr, shorter);
+    EXPECT_TRUE (shorter->hasTagName ("s"));
+}
+} // namespace
