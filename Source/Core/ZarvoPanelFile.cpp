@@ -106,7 +106,7 @@ private:
         if (! juce::CharPointer_UTF8::isValidString (start, length))
             return setError ("it holds text that is not UTF-8");
 
-        text = juce::String (juce::CharPointer_UTF8 (start), (size_t) length);
+        text = juce::String::fromUTF8 (start, length);
         return true;
     }
 
@@ -208,7 +208,7 @@ private:
                 if (! juce::CharPointer_UTF8::isValidString (start, (int) length))
                     return setError ("it holds text that is not UTF-8");
 
-                value = juce::String (juce::CharPointer_UTF8 (start), length);
+                value = juce::String::fromUTF8 (start, (int) length);
                 return true;
             }
 
@@ -350,6 +350,15 @@ juce::Result loadFile (const juce::File& file, juce::MemoryBlock& data)
         return fileFailure ("The panel file is empty", file);
 
     return juce::Result::ok();
+}
+
+// The text of file bytes (it ends at the first zero character); zeros after the bytes stop the
+// framework's decoder at the end of a damaged last character.
+juce::String textFromBytes (juce::MemoryBlock bytes)
+{
+    const auto size = bytes.getSize();
+    bytes.setSize (size + 4, true);
+    return juce::String::createStringFromData (bytes.getData(), (int) size);
 }
 
 juce::Result parseXml (const juce::String& text, const juce::File& file, juce::ValueTree& tree)
@@ -494,7 +503,7 @@ juce::Result ZarvoPanelFile::openXml (const juce::File& file, juce::ValueTree& t
         }
 
         if (type == PanelFileXML)
-            return parseXml (juce::String::createStringFromData (data.getData(), (int) data.getSize()), file, tree);
+            return parseXml (textFromBytes (std::move (data)), file, tree);
 
         juce::MemoryBlock text;
         const auto inflated = decompress (data.getData(), data.getSize(), text);
@@ -504,10 +513,7 @@ juce::Result ZarvoPanelFile::openXml (const juce::File& file, juce::ValueTree& t
             return fileFailure ("The compressed panel file " + inflated.getErrorMessage(), file);
         }
 
-        const auto* start = static_cast<const char*> (text.getData());
-        const auto* terminator = static_cast<const char*> (std::memchr (start, 0, text.getSize()));
-        const auto length = terminator != nullptr ? (size_t) (terminator - start) : text.getSize();
-        return parseXml (juce::String::createStringFromData (start, (int) length), file, tree);
+        return parseXml (textFromBytes (std::move (text)), file, tree);
     }();
 
     if (result.failed())
