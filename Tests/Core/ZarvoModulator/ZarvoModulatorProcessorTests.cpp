@@ -371,6 +371,7 @@ TEST (ZarvoModulatorProcessor, LuaMethodsOnTheValueRoad)
     ASSERT_TRUE (panel.addLuaMethod ("toMidi", "function toMidi (mod, value)\n    return value + mod:getValue()\nend"));
     ASSERT_TRUE (panel.addLuaMethod ("fromMidi", "function fromMidi (mod, message, value)\n"
                                                  "    kept = message\n"
+                                                 "    own = mod:getMidiMessage (0):toString()\n"
                                                  "    return message:getValue() - 100\nend"));
     ASSERT_TRUE (panel.addLuaMethod ("changed", "function changed (mod, value, source)\n    seen = value * 10 + source\nend"));
 
@@ -390,6 +391,7 @@ TEST (ZarvoModulatorProcessor, LuaMethodsOnTheValueRoad)
     EXPECT_EQ (processor.getValue(), 5);
     ASSERT_TRUE (panel.lua->getLuaManager().runCode ("keptBytes = kept:toString() .. ' ' .. kept:getType() .. ' ' .. kept:getNumber()"));
     EXPECT_EQ (readLuaText (state, "keptBytes"), "b0 09 69 0 9");
+    EXPECT_EQ (readLuaText (state, "own"), "b0 09 69");
     ZarvoTest::runMessageLoopUntil ([&] { return readLuaNumber (state, "seen") == 52; });
     EXPECT_EQ (readLuaNumber (state, "seen"), 5 * 10 + ZarvoModulatorValue::changedByMidiIn);
 
