@@ -9,6 +9,16 @@ namespace
 constexpr int registeringOptions = ZarvoPanel::inputFromHost | ZarvoPanel::outputToHost
                                  | ZarvoPanel::thruH2H | ZarvoPanel::thruH2D;
 
+/** Reads the options from the tree, which may tell this listener before the panel's own. */
+bool isHostRoutingOn (const juce::ValueTree& panelTree)
+{
+    for (auto option : { ZarvoPanel::inputFromHost, ZarvoPanel::outputToHost, ZarvoPanel::thruH2H, ZarvoPanel::thruH2D })
+        if ((bool) panelTree[ZarvoPanel::getMidiOptionIdentifier (option)])
+            return true;
+
+    return false;
+}
+
 /** Sets the channel of a channel message in place; system messages and channels outside 1 to 16
     (0 is "All channels") leave the bytes as they are. */
 void channelize (juce::uint8* bytes, int channel) noexcept
@@ -38,7 +48,7 @@ void ZarvoPanelProcessor::midiOptionChanged (int option)
     if ((option & registeringOptions) == 0 || juce::countNumberOfBits ((juce::uint32) option) != 1)
         return;
 
-    if (panel.getMidiOptionBool (registeringOptions))
+    if (isHostRoutingOn (panelTree))
         processor.addPanelProcessor (*this);
     else
         processor.removePanelProcessor (*this);

@@ -1,0 +1,452 @@
+#include "Core/ZarvoIDs.h"
+#include "Core/ZarvoLog.h"
+#include "Core/ZarvoModulator/ZarvoModulator.h"
+#include "Core/ZarvoPanel.h"
+#include "Hosting/ZarvoProcessor.h"
+#include "Hosting/ZarvoStateChunk.h"
+#include "MIDI/ZarvoMidiMessage.h"
+#include "Support/MessageLoop.h"
+#include "Support/PanelTrees.h"
+
+#include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+namespace
+{
+using Bytes = std::vector<juce::uint8>;
+
+struct TimedMessage
+{
+    int position;
+    Bytes bytes;
+
+    bool operator== (const TimedMessage& other) const { return position == other.position && bytes == other.bytes; }
+};
+
+void PrintTo (const TimedMessage& m, std::ostream* os)
+{
+    *os << "@" << m.position << " " << juce::String::toHexString (m.bytes.data(), (int) m.bytes.size());
+}
+
+const std::vector<TimedMessage> hostBlock {
+    { 10, { 0x90, 60, 100 } },
+    { 20, { 0xb2, 7, 27 } },
+    { 30, { 0xf0, 0x7d, 0x01, 0xf7 } },
+};
+
+/** A saved panel whose modulators are exported CC sliders named for the host by their names. */
+ZarvoTest::PanelTreeBuilder exportedPanel (const juce::String& name, const juce::StringArray& modulatorNames, int value)
+{
+    ZarvoTest::PanelTreeBuilder builder (name);
+
+    for (int i = 0; i < modulatorNames.size(); ++i)
+    {
+        builder.ccModulator (modulatorNames[i], i % 128, value);
+        auto modulator = builder.tree.getChild (builder.tree.getNumChildren() - 1);
+        modulator.setProperty (Ids::modulatorVstNameFormat, "%n", nullptr);
+        modulator.setProperty (Ids::modulatorMin, 0, nullptr);
+        modulator.setProperty (Ids::modulatorVstExported, true, nullptr);
+    }
+
+    return builder;
+}
+
+juce::StringArray numberedNames (const juce::String& prefix, int count)
+{
+    juce::StringArray names;
+
+    for (int i = 0; i < count; ++i)
+        names.add (prefix + juce::String (i));
+
+    return names;
+}
+
+/** A processor as a host makes it, its log without boxes. */
+class ProcessorFixture : public ::testing::Test
+{
+protected:
+    ProcessorFixture()
+    {
+        processor.getLog().setAlertFunction ([] (const juce::String&, const juce::String&) {});
+        processor.prepareToPlay (44100.0, 512);
+    }
+
+    ZarvoManager& manager()  { return *processor.getManager(); }
+
+    /** Adds a panel; without components its modulators get their range here. */
+    ZarvoPanel& addPanel (ZarvoTest::PanelTreeBuilder builder = ZarvoTest::PanelTreeBuilder())
+    {
+        auto& panel = *manager().addPanel (builder.tree, true);
+
+        for (int i = 0; i < panel.getNumModulators(); ++i)
+            panel.getModulatorByIndex (i)->setProperty (Ids::modulatorMax, 127, false);
+
+        return panel;
+    }
+
+    static std::string stateText (ZarvoProcessor& p)
+    {
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        return block.toString().toStdString();
+    }
+
+    std::vector<TimedMessage> process (const std::vector<TimedMessage>& in)
+    {
+        juce::AudioBuffer<float> audio (2, 512);
+        audio.clear();
+        juce::MidiBuffer midi;
+
+        for (auto& m : in)
+            midi.addEvent (m.bytes.data(), (int) m.bytes.size(), m.position);
+
+        processor.processBlock (audio, midi);
+
+        std::vector<TimedMessage> out;
+
+        for (const auto metadata : midi)
+            out.push_back ({ metadata.samplePosition, Bytes (metadata.data, metadata.data + metadata.numBytes) });
+
+        return out;
+    }
+
+    static std::vector<Bytes> bytesOf (const std::vector<TimedMessage>& messages)
+    {
+        std::vector<Bytes> bytes;
+
+        for (auto& m : messages)
+            bytes.push_back (m.bytes);
+
+        return bytes;
+    }
+
+    ZarvoProcessor processor;
+};
+
+//==============================================================================
+TEST_F (ProcessorFixture, IdentityAndProgramsOfAMultiPanelInstance)
+{
+    EXPECT_EQ (juce::String ("Zarvo|Morvane"), processor.getName());
+    EXPECT_TRUE (processor.acceptsMidi());
+    EXPECT_TRUE (processor.producesMidi());
+    EXPECT_FALSE (processor.hasEditor());
+    EXPECT_FALSE (processor.useWrapper());
+
+    const std::vector<std::pair<int, const char*>> inputNames {
+        { 1024, "Audio Input: 1024" }, { 1025, "Morvane" }, { 1026, "229632" }, { 1027, "1.641" },
+        { 1028, "ZRVO" }, { 1029, "Zarvo" }, { 1030, "Audio Input: 1030" }, { 0, "Audio Input: 0" },
+    };
+
+    for (auto& [index, name] : inputNames)
+        EXPECT_EQ (juce::String (name), processor.getInputChannelName (index)) << index;
+
+    EXPECT_EQ (juce::String ("Audio Output: 3"), processor.getOutputChannelName (3));
+    EXPECT_EQ (1, processor.getNumPrograms());
+    EXPECT_EQ (0, processor.getCurrentProgram());
+
+    for (int index : { -5, 0, 7 })
+        EXPECT_EQ (juce::String ("Default ZARVO program"), processor.getProgramName (index));
+}
+
+TEST_F (ProcessorFixture, IdentityComesFromTheActivePanelOfASingleInstance)
+{
+    manager().setInstanceMode (InstanceSingle);
+    auto& panel = addPanel (ZarvoTest::PanelTreeBuilder ("Bass Station")
+                                .property (Ids::panelAuthorName, "Ann")
+                                .property (Ids::panelVersionMajor, 2)
+                                .property (Ids::panelVersionMinor, 3));
+
+    EXPECT_EQ (juce::String ("Bass Station|Ann"), processor.getName());
+    EXPECT_EQ (juce::String ("Ann"), processor.getInputChannelName (1025));
+    EXPECT_EQ (juce::String (2 * 65536 + 3 * 256), processor.getInputChannelName (1026));
+    EXPECT_EQ (juce::String ("2.3"), processor.getInputChannelName (1027));
+    EXPECT_EQ (juce::String ("Bass Station"), processor.getInputChannelName (1029));
+
+    panel.setProperty (Ids::panelInstanceUID, "", false);
+    const auto uid = processor.getInputChannelName (1028);
+    EXPECT_EQ (4, uid.length());
+    EXPECT_TRUE (uid.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"));
+    EXPECT_EQ (uid, panel.getProperty (Ids::panelInstanceUID).toString());
+    EXPECT_EQ (uid, processor.getInputChannelName (1028));
+}
+
+//==============================================================================
+TEST_F (ProcessorFixture, ExportedModulatorsAreHostParameters)
+{
+    addPanel (exportedPanel ("Synth", numberedNames ("Cutoff ", 10), 30));
+
+    EXPECT_EQ (64, processor.getNumParameters());
+    EXPECT_EQ (juce::String ("Cutoff 3"), processor.getParameterName (3));
+    EXPECT_EQ (juce::String ("30"), processor.getParameterText (3));
+    EXPECT_FLOAT_EQ (30.0f / 127.0f, processor.getParameter (3));
+
+    for (int index : { 10, 63 })
+    {
+        EXPECT_EQ ("undefined_" + juce::String (index), processor.getParameterName (index));
+        EXPECT_EQ ("value_" + juce::String (index), processor.getParameterText (index));
+        EXPECT_EQ (0.0f, processor.getParameter (index));
+        processor.setParameter (index, 0.5f);
+    }
+
+    processor.setParameter (3, 1.0f);
+    EXPECT_EQ (juce::String ("127"), processor.getParameterText (3));
+
+    for (float outOfRange : { 1.5f, -0.1f })
+    {
+        processor.setParameter (3, outOfRange);
+        EXPECT_EQ (juce::String ("127"), processor.getParameterText (3)) << outOfRange;
+    }
+}
+
+TEST_F (ProcessorFixture, ParameterCountFollowsTheLargestIndex)
+{
+    addPanel (exportedPanel ("Synth", numberedNames ("m", 100), 0));
+    EXPECT_EQ (100, processor.getNumParameters());
+}
+
+TEST_F (ProcessorFixture, ModulatorChangesReachTheHostListeners)
+{
+    struct HostListener final : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override  { changes.push_back ({ index, value }); }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        std::vector<std::pair<int, float>> changes;
+    } host;
+
+    addPanel (exportedPanel ("Synth", { "a", "b" }, 0));
+    processor.addListener (&host);
+
+    manager().getModulatorByVstIndex (1)->getProcessor().setValue ({ 127, ZarvoModulatorValue::changedByGUI });
+    ZarvoTest::runMessageLoopFor (20);
+    processor.removeListener (&host);
+
+    ASSERT_EQ (1u, host.changes.size());
+    EXPECT_EQ (1, host.changes[0].first);
+    EXPECT_FLOAT_EQ (1.0f, host.changes[0].second);
+}
+
+//==============================================================================
+TEST_F (ProcessorFixture, HostMidiGoesThroughThePanelRoutes)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<juce::Identifier, juce::var>> properties;
+        bool registers;
+        std::vector<TimedMessage> thru;
+        std::vector<Bytes> queued;
+    };
+
+    const std::vector<TimedMessage> onChannel5 { { 10, { 0x94, 60, 100 } }, { 20, { 0xb4, 7, 27 } }, { 30, { 0xf0, 0x7d, 0x01, 0xf7 } } };
+
+    const std::vector<Case> cases {
+        { "no routing", {}, false, {}, {} },
+        { "compare alone", { { Ids::panelMidiInputFromHostCompare, true } }, false, {}, {} },
+        { "input from host", { { Ids::panelMidiInputFromHost, true } }, true, {}, {} },
+        { "host to host", { { Ids::panelMidiThruH2H, true } }, true, hostBlock, {} },
+        { "host to host on channel 5", { { Ids::panelMidiThruH2H, true }, { Ids::panelMidiThruH2HChannelize, true },
+                                         { Ids::panelMidiOutputChannelHost, 5 } }, true, onChannel5, {} },
+        { "host to host on channel 0", { { Ids::panelMidiThruH2H, true }, { Ids::panelMidiThruH2HChannelize, true },
+                                         { Ids::panelMidiOutputChannelHost, 0 } }, true, hostBlock, {} },
+        { "host to device, device output to host", { { Ids::panelMidiThruH2D, true }, { Ids::panelMidiOutputToHost, true } },
+          true, {}, { { 0x90, 60, 100 }, { 0xb2, 7, 27 }, { 0xf0, 0x7d, 0x01, 0xf7 } } },
+        { "host to device on channel 2", { { Ids::panelMidiThruH2D, true }, { Ids::panelMidiThruH2DChannelize, true },
+                                           { Ids::panelMidiOutputChannelDevice, 2 }, { Ids::panelMidiOutputToHost, true } },
+          true, {}, { { 0x91, 60, 100 }, { 0xb1, 7, 27 }, { 0xf0, 0x7d, 0x01, 0xf7 } } },
+        { "host to device without output to host", { { Ids::panelMidiThruH2D, true } }, true, {}, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& panel = addPanel();
+
+        for (auto& [property, value] : c.properties)
+            panel.setProperty (property, value, false);
+
+        EXPECT_EQ (c.registers ? 1 : 0, processor.getNumPanelProcessors()) << c.what;
+
+        auto out = process (hostBlock);
+        std::vector<TimedMessage> thru;
+        std::vector<Bytes> queued;
+
+        // The queue's messages come after the thru of the block, in the order queued.
+        for (auto& m : out)
+        {
+            if (std::find (c.thru.begin(), c.thru.end(), m) != c.thru.end() && queued.empty())
+                thru.push_back (m);
+            else
+                queued.push_back (m.bytes);
+        }
+
+        EXPECT_EQ (c.thru, thru) << c.what;
+        EXPECT_EQ (c.queued, queued) << c.what;
+
+        manager().closePanel (&panel);
+        EXPECT_EQ (0, processor.getNumPanelProcessors()) << c.what;
+    }
+}
+
+TEST_F (ProcessorFixture, RegistrationFollowsTheRoutingOptions)
+{
+    auto& first = addPanel();
+    auto& second = addPanel();
+
+    EXPECT_TRUE (process (hostBlock).empty());
+
+    first.setProperty (Ids::panelMidiThruH2H, true, false);
+    second.setProperty (Ids::panelMidiThruH2H, true, false);
+    second.setProperty (Ids::panelMidiThruH2H, true, false);
+    EXPECT_EQ (2, processor.getNumPanelProcessors());
+
+    const auto twice = process (hostBlock);
+    ASSERT_EQ (6u, twice.size());
+
+    for (size_t i = 0; i < hostBlock.size(); ++i)
+    {
+        EXPECT_EQ (hostBlock[i], twice[2 * i]);
+        EXPECT_EQ (hostBlock[i], twice[2 * i + 1]);
+    }
+
+    first.setProperty (Ids::panelMidiThruH2H, false, false);
+    EXPECT_EQ (1, processor.getNumPanelProcessors());
+    EXPECT_EQ (hostBlock, process (hostBlock));
+
+    manager().closePanel (&second);
+    EXPECT_EQ (0, processor.getNumPanelProcessors());
+    EXPECT_TRUE (process (hostBlock).empty());
+}
+
+TEST_F (ProcessorFixture, QueuedListsAreStampedInTheCallersObjectAndReachTheNextBlock)
+{
+    ZarvoMidiMessage list;
+    list.setMultiList ("CC,ByteValue,ByteValue,7,10:CC,ByteValue,ByteValue,8,20:NoteOn,ByteValue,ByteValue,60,100");
+    ASSERT_EQ (3, list.getMidiMessageArray().size());
+
+    processor.addMidiToOutputQueue (list);
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (i + 1, list.getReference (i).message.getTimeStamp());
+
+    processor.addMidiMessageToOutputQueue (juce::MidiMessage::programChange (1, 5));
+
+    const std::vector<Bytes> expected { { 0xb0, 7, 10 }, { 0xb0, 8, 20 }, { 0x90, 60, 100 }, { 0xc0, 5 } };
+    EXPECT_EQ (expected, bytesOf (process ({})));
+    EXPECT_TRUE (process ({}).empty());
+}
+
+TEST_F (ProcessorFixture, AnUnheardQueueKeepsOnlyItsLastSecond)
+{
+    for (int i = 0; i < 1000; ++i)
+        processor.addMidiMessageToOutputQueue (juce::MidiMessage::controllerEvent (1, 1, i % 128));
+
+    juce::Thread::sleep (1100);
+    processor.addMidiMessageToOutputQueue (juce::MidiMessage::controllerEvent (1, 2, 3));
+
+    const std::vector<Bytes> expected { { 0xb0, 2, 3 } };
+    EXPECT_EQ (expected, bytesOf (process ({})));
+}
+
+//==============================================================================
+TEST_F (ProcessorFixture, StateRoundTripsIntoASecondProcessor)
+{
+    addPanel (exportedPanel (juce::CharPointer_UTF8 ("Saved \xc3\xa9"), { "Level" }, 99));
+    manager().getPanel (0)->setProperty (Ids::panelMidiThruH2H, true, false);
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    ASSERT_GT (saved.getSize(), 10u);
+    auto* bytes = static_cast<const juce::uint8*> (saved.getData());
+    EXPECT_EQ (0x1040u, juce::ByteOrder::littleEndianInt (bytes));
+    EXPECT_EQ (saved.getSize() - 10, (size_t) juce::ByteOrder::littleEndianInt (bytes + 4));
+    EXPECT_EQ (0, bytes[saved.getSize() - 2]);
+    EXPECT_EQ (0, bytes[saved.getSize() - 1]);
+
+    ZarvoProcessor second;
+    second.getLog().setAlertFunction ([] (const juce::String&, const juce::String&) {});
+    second.setStateInformation (saved.getData(), (int) saved.getSize());
+
+    ASSERT_EQ (1, second.getManager()->getNumPanels());
+    EXPECT_EQ (1, second.getNumPanelProcessors());
+    EXPECT_EQ (juce::String ("99"), second.getParameterText (0));
+    EXPECT_EQ (juce::String ("Level"), second.getParameterName (0));
+
+    EXPECT_EQ (saved.toString().toStdString(), stateText (second));
+}
+
+TEST_F (ProcessorFixture, MalformedStatesChangeNothing)
+{
+    addPanel (ZarvoTest::PanelTreeBuilder ("Kept"));
+    const auto before = stateText (processor);
+
+    juce::MemoryBlock otherState;
+    copyXmlToStateChunk (juce::XmlElement ("manager"), otherState);
+    auto* other = static_cast<juce::uint8*> (otherState.getData());
+
+    auto corrupt = [&] (std::function<void (std::vector<juce::uint8>&)> change)
+    {
+        std::vector<juce::uint8> bytes (other, other + otherState.getSize());
+        change (bytes);
+        return bytes;
+    };
+
+    const std::vector<std::vector<juce::uint8>> refused {
+        corrupt ([] (auto& b) { b.resize (8); }),
+        corrupt ([] (auto& b) { b[0] = 0x41; }),
+        corrupt ([] (auto& b) { b[4] = b[5] = b[6] = b[7] = 0; }),
+        corrupt ([] (auto& b) { b[7] = 0x80; }),
+        corrupt ([] (auto& b) { b.resize (b.size() - 5); }),
+        corrupt ([] (auto& b) { b[8] = 'x'; }),
+    };
+
+    for (size_t i = 0; i < refused.size(); ++i)
+    {
+        processor.setStateInformation (refused[i].data(), (int) refused[i].size());
+        EXPECT_EQ (before, stateText (processor)) << "case " << i;
+        EXPECT_EQ (1, manager().getNumPanels()) << "case " << i;
+    }
+}
+
+//==============================================================================
+TEST_F (ProcessorFixture, StressAudioThreadWhilePanelsComeAndGo)
+{
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+
+        while (running)
+        {
+            midi.clear();
+
+            for (auto& m : hostBlock)
+                midi.addEvent (m.bytes.data(), (int) m.bytes.size(), m.position);
+
+            processor.processBlock (buffer, midi);
+            ++blocks;
+        }
+    });
+
+    for (int i = 0; i < 200; ++i)
+    {
+        auto& panel = addPanel();
+        panel.setProperty (Ids::panelMidiThruH2H, true, false);
+        panel.setProperty (Ids::panelMidiThruH2D, true, false);
+        panel.setProperty (Ids::panelMidiOutputToHost, true, false);
+        manager().closePanel (&panel);
+    }
+
+    running = false;
+    audio.join();
+    EXPECT_GT (blocks.load(), 0);
+    EXPECT_EQ (0, processor.getNumPanelProcessors());
+}
+} // namespace
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
