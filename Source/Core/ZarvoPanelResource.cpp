@@ -1,0 +1,163 @@
+#include "Core/ZarvoPanelResource.h"
+#include "Core/ZarvoIDs.h"
+#include "Core/ZarvoPanelResourceManager.h"
+
+ZarvoPanelResource::ZarvoPanelResource (ZarvoPanelResourceManager& owner, const juce::File& resourceFile,
+                                        const juce::File& sourceFile, const juce::String& resourceName)
+    : manager (owner),
+      tree (Ids::resource),
+      name (resourceName.isEmpty() ? sourceFile.getFileNameWithoutExtension() : resourceName),
+      file (resourceFile),
+      type (owner.getResourceType (sourceFile))
+{
+    load();
+    tree.setProperty (Ids::resourceFile, file.getFileName(), nullptr);
+    setSourceFile (sourceFile);
+    tree.setProperty (Ids::resourceName, name, nullptr);
+    tree.setProperty (Ids::resourceSize, getSize(), nullptr);
+    tree.setProperty (Ids::resourceType, getTypeDescription(), nullptr);
+}
+
+ZarvoPanelResource::~ZarvoPanelResource() = default;
+
+juce::String ZarvoPanelResource::getTypeDescription() const
+{
+    return getTypeDescription (type);
+}
+
+juce::String ZarvoPanelResource::getTypeDescription (int resourceType)
+{
+    switch (resourceType)
+    {
+        case ResourceImage: return "Image";
+        case ResourceAudio: return "Audio";
+        case ResourceText:  return "Text";
+        case ResourceXml:   return "Xml";
+        case ResourceFont:  return "Font";
+        default:            return "Data";
+    }
+}
+
+juce::int64 ZarvoPanelResource::getSize() const
+{
+    return file.existsAsFile() ? file.getSize() : 0;
+}
+
+juce::int64 ZarvoPanelResource::getHashCode() const
+{
+    return (juce::int64) tree[Ids::resourceHash];
+}
+
+juce::Time ZarvoPanelResource::getLoadedTime() const
+{
+    return juce::Time ((juce::int64) tree[Ids::resourceLoadedTime]);
+}
+
+void ZarvoPanelResource::load()
+{
+    const auto hash = (juce::uint64) file.getFullPathName().hashCode64()
+                    + (juce::uint64) file.getLastModificationTime().toMilliseconds();
+    tree.setProperty (Ids::resourceHash, (juce::int64) hash, nullptr);
+
+    if (! loaded && type == ResourceData)
+        file.loadFileAsData (data);
+
+    tree.setProperty (Ids::resourceLoadedTime, juce::Time::currentTimeMillis(), nullptr);
+    tree.setProperty (Ids::resourceSize, getSize(), nullptr);
+    loaded = true;
+}
+
+void ZarvoPanelResource::loadIfNeeded()
+{
+    if (! loaded)
+        load();
+}
+
+juce::Image ZarvoPanelResource::asImage() const
+{
+    const auto hash = getHashCode();
+    auto image = juce::ImageCache::getFromHashCode (hash);
+    if (image.isValid())
+        return image;
+
+    image = juce::ImageFileFormat::loadFrom (file);
+    if (image.isValid())
+        juce::ImageCache::addImageToCache (image, hash);
+
+    return image;
+}
+
+juce::String ZarvoPanelResource::asText() const
+{
+    return file.loadFileAsString();
+}
+
+juce::Font ZarvoPanelResource::asFont() const
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    if (bytes.isEmpty())
+        return {};
+
+    return juce::Font (juce::Typeface::createSystemTypefaceFor (bytes.getData(), bytes.getSize()));
+}
+
+std::unique_ptr<juce::XmlElement> ZarvoPanelResource::asXml() const
+{
+    return juce::XmlDocument::parse (file);
+}
+
+juce::AudioFormatReader* ZarvoPanelResource::asAudioFormat()
+{
+    audioReader.reset();
+    audioReader.reset (manager.getOwner().getAudioFormatManager().createReaderFor (file));
+    return audioReader.get();
+}
+
+const juce::MemoryBlock& ZarvoPanelResource::asData()
+{
+    loadIfNeeded();
+    return data;
+}
+
+juce::File ZarvoPanelResource::getSourceFile() const
+{
+    const auto path = tree[Ids::resourceSourceFile].toString();
+    if (juce::File::isAbsolutePath (path))
+        return juce::File (path);
+
+    return manager.getOwner().getResourcesDirectory().getChildFile (path);
+}
+
+void ZarvoPanelResource::setSourceFile (const juce::File& sourceFile)
+{
+    const auto base = manager.getOwner().getResourcesDirectory();
+    const auto path = base != juce::File() && sourceFile.isAChildOf (base) ? sourceFile.getRelativePathFrom (base)
+                                                                           : sourceFile.getFullPathName();
+    tree.setProperty (Ids::resourceSourceFile, path, nullptr);
+}
+
+bool ZarvoPanelResource::reloadFromSourceFile()
+{
+    const auto source = getSourceFile();
+    if (source.existsAsFile() && source.copyFileTo (file))
+    {
+        loaded = false;
+        load();
+    }
+
+    return true;
+}
+
+juce::ValueTree ZarvoPanelResource::createExportEntry()
+{
+    if (! file.existsAsFile())
+        return {};
+
+    auto entry = tree.createCopy();
+    if ((juce::int64) data.getSize() != file.getSize())
+        file.loadFileAsData (data);
+
+    entry.setProperty (Ids::resourceData, data.toBase64Encoding(), nullptr);
+    return entry;
+}
