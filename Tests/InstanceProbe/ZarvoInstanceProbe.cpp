@@ -1,0 +1,90 @@
+// Starts as an exported instance from the data resources of its own file: reads the panel and,
+// unless the marker says they were unpacked, imports the resource list into the panel's folder
+// below the settings folder given as the argument; then reports what it holds.
+#include "Core/ZarvoEmbeddedInstance.h"
+#include "Core/ZarvoIDs.h"
+#include "Core/ZarvoPanelResourceManager.h"
+#include "Native/ZarvoLinux.h"
+
+#include <iostream>
+
+namespace
+{
+void print (const juce::String& line)
+{
+    std::cout << line << std::endl;
+}
+
+class InstancePanel final : public ZarvoPanelResourceManager::Owner
+{
+public:
+    InstancePanel (const juce::File& settings, const juce::String& panelUid) : settingsFolder (settings), uid (panelUid)
+    {
+        formats.registerBasicFormats();
+        resources.setDialogs ({ [] { return false; }, [] (const juce::String&) { return true; },
+                                [] (const juce::String& text) { print ("warning " + text); } });
+    }
+
+    juce::File getResourceStorageDirectory() const override
+    {
+        const auto plain = uid.isNotEmpty() && uid != "." && uid != ".." && juce::File::createLegalFileName (uid) == uid;
+        return plain ? settingsFolder.getChildFile (uid) : juce::File();
+    }
+
+    juce::File getResourcesDirectory() const override          { return {}; }
+    bool getOverwriteResources() const override                { return true; }
+    bool getShowDialogs() const override                       { return true; }
+    juce::AudioFormatManager& getAudioFormatManager() override { return formats; }
+    void resourcesChanged() override                           {}
+
+    juce::File settingsFolder;
+    juce::String uid;
+    juce::AudioFormatManager formats;
+    ZarvoPanelResourceManager resources { *this };
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+        return 2;
+
+    juce::ScopedJuceInitialiser_GUI framework;
+    const juce::File settingsFolder (juce::String::fromUTF8 (argv[1]));
+    ZarvoLinux native;
+
+    juce::ValueTree instanceTree;
+    const auto started = ZarvoEmbeddedInstance::readInstanceTree (native, instanceTree);
+    if (started.failed())
+    {
+        print ("multi " + started.getErrorMessage());
+        return 0;
+    }
+
+    print ("mode " + juce::String (ZarvoEmbeddedInstance::getInstanceMode (instanceTree)));
+    print ("name " + instanceTree[Ids::name].toString());
+    print ("modulators " + juce::String (instanceTree.getNumChildren()));
+
+    juce::ValueTree resourceList;
+    const auto read = ZarvoEmbeddedInstance::readInstanceResources (native, settingsFolder, resourceList);
+    if (read.failed())
+    {
+        print ("resources " + read.getErrorMessage());
+        return 0;
+    }
+
+    InstancePanel panel (settingsFolder, instanceTree[Ids::panelUID].toString());
+    panel.resources.updateResourceDirectory();
+    if (resourceList.isValid())
+    {
+        const auto restored = panel.resources.restoreResources (resourceList);
+        print ("imported " + juce::String (restored.wasOk() ? "ok" : restored.getErrorMessage()));
+        if (restored.wasOk())
+            ZarvoEmbeddedInstance::markResourcesImported (settingsFolder);
+    }
+
+    for (auto* resource : panel.resources.getResources())
+        print ("resource " + resource->getName() + " " + resource->getTypeDescription() + " " + juce::String (resource->getSize()));
+
+    return 0;
+}
