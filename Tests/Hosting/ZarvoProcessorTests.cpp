@@ -7,6 +7,7 @@
 #include "MIDI/ZarvoMidiMessage.h"
 #include "Support/MessageLoop.h"
 #include "Support/PanelTrees.h"
+#include "Hosting/HostingTestPanels.h"
 
 #include <gtest/gtest.h>
 #include <atomic>
@@ -36,23 +37,6 @@ const std::vector<TimedMessage> hostBlock {
     { 20, { 0xb2, 7, 27 } },
     { 30, { 0xf0, 0x7d, 0x01, 0xf7 } },
 };
-
-/** A saved panel whose modulators are exported CC sliders named for the host by their names. */
-ZarvoTest::PanelTreeBuilder exportedPanel (const juce::String& name, const juce::StringArray& modulatorNames, int value)
-{
-    ZarvoTest::PanelTreeBuilder builder (name);
-
-    for (int i = 0; i < modulatorNames.size(); ++i)
-    {
-        builder.ccModulator (modulatorNames[i], i % 128, value);
-        auto modulator = builder.tree.getChild (builder.tree.getNumChildren() - 1);
-        modulator.setProperty (Ids::modulatorVstNameFormat, "%n", nullptr);
-        modulator.setProperty (Ids::modulatorMin, 0, nullptr);
-        modulator.setProperty (Ids::modulatorVstExported, true, nullptr);
-    }
-
-    return builder;
-}
 
 juce::StringArray numberedNames (const juce::String& prefix, int count)
 {
@@ -176,7 +160,7 @@ TEST_F (ProcessorFixture, IdentityComesFromTheActivePanelOfASingleInstance)
 //==============================================================================
 TEST_F (ProcessorFixture, ExportedModulatorsAreHostParameters)
 {
-    addPanel (exportedPanel ("Synth", numberedNames ("Cutoff ", 10), 30));
+    addPanel (ZarvoTest::exportedPanel ("Synth", numberedNames ("Cutoff ", 10), 30));
 
     EXPECT_EQ (64, processor.getNumParameters());
     EXPECT_EQ (juce::String ("Cutoff 3"), processor.getParameterName (3));
@@ -203,7 +187,7 @@ TEST_F (ProcessorFixture, ExportedModulatorsAreHostParameters)
 
 TEST_F (ProcessorFixture, ParameterCountFollowsTheLargestIndex)
 {
-    addPanel (exportedPanel ("Synth", numberedNames ("m", 100), 0));
+    addPanel (ZarvoTest::exportedPanel ("Synth", numberedNames ("m", 100), 0));
     EXPECT_EQ (100, processor.getNumParameters());
 }
 
@@ -217,7 +201,7 @@ TEST_F (ProcessorFixture, ModulatorChangesReachTheHostListeners)
         std::vector<std::pair<int, float>> changes;
     } host;
 
-    addPanel (exportedPanel ("Synth", { "a", "b" }, 0));
+    addPanel (ZarvoTest::exportedPanel ("Synth", { "a", "b" }, 0));
     processor.addListener (&host);
 
     manager().getModulatorByVstIndex (1)->getProcessor().setValue ({ 127, ZarvoModulatorValue::changedByGUI });
@@ -353,7 +337,7 @@ TEST_F (ProcessorFixture, AnUnheardQueueKeepsOnlyItsLastSecond)
 //==============================================================================
 TEST_F (ProcessorFixture, StateRoundTripsIntoASecondProcessor)
 {
-    addPanel (exportedPanel (juce::CharPointer_UTF8 ("Saved \xc3\xa9"), { "Level" }, 99));
+    addPanel (ZarvoTest::exportedPanel (juce::CharPointer_UTF8 ("Saved \xc3\xa9"), { "Level" }, 99));
     manager().getPanel (0)->setProperty (Ids::panelMidiThruH2H, true, false);
 
     juce::MemoryBlock saved;

@@ -1,0 +1,437 @@
+#include "Core/ZarvoIDs.h"
+#include "Core/ZarvoLog.h"
+#include "Core/ZarvoModulator/ZarvoModulator.h"
+#include "Core/ZarvoPanel.h"
+#include "Hosting/HostingTestPanels.h"
+#include "Hosting/Vst2TestHost.h"
+#include "Hosting/ZarvoProcessor.h"
+#include "Hosting/ZarvoStateChunk.h"
+#include "Support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <functional>
+
+#ifndef ZARVO_VST2ABI_AEFFECTX_H
+ #error "The VST2 ABI header on the include path is not ours"
+#endif
+
+namespace
+{
+using Bytes = std::vector<juce::uint8>;
+using ZarvoTest::TimedMidi;
+using Routing = std::vector<std::pair<juce::Identifier, juce::var>>;
+
+/** The state chunk of a processor in this process, after the set-up. */
+Bytes stateOf (const std::function<void (ZarvoProcessor&)>& setUp)
+{
+    ZarvoProcessor processor;
+    processor.getLog().setAlertFunction ([] (const juce::String&, const juce::String&) {});
+    setUp (processor);
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    auto* data = static_cast<const juce::uint8*> (block.getData());
+    return Bytes (data, data + block.getSize());
+}
+
+/** Reads a chunk until two reads 20 ms apart agree: a restored panel finishes some of its start
+    on its message thread, which in a loaded plug-in is not this thread. */
+Bytes settled (const std::function<Bytes()>& read)
+{
+    auto last = read();
+
+    for (int i = 0; i < 150; ++i)
+    {
+        ZarvoTest::runMessageLoopFor (20);
+        auto next = read();
+
+        if (next == last)
+            break;
+
+        last = next;
+    }
+
+    return last;
+}
+
+/** The chunk that an instance in this process gives after restoring the chunk. */
+Bytes restoredState (const Bytes& chunk)
+{
+    ZarvoProcessor processor;
+    processor.getLog().setAlertFunction ([] (const juce::String&, const juce::String&) {});
+    processor.setStateInformation (chunk.data(), (int) chunk.size());
+
+    return settled ([&processor]
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        auto* data = static_cast<const juce::uint8*> (block.getData());
+        return Bytes (data, data + block.getSize());
+    });
+}
+
+/** The chunk of an instance with one panel of three exported modulators and the routing. */
+Bytes panelState (const Routing& routing)
+{
+    return stateOf ([&routing] (ZarvoProcessor& processor)
+    {
+        auto* panel = processor.getManager()->addPanel (ZarvoTest::exportedPanel ("Routed", { "Level", "Pan", "Drive" }, 64).tree, true);
+
+        for (auto& [property, value] : routing)
+            panel->setProperty (property, value, false);
+    });
+}
+
+/** The chunk of an instance as construction leaves it. */
+Bytes freshState()
+{
+    return stateOf ([] (ZarvoProcessor&) {});
+}
+
+const std::vector<TimedMidi> hostBlock {
+    { 10, { 0x90, 60, 100 } },
+    { 30, { 0xf0, 0x7d, 0x01, 0xf7 } },
+    { 300, { 0x80, 60, 0 } },
+};
+
+struct RouteCase
+{
+    const char* what;
+    Routing routing;
+    std::vector<TimedMidi> thru;
+    std::vector<Bytes> queued;
+};
+
+/** Made on first use: the identifiers are not there while statics are built. */
+std::vector<RouteCase> routeCases()
+{
+    return {
+    { "no routing", {}, {}, {} },
+    { "host to host", { { Ids::panelMidiThruH2H, true } }, hostBlock, {} },
+    { "host to host on channel 5", { { Ids::panelMidiThruH2H, true }, { Ids::panelMidiThruH2HChannelize, true }, { Ids::panelMidiOutputChannelHost, 5 } },
+      { { 10, { 0x94, 60, 100 } }, { 30, { 0xf0, 0x7d, 0x01, 0xf7 } }, { 300, { 0x84, 60, 0 } } }, {} },
+    { "host to device, device output to host", { { Ids::panelMidiThruH2D, true }, { Ids::panelMidiOutputToHost, true } },
+      {}, { { 0x90, 60, 100 }, { 0xf0, 0x7d, 0x01, 0xf7 }, { 0x80, 60, 0 } } },
+    };
+}
+
+/** Splits a block's output into host-to-host thru (at its positions) and queued output (bytes only). */
+void splitOutput (const std::vector<TimedMidi>& out, const RouteCase& c, std::vector<TimedMidi>& thru, std::vector<Bytes>& queued)
+{
+    for (auto& m : out)
+    {
+        if (queued.empty() && std::find (c.thru.begin(), c.thru.end(), m) != c.thru.end())
+            thru.push_back (m);
+        else
+            queued.push_back (m.bytes);
+    }
+}
+
+/** The plug-in's component state inside the state that JUCE's VST3 host stores: our chunk,
+    then JUCE's own trailer, which is cut off here. */
+Bytes chunkInVst3HostState (const juce::MemoryBlock& state)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+
+    if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
+        return {};
+
+    juce::MemoryBlock component;
+    component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
+    auto* data = static_cast<const juce::uint8*> (component.getData());
+
+    if (component.getSize() < 8)
+        return Bytes (data, data + component.getSize());
+
+    const auto length = juce::ByteOrder::littleEndianInt (data + 4);
+    return Bytes (data, data + juce::jmin (component.getSize(), (size_t) length + 10));
+}
+
+/** The state JUCE's VST3 host stores for a component state of these bytes. */
+juce::MemoryBlock vst3HostStateOf (const Bytes& componentState)
+{
+    juce::XmlElement hostState ("VST3PluginState");
+    hostState.createNewChildElement ("IComponent")->addTextElement (juce::MemoryBlock (componentState.data(), componentState.size()).toBase64Encoding());
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (hostState, block);
+    return block;
+}
+
+//==============================================================================
+struct JuceHostCase
+{
+    const char* name;
+    std::function<std::unique_ptr<juce::AudioPluginFormat>()> makeFormat;
+    const char* path;
+    int numHiddenParameters;
+    bool isVst3;
+};
+
+void PrintTo (const JuceHostCase& c, std::ostream* os) { *os << c.name; }
+
+class TalvorJuceHost : public ::testing::TestWithParam<JuceHostCase>
+{
+protected:
+    std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        juce::OwnedArray<juce::PluginDescription> types;
+        format->findAllTypesForFile (types, GetParam().path);
+
+        if (types.size() != 1)
+            return {};
+
+        description = *types[0];
+        juce::String error;
+        auto instance = format->createInstanceFromDescription (description, 44100.0, 512, error);
+        EXPECT_TRUE (error.isEmpty()) << error;
+
+        if (instance != nullptr)
+            instance->prepareToPlay (44100.0, 512);
+
+        return instance;
+    }
+
+    /** Hands the plug-in a chunk as the host's own state restore does. */
+    void setState (juce::AudioPluginInstance& instance, const Bytes& chunk)
+    {
+        if (GetParam().isVst3)
+        {
+            const auto state = vst3HostStateOf (chunk);
+            instance.setStateInformation (state.getData(), (int) state.getSize());
+        }
+        else
+        {
+            juce::VSTPluginFormat::setChunkData (&instance, chunk.data(), (int) chunk.size(), false);
+        }
+    }
+
+    /** Returns the plug-in's chunk once it has settled. */
+    Bytes getChunk (juce::AudioPluginInstance& instance)
+    {
+        return settled ([&]
+        {
+            juce::MemoryBlock state;
+
+            if (GetParam().isVst3)
+            {
+                instance.getStateInformation (state);
+                return chunkInVst3HostState (state);
+            }
+
+            juce::VSTPluginFormat::getChunkData (&instance, state, false);
+            auto* data = static_cast<const juce::uint8*> (state.getData());
+            return Bytes (data, data + state.getSize());
+        });
+    }
+
+    static std::vector<TimedMidi> process (juce::AudioPluginInstance& instance, const std::vector<TimedMidi>& in)
+    {
+        juce::AudioBuffer<float> audio (juce::jmax (2, instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()), 512);
+        audio.clear();
+        juce::MidiBuffer midi;
+
+        for (auto& m : in)
+            midi.addEvent (m.bytes.data(), (int) m.bytes.size(), m.position);
+
+        instance.processBlock (audio, midi);
+        std::vector<TimedMidi> out;
+
+        for (const auto metadata : midi)
+            out.push_back ({ metadata.samplePosition, Bytes (metadata.data, metadata.data + metadata.numBytes) });
+
+        return out;
+    }
+
+    std::unique_ptr<juce::AudioPluginFormat> format = GetParam().makeFormat();
+    juce::PluginDescription description;
+};
+
+TEST_P (TalvorJuceHost, LoadsWithItsIdentityAndEmptyParameters)
+{
+    auto talvor = load();
+    ASSERT_NE (nullptr, talvor);
+
+    EXPECT_EQ (juce::String ("Talvor"), description.name);
+    EXPECT_EQ (juce::String ("Velmont"), description.manufacturerName);
+    if (GetParam().isVst3)
+        EXPECT_EQ (juce::String ("1.641"), description.version);
+
+    EXPECT_TRUE (description.isInstrument);
+    EXPECT_TRUE (talvor->acceptsMidi());
+    EXPECT_TRUE (talvor->producesMidi());
+    EXPECT_FALSE (talvor->hasEditor());
+
+    if (GetParam().isVst3)
+        EXPECT_EQ (juce::String ("Instrument|Synth"), description.category);
+
+    auto& parameters = talvor->getParameters();
+    ASSERT_EQ (64 + GetParam().numHiddenParameters, parameters.size());
+
+    for (int index : { 0, 9, 63 })
+    {
+        EXPECT_EQ ("undefined_" + juce::String (index), parameters[index]->getName (64));
+        EXPECT_EQ ("value_" + juce::String (index), parameters[index]->getCurrentValueAsText());
+        EXPECT_EQ (0.0f, parameters[index]->getValue());
+    }
+}
+
+TEST_P (TalvorJuceHost, ParametersAreTheRestoredPanelsModulators)
+{
+    auto talvor = load();
+    ASSERT_NE (nullptr, talvor);
+    setState (*talvor, panelState ({}));
+
+    auto& parameters = talvor->getParameters();
+    ASSERT_EQ (64 + GetParam().numHiddenParameters, parameters.size());
+
+    const std::vector<std::pair<int, const char*>> names { { 0, "Level" }, { 1, "Pan" }, { 2, "Drive" }, { 3, "undefined_3" } };
+
+    for (auto& [index, name] : names)
+        EXPECT_EQ (juce::String (name), parameters[index]->getName (64)) << index;
+
+    EXPECT_EQ (juce::String ("value_3"), parameters[3]->getCurrentValueAsText());
+    EXPECT_EQ (juce::String ("64"), parameters[1]->getCurrentValueAsText());
+}
+
+TEST_P (TalvorJuceHost, HostMidiGoesThroughThePanelRoutes)
+{
+    for (const auto& c : routeCases())
+    {
+        auto talvor = load();
+        ASSERT_NE (nullptr, talvor);
+        setState (*talvor, panelState (c.routing));
+
+        std::vector<TimedMidi> thru;
+        std::vector<Bytes> queued;
+        splitOutput (process (*talvor, hostBlock), c, thru, queued);
+        EXPECT_EQ (c.thru, thru) << c.what;
+        EXPECT_EQ (c.queued, queued) << c.what;
+        EXPECT_TRUE (process (*talvor, {}).empty()) << c.what;
+    }
+}
+
+TEST_P (TalvorJuceHost, StoresTheExactChunkAndRestoresItIntoASecondInstance)
+{
+    auto first = load();
+    auto second = load();
+    ASSERT_NE (nullptr, first);
+    ASSERT_NE (nullptr, second);
+
+    EXPECT_EQ (freshState(), getChunk (*first));
+
+    const auto saved = panelState ({ { Ids::panelMidiThruH2H, true } });
+    setState (*first, saved);
+    const auto restored = restoredState (saved);
+    EXPECT_EQ (restored, getChunk (*first));
+
+    juce::MemoryBlock hostState;
+    first->getStateInformation (hostState);
+    second->setStateInformation (hostState.getData(), (int) hostState.getSize());
+    EXPECT_EQ (restoredState (restored), getChunk (*second));
+    EXPECT_EQ (juce::String ("Drive"), second->getParameters()[2]->getName (64));
+    EXPECT_EQ (hostBlock, process (*second, hostBlock));
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, TalvorJuceHost, ::testing::Values (
+    JuceHostCase { "VST2", [] { return std::make_unique<juce::VSTPluginFormat>(); }, ZARVO_TALVOR_VST2_PATH, 0, false },
+    JuceHostCase { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, ZARVO_TALVOR_VST3_PATH, 16 * 130 + 1, true }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+//==============================================================================
+/** Chunks that are not states: each must leave the instance as it was. */
+std::vector<std::pair<const char*, Bytes>> malformedChunks (const Bytes& valid)
+{
+    auto changed = [&valid] (std::function<void (Bytes&)> change)
+    {
+        auto bytes = valid;
+        change (bytes);
+        return bytes;
+    };
+
+    return {
+        { "too short", changed ([] (Bytes& b) { b.resize (8); }) },
+        { "bad marker", changed ([] (Bytes& b) { b[1] = 0x11; }) },
+        { "zero length", changed ([] (Bytes& b) { b[4] = b[5] = b[6] = b[7] = 0; }) },
+        { "negative length", changed ([] (Bytes& b) { b[7] = 0xff; }) },
+        { "length beyond the data", changed ([] (Bytes& b) { b.resize (b.size() / 2); }) },
+    };
+}
+
+TEST (TalvorVst3Host, RefusesMalformedChunksChangingNothing)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, ZARVO_TALVOR_VST3_PATH);
+    ASSERT_EQ (1, types.size());
+
+    juce::String error;
+    auto talvor = format.createInstanceFromDescription (*types[0], 44100.0, 512, error);
+    ASSERT_NE (nullptr, talvor) << error;
+
+    auto readChunk = [&talvor]
+    {
+        juce::MemoryBlock state;
+        talvor->getStateInformation (state);
+        return chunkInVst3HostState (state);
+    };
+
+    const auto saved = vst3HostStateOf (panelState ({ { Ids::panelMidiThruH2H, true } }));
+    talvor->setStateInformation (saved.getData(), (int) saved.getSize());
+    const auto kept = settled (readChunk);
+
+    for (auto& [what, chunk] : malformedChunks (panelState ({})))
+    {
+        const auto block = vst3HostStateOf (chunk);
+        talvor->setStateInformation (block.getData(), (int) block.getSize());
+
+        EXPECT_EQ (kept, settled (readChunk)) << what;
+    }
+}
+
+//==============================================================================
+TEST (TalvorOwnVst2Host, DrivesTheLibraryThroughTheRawInterface)
+{
+    ZarvoTest::Vst2TestHost host (ZARVO_TALVOR_VST2_PATH);
+    ASSERT_NE (nullptr, host.library) << dlerror();
+    ASSERT_NE (nullptr, host.effect);
+
+    auto& effect = *host.effect;
+    EXPECT_EQ (0x56737450, effect.magic);
+    EXPECT_EQ (0x5a52564f, effect.uniqueID);
+    EXPECT_EQ (64, effect.numParams);
+    EXPECT_EQ (1, effect.numPrograms);
+    EXPECT_EQ (Vst2::effFlagsProgramChunks | Vst2::effFlagsIsSynth,
+               effect.flags & (Vst2::effFlagsProgramChunks | Vst2::effFlagsIsSynth));
+
+    host.start (44100.0f, 512);
+    EXPECT_EQ ("Talvor", host.askString (Vst2::effGetEffectName));
+    EXPECT_EQ ("Velmont", host.askString (Vst2::effGetVendorString));
+    EXPECT_EQ (Vst2::kPlugCategSynth, host.dispatch (Vst2::effGetPlugCategory));
+    EXPECT_EQ ("Default ZARVO program", host.askString (Vst2::effGetProgramName));
+    EXPECT_EQ ("undefined_5", host.askString (Vst2::effGetParamName, 5));
+
+    EXPECT_EQ (freshState(), host.getChunk());
+
+    const auto saved = panelState ({ { Ids::panelMidiThruH2H, true }, { Ids::panelMidiThruH2HChannelize, true },
+                                     { Ids::panelMidiOutputChannelHost, 5 } });
+    host.setChunk (saved);
+    const auto kept = settled ([&host] { return host.getChunk(); });
+    EXPECT_EQ (restoredState (saved), kept);
+    EXPECT_EQ ("Level", host.askString (Vst2::effGetParamName, 0));
+
+    const std::vector<TimedMidi> in { { 5, { 0x90, 64, 90 } }, { 64, { 0xb0, 1, 10 } }, { 200, { 0xf0, 0x7d, 0x10, 0xf7 } } };
+    const std::vector<TimedMidi> expected { { 5, { 0x94, 64, 90 } }, { 64, { 0xb4, 1, 10 } }, { 200, { 0xf0, 0x7d, 0x10, 0xf7 } } };
+    EXPECT_EQ (expected, host.process (in, 512));
+    EXPECT_TRUE (host.process ({}, 512).empty());
+
+    EXPECT_EQ (0.0f, effect.getParameter (&effect, 40));
+
+    for (auto& [what, chunk] : malformedChunks (freshState()))
+    {
+        host.setChunk (chunk);
+        EXPECT_EQ (kept, settled ([&host] { return host.getChunk(); })) << what;
+    }
+
+    host.dispatch (Vst2::effMainsChanged, 0, 0);
+}
+} // namespace
