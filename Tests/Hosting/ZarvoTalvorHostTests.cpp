@@ -253,16 +253,17 @@ TEST_P (TalvorJuceHost, LoadsWithItsIdentityAndEmptyParameters)
 
     EXPECT_EQ (juce::String ("Talvor"), description.name);
     EXPECT_EQ (juce::String ("Velmont"), description.manufacturerName);
-    if (GetParam().isVst3)
-        EXPECT_EQ (juce::String ("1.641"), description.version);
-
     EXPECT_TRUE (description.isInstrument);
     EXPECT_TRUE (talvor->acceptsMidi());
     EXPECT_TRUE (talvor->producesMidi());
     EXPECT_FALSE (talvor->hasEditor());
 
+    // JUCE's VST2 host reads a VST2 version number its own way; the raw host checks the code.
     if (GetParam().isVst3)
+    {
+        EXPECT_EQ (juce::String ("1.641"), description.version);
         EXPECT_EQ (juce::String ("Instrument|Synth"), description.category);
+    }
 
     auto& parameters = talvor->getParameters();
     ASSERT_EQ (64 + GetParam().numHiddenParameters, parameters.size());
@@ -407,6 +408,8 @@ TEST (TalvorOwnVst2Host, DrivesTheLibraryThroughTheRawInterface)
     EXPECT_EQ ("Talvor", host.askString (Vst2::effGetEffectName));
     EXPECT_EQ ("Velmont", host.askString (Vst2::effGetVendorString));
     EXPECT_EQ (Vst2::kPlugCategSynth, host.dispatch (Vst2::effGetPlugCategory));
+    EXPECT_EQ (229632, host.dispatch (Vst2::effGetVendorVersion));
+    EXPECT_EQ ("value_7", host.askString (Vst2::effGetParamDisplay, 7));
     EXPECT_EQ ("Default ZARVO program", host.askString (Vst2::effGetProgramName));
     EXPECT_EQ ("undefined_5", host.askString (Vst2::effGetParamName, 5));
 
