@@ -271,9 +271,12 @@ void ZarvoProcessor::getStateInformation (juce::MemoryBlock& destData)
 void ZarvoProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     trace ("ZarvoProcessor::setStateInformation");
+    juce::String reason;
 
-    if (auto state = getXmlFromStateChunk (data, sizeInBytes))
+    if (auto state = getXmlFromStateChunk (data, sizeInBytes, &reason))
         setStateFromXml (state.get());
+    else
+        log->logMessage ("The host's saved state was not restored: " + reason, LogWarn);
 }
 
 void ZarvoProcessor::setStateFromXml (const juce::XmlElement* state)

@@ -24,21 +24,38 @@ void copyXmlToStateChunk (const juce::XmlElement& state, juce::MemoryBlock& dest
     bytes[destination.getSize() - 1] = 0;
 }
 
-std::unique_ptr<juce::XmlElement> getXmlFromStateChunk (const void* data, int sizeInBytes)
+std::unique_ptr<juce::XmlElement> getXmlFromStateChunk (const void* data, int sizeInBytes, juce::String* reason)
 {
-    if (data == nullptr || sizeInBytes <= headerSize)
+    const auto refuse = [reason] (const char* why) -> std::unique_ptr<juce::XmlElement>
+    {
+        if (reason != nullptr)
+            *reason = why;
+
         return {};
+    };
+
+    if (data == nullptr || sizeInBytes <= headerSize)
+        return refuse ("it is too short");
 
     const auto* bytes = static_cast<const char*> (data);
 
     if (juce::ByteOrder::littleEndianInt (bytes) != zarvoStateChunkMarker)
-        return {};
+        return refuse ("it does not begin with the state marker");
 
     const auto length = (juce::int32) juce::ByteOrder::littleEndianInt (bytes + 4);
 
     if (length <= 0)
-        return {};
+        return refuse ("its length is not positive");
 
     const auto numBytes = juce::jmin (sizeInBytes - headerSize, (int) length);
-    return juce::parseXML (juce::String::fromUTF8 (bytes + headerSize, numBytes));
+    const auto text = juce::String::fromUTF8 (bytes + headerSize, numBytes);
+
+    // The framework's parser also returns an element for a text cut inside its start tag, and
+    // one without a valid name for some garbage; neither is a complete element.
+    if (text.trimEnd().endsWithChar ('>'))
+        if (auto state = juce::parseXML (text))
+            if (juce::XmlElement::isValidXmlName (state->getTagName()))
+                return state;
+
+    return refuse ("its text is not XML");
 }

@@ -361,8 +361,21 @@ TEST_F (ProcessorFixture, StateRoundTripsIntoASecondProcessor)
     EXPECT_EQ (saved.toString().toStdString(), stateText (second));
 }
 
-TEST_F (ProcessorFixture, MalformedStatesChangeNothing)
+TEST_F (ProcessorFixture, MalformedStatesChangeNothingAndAreLogged)
 {
+    struct Warnings final : ZarvoLog::Listener
+    {
+        void messageLogged (ZarvoLogMessage message) override
+        {
+            if (message.level == LogWarn)
+                texts.add (message.text);
+        }
+
+        juce::StringArray texts;
+    } warnings;
+
+    processor.getLog().addListener (&warnings);
+
     addPanel (ZarvoTest::PanelTreeBuilder ("Kept"));
     const auto before = stateText (processor);
 
@@ -392,6 +405,11 @@ TEST_F (ProcessorFixture, MalformedStatesChangeNothing)
         EXPECT_EQ (before, stateText (processor)) << "case " << i;
         EXPECT_EQ (1, manager().getNumPanels()) << "case " << i;
     }
+
+    ZarvoTest::runMessageLoopFor (200);
+    processor.getLog().removeListener (&warnings);
+    EXPECT_EQ ((int) refused.size(), warnings.texts.size()) << warnings.texts.joinIntoString ("\n");
+    EXPECT_TRUE (warnings.texts.contains ("The host's saved state was not restored: its length is not positive")) << warnings.texts.joinIntoString ("\n");
 }
 
 //==============================================================================

@@ -74,32 +74,44 @@ TEST (ZarvoStateChunk, RoundTripsNonAsciiNamesCountingBytes)
     EXPECT_TRUE (restored->isEquivalentTo (&state, false));
 }
 
-TEST (ZarvoStateChunk, RefusesChunksThatAreNotStates)
+TEST (ZarvoStateChunk, RefusesChunksThatAreNotStatesSayingWhy)
 {
     const std::string valid = "<s v=\"1\"/>";
     const auto good = withText (header (0x1040, (juce::uint32) valid.size()), valid);
+    const char* tooShort = "it is too short";
+    const char* badMarker = "it does not begin with the state marker";
+    const char* badLength = "its length is not positive";
+    const char* notXml = "its text is not XML";
 
     struct Case
     {
         const char* what;
         Bytes bytes;
+        const char* reason;
     };
 
     const std::vector<Case> refused {
-        { "empty", {} },
-        { "header only", header (0x1040, 10) },
-        { "seven bytes", Bytes (good.begin(), good.begin() + 7) },
-        { "bad marker", withText (header (0x1041, (juce::uint32) valid.size()), valid) },
-        { "marker in big-endian order", withText (header (0x40100000, (juce::uint32) valid.size()), valid) },
-        { "zero length", withText (header (0x1040, 0), valid) },
-        { "negative length", withText (header (0x1040, 0x80000000u), valid) },
-        { "length -1", withText (header (0x1040, 0xffffffffu), valid) },
-        { "length beyond a cut element", Bytes (good.begin(), good.end() - 3) },
-        { "not XML", withText (header (0x1040, 9), "not a tag") },
+        { "empty", {}, tooShort },
+        { "header only", header (0x1040, 10), tooShort },
+        { "seven bytes", Bytes (good.begin(), good.begin() + 7), tooShort },
+        { "bad marker", withText (header (0x1041, (juce::uint32) valid.size()), valid), badMarker },
+        { "marker in big-endian order", withText (header (0x40100000, (juce::uint32) valid.size()), valid), badMarker },
+        { "zero length", withText (header (0x1040, 0), valid), badLength },
+        { "negative length", withText (header (0x1040, 0x80000000u), valid), badLength },
+        { "length -1", withText (header (0x1040, 0xffffffffu), valid), badLength },
+        { "length beyond a cut element", Bytes (good.begin(), good.end() - 3), notXml },
+        { "not XML", withText (header (0x1040, 9), "not a tag"), notXml },
+        { "text before the tag", withText (header (0x1040, 10), "xmanager/>"), notXml },
+        { "cut inside the start tag", withText (header (0x1040, 10), "<manage"), notXml },
+        { "cut inside an attribute", withText (header (0x1040, 20), "<manager a=\"1"), notXml },
     };
 
     for (const auto& c : refused)
-        EXPECT_EQ (nullptr, read (c.bytes)) << c.what;
+    {
+        juce::String reason;
+        EXPECT_EQ (nullptr, getXmlFromStateChunk (c.bytes.data(), (int) c.bytes.size(), &reason)) << c.what;
+        EXPECT_EQ (juce::String (c.reason), reason) << c.what;
+    }
 
     EXPECT_EQ (nullptr, getXmlFromStateChunk (nullptr, 100));
 }
