@@ -7,6 +7,7 @@
 #include "Hosting/ZarvoProcessor.h"
 #include "Hosting/ZarvoStateChunk.h"
 #include "Support/MessageLoop.h"
+#include "Support/ScopedTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -436,5 +437,46 @@ TEST (TalvorOwnVst2Host, DrivesTheLibraryThroughTheRawInterface)
     }
 
     host.dispatch (Vst2::effMainsChanged, 0, 0);
+}
+
+TEST (TalvorOwnVst2Host, OverridesFileBesideTheLibraryReplacesTheDefaults)
+{
+    struct Case
+    {
+        const char* what;
+        const char* overrides;
+        int numParameters;
+        bool logsToFile;
+    };
+
+    // Without zarvoMaxExportedVstParameters the count is the manager's alone: no exported
+    // modulator gives a largest index of 0, so 1 parameter.
+    const std::vector<Case> cases {
+        { "no file", nullptr, 64, false },
+        { "log to file only", "<anyRoot zarvoLogToFile=\"1\"/>", 1, true },
+        { "more parameters", "<zarvoOverrides zarvoMaxExportedVstParameters=\"200\"/>", 200, false },
+        { "not XML", "zarvoMaxExportedVstParameters=200", 64, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        ZarvoTest::ScopedTemporaryFolder folder;
+        const auto library = folder.getFolder().getChildFile ("Talvor.so");
+        ASSERT_TRUE (juce::File (ZARVO_TALVOR_VST2_PATH).copyFileTo (library));
+
+        if (c.overrides != nullptr)
+        {
+            ASSERT_TRUE (library.withFileExtension ("overrides").replaceWithText (c.overrides));
+        }
+
+        {
+            ZarvoTest::Vst2TestHost host (library.getFullPathName().toRawUTF8());
+            ASSERT_NE (nullptr, host.effect) << c.what;
+            EXPECT_EQ (c.numParameters, host.effect->numParams) << c.what;
+            host.start (44100.0f, 512);
+        }
+
+        EXPECT_EQ (c.logsToFile, library.withFileExtension ("log").existsAsFile()) << c.what;
+    }
 }
 } // namespace
