@@ -94,6 +94,8 @@ ZarvoProcessor::ZarvoProcessor()
     if (manager->isSingleInstance())
         if (auto* panel = manager->getActivePanel())
             panel->bootstrapInstance();
+
+    hostParameterCount = getNumParameters();
 }
 
 ZarvoProcessor::~ZarvoProcessor()
@@ -238,7 +240,8 @@ const juce::String ZarvoProcessor::getParameterText (int index)
 
 void ZarvoProcessor::notifyHostParameter (int index, float normalisedValue)
 {
-    if (juce::isPositiveAndBelow (index, getNumParameters()))
+    // The framework's wrappers size their parameter caches once, from the count after construction.
+    if (juce::isPositiveAndBelow (index, hostParameterCount))
         sendParamChangeMessageToListeners (index, normalisedValue);
 }
 

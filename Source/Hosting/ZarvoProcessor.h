@@ -111,7 +111,8 @@ public:
     /** Queues every message of the buffer for the host, in order. Any thread. */
     void addMidiBufferToOutputQueue (const juce::MidiBuffer& buffer) override;
 
-    /** Tells the host that the parameter at the index has a new value. Any thread. */
+    /** Tells the host that the parameter at the index has a new value; indices beyond the count
+        the host was given at construction are not reported. Any thread. */
     void notifyHostParameter (int index, float normalisedValue) override;
 
     /** Shows a warning box without waiting for it. */
@@ -166,6 +167,7 @@ private:
     juce::Array<ZarvoPanelProcessor*> registeredPanelProcessors;
     std::atomic<int> numRegisteredPanelProcessors { 0 };
     juce::OwnedArray<ZarvoPanelProcessor> panelProcessors;
+    int hostParameterCount = 0;
     const juce::String outputLogName { "VST OUTPUT" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoProcessor)

@@ -2,12 +2,12 @@
 #include "Core/ZarvoLog.h"
 #include "Core/ZarvoModulator/ZarvoModulator.h"
 #include "Core/ZarvoPanel.h"
+#include "Hosting/HostingTestPanels.h"
 #include "Hosting/ZarvoProcessor.h"
 #include "Hosting/ZarvoStateChunk.h"
 #include "MIDI/ZarvoMidiMessage.h"
 #include "Support/MessageLoop.h"
 #include "Support/PanelTrees.h"
-#include "Hosting/HostingTestPanels.h"
 
 #include <gtest/gtest.h>
 #include <atomic>
@@ -191,7 +191,7 @@ TEST_F (ProcessorFixture, ParameterCountFollowsTheLargestIndex)
     EXPECT_EQ (100, processor.getNumParameters());
 }
 
-TEST_F (ProcessorFixture, ModulatorChangesReachTheHostListeners)
+TEST_F (ProcessorFixture, ModulatorChangesReachTheHostWithinItsParameterCount)
 {
     struct HostListener final : juce::AudioProcessorListener
     {
@@ -201,9 +201,11 @@ TEST_F (ProcessorFixture, ModulatorChangesReachTheHostListeners)
         std::vector<std::pair<int, float>> changes;
     } host;
 
-    addPanel (ZarvoTest::exportedPanel ("Synth", { "a", "b" }, 0));
+    // 100 modulators after construction: the host was given 64 parameters.
+    addPanel (ZarvoTest::exportedPanel ("Synth", numberedNames ("m", 100), 0));
     processor.addListener (&host);
 
+    manager().getModulatorByVstIndex (80)->getProcessor().setValue ({ 127, ZarvoModulatorValue::changedByGUI });
     manager().getModulatorByVstIndex (1)->getProcessor().setValue ({ 127, ZarvoModulatorValue::changedByGUI });
     ZarvoTest::runMessageLoopFor (20);
     processor.removeListener (&host);
