@@ -122,6 +122,11 @@ void ZarvoManager::valueTreePropertyChanged (juce::ValueTree&, const juce::Ident
     {
         log.setLogOptions ((int) value);
     }
+    else if (property == Ids::zarvoNativeAlerts)
+    {
+        if (auto* globalLog = ZarvoLog::globalLog.load())
+            globalLog->setNativeAlerts ((bool) value);
+    }
 }
 
 void ZarvoManager::restartAutoSave()
@@ -211,9 +216,15 @@ void ZarvoManager::closePanel (ZarvoPanel* panel)
     if (panel != nullptr && panels.contains (panel))
     {
         for (int i = 0; i < panel->getNumModulators(); ++i)
+        {
             if (auto* modulator = panel->getModulatorByIndex (i))
-                removeModulator (*modulator);
+            {
+                managerVst->remove (*modulator);
+                registeredModulators.erase (modulator);
+            }
+        }
 
+        modulators.removeIf ([this] (ZarvoModulator* m) { return registeredModulators.count (m) == 0; });
         panels.removeObject (panel);
     }
 
@@ -243,13 +254,17 @@ void ZarvoManager::organizePanels()
 void ZarvoManager::addModulator (ZarvoModulator& modulator)
 {
     managerVst->set (modulator, -1);
-    modulators.addIfNotAlreadyThere (&modulator);
+
+    if (registeredModulators.insert (&modulator).second)
+        modulators.add (&modulator);
 }
 
 void ZarvoManager::removeModulator (ZarvoModulator& modulator)
 {
     managerVst->remove (modulator);
-    modulators.removeAllInstancesOf (&modulator);
+
+    if (registeredModulators.erase (&modulator) > 0)
+        modulators.removeFirstMatchingValue (&modulator);
 }
 
 ZarvoModulator* ZarvoManager::getModulatorByName (const juce::String& name) const

@@ -6,6 +6,7 @@
 
 #include <juce_events/juce_events.h>
 #include <memory>
+#include <unordered_set>
 
 class ZarvoLog;
 class ZarvoManagerVst;
@@ -229,6 +230,7 @@ private:
     int instanceMode = InstanceMulti;
     juce::OwnedArray<ZarvoPanel> panels;
     juce::Array<ZarvoModulator*> modulators;
+    std::unordered_set<const ZarvoModulator*> registeredModulators;
     juce::ListenerList<Listener> listeners;
     ZarvoManagerWindowManager windowManager;
     juce::ValueTree managerTree;

@@ -69,7 +69,7 @@ ZarvoPanel::ZarvoPanel (ZarvoManager& ownerManager, const juce::String& name)
 {
     undoManager = std::make_unique<juce::UndoManager> (30000, 30);
     luaManager = std::make_unique<ZarvoLuaManager> (*this);
-    registerLuaClasses();
+    createMultiTimer();
 
     if (! isLuaDisabled())
         luaManager->getMethodManager().setDebug ((bool) owner.getProperty (Ids::zarvoLuaDebug));
@@ -102,11 +102,17 @@ ZarvoPanel::~ZarvoPanel()
         if (auto* modulator = modulators[i])
             owner.removeModulator (*modulator);
 
+    {
+        const juce::ScopedLock lock (modulators.getLock());
+        modulatorsByName.clear();
+        indexedNames.clear();
+    }
+
     modulators.clear();
     panelTree.getParent().removeChild (panelTree, nullptr);
 }
 
-void ZarvoPanel::registerLuaClasses()
+void ZarvoPanel::createMultiTimer()
 {
     auto* state = luaManager->getLuaState();
 
@@ -114,8 +120,6 @@ void ZarvoPanel::registerLuaClasses()
         return;
 
     const juce::ScopedLock lock (luaManager->getMethodManager().getLock());
-    ZarvoModulator::wrapForLua (state);
-    ZarvoLuaMultiTimer::wrapForLua (state);
     multiTimer = std::make_unique<ZarvoLuaMultiTimer> (state, luaManager->getMethodManager().getLock());
     luabind::globals (state)["timer"] = multiTimer.get();
 }
@@ -284,8 +288,12 @@ void ZarvoPanel::addModulator (ZarvoModulator* modulator)
     if (modulator == nullptr)
         return;
 
-    modulators.add (modulator);
-    modulatorsByName.set (modulator->getName(), modulator);
+    {
+        const juce::ScopedLock lock (modulators.getLock());
+        modulators.add (modulator);
+        indexModulatorName (*modulator, nextModulatorOrder++);
+    }
+
     owner.addModulator (*modulator);
     panelTree.appendChild (modulator->getObjectTree(), nullptr);
     listeners.call ([modulator] (Listener& l) { l.modulatorAdded (*modulator); });
@@ -293,12 +301,21 @@ void ZarvoPanel::addModulator (ZarvoModulator* modulator)
 
 void ZarvoPanel::removeModulator (ZarvoModulator* modulator)
 {
-    if (modulator == nullptr || ! modulators.contains (modulator))
+    if (modulator == nullptr)
         return;
+
+    {
+        const juce::ScopedLock lock (modulators.getLock());
+
+        if (indexedNames.count (modulator) == 0)
+            return;
+    }
 
     owner.removeModulator (*modulator);
     listeners.call ([modulator] (Listener& l) { l.modulatorRemoved (*modulator); });
-    modulatorsByName.removeValue (modulator);
+
+    const juce::ScopedLock lock (modulators.getLock());
+    unindexModulatorName (*modulator);
     modulators.removeObject (modulator);
 }
 
@@ -308,16 +325,16 @@ int ZarvoPanel::getModulatorIndex (const ZarvoModulator* modulator) const { retu
 
 int ZarvoPanel::getModulatorIndex (const juce::String& name) const
 {
-    for (int i = 0; i < modulators.size(); ++i)
-        if (auto* modulator = modulators[i]; modulator != nullptr && modulator->getProperty (Ids::name).toString() == name)
-            return i;
-
-    return -1;
+    const juce::ScopedLock lock (modulators.getLock());
+    auto* modulator = getModulatorByName (name);
+    return modulator != nullptr ? modulators.indexOf (modulator) : -1;
 }
 
 ZarvoModulator* ZarvoPanel::getModulatorByName (const juce::String& name) const
 {
-    return modulators[getModulatorIndex (name)];
+    const juce::ScopedLock lock (modulators.getLock());
+    const auto found = modulatorsByName.find (name);
+    return found != modulatorsByName.end() ? found->second.front() : nullptr;
 }
 
 ZarvoModulator* ZarvoPanel::getModulatorByVstIndex (int index) const
@@ -397,8 +414,47 @@ juce::String ZarvoPanel::getUniqueModulatorName (const juce::String& name)
 
 void ZarvoPanel::modulatorNameChanged (ZarvoModulator& modulator)
 {
-    modulatorsByName.removeValue (&modulator);
-    modulatorsByName.set (modulator.getName(), &modulator);
+    const juce::ScopedLock lock (modulators.getLock());
+    const auto found = indexedNames.find (&modulator);
+
+    if (found == indexedNames.end())
+        return;
+
+    const auto order = found->second.order;
+    unindexModulatorName (modulator);
+    indexModulatorName (modulator, order);
+}
+
+void ZarvoPanel::indexModulatorName (ZarvoModulator& modulator, juce::int64 order)
+{
+    const auto name = modulator.getProperty (Ids::name).toString();
+    auto& named = modulatorsByName[name];
+
+    // Each name keeps its modulators in list order; a new modulator is the last of the list.
+    auto position = named.end();
+
+    while (position != named.begin() && indexedNames.at (*(position - 1)).order > order)
+        --position;
+
+    named.insert (position, &modulator);
+    indexedNames[&modulator] = { name, order };
+}
+
+void ZarvoPanel::unindexModulatorName (const ZarvoModulator& modulator)
+{
+    const auto found = indexedNames.find (&modulator);
+
+    if (found == indexedNames.end())
+        return;
+
+    const auto byName = modulatorsByName.find (found->second.name);
+    auto& named = byName->second;
+    named.erase (std::find (named.rbegin(), named.rend(), &modulator).base() - 1);
+
+    if (named.empty())
+        modulatorsByName.erase (byName);
+
+    indexedNames.erase (found);
 }
 
 //==============================================================================
@@ -558,6 +614,37 @@ void ZarvoPanel::notify (const juce::String& text, ZarvoNotificationType type)
 {
     runCallback (messageHandlerCallback, text, (int) type);
     logLine (text, LogInfo);
+}
+
+juce::String ZarvoPanel::getVersionString (bool withName, bool withTime, const juce::String& separator) const
+{
+    const auto joiner = separator.isNotEmpty() ? separator : owner.getProperty (Ids::zarvoVersionSeparator).toString();
+    auto text = juce::String ((int) panelTree[Ids::panelVersionMajor]) + joiner + juce::String ((int) panelTree[Ids::panelVersionMinor]);
+    const auto versionName = panelTree[Ids::panelVersionName].toString();
+
+    if (withName && versionName.isNotEmpty())
+        text << joiner << versionName;
+
+    if (withTime)
+        text << joiner << juce::Time::getCurrentTime().formatted ("%Y-%m-%d_%H-%M");
+
+    return text;
+}
+
+juce::String ZarvoPanel::getInstanceUID()
+{
+    if (panelTree[Ids::panelInstanceUID].toString().length() < 4)
+        setProperty (Ids::panelInstanceUID, generateFourCharCode(), true);
+
+    return panelTree[Ids::panelInstanceUID].toString();
+}
+
+juce::String ZarvoPanel::getInstanceManufacturerID()
+{
+    if (panelTree[Ids::panelInstanceManufacturerID].toString().length() < 4)
+        setProperty (Ids::panelInstanceManufacturerID, generateFourCharCode(), true);
+
+    return panelTree[Ids::panelInstanceManufacturerID].toString();
 }
 
 void ZarvoPanel::notifyPanelSaved (int saveType, const juce::File& destination)

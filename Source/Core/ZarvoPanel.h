@@ -10,6 +10,8 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 class ZarvoLuaMethod;
 class ZarvoLuaMultiTimer;
@@ -228,6 +230,16 @@ public:
     /** Runs `luaPanelSaved`, then delivers every modulator's pending update. */
     void notifyPanelSaved (int saveType, const juce::File& destination);
 
+    /** Returns major and minor version, with the version name and the local time when asked, joined
+        by the separator (the manager's `zarvoVersionSeparator` when it is empty). */
+    juce::String getVersionString (bool withName, bool withTime, const juce::String& separator) const;
+
+    /** Returns `panelInstanceUID`, first replaced (undoably) by a new four-character code when shorter. */
+    juce::String getInstanceUID();
+
+    /** Returns `panelInstanceManufacturerID`, first replaced (undoably) by a new four-character code when shorter. */
+    juce::String getInstanceManufacturerID();
+
     /** Adds a panel listener. */
     void addPanelListener (Listener* listener)                       { listeners.add (listener); }
 
@@ -391,7 +403,16 @@ private:
     void releaseInputDevice (juce::WeakReference<ZarvoMIDIDevice>& device);
     bool isDeviceUsedByOtherPanel (const ZarvoMIDIDevice& device, bool isOutput) const;
     void restoreModulators (const juce::ValueTree& savedTree);
-    void registerLuaClasses();
+    void createMultiTimer();
+    void indexModulatorName (ZarvoModulator& modulator, juce::int64 order);
+    void unindexModulatorName (const ZarvoModulator& modulator);
+
+    /** A modulator's key in modulatorsByName and its place in the list order. */
+    struct IndexedName
+    {
+        juce::String name;
+        juce::int64 order;
+    };
 
     std::atomic<int> midiOptions { 0 };
     std::array<std::atomic<int>, 5> midiChannels {};
@@ -415,7 +436,9 @@ private:
     ZarvoSysexProcessorOwned sysexProcessor;
     juce::MidiMessageCollector midiInputCollector;
     juce::WeakReference<ZarvoMIDIDevice> outputDevice, inputDevice, controllerDevice;
-    juce::HashMap<juce::String, ZarvoModulator*> modulatorsByName { 101 };
+    std::unordered_map<juce::String, std::vector<ZarvoModulator*>> modulatorsByName;
+    std::unordered_map<const ZarvoModulator*, IndexedName> indexedNames;
+    juce::int64 nextModulatorOrder = 0;
     juce::OwnedArray<ZarvoMidiMessage, juce::CriticalSection> multiMatchQueue;
     juce::ValueTree editorTree;
 

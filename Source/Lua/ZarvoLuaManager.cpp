@@ -1,4 +1,5 @@
 #include "Lua/ZarvoLuaManager.h"
+#include "Lua/ZarvoLuaMultiTimer.h"
 #include "Lua/ZarvoLuaObject.h"
 #include "Lua/ZarvoLuabind.h"
 #include "Core/ZarvoIDs.h"
@@ -73,6 +74,7 @@ void ZarvoLuaManager::wrapZarvoClasses()
     ZarvoValueMap::wrapForLua (luaState);
     ZarvoModulator::wrapForLua (luaState);
     ZarvoMidiMessage::wrapForLua (luaState);
+    ZarvoLuaMultiTimer::wrapForLua (luaState);
     ZarvoMIDIDevice::wrapForLua (luaState);
     ZarvoMIDIDeviceManager::wrapForLua (luaState);
 }

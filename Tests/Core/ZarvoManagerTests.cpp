@@ -183,3 +183,22 @@ TEST (ZarvoManager, RecentFilesKeepTenNewestFirst)
     EXPECT_EQ (entries[0], "/f9.panel");
     EXPECT_EQ (manager->getProperty (Ids::zarvoLastBrowsedFileDirectory).toString(), "/f9.panel");
 }
+
+TEST (ZarvoManager, SavedHostIndicesAreMappedAndClosingOnePanelKeepsTheOthersModulators)
+{
+    HeadlessManager manager;
+    PanelTreeBuilder moved ("Moved");
+    moved.nextVstIndex = 10;
+    auto* first = manager->addPanel (moved.ccModulator ("A", 1, 0).ccModulator ("B", 2, 0).tree, true);
+    auto* second = manager->addPanel (PanelTreeBuilder ("Other").ccModulator ("C", 3, 0).tree, true);
+
+    auto* a = first->getModulatorByName ("A");
+    EXPECT_EQ (a->getVstIndex(), 10);
+    EXPECT_EQ (manager->getModulatorByVstIndex (10), a);
+    EXPECT_EQ (manager->getModulatorByVstIndex (11), first->getModulatorByName ("B"));
+
+    manager->closePanel (first);
+    EXPECT_EQ (manager->getNumModulators (false), 2);
+    EXPECT_EQ (manager->getModulatorByName ("C"), second->getModulatorByName ("C"));
+    EXPECT_EQ (manager->getModulatorByVstIndex (10), nullptr);
+}

@@ -5,6 +5,8 @@
 #include "Support/RecordingMidiListener.h"
 
 #include <gtest/gtest.h>
+#include <functional>
+#include <regex>
 
 using namespace ZarvoTest;
 
@@ -456,5 +458,79 @@ TEST (ZarvoPanel, ResourceFolderOnlyForAPlainPanelUID)
         {
             EXPECT_EQ (folder.getParentDirectory(), manager->getPanelDataDirectory()) << uid;
         }
+    }
+}
+
+TEST (ZarvoPanel, NameLookupsFollowRenamesAndRemovalsInListOrder)
+{
+    HeadlessManager manager;
+    auto* panel = manager->addPanel (juce::ValueTree (Ids::panel), true);
+
+    for (int i = 0; i < 3; ++i)
+        panel->createNewModulator (Ids::uiSlider);
+
+    auto* first = panel->getModulatorByIndex (0);
+    auto* last = panel->getModulatorByIndex (2);
+    last->setProperty (Ids::name, "dup", false);
+    first->setProperty (Ids::name, "dup", false);
+
+    EXPECT_EQ (panel->getModulatorByName ("dup"), first);
+    EXPECT_EQ (panel->getModulatorIndex ("dup"), 0);
+    EXPECT_EQ (panel->getModulatorByName ("modulator-1"), nullptr);
+
+    first->setProperty (Ids::name, "other", false);
+    EXPECT_EQ (panel->getModulatorByName ("dup"), last);
+    EXPECT_EQ (panel->getModulatorByName ("other"), first);
+
+    panel->removeModulator (last);
+    EXPECT_EQ (panel->getModulatorByName ("dup"), nullptr);
+    EXPECT_EQ (panel->getModulatorIndex ("dup"), -1);
+    EXPECT_EQ (panel->getModulatorByName ("modulator-2"), panel->getModulatorByIndex (1));
+}
+
+TEST (ZarvoPanel, ScriptsSeeTheModulatorAndTimerClassesOnce)
+{
+    HeadlessManager manager;
+    auto* panel = manager->addPanel (juce::ValueTree (Ids::panel), true);
+
+    ASSERT_TRUE (panel->getLuaManager()->runCode ("local counts = {}\n"
+                                                  "for _, name in ipairs (class_names()) do counts[name] = (counts[name] or 0) + 1 end\n"
+                                                  "classCounts = tostring (counts.ZarvoModulator) .. ' ' .. tostring (counts.ZarvoLuaMultiTimer)\n"
+                                                  "timerClass = class_info (timer).name"));
+    EXPECT_EQ (luaGlobal (*panel, "classCounts"), "1 1");
+    EXPECT_EQ (luaGlobal (*panel, "timerClass"), "ZarvoLuaMultiTimer");
+}
+
+TEST (ZarvoPanel, VersionStringsAndInstanceCodes)
+{
+    HeadlessManager manager;
+    auto* panel = manager->addPanel (juce::ValueTree (Ids::panel), true);
+
+    EXPECT_EQ (panel->getVersionString (true, false, {}), "1_0_Duzu-R-Ovazu");
+    EXPECT_EQ (panel->getVersionString (false, false, "."), "1.0");
+    EXPECT_TRUE (std::regex_match (panel->getVersionString (false, true, {}).toStdString(),
+                                   std::regex ("1_0_\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}")));
+
+    panel->setProperty (Ids::panelVersionName, juce::String(), false);
+    manager->setProperty (Ids::zarvoVersionSeparator, "-");
+    EXPECT_EQ (panel->getVersionString (true, false, {}), "1-0");
+
+    const std::pair<juce::Identifier, std::function<juce::String()>> codes[] = {
+        { Ids::panelInstanceUID, [panel] { return panel->getInstanceUID(); } },
+        { Ids::panelInstanceManufacturerID, [panel] { return panel->getInstanceManufacturerID(); } },
+    };
+
+    for (const auto& [property, get] : codes)
+    {
+        panel->setProperty (property, "abcde", false);
+        EXPECT_EQ (get(), "abcde");
+
+        panel->setProperty (property, "ab", false);
+        panel->getUndoManager()->beginNewTransaction();
+        const auto code = get();
+        EXPECT_EQ (code.length(), 4) << property.toString();
+        EXPECT_EQ (panel->getProperty (property).toString(), code);
+        EXPECT_TRUE (panel->getUndoManager()->undo());
+        EXPECT_EQ (panel->getProperty (property).toString(), "ab");
     }
 }

@@ -7,9 +7,13 @@
 #include "Lua/Bindings/ZarvoLuaConverters.h"
 #include "MIDI/ZarvoMIDIDeviceType.h"
 
+#include <algorithm>
+
 namespace
 {
 const juce::String noneText ("-- None");
+
+using PropertyList = std::vector<std::pair<juce::Identifier, juce::var>>;
 
 void logWarning (const juce::String& text)
 {
@@ -19,46 +23,25 @@ void logWarning (const juce::String& text)
 } // namespace
 
 ZarvoModulator::ZarvoModulator (ZarvoModulatorPanel& panel)
-    : ownerPanel (panel)
+    : ownerPanel (panel),
+      createdStatic (true)
 {
     modulatorTree.addListener (this);
-    setProperty (Ids::modulatorCustomIndex, 0, false);
-    setProperty (Ids::modulatorCustomIndexGroup, 0, false);
-    setProperty (Ids::modulatorIsStatic, true, false);
+
+    for (const auto& property : getDefaultProperties())
+        setProperty (property.first, property.second, false);
 }
 
 ZarvoModulator::ZarvoModulator (ZarvoModulatorPanel& panel, int index)
-    : ownerPanel (panel)
+    : ownerPanel (panel),
+      createdStatic (false)
 {
     exportedToHost = true;
     modulatorTree.appendChild (processor.getMidiMessage (ZarvoMIDIDeviceType::outputDevice)->getMidiTree(), nullptr);
     modulatorTree.addListener (this);
 
-    setProperty (Ids::modulatorVstExported, true, false);
-    setProperty (Ids::modulatorMax, 65536.0, false);
-    setProperty (Ids::vstIndex, index, false);
-    setProperty (Ids::modulatorIsStatic, false, false);
-    setProperty (Ids::modulatorGlobalVariable, -1, false);
-    setProperty (Ids::modulatorMuteOnStart, false, false);
-    setProperty (Ids::modulatorMute, false, false);
-    setProperty (Ids::modulatorExcludeFromSnapshot, false, false);
-    setProperty (Ids::modulatorValueExpression, "modulatorValue", false);
-    setProperty (Ids::modulatorValueExpressionReverse, "midiValue", false);
-    setProperty (Ids::modulatorControllerExpression, "value", false);
-    setProperty (Ids::luaModulatorGetValueForMIDI, noneText, false);
-    setProperty (Ids::luaModulatorGetValueFromMIDI, noneText, false);
-    setProperty (Ids::modulatorLinkedToPanelProperty, noneText, false);
-    setProperty (Ids::modulatorLinkedToModulatorProperty, noneText, false);
-    setProperty (Ids::modulatorLinkedToModulator, noneText, false);
-    setProperty (Ids::modulatorLinkedToModulatorSource, true, false);
-    setProperty (Ids::modulatorLinkedToComponent, "Modulator", false);
-    setProperty (Ids::modulatorBaseValue, 0, false);
-    setProperty (Ids::modulatorCustomIndex, 0, false);
-    setProperty (Ids::modulatorCustomName, juce::String(), false);
-    setProperty (Ids::modulatorCustomIndexGroup, 0, false);
-    setProperty (Ids::modulatorCustomNameGroup, juce::String(), false);
-    setProperty (Ids::modulatorVstNameFormat, "%n", false);
-    setProperty (Ids::luaModulatorValueChange, noneText, false);
+    for (const auto& property : getDefaultProperties())
+        setProperty (property.first, property.first == Ids::vstIndex ? juce::var (index) : property.second, false);
 }
 
 ZarvoModulator::~ZarvoModulator()
@@ -131,12 +114,78 @@ bool ZarvoModulator::isDelayedProperty (const juce::Identifier& property) const
         || property == Ids::modulatorVstExported;
 }
 
+const std::vector<std::pair<juce::Identifier, juce::var>>& ZarvoModulator::getDefaultProperties() const
+{
+    static const PropertyList staticDefaults {
+        { Ids::modulatorCustomIndex, 0 },
+        { Ids::modulatorCustomIndexGroup, 0 },
+        { Ids::modulatorIsStatic, true }
+    };
+
+    // The vstIndex entry stands for the index the modulator is made with.
+    static const PropertyList normalDefaults {
+        { Ids::modulatorVstExported, true },
+        { Ids::modulatorMax, 65536.0 },
+        { Ids::vstIndex, -1 },
+        { Ids::modulatorIsStatic, false },
+        { Ids::modulatorGlobalVariable, -1 },
+        { Ids::modulatorMuteOnStart, false },
+        { Ids::modulatorMute, false },
+        { Ids::modulatorExcludeFromSnapshot, false },
+        { Ids::modulatorValueExpression, "modulatorValue" },
+        { Ids::modulatorValueExpressionReverse, "midiValue" },
+        { Ids::modulatorControllerExpression, "value" },
+        { Ids::luaModulatorGetValueForMIDI, noneText },
+        { Ids::luaModulatorGetValueFromMIDI, noneText },
+        { Ids::modulatorLinkedToPanelProperty, noneText },
+        { Ids::modulatorLinkedToModulatorProperty, noneText },
+        { Ids::modulatorLinkedToModulator, noneText },
+        { Ids::modulatorLinkedToModulatorSource, true },
+        { Ids::modulatorLinkedToComponent, "Modulator" },
+        { Ids::modulatorBaseValue, 0 },
+        { Ids::modulatorCustomIndex, 0 },
+        { Ids::modulatorCustomName, juce::String() },
+        { Ids::modulatorCustomIndexGroup, 0 },
+        { Ids::modulatorCustomNameGroup, juce::String() },
+        { Ids::modulatorVstNameFormat, "%n" },
+        { Ids::luaModulatorValueChange, noneText }
+    };
+
+    return createdStatic ? staticDefaults : normalDefaults;
+}
+
 void ZarvoModulator::restoreState (const juce::ValueTree& savedState)
 {
     setRestoreState (true);
 
-    while (modulatorTree.getNumProperties() > 0)
-        modulatorTree.removeProperty (modulatorTree.getPropertyName (0), nullptr);
+    const auto& defaults = getDefaultProperties();
+    const auto isDefault = [&defaults] (const juce::Identifier& property)
+    {
+        return std::any_of (defaults.begin(), defaults.end(), [&property] (const auto& d) { return d.first == property; });
+    };
+
+    const auto takesValue = [this] (const juce::Identifier& property)
+    {
+        return ! isDelayedProperty (property) && property != Ids::modulatorValue
+            && property != Ids::modulatorMax && property != Ids::modulatorMin;
+    };
+
+    // Outside a panel restore the saved name is made unique, which the own name must not hinder.
+    const auto savedHasName = savedState.hasProperty (Ids::name);
+    const auto leavesOwnName = savedHasName && ! ownerPanel.getRestoreState();
+
+    // The tree ends with the saved properties and the defaults for what the saved tree lacks (the
+    // name and host index it has then). Only properties that get no value leave it, so the handler
+    // sees no empty values for properties that come straight back.
+    for (int i = modulatorTree.getNumProperties(); --i >= 0;)
+    {
+        const auto property = modulatorTree.getPropertyName (i);
+        const auto stays = property == Ids::name ? ! leavesOwnName
+                                                 : takesValue (property) && (savedState.hasProperty (property) || isDefault (property));
+
+        if (! stays)
+            modulatorTree.removeProperty (property, nullptr);
+    }
 
     for (const auto& child : savedState)
     {
@@ -144,30 +193,37 @@ void ZarvoModulator::restoreState (const juce::ValueTree& savedState)
         {
             createComponent (child);
         }
-        else if (child.hasType (Ids::midi) && getMidiMessage (ZarvoMIDIDeviceType::outputDevice) != nullptr)
+        else if (child.hasType (Ids::midi))
         {
-            restoreMidiMessage (child);
-            const auto midiTree = processor.getMidiMessage (ZarvoMIDIDeviceType::outputDevice)->getMidiTree();
+            auto* message = processor.getMidiMessage (ZarvoMIDIDeviceType::outputDevice);
+            message->restoreState (child);
 
-            if (midiTree.getParent() != modulatorTree)
-                modulatorTree.appendChild (midiTree, nullptr);
+            if (message->getMidiTree().getParent() != modulatorTree)
+                modulatorTree.appendChild (message->getMidiTree(), nullptr);
         }
     }
+
+    const auto restoreProperty = [this, &takesValue] (const juce::Identifier& property, const juce::var& value)
+    {
+        if (isDelayedProperty (property))
+            pendingProperties.setProperty (property, value, nullptr);
+        else if (takesValue (property))
+            modulatorTree.setProperty (property, value, nullptr);
+    };
 
     for (int i = 0; i < savedState.getNumProperties(); ++i)
     {
         const auto property = savedState.getPropertyName (i);
-        const auto& value = savedState[property];
 
         if (property == Ids::name)
-            modulatorTree.setProperty (Ids::name, ownerPanel.getUniqueModulatorName (value.toString()), nullptr);
-        else if (isDelayedProperty (property))
-            pendingProperties.setProperty (property, value, nullptr);
-        else if (property == Ids::modulatorValue || property == Ids::modulatorMax || property == Ids::modulatorMin)
-            continue;
+            modulatorTree.setProperty (Ids::name, ownerPanel.getUniqueModulatorName (savedState[property].toString()), nullptr);
         else
-            modulatorTree.setProperty (property, value, nullptr);
+            restoreProperty (property, savedState[property]);
     }
+
+    for (const auto& property : defaults)
+        if (! savedState.hasProperty (property.first))
+            restoreProperty (property.first, property.first == Ids::vstIndex ? juce::var (vstIndex.load()) : property.second);
 
     ownerPanel.addInitialProgramValue (getName(), savedState.getProperty (Ids::modulatorValue, 0.0));
     setRestoreState (false);
@@ -381,11 +437,14 @@ void ZarvoModulator::valueTreePropertyChanged (juce::ValueTree&, const juce::Ide
     }
     else if (property == Ids::modulatorLinkedToModulator)
     {
-        setReference (value.toString());
+        if (modulatorTree.hasProperty (property))
+            setReference (value.toString());
+        else
+            linkedModulator = nullptr;
     }
     else if (property == Ids::modulatorLinkedToPanelProperty)
     {
-        if (value.toString() != noneText)
+        if (modulatorTree.hasProperty (property) && value.toString() != noneText)
             panelLinkArmed = true;
     }
     else if (property == Ids::modulatorValue)
@@ -420,6 +479,10 @@ void ZarvoModulator::valueTreePropertyChanged (juce::ValueTree&, const juce::Ide
             ownerPanel.unregisterHostParameter (*this);
 
         exportedToHost = (bool) value;
+
+        // A restore held the export back while vstIndex took its saved value; the map follows now.
+        if ((bool) value && vstIndex.load() >= 0)
+            ownerPanel.registerHostParameter (*this, vstIndex.load());
     }
     else if (property == Ids::vstIndex)
     {

@@ -9,6 +9,8 @@
 #include <juce_events/juce_events.h>
 #include <atomic>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class ZarvoModulatorPanel;
 
@@ -100,8 +102,9 @@ public:
     /** Returns the text the component shows; empty without a component. */
     juce::String getComponentText() const override;
 
-    /** Rebuilds the modulator from a saved tree, holding back links, host export and (single
-        instances) the value until reapplyAllProperties.
+    /** Rebuilds the modulator from a saved tree, with the defaults for what the tree lacks (keeping
+        its name and host index then), holding back links, host export and (single instances) the
+        value until reapplyAllProperties.
     */
     void restoreState (const juce::ValueTree& savedState);
 
@@ -150,10 +153,12 @@ public:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
 private:
+    const std::vector<std::pair<juce::Identifier, juce::var>>& getDefaultProperties() const;
     bool isDelayedProperty (const juce::Identifier& property) const;
     void followModulatorLink (ZarvoModulator& target, int newValue);
 
     ZarvoModulatorPanel& ownerPanel;
+    const bool createdStatic;
     juce::ValueTree modulatorTree { Ids::modulator };
     juce::ValueTree pendingProperties { Ids::modulator };
     ZarvoModulatorProcessor processor { *this };

@@ -179,3 +179,45 @@ TEST (ZarvoModulator, RestoreHoldsBackLinksExportAndValue)
         EXPECT_EQ (modulator.getModulatorValue(), mode == 0 ? 12 : -1);
     }
 }
+
+TEST (ZarvoModulator, RestoreGivesTheSavedPropertiesAndTheDefaultsForWhatTheTreeLacks)
+{
+    ZarvoTest::LogCapture capture;
+    RecordingModulatorPanel panel;
+    auto& normal = panel.addModulator ("normal", 9);
+    ZarvoModulator staticModulator (panel);
+    panel.panelTree.appendChild (staticModulator.getObjectTree(), nullptr);
+
+    juce::ValueTree saved (Ids::modulator);
+    saved.setProperty (Ids::name, "restored", nullptr);
+    saved.setProperty (Ids::modulatorCustomName, "custom", nullptr);
+    normal.restoreState (saved);
+    staticModulator.restoreState (saved);
+
+    const auto& tree = normal.getObjectTree();
+    EXPECT_EQ (tree[Ids::modulatorCustomName].toString(), "custom");
+    EXPECT_EQ ((int) tree[Ids::vstIndex], 9);
+    EXPECT_EQ (normal.getVstIndex(), 9);
+    EXPECT_EQ ((int) tree[Ids::modulatorGlobalVariable], -1);
+    EXPECT_EQ (tree[Ids::modulatorValueExpression].toString(), "modulatorValue");
+    EXPECT_FALSE (normal.isStatic());
+    EXPECT_TRUE (staticModulator.isStatic());
+    EXPECT_EQ (staticModulator.getMidiMessage (ZarvoMIDIDeviceType::outputDevice), nullptr);
+
+    normal.reapplyAllProperties();
+    EXPECT_TRUE (normal.isExportedToHost());
+    EXPECT_EQ (panel.hostMap[9], &normal);
+    EXPECT_EQ (tree[Ids::modulatorLinkedToModulator].toString(), "-- None");
+
+    // The held-back export maps the modulator under the saved index once it is applied.
+    juce::ValueTree moved (Ids::modulator);
+    moved.setProperty (Ids::name, "moved", nullptr);
+    moved.setProperty (Ids::vstIndex, 4, nullptr);
+    normal.restoreState (moved);
+    normal.reapplyAllProperties();
+    EXPECT_EQ (normal.getVstIndex(), 4);
+    EXPECT_EQ (panel.hostMap[4], &normal);
+
+    normal.setProperty (Ids::modulatorValue, 3, false);
+    EXPECT_TRUE (capture.getTexts (LogWarn).isEmpty()) << capture.getTexts (LogWarn).joinIntoString ("\n");
+}
