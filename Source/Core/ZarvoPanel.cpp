@@ -80,6 +80,8 @@ ZarvoPanel::ZarvoPanel (ZarvoManager& ownerManager, const juce::String& name)
     panelTree.addListener (this);
     writeDefaults();
     midiInputCollector.reset (44100.0);
+    inputThread->startThread (juce::Thread::Priority::normal);
+    controllerThread->startThread (juce::Thread::Priority::normal);
 }
 
 ZarvoPanel::ZarvoPanel (ZarvoManager& ownerManager)
@@ -92,6 +94,9 @@ ZarvoPanel::ZarvoPanel (ZarvoManager& ownerManager)
 
 ZarvoPanel::~ZarvoPanel()
 {
+    inputThread.reset();
+    controllerThread.reset();
+    snapshot.reset();
     masterReference.clear();
     panelTree.removeListener (this);
     cancelPendingUpdate();
@@ -297,6 +302,7 @@ void ZarvoPanel::addModulator (ZarvoModulator* modulator)
     owner.addModulator (*modulator);
     panelTree.appendChild (modulator->getObjectTree(), nullptr);
     listeners.call ([modulator] (Listener& l) { l.modulatorAdded (*modulator); });
+    inputMatchingChanged (false);
 }
 
 void ZarvoPanel::removeModulator (ZarvoModulator* modulator)
@@ -313,6 +319,7 @@ void ZarvoPanel::removeModulator (ZarvoModulator* modulator)
 
     owner.removeModulator (*modulator);
     listeners.call ([modulator] (Listener& l) { l.modulatorRemoved (*modulator); });
+    inputMatchingChanged (true);
 
     const juce::ScopedLock lock (modulators.getLock());
     unindexModulatorName (*modulator);
@@ -493,7 +500,26 @@ void ZarvoPanel::setProgramState (bool isChanging)
 
 void ZarvoPanel::setEditMode (bool shouldBeInEditMode)
 {
+    inputThread->panelEditModeChanged (shouldBeInEditMode);
+    controllerThread->panelEditModeChanged (shouldBeInEditMode);
     editMode = shouldBeInEditMode;
+}
+
+void ZarvoPanel::inputMatchingChanged (bool modulatorRemoved)
+{
+    // A removed modulator leaves the tables before it is deleted; filing again waits for the
+    // message loop, so that many changes in a row rebuild once.
+    if (modulatorRemoved)
+    {
+        inputThread->panelEditModeChanged (true);
+        controllerThread->panelEditModeChanged (true);
+    }
+
+    if (! getRestoreState())
+    {
+        inputMatchingOutOfDate = true;
+        triggerAsyncUpdate();
+    }
 }
 
 juce::Result ZarvoPanel::restoreState (const juce::ValueTree& savedTree)
@@ -592,6 +618,12 @@ void ZarvoPanel::bootstrapPanel (bool applyInitialProgram)
 
     setEditMode ((bool) panelTree[Ids::uiPanelEditMode]);
 
+    if ((bool) panelTree[Ids::panelMidiSnapshotAfterLoad])
+    {
+        logLine ("Snapshot on load selected, sending now", LogInfo);
+        sendSnapshot();
+    }
+
     for (int i = 0; i < modulators.size(); ++i)
         if (auto* modulator = modulators[i])
             modulator->getProcessor().handleUpdateNowIfNeeded();
@@ -662,14 +694,22 @@ void ZarvoPanel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Id
     if (tree.hasType (Ids::modulator))
         return;
 
+    if (tree.hasType (Ids::midi))
+    {
+        if (property != Ids::midiMessageZarvoValue)
+            inputMatchingChanged (false);
+
+        return;
+    }
+
     const auto& value = panelTree[property];
 
     if (property == Ids::panelMidiOutputDevice)
         outputDeviceChanged (value.toString());
     else if (property == Ids::panelMidiInputDevice)
-        inputDeviceChanged (inputDevice, property, true);
+        inputDeviceChanged (*inputThread, property, true);
     else if (property == Ids::panelMidiControllerDevice)
-        inputDeviceChanged (controllerDevice, property, false);
+        inputDeviceChanged (*controllerThread, property, false);
     else if (const auto kind = getMidiChannelKind (property); kind >= 0)
         setMidiOptionValue (kind, (int) value & 0xff);
     else if (const auto flag = getMidiOptionFlag (property); flag != 0 && flag != controllerToLua)
@@ -685,6 +725,16 @@ void ZarvoPanel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Id
         sendProgramChange();
     else if (property == Ids::panelMidiGlobalDelay)
         globalDelay = (double) value;
+    else if (property == Ids::panelMidiPauseOut)
+        midiPauseOut = (bool) value;
+    else if (property == Ids::panelMidiPauseIn)
+        midiPauseIn = (bool) value;
+    else if (property == Ids::panelMidiSnapshotDelay)
+        snapshot->setDelay ((int) value);
+    else if (property == Ids::luaPanelMidiSnapshotPre)
+        snapshot->setPreLuaMethod (findSnapshotMethod (value.toString()));
+    else if (property == Ids::luaPanelMidiSnapshotPost)
+        snapshot->setPostLuaMethod (findSnapshotMethod (value.toString()));
     else
     {
         const auto& callbacks = getCallbackProperties();
@@ -726,6 +776,16 @@ void ZarvoPanel::resolveCallback (Callback callback, const juce::String& methodN
                      + getCallbackProperties()[(size_t) callback].toString() + ", the callback stays unset", LogWarn);
 }
 
+ZarvoLuaMethod* ZarvoPanel::findSnapshotMethod (const juce::String& methodName) const
+{
+    auto* method = luaManager != nullptr ? luaManager->getMethodManager().getMethodByName (methodName) : nullptr;
+
+    if (method == nullptr && ! isNoneOrEmpty (methodName))
+        logLine ("ZarvoPanel: no Lua method \"" + methodName + "\" for the MIDI snapshot, none is run", LogWarn);
+
+    return method;
+}
+
 ZarvoLuaMethod* ZarvoPanel::getValidCallback (Callback callback) const
 {
     auto* method = luaCallbacks[(size_t) callback].get();
@@ -746,6 +806,9 @@ void ZarvoPanel::setMidiOptionBool (int option, bool isSet)
         midiOptions.fetch_or (option);
     else
         midiOptions.fetch_and (~option);
+
+    inputThread->midiOptionChanged (option);
+    controllerThread->midiOptionChanged (option);
 }
 
 int ZarvoPanel::getMidiOptionValue (int kind) const noexcept
@@ -763,6 +826,8 @@ void ZarvoPanel::setMidiOptionValue (int kind, int value)
     if (kind == outputChannelDevice)
         setModulatorsMidiChannel (juce::jlimit (1, 16, value));
 
+    inputThread->midiChannelChanged (kind);
+    controllerThread->midiChannelChanged (kind);
     runCallback (midiChannelChangedCallback, kind, value);
 }
 
@@ -820,7 +885,7 @@ void ZarvoPanel::outputDeviceChanged (const juce::String& name)
 
     if (isNoneOrEmpty (name))
     {
-        if (auto* device = outputDevice.get(); device != nullptr && ! isDeviceUsedByOtherPanel (*device, true))
+        if (auto* device = outputDevice.get(); device != nullptr && ! isDeviceUsedByOtherPanel (*device))
             device->closeDevice();
 
         return;
@@ -834,50 +899,61 @@ void ZarvoPanel::outputDeviceChanged (const juce::String& name)
         notify ("Open FAILED: [" + name + "]", NotifyFailure);
 }
 
-void ZarvoPanel::inputDeviceChanged (juce::WeakReference<ZarvoMIDIDevice>& device, const juce::Identifier& property, bool notifies)
+void ZarvoPanel::inputDeviceChanged (ZarvoPanelMIDIInputThread& thread, const juce::Identifier& property, bool notifies)
 {
     const auto name = panelTree[property].toString();
-    releaseInputDevice (device);
 
     if (isNoneOrEmpty (name))
+    {
+        releaseInputDevice (thread);
         return;
+    }
 
-    const auto type = property == Ids::panelMidiInputDevice ? ZarvoMIDIDeviceType::inputDevice : ZarvoMIDIDeviceType::controllerDevice;
-    device = owner.getMIDIDeviceManager().getDeviceByName (name, type, true);
+    const auto found = thread.openInputDevice (name);
 
     if (notifies)
     {
-        if (device != nullptr)
+        if (found)
             notify ("Open OK: [" + name + "]", NotifySuccess);
         else
             notify ("Open FAILED: [" + name + "]", NotifyFailure);
     }
 }
 
-void ZarvoPanel::releaseInputDevice (juce::WeakReference<ZarvoMIDIDevice>& device)
+void ZarvoPanel::releaseInputDevice (ZarvoPanelMIDIInputThread& thread)
 {
-    if (auto* held = device.get())
-    {
-        device = nullptr;
-
-        if (inputDevice != held && controllerDevice != held && ! isDeviceUsedByOtherPanel (*held, false))
-            held->closeDevice();
-    }
+    if (auto* device = thread.getInputDevice(); device != nullptr && isInputDeviceUsedElsewhere (*device, thread))
+        thread.leaveInputDevice();
+    else
+        thread.closeInputDevice();
 }
 
-bool ZarvoPanel::isDeviceUsedByOtherPanel (const ZarvoMIDIDevice& device, bool isOutput) const
+bool ZarvoPanel::isDeviceUsedByOtherPanel (const ZarvoMIDIDevice& device) const
 {
     for (int i = 0; i < owner.getNumPanels(); ++i)
     {
         auto* panel = owner.getPanel (i);
 
-        if (panel == nullptr || panel == this)
-            continue;
-
-        if (isOutput ? panel->outputDevice == &device && ! isNoneOrEmpty (panel->panelTree[Ids::panelMidiOutputDevice].toString())
-                     : panel->inputDevice == &device || panel->controllerDevice == &device)
+        if (panel != nullptr && panel != this && panel->outputDevice == &device
+            && ! isNoneOrEmpty (panel->panelTree[Ids::panelMidiOutputDevice].toString()))
             return true;
     }
+
+    return false;
+}
+
+bool ZarvoPanel::isInputDeviceUsedElsewhere (const ZarvoMIDIDevice& device, const ZarvoPanelMIDIInputThread& leaving) const
+{
+    const auto uses = [&] (const ZarvoPanel& panel, const ZarvoPanelMIDIInputThread& thread, const juce::Identifier& property)
+    {
+        return &thread != &leaving && thread.getInputDevice() == &device && ! isNoneOrEmpty (panel.panelTree[property].toString());
+    };
+
+    for (int i = 0; i < owner.getNumPanels(); ++i)
+        if (auto* panel = owner.getPanel (i))
+            if (uses (*panel, *panel->inputThread, Ids::panelMidiInputDevice)
+                || uses (*panel, *panel->controllerThread, Ids::panelMidiControllerDevice))
+                return true;
 
     return false;
 }
@@ -887,8 +963,24 @@ ZarvoMIDIDevice* ZarvoPanel::getOutputDevice() const
     return outputDevice.get();
 }
 
-bool ZarvoPanel::getMidiPauseOut() const   { return (bool) panelTree[Ids::panelMidiPauseOut]; }
-bool ZarvoPanel::getMidiPauseIn() const    { return (bool) panelTree[Ids::panelMidiPauseIn]; }
+ZarvoMIDIDevice* ZarvoPanel::getInputDevice() const
+{
+    return inputThread->getInputDevice();
+}
+
+ZarvoMIDIDevice* ZarvoPanel::getControllerDevice() const
+{
+    return controllerThread->getInputDevice();
+}
+
+void ZarvoPanel::sendSnapshot()
+{
+    snapshot->sendSnapshot();
+}
+
+// The send path runs on any thread, so it reads copies of the pause properties, not the tree.
+bool ZarvoPanel::getMidiPauseOut() const   { return midiPauseOut.load(); }
+bool ZarvoPanel::getMidiPauseIn() const    { return midiPauseIn.load(); }
 
 void ZarvoPanel::sendMidi (ZarvoMidiMessage& message, double time)
 {
@@ -950,6 +1042,21 @@ void ZarvoPanel::sendMidiToHost (const juce::MidiBuffer& buffer)
         owner.getOwner().addMidiBufferToOutputQueue (buffer);
 }
 
+void ZarvoPanel::addMidiBufferToOutputQueue (const juce::MidiBuffer& buffer)
+{
+    owner.getOwner().addMidiBufferToOutputQueue (buffer);
+}
+
+ZarvoMIDIDeviceManager* ZarvoPanel::getMidiDeviceManager()
+{
+    return &owner.getMIDIDeviceManager();
+}
+
+bool ZarvoPanel::getComponentToggleState (ZarvoModulator&) const
+{
+    return false;
+}
+
 void ZarvoPanel::queueMidiInput (const juce::MidiBuffer& buffer, int)
 {
     for (const auto metadata : buffer)
@@ -967,6 +1074,12 @@ void ZarvoPanel::queueMultiMidiMatch (const ZarvoMidiMessage& message)
 
 void ZarvoPanel::handleAsyncUpdate()
 {
+    if (inputMatchingOutOfDate.exchange (false))
+    {
+        inputThread->panelEditModeChanged (editMode.load());
+        controllerThread->panelEditModeChanged (editMode.load());
+    }
+
     for (;;)
     {
         std::unique_ptr<ZarvoMidiMessage> message (multiMatchQueue.removeAndReturn (0));
@@ -1032,10 +1145,9 @@ juce::ValueTree ZarvoPanel::getProgram (juce::ValueTree valueTree)
     return program;
 }
 
-void ZarvoPanel::setProgram (const juce::ValueTree& programTree, bool sendSnapshot)
+void ZarvoPanel::setProgram (const juce::ValueTree& programTree, bool shouldSendSnapshot)
 {
     logLine ("ZarvoPanel::setProgram", LogDebug);
-    juce::ignoreUnused (sendSnapshot);
 
     const auto program = programTree.hasType (Ids::panelState) ? programTree : programTree.getChildWithName (Ids::panelState);
     setProgramState (true);
@@ -1063,10 +1175,16 @@ void ZarvoPanel::setProgram (const juce::ValueTree& programTree, bool sendSnapsh
             }
         }
 
+        if ((bool) panelTree[Ids::panelMidiSnapshotAfterProgramChange])
+            sendSnapshot();
+
         runCallback (programChangedCallback);
     }
 
     setProgramState (false);
+
+    if (shouldSendSnapshot)
+        sendSnapshot();
 }
 
 void ZarvoPanel::addInitialProgramValue (const juce::String& modulatorName, const juce::var& value)

@@ -4,6 +4,10 @@
 #include "Core/ZarvoPanelWindowManager.h"
 #include "Lua/ZarvoLuaManager.h"
 #include "Lua/ZarvoLuaObject.h"
+#include "MIDI/ZarvoMIDIDeviceType.h"
+#include "MIDI/ZarvoMidiInputPanel.h"
+#include "MIDI/ZarvoPanelMIDIInputThread.h"
+#include "MIDI/ZarvoPanelMIDISnapshot.h"
 #include "MIDI/ZarvoSysexProcessorOwned.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -33,6 +37,7 @@ enum ZarvoNotificationType
     variables. The manager makes, restores and deletes it on the message thread.
 */
 class ZarvoPanel final : public ZarvoModulatorPanel,
+                         public ZarvoMidiInputPanel,
                          public ZarvoSysexProcessorOwned::Owner,
                          public ZarvoLuaManager::Owner,
                          public ZarvoLuaObject,
@@ -156,10 +161,10 @@ public:
     void removeModulator (ZarvoModulator* modulator);
 
     /** Returns the number of modulators. */
-    int getNumModulators() const;
+    int getNumModulators() const override;
 
     /** Returns the modulator at a position, or null. */
-    ZarvoModulator* getModulatorByIndex (int index) const;
+    ZarvoModulator* getModulatorByIndex (int index) const override;
 
     /** Returns the position of a modulator, -1 when absent. */
     int getModulatorIndex (const ZarvoModulator* modulator) const;
@@ -248,13 +253,13 @@ public:
 
     //==============================================================================
     /** True when the routing flag is set; any thread. */
-    bool getMidiOptionBool (int option) const noexcept               { return (midiOptions.load() & option) != 0; }
+    bool getMidiOptionBool (int option) const noexcept override      { return (midiOptions.load() & option) != 0; }
 
     /** Sets or clears a routing flag. */
     void setMidiOptionBool (int option, bool isSet);
 
     /** Returns the channel setting of a kind, 0 for an unknown kind; any thread. */
-    int getMidiOptionValue (int kind) const noexcept;
+    int getMidiOptionValue (int kind) const noexcept override;
 
     /** Stores a channel setting (low 8 bits); the output channel also goes to the modulators' messages. */
     void setMidiOptionValue (int kind, int value);
@@ -275,10 +280,10 @@ public:
     void sendMidi (ZarvoMidiMessage& message, double time) override;
 
     /** Sends a framework message to the output device and the host. Any thread. */
-    void sendMidi (const juce::MidiMessage& message, double time);
+    void sendMidi (const juce::MidiMessage& message, double time) override;
 
     /** Sends a buffer to the output device and the host. Any thread. */
-    void sendMidi (const juce::MidiBuffer& buffer, double time);
+    void sendMidi (const juce::MidiBuffer& buffer, double time) override;
 
     /** Queues a message for the host when the routing asks for it. Any thread. */
     void sendMidiToHost (ZarvoMidiMessage& message);
@@ -298,11 +303,29 @@ public:
     /** Returns the output device, or null. */
     ZarvoMIDIDevice* getOutputDevice() const;
 
+    /** Returns the device the input-device thread listens to, or null. */
+    ZarvoMIDIDevice* getInputDevice() const;
+
+    /** Returns the device the controller thread listens to, or null. */
+    ZarvoMIDIDevice* getControllerDevice() const;
+
+    /** Asks for a MIDI snapshot: every eligible modulator's message, spaced by `panelMidiSnapshotDelay`. Any thread. */
+    void sendSnapshot();
+
+    /** Queues a buffer for the host unconditionally (the device-to-host thru). Any thread. */
+    void addMidiBufferToOutputQueue (const juce::MidiBuffer& buffer) override;
+
+    /** Returns the manager's MIDI device manager. */
+    ZarvoMIDIDeviceManager* getMidiDeviceManager() override;
+
+    /** Returns false: a modulator's component has no on/off state without an on-screen control. */
+    bool getComponentToggleState (ZarvoModulator& modulator) const override;
+
     /** Queues matched received MIDI for delivery on the message thread. Any thread. */
-    void queueMidiInput (const juce::MidiBuffer& buffer, int source);
+    void queueMidiInput (const juce::MidiBuffer& buffer, int source) override;
 
     /** Queues a copy of a recognised multi-message for delivery on the message thread. Any thread. */
-    void queueMultiMidiMatch (const ZarvoMidiMessage& message);
+    void queueMultiMidiMatch (const ZarvoMidiMessage& message) override;
 
     /** Shows a modulator's new value in its component, runs `luaPanelModulatorValueChanged` and tells the listeners. */
     void notifyModulatorValueChanged (ZarvoModulator& modulator) override;
@@ -399,9 +422,12 @@ private:
     void runCallback (Callback callback, const Args&... args);
 
     void outputDeviceChanged (const juce::String& name);
-    void inputDeviceChanged (juce::WeakReference<ZarvoMIDIDevice>& device, const juce::Identifier& property, bool notifies);
-    void releaseInputDevice (juce::WeakReference<ZarvoMIDIDevice>& device);
-    bool isDeviceUsedByOtherPanel (const ZarvoMIDIDevice& device, bool isOutput) const;
+    void inputDeviceChanged (ZarvoPanelMIDIInputThread& thread, const juce::Identifier& property, bool notifies);
+    void releaseInputDevice (ZarvoPanelMIDIInputThread& thread);
+    bool isDeviceUsedByOtherPanel (const ZarvoMIDIDevice& device) const;
+    bool isInputDeviceUsedElsewhere (const ZarvoMIDIDevice& device, const ZarvoPanelMIDIInputThread& leaving) const;
+    ZarvoLuaMethod* findSnapshotMethod (const juce::String& methodName) const;
+    void inputMatchingChanged (bool modulatorRemoved);
     void restoreModulators (const juce::ValueTree& savedTree);
     void createMultiTimer();
     void indexModulatorName (ZarvoModulator& modulator, juce::int64 order);
@@ -435,12 +461,17 @@ private:
     ZarvoPanelWindowManager windowManager;
     ZarvoSysexProcessorOwned sysexProcessor;
     juce::MidiMessageCollector midiInputCollector;
-    juce::WeakReference<ZarvoMIDIDevice> outputDevice, inputDevice, controllerDevice;
+    juce::WeakReference<ZarvoMIDIDevice> outputDevice;
     std::unordered_map<juce::String, std::vector<ZarvoModulator*>> modulatorsByName;
     std::unordered_map<const ZarvoModulator*, IndexedName> indexedNames;
     juce::int64 nextModulatorOrder = 0;
     juce::OwnedArray<ZarvoMidiMessage, juce::CriticalSection> multiMatchQueue;
     juce::ValueTree editorTree;
+    std::unique_ptr<ZarvoPanelMIDIInputThread> inputThread { std::make_unique<ZarvoPanelMIDIInputThread> (*this, ZarvoMIDIDeviceType::inputDevice) };
+    std::unique_ptr<ZarvoPanelMIDIInputThread> controllerThread { std::make_unique<ZarvoPanelMIDIInputThread> (*this, ZarvoMIDIDeviceType::controllerDevice) };
+    std::unique_ptr<ZarvoPanelMIDISnapshot> snapshot { std::make_unique<ZarvoPanelMIDISnapshot> (*this) };
+    std::atomic<bool> inputMatchingOutOfDate { false };
+    std::atomic<bool> midiPauseOut { false }, midiPauseIn { false };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ZarvoPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoPanel)

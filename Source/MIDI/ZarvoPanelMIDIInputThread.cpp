@@ -165,6 +165,20 @@ void ZarvoPanelMIDIInputThread::closeInputDevice()
         device->closeDevice();
 }
 
+void ZarvoPanelMIDIInputThread::leaveInputDevice()
+{
+    ZarvoMIDIDevice* previous = nullptr;
+
+    {
+        const juce::ScopedWriteLock lock (threadLock);
+        previous = boundDevice.get();
+        boundDevice = nullptr;
+    }
+
+    if (previous != nullptr)
+        previous->removeListener (this);
+}
+
 ZarvoMIDIDevice* ZarvoPanelMIDIInputThread::getInputDevice() const
 {
     const juce::ScopedWriteLock lock (threadLock);

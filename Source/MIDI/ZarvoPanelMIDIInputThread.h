@@ -45,6 +45,9 @@ public:
     /** Closes the bound device, which then delivers nothing. Message thread. */
     void closeInputDevice();
 
+    /** Stops listening to the bound device without closing it, for a device others still use. Message thread. */
+    void leaveInputDevice();
+
     /** Returns the bound device, or null when there is none or the device manager deleted it. Message thread. */
     ZarvoMIDIDevice* getInputDevice() const;
 

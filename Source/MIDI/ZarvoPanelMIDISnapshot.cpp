@@ -1,6 +1,5 @@
 #include "MIDI/ZarvoPanelMIDISnapshot.h"
 #include "Core/ZarvoIDs.h"
-#include "Core/ZarvoMidiUtilities.h"
 #include "Core/ZarvoModulator/ZarvoModulator.h"
 #include "Lua/Methods/ZarvoLuaMethodManager.h"
 #include "MIDI/ZarvoMIDIDeviceType.h"
@@ -103,7 +102,7 @@ void ZarvoPanelMIDISnapshot::gather()
         const auto radioGroup = (int) modulator->getComponent()->getProperty (Ids::componentRadioGroupId);
 
         if (! excluded && (radioGroup <= 0 || panel.getComponentToggleState (*modulator)))
-            addMidiMessagesToBuffer (snapshotBuffer, *modulator->getMidiMessagePtr());
+            modulator->getProcessor().addMidiMessagesToBuffer (snapshotBuffer);
     }
 
     showProgress = (bool) panel.getProperty (Ids::panelMidiSnapshotShowProgress);

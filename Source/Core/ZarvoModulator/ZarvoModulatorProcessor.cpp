@@ -264,6 +264,12 @@ ZarvoMidiMessage* ZarvoModulatorProcessor::getMidiMessage (int deviceType) const
     return mainMessage.get();
 }
 
+void ZarvoModulatorProcessor::addMidiMessagesToBuffer (juce::MidiBuffer& buffer) const
+{
+    const juce::ScopedReadLock lock (processorLock);
+    ::addMidiMessagesToBuffer (buffer, *mainMessage);
+}
+
 ZarvoMidiMessage* ZarvoModulatorProcessor::getMidiMessagePtr (int deviceType) const
 {
     const juce::ScopedReadLock lock (processorLock);

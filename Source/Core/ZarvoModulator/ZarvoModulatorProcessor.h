@@ -96,6 +96,9 @@ public:
     /** As getMidiMessage, selected under the lock. */
     ZarvoMidiMessage* getMidiMessagePtr (int deviceType) const;
 
+    /** Adds the main message's sub-messages to a buffer at sample position 1, read under the lock. */
+    void addMidiMessagesToBuffer (juce::MidiBuffer& buffer) const;
+
     /** Returns the value map. */
     ZarvoValueMap& getValueMap() noexcept      { return valueMap; }
 
