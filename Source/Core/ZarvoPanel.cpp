@@ -968,6 +968,11 @@ ZarvoMIDIDevice* ZarvoPanel::getInputDevice() const
     return inputThread->getInputDevice();
 }
 
+void ZarvoPanel::handleMidiFromHost (const juce::MidiBuffer& buffer)
+{
+    inputThread->handleMIDIFromHost (buffer);
+}
+
 ZarvoMIDIDevice* ZarvoPanel::getControllerDevice() const
 {
     return controllerThread->getInputDevice();

@@ -309,6 +309,9 @@ public:
     /** Returns the device the controller thread listens to, or null. */
     ZarvoMIDIDevice* getControllerDevice() const;
 
+    /** Hands host MIDI to the input-device thread's matching (the compare route). Audio thread. */
+    void handleMidiFromHost (const juce::MidiBuffer& buffer);
+
     /** Asks for a MIDI snapshot: every eligible modulator's message, spaced by `panelMidiSnapshotDelay`. Any thread. */
     void sendSnapshot();
 

@@ -63,6 +63,9 @@ void ZarvoPanelProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const
 
 void ZarvoPanelProcessor::processBlock (const juce::MidiBuffer& midi, juce::MidiBuffer& thru)
 {
+    if (panel.getMidiOptionBool (ZarvoPanel::inputFromHostCompare) && ! midi.isEmpty())
+        panel.handleMidiFromHost (midi);
+
     const bool toDevice = panel.getMidiOptionBool (ZarvoPanel::thruH2D);
     const bool toHost = panel.getMidiOptionBool (ZarvoPanel::thruH2H);
     auto* log = ZarvoLog::globalLog.load();

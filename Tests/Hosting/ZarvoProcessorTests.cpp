@@ -276,6 +276,37 @@ TEST_F (ProcessorFixture, HostMidiGoesThroughThePanelRoutes)
     }
 }
 
+TEST_F (ProcessorFixture, ComparedHostMidiSetsTheMatchingModulator)
+{
+    struct Case
+    {
+        const char* what;
+        bool compare;
+        int expected;
+    };
+
+    const Case cases[] { { "input from host with compare", true, 99 }, { "input from host alone", false, 5 } };
+
+    for (const auto& c : cases)
+    {
+        auto& panel = addPanel (ZarvoTest::PanelTreeBuilder().ccModulator ("Cutoff", 74, 5));
+        panel.setProperty (Ids::panelMidiInputFromHost, true, false);
+        panel.setProperty (Ids::panelMidiInputFromHostCompare, c.compare, false);
+        auto* cutoff = panel.getModulatorByName ("Cutoff");
+        ASSERT_NE (nullptr, cutoff) << c.what;
+
+        process ({ { 0, { 0xb0, 74, 99 } } });
+
+        if (c.compare)
+            EXPECT_TRUE (ZarvoTest::runMessageLoopUntil ([&] { return cutoff->getModulatorValue() == c.expected; })) << c.what;
+        else
+            ZarvoTest::runMessageLoopFor (200);
+
+        EXPECT_EQ (c.expected, cutoff->getModulatorValue()) << c.what;
+        manager().closePanel (&panel);
+    }
+}
+
 TEST_F (ProcessorFixture, RegistrationFollowsTheRoutingOptions)
 {
     auto& first = addPanel();
