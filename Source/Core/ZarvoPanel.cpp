@@ -94,6 +94,8 @@ ZarvoPanel::ZarvoPanel (ZarvoManager& ownerManager)
 
 ZarvoPanel::~ZarvoPanel()
 {
+    // Leaving the manager's tree first takes the panel out of the audio callback before any part goes.
+    panelTree.getParent().removeChild (panelTree, nullptr);
     inputThread.reset();
     controllerThread.reset();
     snapshot.reset();
@@ -114,7 +116,6 @@ ZarvoPanel::~ZarvoPanel()
     }
 
     modulators.clear();
-    panelTree.getParent().removeChild (panelTree, nullptr);
 }
 
 void ZarvoPanel::createMultiTimer()
