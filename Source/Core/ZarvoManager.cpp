@@ -1,5 +1,6 @@
 #include "Core/ZarvoManager.h"
 
+#include "Core/ZarvoEmbeddedInstance.h"
 #include "Core/ZarvoLog.h"
 #include "Core/ZarvoManagerVst.h"
 #include "Core/ZarvoModulator/ZarvoModulator.h"
@@ -20,9 +21,15 @@ ZarvoManager::ZarvoManager (Owner& processor, ZarvoLog& managerLog, std::shared_
       midiDeviceManager (*this, std::move (portProvider)),
       log (managerLog)
 {
+    audioFormatManager.registerBasicFormats();
     managerVst = std::make_unique<ZarvoManagerVst>();
     nullPanel = std::make_unique<ZarvoPanel> (*this);
     nullModulator = std::make_unique<ZarvoModulator> (*nullPanel);
+    fontManager = std::make_unique<ZarvoFontManager> ([this]() -> ZarvoPanelResourceManager*
+    {
+        auto* panel = getActivePanel();
+        return panel != nullptr ? &panel->getResourceManager() : nullptr;
+    });
 }
 
 ZarvoManager::~ZarvoManager()
@@ -37,6 +44,9 @@ ZarvoManager::~ZarvoManager()
 
 void ZarvoManager::setDefaults()
 {
+    zarvoProperties.reset();
+    zarvoProperties = std::make_unique<ZarvoProperties> (getInstanceName());
+
     const auto set = [this] (const juce::Identifier& property, const juce::var& value)
     {
         managerTree.setProperty (property, value, nullptr);
@@ -69,6 +79,15 @@ void ZarvoManager::setDefaults()
     set (Ids::luaZarvoRestoreState, "-- None");
 }
 
+void ZarvoManager::setEmbeddedDefaults()
+{
+    log.logMessage ("ZarvoManager::setEmbeddedDefaults", LogDebug);
+    instanceMode = ZarvoEmbeddedInstance::getInstanceMode (instanceTree);
+    zarvoProperties.reset();
+    zarvoProperties = std::make_unique<ZarvoProperties> (getInstanceName());
+    ZarvoEmbeddedInstance::writeEmbeddedDefaults (managerTree, instanceTree);
+}
+
 void ZarvoManager::buildManagerTree()
 {
     managerTree.addListener (this);
@@ -88,11 +107,12 @@ void ZarvoManager::setProperty (const juce::Identifier& property, const juce::va
 
 juce::File ZarvoManager::getPanelDataDirectory() const
 {
-    juce::PropertiesFile::Options options;
-    options.applicationName = "Zarvo";
-    options.folderName = "Zarvo";
-    options.filenameSuffix = ".settings";
-    return options.getDefaultFile().getParentDirectory();
+    return zarvoProperties != nullptr ? zarvoProperties->getSettingsFolder() : juce::File();
+}
+
+juce::String ZarvoManager::getInstanceName() const
+{
+    return isSingleInstance() ? instanceTree[Ids::name].toString() : juce::String ("Zarvo");
 }
 
 bool ZarvoManager::isSingleInstance() const noexcept

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "Core/ZarvoFontManager.h"
 #include "Core/ZarvoManagerWindowManager.h"
+#include "Core/ZarvoProperties.h"
 #include "MIDI/ZarvoJuceMidiPortProvider.h"
 #include "MIDI/ZarvoMIDIDeviceManager.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 #include <memory>
 #include <unordered_set>
@@ -77,8 +80,13 @@ public:
     /** Deletes the panels, then the services. */
     ~ZarvoManager() override;
 
-    /** Writes the 25 default settings, unheard by the property handler. */
+    /** Makes the settings-file owner anew and writes the 25 default settings, unheard by the
+        property handler. */
     void setDefaults();
+
+    /** Makes the settings-file owner anew, named after the embedded panel, and writes the
+        defaults of an exported instance. */
+    void setEmbeddedDefaults();
 
     /** Starts the property handler and hangs the device and window trees below the settings tree. */
     void buildManagerTree();
@@ -107,8 +115,27 @@ public:
     /** Returns the host parameter map. */
     ZarvoManagerVst* getManagerVst() const noexcept                 { return managerVst.get(); }
 
-    /** Returns the folder of the user settings file, where panels keep their resource folders. */
+    /** Returns the folder of the user settings file, where panels keep their resource folders;
+        an invalid file before the defaults are written. Opens the settings file. */
     juce::File getPanelDataDirectory() const;
+
+    /** Returns the settings-file owner, or null before the defaults are written. */
+    ZarvoProperties* getZarvoProperties() const noexcept            { return zarvoProperties.get(); }
+
+    /** Returns the fonts panels may use. */
+    ZarvoFontManager& getFontManager() noexcept                     { return *fontManager; }
+
+    /** Returns the `name` of the embedded panel in the single-instance modes, else "Zarvo". */
+    juce::String getInstanceName() const;
+
+    /** Returns the embedded panel's tree; invalid without embedded data. */
+    const juce::ValueTree& getInstanceTree() const noexcept         { return instanceTree; }
+
+    /** Returns the embedded resource list while it is still to be unpacked; invalid otherwise. */
+    const juce::ValueTree& getInstanceResourcesTree() const noexcept { return instanceResourcesTree; }
+
+    /** Returns the audio formats panels read their resources with. */
+    juce::AudioFormatManager& getAudioFormatManager() noexcept      { return audioFormatManager; }
 
     /** Returns the modulator that stands in for one that is not found. */
     ZarvoModulator* getInvalidModulator() const noexcept            { return nullModulator.get(); }
@@ -238,6 +265,10 @@ private:
     ZarvoLog& log;
     std::unique_ptr<ZarvoManagerVst> managerVst;
     juce::WeakReference<ZarvoPanel> activePanel;
+    juce::AudioFormatManager audioFormatManager;
+    juce::ValueTree instanceTree, instanceResourcesTree;
+    std::unique_ptr<ZarvoProperties> zarvoProperties;
+    std::unique_ptr<ZarvoFontManager> fontManager;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoManager)
 };

@@ -77,6 +77,7 @@ ZarvoPanel::ZarvoPanel (ZarvoManager& ownerManager, const juce::String& name)
     undoManager->beginNewTransaction ("Panel::ctor");
     panelTree.setProperty (Ids::name, name, undoManager.get());
     panelTree.appendChild (luaManager->getLuaManagerTree(), nullptr);
+    panelTree.appendChild (resources.getTree(), nullptr);
     panelTree.addListener (this);
     writeDefaults();
     midiInputCollector.reset (44100.0);
@@ -545,7 +546,20 @@ juce::Result ZarvoPanel::restoreState (const juce::ValueTree& savedTree)
         panelTree.setProperty (property, savedTree[property], nullptr);
     }
 
+    const auto savedResources = savedTree.getChildWithName (Ids::panelResources);
+
+    if (const auto imported = restoreResources (savedTree, savedResources); imported.failed())
+    {
+        showAlert ("WARNING", "Failed to load panel: " + imported.getErrorMessage());
+        setRestoreState (false);
+        return imported;
+    }
+
     runCallback (beforeLoadCallback);
+
+    if (savedResources.isValid())
+        resources.restoreState (savedResources);
+
     resourcesLoaded();
 
     if (const auto editorState = savedTree.getChildWithName (Ids::uiPanelEditor); editorState.isValid())
@@ -638,8 +652,23 @@ void ZarvoPanel::bootstrapInstance()
     bootstrapPanel (false);
 }
 
+juce::Result ZarvoPanel::restoreResources (const juce::ValueTree& savedTree, const juce::ValueTree& savedResources)
+{
+    if (const auto exportList = savedTree.getChildWithName (Ids::resourceExportList); exportList.isValid())
+        return resources.restoreResources (exportList);
+
+    if (const auto& instanceResources = owner.getInstanceResourcesTree(); instanceResources.isValid())
+        return resources.restoreResources (instanceResources);
+
+    if (savedResources.isValid())
+        resources.restoreFromSourceFiles (savedResources);
+
+    return juce::Result::ok();
+}
+
 void ZarvoPanel::resourcesLoaded()
 {
+    owner.getFontManager().reloadImportedFonts (&resources);
     runCallback (resourcesLoadedCallback);
 }
 
@@ -724,6 +753,8 @@ void ZarvoPanel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Id
     }
     else if (property == Ids::panelMidiProgram || property == Ids::panelMidiBankLsb || property == Ids::panelMidiBankMsb)
         sendProgramChange();
+    else if (property == Ids::panelUID)
+        resources.resourceDirectoryChanged();
     else if (property == Ids::panelMidiGlobalDelay)
         globalDelay = (double) value;
     else if (property == Ids::panelMidiPauseOut)
@@ -1365,6 +1396,28 @@ bool ZarvoPanel::isLuaDisabled() const
 
 void ZarvoPanel::luaManagerChanged()
 {
+}
+
+juce::File ZarvoPanel::getResourcesDirectory() const
+{
+    const juce::File panelFile (panelTree[Ids::panelFilePath].toString());
+    return panelFile.getParentDirectory().getChildFile (panelFile.getFileNameWithoutExtension()).getChildFile ("resources");
+}
+
+bool ZarvoPanel::getOverwriteResources() const
+{
+    return (bool) owner.getProperty (Ids::zarvoOverwriteResources);
+}
+
+juce::AudioFormatManager& ZarvoPanel::getAudioFormatManager()
+{
+    return owner.getAudioFormatManager();
+}
+
+void ZarvoPanel::resourcesChanged()
+{
+    if (! getRestoreState())
+        setProperty (Ids::panelIsDirty, true, true);
 }
 
 juce::File ZarvoPanel::getLuaDirectory() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/ZarvoModulatorPanel.h"
+#include "Core/ZarvoPanelResourceManager.h"
 #include "Core/ZarvoPanelWindowManager.h"
 #include "Lua/ZarvoLuaManager.h"
 #include "Lua/ZarvoLuaObject.h"
@@ -41,6 +42,7 @@ class ZarvoPanel final : public ZarvoModulatorPanel,
                          public ZarvoSysexProcessorOwned::Owner,
                          public ZarvoLuaManager::Owner,
                          public ZarvoLuaObject,
+                         public ZarvoPanelResourceManager::Owner,
                          private juce::ValueTree::Listener,
                          private juce::AsyncUpdater
 {
@@ -124,7 +126,7 @@ public:
     bool isSchemeAtLeast (int scheme) const;
 
     /** Returns `panelShowDialogs`. */
-    bool getShowDialogs() const;
+    bool getShowDialogs() const override;
 
     /** Returns the owning manager. */
     ZarvoManager& getOwner() const noexcept                          { return owner; }
@@ -143,7 +145,10 @@ public:
 
     /** Returns the folder named by a plain `panelUID` in the manager's data folder; an invalid
         file (and a WARN line) when `panelUID` could reach another folder. */
-    juce::File getResourceStorageDirectory() const;
+    juce::File getResourceStorageDirectory() const override;
+
+    /** Returns the panel's resources. */
+    ZarvoPanelResourceManager& getResourceManager() noexcept         { return resources; }
 
     /** True when the text can name one folder inside another: not empty, not "." or "..", and
         free of path separators and characters a file name may not hold. */
@@ -226,7 +231,7 @@ public:
     /** Starts the panel of a single-panel instance. */
     void bootstrapInstance();
 
-    /** Runs `luaPanelResourcesLoaded`. */
+    /** Reloads the fonts imported from the panel's resources, then runs `luaPanelResourcesLoaded`. */
     void resourcesLoaded();
 
     /** Runs `luaPanelMessageHandler` with the text and type, then logs the text at INFO. */
@@ -391,6 +396,11 @@ public:
     bool isLuaDisabled() const override;
     void luaManagerChanged() override;
     juce::File getLuaDirectory() const override;
+
+    juce::File getResourcesDirectory() const override;
+    bool getOverwriteResources() const override;
+    juce::AudioFormatManager& getAudioFormatManager() override;
+    void resourcesChanged() override;
     juce::File getLuaMethodSourceFile (const juce::ValueTree& methodTree) const override;
 
 private:
@@ -431,6 +441,7 @@ private:
     bool isInputDeviceUsedElsewhere (const ZarvoMIDIDevice& device, const ZarvoPanelMIDIInputThread& leaving) const;
     ZarvoLuaMethod* findSnapshotMethod (const juce::String& methodName) const;
     void inputMatchingChanged (bool modulatorRemoved);
+    juce::Result restoreResources (const juce::ValueTree& savedTree, const juce::ValueTree& savedResources);
     void restoreModulators (const juce::ValueTree& savedTree);
     void createMultiTimer();
     void indexModulatorName (ZarvoModulator& modulator, juce::int64 order);
@@ -451,6 +462,7 @@ private:
     std::unique_ptr<juce::UndoManager> undoManager;
     std::unique_ptr<ZarvoLuaManager> luaManager;
     std::unique_ptr<ZarvoLuaMultiTimer> multiTimer;
+    ZarvoPanelResourceManager resources { *this };
     std::atomic<double> globalDelay { 0.0 };
     bool restoring = true;
     bool bootstrapping = false;

@@ -1,5 +1,7 @@
 #include "Core/ZarvoModulator/ZarvoModulator.h"
 #include "Support/HeadlessManager.h"
+#include "Support/ScopedEnvironmentVariable.h"
+#include "Support/ScopedTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,21 @@ juce::String canonical (const juce::String& xmlText)
     return canonical (*juce::parseXML (xmlText));
 }
 } // namespace
+
+TEST (ZarvoManager, TheSettingsFileOfTheOrdinaryProgramIsZarvoInTheApplicationDataFolder)
+{
+    const ScopedTemporaryFolder home;
+    const ScopedEnvironmentVariable homeVariable { "HOME", home.getFolder().getFullPathName() };
+    HeadlessManager manager;
+    EXPECT_EQ (manager->getInstanceName(), "Zarvo");
+
+    const auto settingsFile = manager->getZarvoProperties()->getUserSettings()->getFile();
+    EXPECT_EQ (settingsFile, juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                                 .getChildFile ("Zarvo/Zarvo.settings"));
+    EXPECT_TRUE (settingsFile.isAChildOf (home.getFolder()));
+    EXPECT_EQ (manager->getPanelDataDirectory(), settingsFile.getParentDirectory());
+    EXPECT_EQ (manager->getFontManager().getFontSet (ZarvoFontManager::builtInFonts).size(), ZarvoFontManager::getNumBuiltInFonts());
+}
 
 TEST (ZarvoManager, DefaultsAndPanelNames)
 {

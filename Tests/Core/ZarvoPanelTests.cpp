@@ -3,6 +3,9 @@
 #include "MIDI/ZarvoMIDIDevice.h"
 #include "Support/HeadlessManager.h"
 #include "Support/RecordingMidiListener.h"
+#include "Support/ScopedEnvironmentVariable.h"
+#include "Support/ScopedTemporaryFolder.h"
+#include "ZarvoBinaryData.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -459,6 +462,58 @@ TEST (ZarvoPanel, ResourceFolderOnlyForAPlainPanelUID)
             EXPECT_EQ (folder.getParentDirectory(), manager->getPanelDataDirectory()) << uid;
         }
     }
+}
+
+TEST (ZarvoPanel, ResourcesLiveInTheUidFolderFollowTheUidAndReachTheFontManager)
+{
+    const ScopedTemporaryFolder home, sources;
+    const ScopedEnvironmentVariable homeVariable { "HOME", home.getFolder().getFullPathName() };
+    HeadlessManager manager;
+    const auto dataFolder = manager->getPanelDataDirectory();
+    const auto fontFile = sources.getFolder().getChildFile ("lcd.ttf");
+    fontFile.replaceWithData (ZarvoBinaryData::FONT_LCD_ttf, (size_t) ZarvoBinaryData::FONT_LCD_ttfSize);
+    const auto sourceFile = sources.getFolder().getChildFile ("Synth/resources/notes.txt");
+    sourceFile.create();
+    sourceFile.replaceWithText ("notes");
+
+    auto* source = manager->addPanel (PanelTreeBuilder ("Source").property (Ids::panelUID, "source1").tree, true);
+    ASSERT_TRUE (source->getResourceManager().addResource (fontFile, {}).wasOk());
+    EXPECT_TRUE (dataFolder.getChildFile ("source1/lcd.ttf").existsAsFile());
+
+    // An export list is imported; a saved resource list adds what it names from the panel's resources folder.
+    auto saved = PanelTreeBuilder ("Imported").property (Ids::panelUID, "imported1")
+                     .property (Ids::panelFilePath, sources.getFolder().getChildFile ("Synth.panel").getFullPathName()).tree;
+    saved.appendChild (source->getResourceManager().createExportList(), nullptr);
+    auto* imported = manager->addPanel (saved, true);
+    auto& resources = imported->getResourceManager();
+    EXPECT_EQ (resources.getNumResources(), 1);
+    EXPECT_TRUE (dataFolder.getChildFile ("imported1/lcd.ttf").existsAsFile());
+    EXPECT_EQ (manager->getFontManager().getFontSet (ZarvoFontManager::importedFonts).size(), 1);
+
+    juce::ValueTree savedResources (Ids::panelResources), entry (Ids::resource);
+    entry.setProperty (Ids::resourceName, "notes", nullptr);
+    entry.setProperty (Ids::resourceSourceFile, "notes.txt", nullptr);
+    savedResources.appendChild (entry, nullptr);
+    saved.removeChild (saved.getChildWithName (Ids::resourceExportList), nullptr);
+    saved.setProperty (Ids::panelUID, "named1", nullptr);
+    saved.appendChild (savedResources, nullptr);
+    auto* named = manager->addPanel (saved, true);
+    ASSERT_NE (named->getResourceManager().getResource ("notes"), nullptr);
+    EXPECT_EQ (dataFolder.getChildFile ("named1/notes.txt").loadFileAsString(), "notes");
+    EXPECT_EQ (named->getObjectTree().getChildWithName (Ids::panelResources).getNumChildren(), 1);
+    EXPECT_TRUE (manager->getFontManager().getFontSet (ZarvoFontManager::importedFonts).isEmpty());
+
+    // A new UID carries the files over; no folder is left behind by a panel's first UID.
+    resources.setDialogs ({ [] { return true; }, [] (const juce::String&) { return false; }, [] (const juce::String&) {} });
+    imported->setProperty (Ids::panelUID, "moved1", false);
+    EXPECT_EQ (resources.getNumResources(), 1);
+    EXPECT_TRUE (dataFolder.getChildFile ("moved1/lcd.ttf").existsAsFile());
+    EXPECT_FALSE (dataFolder.getChildFile ("imported1").exists());
+    juce::StringArray folders;
+    for (const auto& folder : dataFolder.findChildFiles (juce::File::findDirectories, false))
+        folders.add (folder.getFileName());
+    folders.sort (false);
+    EXPECT_EQ (folders.joinIntoString (" "), "moved1 named1 source1");
 }
 
 TEST (ZarvoPanel, NameLookupsFollowRenamesAndRemovalsInListOrder)

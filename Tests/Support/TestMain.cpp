@@ -1,10 +1,17 @@
+#include "Support/ScopedEnvironmentVariable.h"
+#include "Support/ScopedTemporaryFolder.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-// Every test runs with a message manager on the main thread, as the program does.
+// Every test runs with a message manager on the main thread, as the program does, and with HOME
+// in a temporary folder, so settings files and panel resource folders never reach the real ones.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    const ZarvoTest::ScopedTemporaryFolder home;
+    const ZarvoTest::ScopedEnvironmentVariable homeVariable { "HOME", home.getFolder().getFullPathName() };
+    const ZarvoTest::ScopedEnvironmentVariable configVariable { "XDG_CONFIG_HOME", std::nullopt };
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     return RUN_ALL_TESTS();
 }
