@@ -371,7 +371,12 @@ std::unique_ptr<juce::XmlElement> ZarvoManager::saveState()
     if (instanceMode == InstanceMulti)
     {
         for (auto* panel : panels)
+        {
             panel->storeCustomData();
+
+            if (panel->getFileOperations().hasChangedSinceSavePoint())
+                panel->getFileOperations().setPanelIsDirty (true);
+        }
 
         return managerTree.createXml();
     }
@@ -466,4 +471,23 @@ void ZarvoManager::addRecentFile (const juce::File& file)
 
     setProperty (Ids::zarvoRecenetOpenedPanelFiles, entries.joinIntoString (";"));
     setProperty (Ids::zarvoLastBrowsedFileDirectory, file.getFullPathName());
+}
+
+juce::Result ZarvoManager::openPanelInternal (const juce::File& file, bool isTrusted)
+{
+    return ZarvoPanelFileOperations::openPanelInternal (*this, file, isTrusted);
+}
+
+juce::Result ZarvoManager::openPanel (const juce::File& file, bool isTrusted)
+{
+    return ZarvoPanelFileOperations::openPanel (*this, file, isTrusted);
+}
+
+bool ZarvoManager::canCloseWindow()
+{
+    for (auto* panel : panels)
+        if (! panel->getFileOperations().canClose (false))
+            return false;
+
+    return true;
 }

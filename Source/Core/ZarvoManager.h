@@ -245,6 +245,16 @@ public:
     /** Puts a file first in the recent-files list (at most ten) and remembers its path. */
     void addRecentFile (const juce::File& file);
 
+    /** Reads a panel file and adds it as a panel with its editor shown; a file holding Lua
+        methods opens only when trusted. */
+    juce::Result openPanelInternal (const juce::File& file, bool isTrusted);
+
+    /** openPanelInternal, then the file goes first in the recent-files list on success. */
+    juce::Result openPanel (const juce::File& file, bool isTrusted);
+
+    /** True when every panel agrees to close without the unsaved-changes question. */
+    bool canCloseWindow();
+
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void timerCallback (int timerId) override;

@@ -581,6 +581,7 @@ juce::Result ZarvoPanel::restoreState (const juce::ValueTree& savedTree)
         restoreCustomData (customData);
 
     setRestoreState (false);
+    fileOperations->setSavePoint();
 
     if (getInstanceMode() == 1)
         bootstrapPanel (true);
@@ -1396,6 +1397,7 @@ bool ZarvoPanel::isLuaDisabled() const
 
 void ZarvoPanel::luaManagerChanged()
 {
+    fileOperations->luaManagerChanged();
 }
 
 juce::File ZarvoPanel::getResourcesDirectory() const
@@ -1416,8 +1418,7 @@ juce::AudioFormatManager& ZarvoPanel::getAudioFormatManager()
 
 void ZarvoPanel::resourcesChanged()
 {
-    if (! getRestoreState())
-        setProperty (Ids::panelIsDirty, true, true);
+    fileOperations->resourcesChanged();
 }
 
 juce::File ZarvoPanel::getLuaDirectory() const

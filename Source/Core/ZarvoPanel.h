@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/ZarvoModulatorPanel.h"
+#include "Core/ZarvoPanelFileOperations.h"
 #include "Core/ZarvoPanelResourceManager.h"
 #include "Core/ZarvoPanelWindowManager.h"
 #include "Lua/ZarvoLuaManager.h"
@@ -239,6 +240,9 @@ public:
 
     /** Runs `luaPanelSaved`, then delivers every modulator's pending update. */
     void notifyPanelSaved (int saveType, const juce::File& destination);
+
+    /** Returns the panel's saving, unsaved-changes state and close check. */
+    ZarvoPanelFileOperations& getFileOperations() noexcept          { return *fileOperations; }
 
     /** Returns major and minor version, with the version name and the local time when asked, joined
         by the separator (the manager's `zarvoVersionSeparator` when it is empty). */
@@ -487,6 +491,7 @@ private:
     std::unique_ptr<ZarvoPanelMIDISnapshot> snapshot { std::make_unique<ZarvoPanelMIDISnapshot> (*this) };
     std::atomic<bool> inputMatchingOutOfDate { false };
     std::atomic<bool> midiPauseOut { false }, midiPauseIn { false };
+    std::unique_ptr<ZarvoPanelFileOperations> fileOperations { std::make_unique<ZarvoPanelFileOperations> (*this) };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ZarvoPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoPanel)
