@@ -234,6 +234,7 @@ TEST (ZarvoPanelMidiInput, MatchingFollowsModulatorsAddedRemovedAndChangedAfterT
     ReceivedListener listener;
     panel->addPanelListener (&listener);
     panel->removeModulator (added);
+    runMessageLoopFor (20); // the others are filed again on the next message-loop pass
     wire.write ("In", cc (1, 72, 14));
     wire.write ("In", cc (1, 71, 15));
 
