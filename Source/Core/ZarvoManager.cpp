@@ -8,6 +8,7 @@
 #include "Core/ZarvoUtilities.h"
 #include "MIDI/ZarvoMIDIDeviceType.h"
 #include "MIDI/ZarvoMidiMessage.h"
+#include "Native/ZarvoNative.h"
 
 namespace
 {
@@ -86,6 +87,55 @@ void ZarvoManager::setEmbeddedDefaults()
     zarvoProperties.reset();
     zarvoProperties = std::make_unique<ZarvoProperties> (getInstanceName());
     ZarvoEmbeddedInstance::writeEmbeddedDefaults (managerTree, instanceTree);
+}
+
+juce::Result ZarvoManager::initEmbeddedInstance()
+{
+    nativeObject.reset (ZarvoNative::getNativeObject (*this));
+
+    if (nativeObject == nullptr)
+        return juce::Result::fail ("InitEmbeddedInstance failed to initialize the OS Native object");
+
+    if (const auto read = ZarvoEmbeddedInstance::readInstanceTree (*nativeObject, instanceTree); read.failed())
+        return read;
+
+    setEmbeddedDefaults();
+
+    if (const auto resources = ZarvoEmbeddedInstance::readInstanceResources (*nativeObject, getPanelDataDirectory(),
+                                                                              instanceResourcesTree);
+        resources.failed())
+        return resources;
+
+    const auto added = addInstancePanel();
+
+    if (added.wasOk())
+        ZarvoEmbeddedInstance::markResourcesImported (getPanelDataDirectory());
+
+    return added;
+}
+
+juce::Result ZarvoManager::addInstancePanel()
+{
+    if (! instanceTree.isValid())
+        return juce::Result::fail ("AddInstancePanel failed, the decoded instance tree is invalid");
+
+    auto* panel = panels.add (new ZarvoPanel (*this, getInstanceName()));
+    const auto restored = panel->restoreState (instanceTree);
+
+    if (restored.failed())
+    {
+        owner.showAlert ("WARNING", "AddInstancePanel failed to restore the state of the panel");
+
+        while (! panels.isEmpty())
+            closePanel (panels.getLast());
+
+        return restored;
+    }
+
+    managerTree.appendChild (panel->getObjectTree(), nullptr);
+    activePanel = panel;
+    organizePanels();
+    return juce::Result::ok();
 }
 
 void ZarvoManager::buildManagerTree()

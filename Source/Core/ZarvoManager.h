@@ -15,6 +15,7 @@ class ZarvoLog;
 class ZarvoManagerVst;
 class ZarvoMidiMessage;
 class ZarvoModulator;
+class ZarvoNative;
 class ZarvoPanel;
 
 /** The instance modes; the manager only ever holds 0, 1 or 2. */
@@ -88,6 +89,11 @@ public:
         defaults of an exported instance. */
     void setEmbeddedDefaults();
 
+    /** Starts as an exported instance when the program file carries a panel: reads it and its
+        resource list, writes the instance defaults and opens the panel. Fails without embedded
+        data (the ordinary program), leaving the caller to write the ordinary defaults. */
+    juce::Result initEmbeddedInstance();
+
     /** Starts the property handler and hangs the device and window trees below the settings tree. */
     void buildManagerTree();
 
@@ -133,6 +139,9 @@ public:
 
     /** Returns the embedded resource list while it is still to be unpacked; invalid otherwise. */
     const juce::ValueTree& getInstanceResourcesTree() const noexcept { return instanceResourcesTree; }
+
+    /** Returns the native platform object, or null before initEmbeddedInstance. */
+    ZarvoNative* getNativeObject() const noexcept                   { return nativeObject.get(); }
 
     /** Returns the audio formats panels read their resources with. */
     juce::AudioFormatManager& getAudioFormatManager() noexcept      { return audioFormatManager; }
@@ -259,6 +268,7 @@ private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void timerCallback (int timerId) override;
     void restartAutoSave();
+    juce::Result addInstancePanel();
 
     Owner& owner;
     std::unique_ptr<ZarvoPanel> nullPanel;
@@ -278,6 +288,7 @@ private:
     juce::AudioFormatManager audioFormatManager;
     juce::ValueTree instanceTree, instanceResourcesTree;
     std::unique_ptr<ZarvoProperties> zarvoProperties;
+    std::unique_ptr<ZarvoNative> nativeObject;
     std::unique_ptr<ZarvoFontManager> fontManager;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoManager)

@@ -4,6 +4,8 @@
 #include "Core/ZarvoManager.h"
 #include "Core/ZarvoManagerVst.h"
 #include "Core/ZarvoModulator/ZarvoModulator.h"
+#include "Core/ZarvoPanelExport.h"
+#include "Core/ZarvoPanelFile.h"
 #include "Core/ZarvoUtilities.h"
 #include "Lua/ZarvoLuaMultiTimer.h"
 #include "Lua/ZarvoLuabind.h"
@@ -717,6 +719,22 @@ void ZarvoPanel::notifyPanelSaved (int saveType, const juce::File& destination)
     for (int i = 0; i < modulators.size(); ++i)
         if (auto* modulator = modulators[i])
             modulator->getProcessor().handleUpdateNowIfNeeded();
+}
+
+juce::String ZarvoPanel::exportPanelData (const juce::File& destination, juce::MemoryBlock* panelBlock,
+                                          juce::MemoryBlock* resourceBlock, bool restricted)
+{
+    if (destination == juce::File() && (panelBlock == nullptr || resourceBlock == nullptr))
+        return "Destination file does not exist or is invalid";
+
+    notifyPanelSaved (PanelFileExport, destination);
+
+    auto copy = ZarvoPanelExport::prepareTreeForExport (panelTree, getLuaDirectory());
+
+    if (restricted)
+        ZarvoPanelExport::makeRestricted (copy);
+
+    return ZarvoPanelExport::writeExport (copy, resources.createExportList(), destination, panelBlock, resourceBlock);
 }
 
 //==============================================================================

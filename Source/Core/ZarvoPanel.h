@@ -244,6 +244,12 @@ public:
     /** Returns the panel's saving, unsaved-changes state and close check. */
     ZarvoPanelFileOperations& getFileOperations() noexcept          { return *fileOperations; }
 
+    /** Builds the export of the panel with its resources, after `luaPanelSaved` ran with the export
+        type: with both blocks given it fills them with the data of an instance, otherwise it writes
+        a ".bpanelz" file to the destination. Returns the empty text on success, else the failure. */
+    juce::String exportPanelData (const juce::File& destination, juce::MemoryBlock* panelBlock,
+                                  juce::MemoryBlock* resourceBlock, bool restricted);
+
     /** Returns major and minor version, with the version name and the local time when asked, joined
         by the separator (the manager's `zarvoVersionSeparator` when it is empty). */
     juce::String getVersionString (bool withName, bool withTime, const juce::String& separator) const;

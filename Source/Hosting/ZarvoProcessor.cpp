@@ -88,7 +88,10 @@ ZarvoProcessor::ZarvoProcessor()
     log = new ZarvoLog ((bool) overrides[Ids::zarvoLogToFile]);
     manager = std::make_unique<ZarvoManager> (*this, *log);
     manager->getManagerTree().addListener (this);
-    manager->setDefaults();
+
+    if (manager->initEmbeddedInstance().failed())
+        manager->setDefaults();
+
     manager->buildManagerTree();
 
     if (manager->isSingleInstance())

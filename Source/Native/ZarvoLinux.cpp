@@ -1,4 +1,7 @@
 #include "Native/ZarvoLinux.h"
+#include "Core/ZarvoIDs.h"
+#include "Core/ZarvoManager.h"
+#include "Core/ZarvoPanel.h"
 #include "Native/ZarvoResourceBlock.h"
 #include "Native/ZarvoX11Keyboard.h"
 
@@ -106,6 +109,19 @@ juce::String makeDesktopEntry (const juce::File& program, const juce::StringArra
     return entry;
 }
 } // namespace
+
+juce::Result ZarvoLinux::exportWithDefaultPanel (ZarvoPanel* panel, bool restricted)
+{
+    if (panel == nullptr)
+        return juce::Result::fail ("Linux Native: exportWithDefaultPanel got nullptr for panel");
+
+    const auto nativeDialogs = (bool) panel->getOwner().getProperty (Ids::zarvoNativeFileDialogs);
+    return exportInstance (panel->getName(), nativeDialogs,
+                           [&] (const juce::File& target, juce::MemoryBlock& panelData, juce::MemoryBlock& resourceListData)
+                           {
+                               return panel->exportPanelData (target, &panelData, &resourceListData, restricted);
+                           });
+}
 
 juce::Result ZarvoLinux::getDefaultPanel (juce::MemoryBlock& destination)
 {

@@ -18,6 +18,7 @@ public:
 
     ZarvoLinux() = default;
 
+    juce::Result exportWithDefaultPanel (ZarvoPanel* panel, bool restricted) override;
     juce::Result getDefaultPanel (juce::MemoryBlock& destination) override;
     juce::Result getDefaultResources (juce::MemoryBlock& destination) override;
     juce::Result registerFileHandler() override;

@@ -4,7 +4,9 @@
 #include "Core/ZarvoPanelFile.h"
 #include "Core/ZarvoPanelResourceManager.h"
 #include "Native/ZarvoLinux.h"
+#include "Support/HeadlessManager.h"
 #include "Support/LogCapture.h"
+#include "Support/ScopedEnvironmentVariable.h"
 #include "Support/ScopedTemporaryFolder.h"
 #include "ZarvoBinaryData.h"
 
@@ -74,13 +76,18 @@ juce::MemoryBlock bytesOf (const juce::File& file)
     return data;
 }
 
-juce::StringArray runInstance (const juce::File& program, const juce::File& settingsFolder)
+juce::StringArray runInstance (const juce::File& program, const juce::String& argument)
 {
     juce::ChildProcess process;
-    EXPECT_TRUE (process.start (juce::StringArray { program.getFullPathName(), settingsFolder.getFullPathName() }));
+    EXPECT_TRUE (process.start (juce::StringArray { program.getFullPathName(), argument }, juce::ChildProcess::wantStdOut));
     const auto output = process.readAllProcessOutput();
     EXPECT_TRUE (process.waitForProcessToFinish (10000));
     return juce::StringArray::fromLines (output.trim());
+}
+
+juce::StringArray runInstance (const juce::File& program, const juce::File& settingsFolder)
+{
+    return runInstance (program, settingsFolder.getFullPathName());
 }
 } // namespace
 
@@ -228,4 +235,49 @@ TEST (ZarvoEmbeddedInstance, DefaultsAndModeFollowTheEmbeddedPanel)
     ZarvoEmbeddedInstance::writeEmbeddedDefaults (settings, panel);
     EXPECT_FALSE ((bool) settings[Ids::zarvoUseEditorWrapper]);
     EXPECT_EQ (ZarvoEmbeddedInstance::getInstanceMode (panel), 2);
+}
+
+TEST (ZarvoPanelExport, APanelExportedAsAnInstanceStartsAsItsOnlyPanelWithItsResources)
+{
+    ZarvoTest::LogCapture capture;
+    ScopedTemporaryFolder folder;
+    const ZarvoTest::ScopedEnvironmentVariable homeVariable { "HOME", folder.getFolder().getFullPathName() };
+    const ZarvoTest::ScopedEnvironmentVariable configVariable { "XDG_CONFIG_HOME", std::nullopt };
+    const auto fontFile = folder.getFolder().getChildFile ("lcd.ttf");
+    fontFile.replaceWithData (ZarvoBinaryData::FONT_LCD_ttf, (size_t) ZarvoBinaryData::FONT_LCD_ttfSize);
+
+    ZarvoTest::HeadlessManager manager;
+    auto saved = ZarvoTest::PanelTreeBuilder ("ExportedSynth").property (Ids::panelUID, "synth1")
+                     .ccModulator ("cutoff", 74, 12).ccModulator ("resonance", 71, 3).tree;
+    auto* panel = manager->addPanel (saved, true);
+    ASSERT_TRUE (panel->getResourceManager().addResource (fontFile, {}).wasOk());
+
+    EXPECT_EQ (panel->exportPanelData ({}, nullptr, nullptr, false), "Destination file does not exist or is invalid");
+    EXPECT_EQ (ZarvoLinux().exportWithDefaultPanel (nullptr, false).getErrorMessage(),
+               "Linux Native: exportWithDefaultPanel got nullptr for panel");
+
+    const auto program = juce::File (ZARVO_INSTANCE_PROBE_PATH);
+    const auto instance = folder.getFolder().getChildFile ("ExportedSynth");
+    const auto exportInstance = [&] (bool restricted)
+    {
+        return ZarvoLinux().writeInstance (program, instance, [&] (const juce::File& target, juce::MemoryBlock& panelData,
+                                                                   juce::MemoryBlock& resourceData)
+                                           { return panel->exportPanelData (target, &panelData, &resourceData, restricted); });
+    };
+
+    EXPECT_TRUE (runInstance (program, "--manager")[0].startsWith ("start InitEmbeddedInstance failed"));
+
+    const auto settings = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("ExportedSynth");
+    const auto resourceLine = "resource lcd Font " + juce::String (ZarvoBinaryData::FONT_LCD_ttfSize);
+    ASSERT_TRUE (exportInstance (false).wasOk());
+    EXPECT_EQ (runInstance (instance, "--manager").joinIntoString ("|"),
+               "start ok|mode 0 name ExportedSynth panels 1|panel ExportedSynth modulators 2 folder synth1|" + resourceLine);
+    EXPECT_EQ (bytesOf (settings.getChildFile ("synth1/lcd.ttf")), bytesOf (fontFile));
+    EXPECT_TRUE (settings.getChildFile (ZarvoEmbeddedInstance::markerFileName).existsAsFile());
+
+    // The marker keeps the list from being unpacked again.
+    settings.getChildFile ("synth1/lcd.ttf").deleteFile();
+    ASSERT_TRUE (exportInstance (true).wasOk());
+    EXPECT_EQ (runInstance (instance, "--manager").joinIntoString ("|"),
+               "start ok|mode 2 name ExportedSynth panels 1|panel ExportedSynth modulators 2 folder synth1");
 }

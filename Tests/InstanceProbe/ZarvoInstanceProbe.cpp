@@ -1,8 +1,12 @@
 // Starts as an exported instance from the data resources of its own file: reads the panel and,
 // unless the marker says they were unpacked, imports the resource list into the panel's folder
-// below the settings folder given as the argument; then reports what it holds.
+// below the settings folder given as the argument; then reports what it holds. With the argument
+// "--manager" a manager starts the instance as the plug-in processor does.
 #include "Core/ZarvoEmbeddedInstance.h"
 #include "Core/ZarvoIDs.h"
+#include "Core/ZarvoLog.h"
+#include "Core/ZarvoManager.h"
+#include "Core/ZarvoPanel.h"
 #include "Core/ZarvoPanelResourceManager.h"
 #include "Native/ZarvoLinux.h"
 
@@ -42,6 +46,48 @@ public:
     juce::AudioFormatManager formats;
     ZarvoPanelResourceManager resources { *this };
 };
+class ProbeProcessor final : public ZarvoManager::Owner
+{
+public:
+    juce::ValueTree getOverridesTree() const override                  { return {}; }
+    void addMidiToOutputQueue (ZarvoMidiMessage&) override            {}
+    void addMidiMessageToOutputQueue (const juce::MidiMessage&) override {}
+    void addMidiBufferToOutputQueue (const juce::MidiBuffer&) override {}
+    void notifyHostParameter (int, float) override                     {}
+    void showAlert (const juce::String& title, const juce::String& message) override  { print ("alert " + title + " " + message); }
+};
+
+void printResources (ZarvoPanelResourceManager& resources)
+{
+    for (auto* resource : resources.getResources())
+        print ("resource " + resource->getName() + " " + resource->getTypeDescription() + " " + juce::String (resource->getSize()));
+}
+
+int startManager()
+{
+    ProbeProcessor processor;
+    ZarvoLog log (false);
+    ZarvoManager manager (processor, log);
+    const auto started = manager.initEmbeddedInstance();
+
+    if (started.failed())
+        manager.setDefaults();
+
+    manager.buildManagerTree();
+    print ("start " + juce::String (started.wasOk() ? "ok" : started.getErrorMessage()));
+    print ("mode " + juce::String (manager.getInstanceMode()) + " name " + manager.getInstanceName() + " panels "
+           + juce::String (manager.getNumPanels()));
+
+    if (auto* panel = manager.getActivePanel())
+    {
+        panel->bootstrapInstance();
+        print ("panel " + panel->getName() + " modulators " + juce::String (panel->getNumModulators()) + " folder "
+               + panel->getResourceManager().getResourceDirectory().getRelativePathFrom (manager.getPanelDataDirectory()));
+        printResources (panel->getResourceManager());
+    }
+
+    return 0;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -50,6 +96,10 @@ int main (int argc, char** argv)
         return 2;
 
     juce::ScopedJuceInitialiser_GUI framework;
+
+    if (juce::String (argv[1]) == "--manager")
+        return startManager();
+
     const juce::File settingsFolder (juce::String::fromUTF8 (argv[1]));
     ZarvoLinux native;
 
@@ -83,8 +133,6 @@ int main (int argc, char** argv)
             ZarvoEmbeddedInstance::markResourcesImported (settingsFolder);
     }
 
-    for (auto* resource : panel.resources.getResources())
-        print ("resource " + resource->getName() + " " + resource->getTypeDescription() + " " + juce::String (resource->getSize()));
-
+    printResources (panel.resources);
     return 0;
 }
