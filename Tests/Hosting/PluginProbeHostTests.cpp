@@ -1,14 +1,11 @@
+#include "Support/PluginTestHosting.h"
+#include "Support/Vst2TestHost.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <algorithm>
 #include <cstddef>
 #include <functional>
-#include <dlfcn.h>
-
-namespace Vst2
-{
-#include <pluginterfaces/vst2.x/aeffectx.h>
-}
 
 #ifndef ZARVO_VST2ABI_AEFFECTX_H
  #error "The VST2 ABI header on the include path is not ours"
@@ -17,23 +14,11 @@ namespace Vst2
 namespace
 {
 using Bytes = std::vector<juce::uint8>;
-
-struct TimedMessage
-{
-    int position;
-    Bytes bytes;
-
-    bool operator== (const TimedMessage& other) const { return position == other.position && bytes == other.bytes; }
-};
-
-void PrintTo (const TimedMessage& m, std::ostream* os)
-{
-    *os << "@" << m.position << " " << juce::String::toHexString (m.bytes.data(), (int) m.bytes.size());
-}
+using ZarvoTest::TimedMidi;
 
 struct EchoCase
 {
-    TimedMessage in, out;
+    TimedMidi in, out;
 };
 
 // What the probe does to each message: notes up an octave (at most 127), controller values
@@ -58,7 +43,7 @@ const std::vector<EchoCase> echoedByVst3Only {
     { { 260, { 0xa1, 64, 90 } }, { 260, { 0xa1, 64, 90 } } },
 };
 
-std::vector<TimedMessage> sorted (std::vector<TimedMessage> messages)
+std::vector<TimedMidi> sorted (std::vector<TimedMidi> messages)
 {
     std::stable_sort (messages.begin(), messages.end(), [] (auto& a, auto& b) { return a.position < b.position; });
     return messages;
@@ -85,42 +70,7 @@ void PrintTo (const JuceHostCase& c, std::ostream* os) { *os << c.name; }
 class PluginProbeJuceHost : public ::testing::TestWithParam<JuceHostCase>
 {
 protected:
-    std::unique_ptr<juce::AudioPluginInstance> load()
-    {
-        juce::OwnedArray<juce::PluginDescription> types;
-        format->findAllTypesForFile (types, GetParam().path);
-
-        if (types.size() != 1)
-            return {};
-
-        juce::String error;
-        auto instance = format->createInstanceFromDescription (*types[0], 44100.0, 512, error);
-        EXPECT_TRUE (error.isEmpty()) << error;
-
-        if (instance != nullptr)
-            instance->prepareToPlay (44100.0, 512);
-
-        return instance;
-    }
-
-    static std::vector<TimedMessage> process (juce::AudioPluginInstance& instance, const std::vector<TimedMessage>& in)
-    {
-        juce::AudioBuffer<float> audio (juce::jmax (2, instance.getTotalNumOutputChannels()), 512);
-        audio.clear();
-        juce::MidiBuffer midi;
-
-        for (auto& m : in)
-            midi.addEvent (m.bytes.data(), (int) m.bytes.size(), m.position);
-
-        instance.processBlock (audio, midi);
-
-        std::vector<TimedMessage> out;
-
-        for (const auto metadata : midi)
-            out.push_back ({ metadata.samplePosition, Bytes (metadata.data, metadata.data + metadata.numBytes) });
-
-        return out;
-    }
+    std::unique_ptr<juce::AudioPluginInstance> load()  { return ZarvoTest::loadPlugin (*format, GetParam().path); }
 
     std::unique_ptr<juce::AudioPluginFormat> format = GetParam().makeFormat();
 };
@@ -151,7 +101,7 @@ TEST_P (PluginProbeJuceHost, StateRoundTripsIntoASecondInstance)
     ASSERT_NE (nullptr, second);
 
     first->getParameters()[0]->setValue (0.75f);
-    process (*first, { { 3, { 0x90, 64, 1 } }, { 9, { 0x80, 64, 0 } } });
+    ZarvoTest::processBlock (*first, { { 3, { 0x90, 64, 1 } }, { 9, { 0x80, 64, 0 } } });
 
     juce::MemoryBlock saved, untouched, restored;
     first->getStateInformation (saved);
@@ -170,7 +120,7 @@ TEST_P (PluginProbeJuceHost, EchoesMidiAtItsSamplePositions)
     auto probe = load();
     ASSERT_NE (nullptr, probe);
 
-    std::vector<TimedMessage> in, expected;
+    std::vector<TimedMidi> in, expected;
 
     for (auto& c : GetParam().echoes)
     {
@@ -178,8 +128,8 @@ TEST_P (PluginProbeJuceHost, EchoesMidiAtItsSamplePositions)
         expected.push_back (c.out);
     }
 
-    EXPECT_EQ (sorted (expected), process (*probe, sorted (in)));
-    EXPECT_EQ (sorted (expected), process (*probe, sorted (in)));
+    EXPECT_EQ (sorted (expected), ZarvoTest::processBlock (*probe, sorted (in)));
+    EXPECT_EQ (sorted (expected), ZarvoTest::processBlock (*probe, sorted (in)));
 }
 
 // The VST3 build also lists JUCE's hidden MIDI controller parameters (16 channels of 128 controllers,
@@ -260,147 +210,6 @@ TEST (Vst2Abi, ValuesAndLayoutsAreThePublishedOnes)
 }
 
 //==============================================================================
-/** A host of our own: loads the VST2 library with dlopen and drives it through the raw ABI. */
-class OwnVst2Host
-{
-public:
-    explicit OwnVst2Host (const char* path)
-        : library (dlopen (path, RTLD_NOW | RTLD_LOCAL))
-    {
-        if (library == nullptr)
-            return;
-
-        using Entry = Vst2::AEffect* (*) (Vst2::audioMasterCallback);
-
-        if (auto entry = reinterpret_cast<Entry> (dlsym (library, "VSTPluginMain")))
-            effect = entry (&hostCallback);
-
-        if (effect != nullptr)
-            effect->user = this;
-    }
-
-    ~OwnVst2Host()
-    {
-        if (effect != nullptr)
-            dispatch (Vst2::effClose);
-
-        if (library != nullptr)
-            dlclose (library);
-    }
-
-    Vst2::VstIntPtr dispatch (Vst2::VstInt32 opcode, Vst2::VstInt32 index = 0, Vst2::VstIntPtr value = 0,
-                              void* ptr = nullptr, float opt = 0.0f)
-    {
-        return effect->dispatcher (effect, opcode, index, value, ptr, opt);
-    }
-
-    std::string askString (Vst2::VstInt32 opcode)
-    {
-        char text[256] = {};
-        dispatch (opcode, 0, 0, text);
-        return text;
-    }
-
-    Bytes getChunk()
-    {
-        void* data = nullptr;
-        const auto size = dispatch (Vst2::effGetChunk, 0, 0, &data);
-        return data == nullptr ? Bytes() : Bytes ((const juce::uint8*) data, (const juce::uint8*) data + size);
-    }
-
-    void setChunk (Bytes chunk)
-    {
-        dispatch (Vst2::effSetChunk, 0, (Vst2::VstIntPtr) chunk.size(), chunk.data());
-    }
-
-    /** Sends the messages with effProcessEvents, runs processReplacing and returns what the plug-in sent back. */
-    std::vector<TimedMessage> process (const std::vector<TimedMessage>& in, int numFrames)
-    {
-        std::vector<Vst2::VstMidiEvent> shortEvents (in.size());
-        std::vector<Vst2::VstMidiSysexEvent> sysexEvents (in.size());
-        std::vector<char> block (offsetof (Vst2::VstEvents, events) + in.size() * sizeof (Vst2::VstEvent*));
-        auto* events = reinterpret_cast<Vst2::VstEvents*> (block.data());
-        events->numEvents = (Vst2::VstInt32) in.size();
-
-        for (size_t i = 0; i < in.size(); ++i)
-        {
-            auto& bytes = in[i].bytes;
-            Vst2::VstEvent* event = nullptr;
-
-            if (bytes.front() == 0xf0)
-            {
-                auto& e = sysexEvents[i];
-                e = { Vst2::kVstSysExType, (Vst2::VstInt32) sizeof (e), in[i].position, 0,
-                      (Vst2::VstInt32) bytes.size(), 0, (char*) bytes.data(), 0 };
-                event = reinterpret_cast<Vst2::VstEvent*> (&e);
-            }
-            else
-            {
-                auto& e = shortEvents[i];
-                e = {};
-                e.type = Vst2::kVstMidiType;
-                e.byteSize = sizeof (e);
-                e.deltaFrames = in[i].position;
-                std::copy (bytes.begin(), bytes.end(), e.midiData);
-                event = reinterpret_cast<Vst2::VstEvent*> (&e);
-            }
-
-            (&events->events[0])[i] = event;
-        }
-
-        std::vector<float> audio ((size_t) (effect->numInputs + effect->numOutputs) * (size_t) numFrames);
-        std::vector<float*> channels;
-
-        for (size_t c = 0; c < (size_t) (effect->numInputs + effect->numOutputs); ++c)
-            channels.push_back (audio.data() + c * (size_t) numFrames);
-
-        received.clear();
-        dispatch (Vst2::effProcessEvents, 0, 0, events);
-        effect->processReplacing (effect, channels.data(), channels.data() + effect->numInputs, numFrames);
-        return received;
-    }
-
-    void* library = nullptr;
-    Vst2::AEffect* effect = nullptr;
-
-private:
-    static Vst2::VstIntPtr VSTCALLBACK hostCallback (Vst2::AEffect* effect, Vst2::VstInt32 opcode, Vst2::VstInt32,
-                                                     Vst2::VstIntPtr, void* ptr, float)
-    {
-        if (opcode == Vst2::audioMasterVersion)
-            return kVstVersion;
-
-        if (opcode == Vst2::audioMasterProcessEvents && effect != nullptr && effect->user != nullptr)
-            static_cast<OwnVst2Host*> (effect->user)->receive (*static_cast<const Vst2::VstEvents*> (ptr));
-
-        return 0;
-    }
-
-    void receive (const Vst2::VstEvents& events)
-    {
-        for (int i = 0; i < events.numEvents; ++i)
-        {
-            const auto* event = (&events.events[0])[i];
-
-            if (event->type == Vst2::kVstSysExType)
-            {
-                const auto* e = reinterpret_cast<const Vst2::VstMidiSysexEvent*> (event);
-                const auto* data = (const juce::uint8*) e->sysexDump;
-                received.push_back ({ e->deltaFrames, Bytes (data, data + e->dumpBytes) });
-            }
-            else if (event->type == Vst2::kVstMidiType)
-            {
-                const auto* e = reinterpret_cast<const Vst2::VstMidiEvent*> (event);
-                const auto* data = (const juce::uint8*) e->midiData;
-                const auto size = juce::MidiMessage::getMessageLengthFromFirstByte (data[0]);
-                received.push_back ({ e->deltaFrames, Bytes (data, data + size) });
-            }
-        }
-    }
-
-    std::vector<TimedMessage> received;
-};
-
 Bytes probeChunk (float level, int numEventsEchoed)
 {
     juce::MemoryOutputStream out;
@@ -413,7 +222,7 @@ Bytes probeChunk (float level, int numEventsEchoed)
 
 TEST (PluginProbeOwnVst2Host, DrivesTheLibraryThroughTheRawInterface)
 {
-    OwnVst2Host host (ZARVO_PROBE_VST2_PATH);
+    ZarvoTest::Vst2TestHost host (ZARVO_PROBE_VST2_PATH);
     ASSERT_NE (nullptr, host.library) << dlerror();
     ASSERT_NE (nullptr, host.effect);
 
@@ -439,7 +248,7 @@ TEST (PluginProbeOwnVst2Host, DrivesTheLibraryThroughTheRawInterface)
     host.dispatch (Vst2::effSetBlockSize, 0, 256);
     host.dispatch (Vst2::effMainsChanged, 0, 1);
 
-    const std::vector<TimedMessage> expected { { 5, { 0x90, 76, 90 } }, { 64, { 0xb0, 1, 117 } },
+    const std::vector<TimedMidi> expected { { 5, { 0x90, 76, 90 } }, { 64, { 0xb0, 1, 117 } },
                                                { 200, { 0xf0, 0x7d, 0x10, 0x20, 0x30, 0xf7 } } };
     EXPECT_EQ (expected, host.process ({ { 5, { 0x90, 64, 90 } }, { 64, { 0xb0, 1, 10 } },
                                          { 200, { 0xf0, 0x7d, 0x10, 0x20, 0x30, 0xf7 } } }, 256));

@@ -8,6 +8,7 @@
 #include "MIDI/ZarvoMidiMessage.h"
 #include "Support/MessageLoop.h"
 #include "Support/PanelTrees.h"
+#include "Support/PluginTestHosting.h"
 
 #include <gtest/gtest.h>
 #include <atomic>
@@ -18,21 +19,9 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
 namespace
 {
 using Bytes = std::vector<juce::uint8>;
+using ZarvoTest::TimedMidi;
 
-struct TimedMessage
-{
-    int position;
-    Bytes bytes;
-
-    bool operator== (const TimedMessage& other) const { return position == other.position && bytes == other.bytes; }
-};
-
-void PrintTo (const TimedMessage& m, std::ostream* os)
-{
-    *os << "@" << m.position << " " << juce::String::toHexString (m.bytes.data(), (int) m.bytes.size());
-}
-
-const std::vector<TimedMessage> hostBlock {
+const std::vector<TimedMidi> hostBlock {
     { 10, { 0x90, 60, 100 } },
     { 20, { 0xb2, 7, 27 } },
     { 30, { 0xf0, 0x7d, 0x01, 0xf7 } },
@@ -78,26 +67,9 @@ protected:
         return block.toString().toStdString();
     }
 
-    std::vector<TimedMessage> process (const std::vector<TimedMessage>& in)
-    {
-        juce::AudioBuffer<float> audio (2, 512);
-        audio.clear();
-        juce::MidiBuffer midi;
+    std::vector<TimedMidi> process (const std::vector<TimedMidi>& in)  { return ZarvoTest::processBlock (processor, in); }
 
-        for (auto& m : in)
-            midi.addEvent (m.bytes.data(), (int) m.bytes.size(), m.position);
-
-        processor.processBlock (audio, midi);
-
-        std::vector<TimedMessage> out;
-
-        for (const auto metadata : midi)
-            out.push_back ({ metadata.samplePosition, Bytes (metadata.data, metadata.data + metadata.numBytes) });
-
-        return out;
-    }
-
-    static std::vector<Bytes> bytesOf (const std::vector<TimedMessage>& messages)
+    static std::vector<Bytes> bytesOf (const std::vector<TimedMidi>& messages)
     {
         std::vector<Bytes> bytes;
 
@@ -223,11 +195,11 @@ TEST_F (ProcessorFixture, HostMidiGoesThroughThePanelRoutes)
         const char* what;
         std::vector<std::pair<juce::Identifier, juce::var>> properties;
         bool registers;
-        std::vector<TimedMessage> thru;
+        std::vector<TimedMidi> thru;
         std::vector<Bytes> queued;
     };
 
-    const std::vector<TimedMessage> onChannel5 { { 10, { 0x94, 60, 100 } }, { 20, { 0xb4, 7, 27 } }, { 30, { 0xf0, 0x7d, 0x01, 0xf7 } } };
+    const std::vector<TimedMidi> onChannel5 { { 10, { 0x94, 60, 100 } }, { 20, { 0xb4, 7, 27 } }, { 30, { 0xf0, 0x7d, 0x01, 0xf7 } } };
 
     const std::vector<Case> cases {
         { "no routing", {}, false, {}, {} },
@@ -256,7 +228,7 @@ TEST_F (ProcessorFixture, HostMidiGoesThroughThePanelRoutes)
         EXPECT_EQ (c.registers ? 1 : 0, processor.getNumPanelProcessors()) << c.what;
 
         auto out = process (hostBlock);
-        std::vector<TimedMessage> thru;
+        std::vector<TimedMidi> thru;
         std::vector<Bytes> queued;
 
         // The queue's messages come after the thru of the block, in the order queued.

@@ -3,11 +3,12 @@
 #include "Core/ZarvoModulator/ZarvoModulator.h"
 #include "Core/ZarvoPanel.h"
 #include "Hosting/HostingTestPanels.h"
-#include "Hosting/Vst2TestHost.h"
 #include "Hosting/ZarvoProcessor.h"
 #include "Hosting/ZarvoStateChunk.h"
 #include "Support/MessageLoop.h"
+#include "Support/PluginTestHosting.h"
 #include "Support/ScopedTemporaryFolder.h"
+#include "Support/Vst2TestHost.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -173,24 +174,7 @@ void PrintTo (const JuceHostCase& c, std::ostream* os) { *os << c.name; }
 class TalvorJuceHost : public ::testing::TestWithParam<JuceHostCase>
 {
 protected:
-    std::unique_ptr<juce::AudioPluginInstance> load()
-    {
-        juce::OwnedArray<juce::PluginDescription> types;
-        format->findAllTypesForFile (types, GetParam().path);
-
-        if (types.size() != 1)
-            return {};
-
-        description = *types[0];
-        juce::String error;
-        auto instance = format->createInstanceFromDescription (description, 44100.0, 512, error);
-        EXPECT_TRUE (error.isEmpty()) << error;
-
-        if (instance != nullptr)
-            instance->prepareToPlay (44100.0, 512);
-
-        return instance;
-    }
+    std::unique_ptr<juce::AudioPluginInstance> load()  { return ZarvoTest::loadPlugin (*format, GetParam().path, &description); }
 
     /** Hands the plug-in a chunk as the host's own state restore does. */
     void setState (juce::AudioPluginInstance& instance, const Bytes& chunk)
@@ -223,24 +207,6 @@ protected:
             auto* data = static_cast<const juce::uint8*> (state.getData());
             return Bytes (data, data + state.getSize());
         });
-    }
-
-    static std::vector<TimedMidi> process (juce::AudioPluginInstance& instance, const std::vector<TimedMidi>& in)
-    {
-        juce::AudioBuffer<float> audio (juce::jmax (2, instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()), 512);
-        audio.clear();
-        juce::MidiBuffer midi;
-
-        for (auto& m : in)
-            midi.addEvent (m.bytes.data(), (int) m.bytes.size(), m.position);
-
-        instance.processBlock (audio, midi);
-        std::vector<TimedMidi> out;
-
-        for (const auto metadata : midi)
-            out.push_back ({ metadata.samplePosition, Bytes (metadata.data, metadata.data + metadata.numBytes) });
-
-        return out;
     }
 
     std::unique_ptr<juce::AudioPluginFormat> format = GetParam().makeFormat();
@@ -305,10 +271,10 @@ TEST_P (TalvorJuceHost, HostMidiGoesThroughThePanelRoutes)
 
         std::vector<TimedMidi> thru;
         std::vector<Bytes> queued;
-        splitOutput (process (*talvor, hostBlock), c, thru, queued);
+        splitOutput (ZarvoTest::processBlock (*talvor, hostBlock), c, thru, queued);
         EXPECT_EQ (c.thru, thru) << c.what;
         EXPECT_EQ (c.queued, queued) << c.what;
-        EXPECT_TRUE (process (*talvor, {}).empty()) << c.what;
+        EXPECT_TRUE (ZarvoTest::processBlock (*talvor, {}).empty()) << c.what;
     }
 }
 
@@ -331,7 +297,7 @@ TEST_P (TalvorJuceHost, StoresTheExactChunkAndRestoresItIntoASecondInstance)
     second->setStateInformation (hostState.getData(), (int) hostState.getSize());
     EXPECT_EQ (restoredState (restored), getChunk (*second));
     EXPECT_EQ (juce::String ("Drive"), second->getParameters()[2]->getName (64));
-    EXPECT_EQ (hostBlock, process (*second, hostBlock));
+    EXPECT_EQ (hostBlock, ZarvoTest::processBlock (*second, hostBlock));
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, TalvorJuceHost, ::testing::Values (

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Support/PluginTestHosting.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <algorithm>
 #include <cstddef>
 #include <dlfcn.h>
 #include <string>
@@ -13,20 +16,6 @@ namespace Vst2
 
 namespace ZarvoTest
 {
-/** A message with its sample position in a block. */
-struct TimedMidi
-{
-    int position;
-    std::vector<juce::uint8> bytes;
-
-    bool operator== (const TimedMidi& other) const { return position == other.position && bytes == other.bytes; }
-};
-
-inline void PrintTo (const TimedMidi& m, std::ostream* os)
-{
-    *os << "@" << m.position << " " << juce::String::toHexString (m.bytes.data(), (int) m.bytes.size());
-}
-
 /** A VST2 host of our own: loads a library with dlopen and drives it through the raw ABI. */
 class Vst2TestHost final
 {
