@@ -5,7 +5,8 @@
 
 class ZarvoModulator;
 
-/** The map from host parameter index to modulator; kept both ways. */
+/** The map from host parameter index to modulator; kept both ways. The message thread edits it;
+    host threads may read it at any time, waiting only while an edit runs. */
 class ZarvoManagerVst final
 {
 public:
@@ -29,6 +30,9 @@ public:
     int getLargestIndex() const;
 
 private:
+    void removeWhileLocked (ZarvoModulator& modulator);
+
+    juce::ReadWriteLock lock;
     std::map<int, ZarvoModulator*> modulators;
     std::map<ZarvoModulator*, int> indices;
 
