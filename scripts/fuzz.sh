@@ -19,7 +19,7 @@ for target in build/fuzz/targets/*; do
     [ -f "Fuzz/Targets/$name.dict" ] && dictionary="-dict=Fuzz/Targets/$name.dict"
     echo "Fuzzing $name: at most $RUNS inputs or $MAX_SECONDS s"
     if ! ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-        "$target" -runs="$RUNS" -max_total_time="$MAX_SECONDS" -seed=1 -print_final_stats=1 \
+        "$target" -runs="$RUNS" -max_total_time="$MAX_SECONDS" -timeout=20 -seed=1 -print_final_stats=1 \
             -artifact_prefix="build/fuzz/artifacts/$name-" $dictionary; then
         failed="$failed $name"
     fi

@@ -3,6 +3,8 @@
 set -e
 cd "$(dirname "$0")/.."
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARVO_SANITIZE=thread -DZARVO_BUILD_BENCHMARKS=OFF
-cmake --build build/tsan --parallel "$(nproc)" --target zarvo_tests
+# ThreadSanitizer compiles take several GB each: keep the job count moderate.
+JOBS=$(nproc); [ "$JOBS" -gt 6 ] && JOBS=6
+cmake --build build/tsan --parallel "$JOBS" --target zarvo_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     xvfb-run -a build/tsan/Tests/zarvo_tests --gtest_filter='*Stress*'

@@ -250,9 +250,10 @@ private:
     const juce::uint8* const end;
 };
 
-// Scans the element nesting of XML text, so that the framework's recursive parser never meets
-// more levels than a tree may have.
-bool isNestedTooDeeply (const juce::String& text)
+// Scans the element structure of XML text for what the framework's parser cannot take: more
+// levels than a tree may have (it recurses), or a processing instruction inside an element
+// followed by text (it loops for ever). Returns the problem, or an empty text.
+juce::String findStructureProblem (const juce::String& text)
 {
     auto p = text.getCharPointer();
     int depth = 0;
@@ -280,6 +281,9 @@ bool isNestedTooDeeply (const juce::String& text)
 
         if (next == '?')
         {
+            if (depth > 0)
+                return "holds a processing instruction inside an element";
+
             skipPast ("?>");
         }
         else if (next == '!')
@@ -320,11 +324,11 @@ bool isNestedTooDeeply (const juce::String& text)
             }
 
             if (previous != '/' && ++depth > ZarvoPanelFile::maxNestingDepth)
-                return true;
+                return "is nested too deeply";
         }
     }
 
-    return false;
+    return {};
 }
 
 juce::Result checkPanelTree (const juce::ValueTree& tree, const juce::File& file)
@@ -363,10 +367,10 @@ juce::String textFromBytes (juce::MemoryBlock bytes)
 
 juce::Result parseXml (const juce::String& text, const juce::File& file, juce::ValueTree& tree)
 {
-    if (isNestedTooDeeply (text))
+    if (const auto problem = findStructureProblem (text); problem.isNotEmpty())
     {
         logError ("ZarvoPanel::openXmlPanel can't parse file contents as XML");
-        return fileFailure ("The panel file is nested too deeply", file);
+        return fileFailure ("The panel file " + problem, file);
     }
 
     juce::XmlDocument document (text);

@@ -267,6 +267,7 @@ TEST_F (ZarvoPanelFileTest, BadFilesFailWithAClearMessageAndAnInvalidTree)
         { "not a panel", PanelFileBinary, ZarvoPanelFile::toBytes (other, PanelFileBinary), "does not hold a panel" },
         { "deep xml", PanelFileXML, deepXml.getMemoryBlock(), "nested too deeply" },
         { "deep binary", PanelFileBinary, deepBinary.getMemoryBlock(), "nested too deeply" },
+        { "instruction inside an element", PanelFileXML, juce::MemoryBlock ("<panel>x<?pi ?>[</panel>", 24), "processing instruction" },
     };
 
     for (const auto& c : cases)
