@@ -72,6 +72,33 @@ const ZarvoMidiMessageEx& defaultItem()
     static const ZarvoMidiMessageEx item;
     return item;
 }
+
+/** Returns a new tree of the given type holding the default properties, copied from a tree made
+    once per common type (the properties in the order that writeDefaults gives them).
+*/
+juce::ValueTree createDefaultTree (const juce::Identifier& treeType, void (*writeDefaults) (juce::ValueTree&))
+{
+    const auto makeTemplate = [writeDefaults] (const juce::Identifier& type)
+    {
+        juce::ValueTree tree (type);
+        writeDefaults (tree);
+        return tree;
+    };
+
+    if (treeType == Ids::midi)
+    {
+        static const auto midiTemplate = makeTemplate (Ids::midi);
+        return midiTemplate.createCopy();
+    }
+
+    if (treeType == Ids::controllerMIDI)
+    {
+        static const auto controllerTemplate = makeTemplate (Ids::controllerMIDI);
+        return controllerTemplate.createCopy();
+    }
+
+    return makeTemplate (treeType);
+}
 } // namespace
 
 //==============================================================================
@@ -81,9 +108,8 @@ ZarvoMidiMessage::ZarvoMidiMessage()
 }
 
 ZarvoMidiMessage::ZarvoMidiMessage (const juce::Identifier& treeType)
-    : midiTree (treeType)
+    : midiTree (createDefaultTree (treeType, &ZarvoMidiMessage::writeDefaultsTo))
 {
-    writeDefaults();
     midiTree.addListener (this);
     listening = true;
 }
@@ -171,13 +197,18 @@ ZarvoMidiMessage::~ZarvoMidiMessage()
 
 void ZarvoMidiMessage::writeDefaults()
 {
-    midiTree.setProperty (Ids::midiMessageType, (int) ZarvoMidiMessageType::None, nullptr);
-    midiTree.setProperty (Ids::midiMessageChannelOverride, false, nullptr);
-    midiTree.setProperty (Ids::midiMessageChannel, 1, nullptr);
-    midiTree.setProperty (Ids::midiMessageZarvoNumber, 1, nullptr);
-    midiTree.setProperty (Ids::midiMessageZarvoValue, 0, nullptr);
-    midiTree.setProperty (Ids::midiMessageMultiList, juce::String(), nullptr);
-    midiTree.setProperty (Ids::midiMessageSysExFormula, juce::String(), nullptr);
+    writeDefaultsTo (midiTree);
+}
+
+void ZarvoMidiMessage::writeDefaultsTo (juce::ValueTree& tree)
+{
+    tree.setProperty (Ids::midiMessageType, (int) ZarvoMidiMessageType::None, nullptr);
+    tree.setProperty (Ids::midiMessageChannelOverride, false, nullptr);
+    tree.setProperty (Ids::midiMessageChannel, 1, nullptr);
+    tree.setProperty (Ids::midiMessageZarvoNumber, 1, nullptr);
+    tree.setProperty (Ids::midiMessageZarvoValue, 0, nullptr);
+    tree.setProperty (Ids::midiMessageMultiList, juce::String(), nullptr);
+    tree.setProperty (Ids::midiMessageSysExFormula, juce::String(), nullptr);
 }
 
 void ZarvoMidiMessage::setProperty (const juce::Identifier& property, const juce::var& value, bool)
@@ -193,9 +224,9 @@ void ZarvoMidiMessage::valueTreePropertyChanged (juce::ValueTree& changedTree, c
 
     if (property == Ids::midiMessageType)
     {
+        // The pattern is rebuilt once, below.
         setMidiMessageType ((int) midiTree[Ids::midiMessageType]);
         setNumber ((int) midiTree[Ids::midiMessageZarvoNumber]);
-        patternChanged();
     }
     else if (property == Ids::midiMessageSysExFormula)
     {

@@ -137,6 +137,7 @@ protected:
 
 private:
     void writeDefaults();
+    static void writeDefaultsTo (juce::ValueTree& tree);
     void buildFromMidiData (const juce::MidiMessage& midiMessage);
     void setFromMidiMessage (const juce::MidiMessage& midiMessage);
     void setValueAt (int index, int value);

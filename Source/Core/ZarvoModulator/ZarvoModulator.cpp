@@ -24,24 +24,53 @@ void logWarning (const juce::String& text)
 
 ZarvoModulator::ZarvoModulator (ZarvoModulatorPanel& panel)
     : ownerPanel (panel),
-      createdStatic (true)
+      createdStatic (true),
+      modulatorTree (createDefaultTree (true, -1))
 {
     modulatorTree.addListener (this);
-
-    for (const auto& property : getDefaultProperties())
-        setProperty (property.first, property.second, false);
+    announceDefaults (-1);
 }
 
 ZarvoModulator::ZarvoModulator (ZarvoModulatorPanel& panel, int index)
     : ownerPanel (panel),
-      createdStatic (false)
+      createdStatic (false),
+      modulatorTree (createDefaultTree (false, index))
 {
     exportedToHost = true;
     modulatorTree.appendChild (processor.getMidiMessage (ZarvoMIDIDeviceType::outputDevice)->getMidiTree(), nullptr);
     modulatorTree.addListener (this);
+    announceDefaults (index);
+}
 
+juce::ValueTree ZarvoModulator::createDefaultTree (bool isStatic, int index)
+{
+    const auto makeTemplate = [] (const PropertyList& defaults)
+    {
+        juce::ValueTree tree (Ids::modulator);
+
+        for (const auto& property : defaults)
+            tree.setProperty (property.first, property.second, nullptr);
+
+        return tree;
+    };
+
+    static const auto staticTemplate = makeTemplate (getDefaultProperties (true));
+    static const auto normalTemplate = makeTemplate (getDefaultProperties (false));
+
+    auto tree = (isStatic ? staticTemplate : normalTemplate).createCopy();
+
+    if (! isStatic)
+        tree.setProperty (Ids::vstIndex, index, nullptr);
+
+    return tree;
+}
+
+void ZarvoModulator::announceDefaults (int index)
+{
+    // The tree holds every default already; the handler takes them one by one in their order, as
+    // it would for the defaults written singly into an empty tree.
     for (const auto& property : getDefaultProperties())
-        setProperty (property.first, property.first == Ids::vstIndex ? juce::var (index) : property.second, false);
+        propertyChanged (property.first, property.first == Ids::vstIndex ? juce::var (index) : property.second);
 }
 
 ZarvoModulator::~ZarvoModulator()
@@ -116,6 +145,11 @@ bool ZarvoModulator::isDelayedProperty (const juce::Identifier& property) const
 
 const std::vector<std::pair<juce::Identifier, juce::var>>& ZarvoModulator::getDefaultProperties() const
 {
+    return getDefaultProperties (createdStatic);
+}
+
+const std::vector<std::pair<juce::Identifier, juce::var>>& ZarvoModulator::getDefaultProperties (bool isStatic)
+{
     static const PropertyList staticDefaults {
         { Ids::modulatorCustomIndex, 0 },
         { Ids::modulatorCustomIndexGroup, 0 },
@@ -151,7 +185,7 @@ const std::vector<std::pair<juce::Identifier, juce::var>>& ZarvoModulator::getDe
         { Ids::luaModulatorValueChange, noneText }
     };
 
-    return createdStatic ? staticDefaults : normalDefaults;
+    return isStatic ? staticDefaults : normalDefaults;
 }
 
 void ZarvoModulator::restoreState (const juce::ValueTree& savedState)
@@ -405,8 +439,32 @@ void ZarvoModulator::setValueMappedFromLua (int mappedValue, bool force, bool mu
 
 void ZarvoModulator::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {
-    const auto& value = getProperty (property);
+    // Most changes (those of the message and component trees below) concern no handled property.
+    if (handlesProperty (property))
+        propertyChanged (property, getProperty (property));
+}
 
+bool ZarvoModulator::handlesProperty (const juce::Identifier& property)
+{
+    return property == Ids::name
+        || property == Ids::modulatorGlobalVariable
+        || property == Ids::modulatorMax
+        || property == Ids::modulatorMin
+        || property == Ids::modulatorValueExpression
+        || property == Ids::modulatorValueExpressionReverse
+        || property == Ids::modulatorLinkedToModulator
+        || property == Ids::modulatorLinkedToPanelProperty
+        || property == Ids::modulatorValue
+        || property == Ids::luaModulatorValueChange
+        || property == Ids::luaModulatorGetValueForMIDI
+        || property == Ids::luaModulatorGetValueFromMIDI
+        || property == Ids::modulatorMute
+        || property == Ids::modulatorVstExported
+        || property == Ids::vstIndex;
+}
+
+void ZarvoModulator::propertyChanged (const juce::Identifier& property, const juce::var& value)
+{
     if (property == Ids::name)
     {
         if (component != nullptr)

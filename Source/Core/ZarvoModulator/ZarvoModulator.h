@@ -154,12 +154,17 @@ public:
 
 private:
     const std::vector<std::pair<juce::Identifier, juce::var>>& getDefaultProperties() const;
+    static const std::vector<std::pair<juce::Identifier, juce::var>>& getDefaultProperties (bool isStatic);
+    static juce::ValueTree createDefaultTree (bool isStatic, int index);
+    void announceDefaults (int index);
+    void propertyChanged (const juce::Identifier& property, const juce::var& value);
+    static bool handlesProperty (const juce::Identifier& property);
     bool isDelayedProperty (const juce::Identifier& property) const;
     void followModulatorLink (ZarvoModulator& target, int newValue);
 
     ZarvoModulatorPanel& ownerPanel;
     const bool createdStatic;
-    juce::ValueTree modulatorTree { Ids::modulator };
+    juce::ValueTree modulatorTree;
     juce::ValueTree pendingProperties { Ids::modulator };
     ZarvoModulatorProcessor processor { *this };
     std::unique_ptr<ZarvoModulatorComponent> component;

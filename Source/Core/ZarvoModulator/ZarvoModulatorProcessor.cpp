@@ -290,12 +290,18 @@ int ZarvoModulatorProcessor::getGlobalVariableIndex() const
 
 void ZarvoModulatorProcessor::setMax (int newMaximum)
 {
+    if (maximumValue.load() == newMaximum)
+        return;
+
     const juce::ScopedWriteLock lock (processorLock);
     maximumValue = newMaximum;
 }
 
 void ZarvoModulatorProcessor::setMin (int newMinimum)
 {
+    if (minimumValue.load() == newMinimum)
+        return;
+
     const juce::ScopedWriteLock lock (processorLock);
     minimumValue = newMinimum;
 }
@@ -319,6 +325,9 @@ void ZarvoModulatorProcessor::setLinkedToGlobal (bool shouldBeLinked, int global
 
 void ZarvoModulatorProcessor::setMidiMute (bool shouldBeMuted)
 {
+    if (midiMute.load() == shouldBeMuted)
+        return;
+
     const juce::ScopedWriteLock lock (processorLock);
     midiMute = shouldBeMuted;
 }
@@ -512,11 +521,16 @@ int ZarvoModulatorProcessor::evaluate (Direction direction, int value) const
 void ZarvoModulatorProcessor::setExpression (Direction direction, const juce::String& expressionText)
 {
     const auto forward = direction == Direction::forward;
-    const juce::ScopedWriteLock lock (processorLock);
     auto& use = forward ? useForwardExpression : useReverseExpression;
+    const auto switchesOff = expressionText.isEmpty() || expressionText == (forward ? "modulatorValue" : "midiValue");
+
+    if (switchesOff && ! use.load())
+        return;
+
+    const juce::ScopedWriteLock lock (processorLock);
     auto& expression = forward ? forwardExpression : reverseExpression;
 
-    if (expressionText.isEmpty() || expressionText == (forward ? "modulatorValue" : "midiValue"))
+    if (switchesOff)
     {
         use = false;
         return;

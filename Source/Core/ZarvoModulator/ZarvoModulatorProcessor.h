@@ -201,9 +201,9 @@ private:
     std::atomic<int> maximumValue { 127 };
     std::atomic<int> minimumValue { 0 };
     int sendGeneration = 0;
-    bool useForwardExpression = false;
+    std::atomic<bool> useForwardExpression { false };
     juce::Expression forwardExpression;
-    bool useReverseExpression = false;
+    std::atomic<bool> useReverseExpression { false };
     juce::Expression reverseExpression;
     std::unique_ptr<ZarvoOwnedMidiMessage> mainMessage;
     std::unique_ptr<ZarvoOwnedMidiMessage> controllerMessage;
@@ -211,7 +211,7 @@ private:
     bool usingValueMap = false;
     bool linkedToGlobal = false;
     int globalVariableIndex = -1;
-    bool midiMute = false;
+    std::atomic<bool> midiMute { false };
     juce::SpinLock methodLock;
     juce::WeakReference<ZarvoLuaMethod> valueChangedMethod;
     juce::WeakReference<ZarvoLuaMethod> valueForMidiMethod;
