@@ -2,37 +2,10 @@
 #include "Core/ZarvoLog.h"
 #include "Core/ZarvoPanel.h"
 #include "Hosting/ZarvoProcessor.h"
+#include "../Tests/Support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
-
-#include <cstdlib>
-#include <new>
-
-// Counts the allocations of the calling thread while counting is on; replaces the program's operator new.
-namespace
-{
-thread_local bool countingAllocations = false;
-thread_local long allocationCount = 0;
-
-void* allocate (std::size_t size)
-{
-    if (countingAllocations)
-        ++allocationCount;
-
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new (std::size_t size)                       { return allocate (size); }
-void* operator new[] (std::size_t size)                     { return allocate (size); }
-void operator delete (void* p) noexcept                     { std::free (p); }
-void operator delete[] (void* p) noexcept                   { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept        { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept      { std::free (p); }
 
 namespace
 {
@@ -66,17 +39,19 @@ void runBlocks (benchmark::State& state, bool panelListens, bool callProcessor =
     juce::MidiBuffer midi;
     midi.ensureSize (8192);
     long blocks = 0;
-    allocationCount = 0;
+    long allocationCount = 0;
 
     for (auto _ : state)
     {
-        countingAllocations = true;
-        midi.clear();
-        midi.addEvents (hostEvents, 0, -1, 0);
-        if (callProcessor)
-            processor.processBlock (audio, midi);
+        allocationCount += ZarvoTest::allocationsDuring ([&]
+        {
+            midi.clear();
+            midi.addEvents (hostEvents, 0, -1, 0);
 
-        countingAllocations = false;
+            if (callProcessor)
+                processor.processBlock (audio, midi);
+        });
+
         benchmark::DoNotOptimize (midi.getNumEvents());
         ++blocks;
     }

@@ -1,45 +1,10 @@
+#include "Support/AllocationCounter.h"
 #include "Support/ZarvoMidiBenchmarkMessages.h"
 #include "Support/ZarvoMidiTestDoubles.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
-// Counts the allocations of the calling thread while counting is on; replaces the program's operator new.
-namespace
-{
-thread_local bool countingAllocations = false;
-thread_local int allocationCount = 0;
-
-void* allocate (std::size_t size)
-{
-    if (countingAllocations)
-        ++allocationCount;
-
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-template <typename Function>
-int allocationsDuring (Function&& function)
-{
-    allocationCount = 0;
-    countingAllocations = true;
-    function();
-    countingAllocations = false;
-    return allocationCount;
-}
-} // namespace
-
-void* operator new (std::size_t size)                       { return allocate (size); }
-void* operator new[] (std::size_t size)                     { return allocate (size); }
-void operator delete (void* p) noexcept                     { std::free (p); }
-void operator delete[] (void* p) noexcept                   { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept        { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept      { std::free (p); }
+using ZarvoTest::allocationsDuring;
 
 TEST (ZarvoMidiMessageAllocation, ValueChangesAllocateNothing)
 {
@@ -47,7 +12,10 @@ TEST (ZarvoMidiMessageAllocation, ValueChangesAllocateNothing)
     ZarvoTest::BenchmarkMessages messages (owner);
     ZarvoOwnedMidiMessage* all[] = { &messages.cc, &messages.nrpn, &messages.sysEx };
 
-    EXPECT_EQ (allocationsDuring ([] { delete new int (1); }), 1) << "the counter counts";
+    // The pointer escapes, so the compiler may not leave the pair of calls out.
+    static int* volatile counted = nullptr;
+    EXPECT_EQ (allocationsDuring ([] { counted = new int (1); }), 1) << "the counter counts";
+    delete counted;
 
     for (auto* m : all)
     {
