@@ -11,22 +11,11 @@
 
 using namespace ZarvoMidiMessageType;
 using ZarvoTest::MidiInputTestPanel;
+using namespace ZarvoTest::MidiInputMessages;
 
 namespace
 {
 using Values = std::map<juce::String, int>;
-
-juce::MidiMessage cc (int number, int value, int channel = 1)  { return juce::MidiMessage::controllerEvent (channel, number, value); }
-
-juce::MidiMessage bytes (std::initializer_list<int> list)
-{
-    juce::MemoryBlock block;
-
-    for (auto b : list)
-        block.append (&b, 1);
-
-    return juce::MidiMessage (block.getData(), (int) block.getSize());
-}
 
 class ZarvoMidiInputComparatorTest : public ::testing::Test
 {

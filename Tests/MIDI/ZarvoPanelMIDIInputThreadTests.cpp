@@ -13,23 +13,12 @@
 
 using namespace ZarvoMidiMessageType;
 using ZarvoTest::MidiInputTestPanel;
+using namespace ZarvoTest::MidiInputMessages;
 
 namespace
 {
 constexpr int out = ZarvoMIDIDeviceType::outputDevice;
 constexpr int in = ZarvoMIDIDeviceType::inputDevice;
-
-juce::MidiMessage cc (int number, int value, int channel = 1)  { return juce::MidiMessage::controllerEvent (channel, number, value); }
-
-juce::MidiMessage bytes (std::initializer_list<int> list)
-{
-    juce::MemoryBlock block;
-
-    for (auto b : list)
-        block.append (&b, 1);
-
-    return juce::MidiMessage (block.getData(), (int) block.getSize());
-}
 
 bool waitFor (std::function<bool()> condition, int timeoutMs = 5000)
 {

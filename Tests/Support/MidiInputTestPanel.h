@@ -6,26 +6,44 @@
 #include "MIDI/ZarvoMIDIDevice.h"
 #include "MIDI/ZarvoMidiInputPanel.h"
 #include "MIDI/ZarvoSysexProcessorOwned.h"
+#include "QuietModulatorPanel.h"
 #include "RecordingModulatorPanel.h"
 #include "ZarvoLuaTestDoubles.h"
 
 #include <array>
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <memory>
 #include <vector>
 
 namespace ZarvoTest
 {
+/** Messages for the tests that feed a MidiInputTestPanel. */
+namespace MidiInputMessages
+{
+inline juce::MidiMessage cc (int number, int value, int channel = 1)  { return juce::MidiMessage::controllerEvent (channel, number, value); }
+
+/** A message of the given bytes. */
+inline juce::MidiMessage bytes (std::initializer_list<int> list)
+{
+    juce::MemoryBlock block;
+
+    for (auto b : list)
+        block.append (&b, 1);
+
+    return juce::MidiMessage (block.getData(), (int) block.getSize());
+}
+} // namespace MidiInputMessages
+
 /** A panel double for the MIDI input threads, the input matching and the snapshot. It owns real
     modulators, keeps routing options and channels, sends to a real output device when one is
     set, and records (under a lock, from any thread) what reaches its received-MIDI queues, the
     host output queue and its send path.
 */
-class MidiInputTestPanel final : public ZarvoModulatorPanel,
-                                 public ZarvoMidiInputPanel,
-                                 public ZarvoSysexProcessorOwned::Owner
+class MidiInputTestPanel final : public QuietModulatorPanel,
+                                 public ZarvoMidiInputPanel
 {
 public:
     /** One buffer handed to queueMidiInput: its messages as hex, the source and the thread. */
@@ -39,9 +57,6 @@ public:
 
     explicit MidiInputTestPanel (bool withLua = false)
     {
-        for (int i = 0; i < 64; ++i)
-            globals.add (0);
-
         if (withLua)
         {
             lua = std::make_unique<FakeLuaPanel>();
@@ -196,17 +211,6 @@ public:
         return nullptr;
     }
 
-    ZarvoModulator* getModulatorByVstIndex (int) const override     { return nullptr; }
-    ZarvoModulator* getModulatorByCustomIndex (int) const override  { return nullptr; }
-    juce::String getUniqueModulatorName (const juce::String& name) override  { return name; }
-    void modulatorNameChanged (ZarvoModulator&) override           {}
-    void notifyModulatorValueChanged (ZarvoModulator&) override    {}
-    void addInitialProgramValue (const juce::String&, const juce::var&) override  {}
-    bool getRestoreState() const override                          { return false; }
-    bool getBootstrapState() const override                        { return false; }
-    int getInstanceMode() const override                           { return 1; }
-    juce::UndoManager* getUndoManager() override                   { return nullptr; }
-
     void setProperty (const juce::Identifier& property, const juce::var& value, bool) override
     {
         panelTree.setProperty (property, value, nullptr);
@@ -217,9 +221,6 @@ public:
         if (juce::isPositiveAndBelow (index, globals.size()))
             globals.set (index, value);
     }
-
-    void registerHostParameter (ZarvoModulator&, int) override     {}
-    void unregisterHostParameter (ZarvoModulator&) override        {}
 
     void notifyHostParameter (int index, float value) override
     {
@@ -239,10 +240,6 @@ public:
     }
 
     int getMidiChannelForOwnedMidiMessages() override          { return channels[1].load(); }
-    ZarvoSysexProcessor* getOwnedSysexProcessor() override     { return &sysexProcessor; }
-    ZarvoGlobalVariables& getGlobalVariables() override        { return globals; }
-    int getCurrentProgramNumber() override                     { return 0; }
-    int getCurrentBankNumber() override                        { return 0; }
 
     //==============================================================================
     static juce::String hexOf (const juce::MidiMessage& message)
@@ -281,8 +278,6 @@ public:
     juce::ValueTree panelTree { Ids::panel };
     std::unique_ptr<FakeLuaPanel> lua;
     juce::OwnedArray<ZarvoModulator> modulators;
-    ZarvoGlobalVariables globals;
-    ZarvoSysexProcessorOwned sysexProcessor { *this };
     std::atomic<int> options { 0 };
     std::array<std::atomic<int>, 5> channels { { { 1 }, { 1 }, { 1 }, { 1 }, { 1 } } };
     ZarvoMIDIDeviceManager* deviceManager = nullptr;
