@@ -5,6 +5,7 @@
 #include "MIDI/ZarvoMidiMessageType.h"
 #include "Support/HeadlessManager.h"
 #include "Support/MessageLoop.h"
+#include "Support/PanelLuaGlobals.h"
 #include "Support/RecordingMidiListener.h"
 
 #include <gtest/gtest.h>
@@ -110,15 +111,6 @@ ZarvoPanel* addRangedPanel (HeadlessManager& manager, const juce::ValueTree& tre
 juce::var savedValue (ZarvoPanel& panel, const juce::String& modulator)
 {
     return panel.getModulatorByName (modulator)->getObjectTree()[Ids::modulatorValue];
-}
-
-juce::String luaGlobal (ZarvoPanel& panel, const char* name)
-{
-    auto* state = panel.getLuaManager()->getLuaState();
-    lua_getglobal (state, name);
-    const auto text = lua_isstring (state, -1) ? juce::String (lua_tostring (state, -1)) : juce::String();
-    lua_pop (state, 1);
-    return text;
 }
 } // namespace
 

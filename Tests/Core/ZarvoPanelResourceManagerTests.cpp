@@ -9,6 +9,7 @@
 namespace
 {
 using ZarvoTest::ScopedTemporaryFolder;
+using ZarvoTest::bytesOf;
 
 // A panel as the resource manager sees it: its `panelUID` names a folder below a data folder.
 class ResourcePanel final : public ZarvoPanelResourceManager::Owner
@@ -60,13 +61,6 @@ juce::File writeText (const juce::File& file, const juce::String& text)
     file.getParentDirectory().createDirectory();
     file.replaceWithText (text);
     return file;
-}
-
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock data;
-    file.loadFileAsData (data);
-    return data;
 }
 
 class ZarvoPanelResourceManagerTest : public ::testing::Test

@@ -2,6 +2,7 @@
 #include "Lua/ZarvoLuabind.h"
 #include "MIDI/ZarvoMIDIDevice.h"
 #include "Support/HeadlessManager.h"
+#include "Support/PanelLuaGlobals.h"
 #include "Support/RecordingMidiListener.h"
 #include "Support/ScopedEnvironmentVariable.h"
 #include "Support/ScopedTemporaryFolder.h"
@@ -36,15 +37,6 @@ void registerValueTreeForLua (lua_State* state)
             .def ("setProperty", &setTreeText)
             .def ("getProperty", &getTreeText)
     ];
-}
-
-juce::String luaGlobal (ZarvoPanel& panel, const char* name)
-{
-    auto* state = panel.getLuaManager()->getLuaState();
-    lua_getglobal (state, name);
-    const auto text = lua_isstring (state, -1) ? juce::String (lua_tostring (state, -1)) : juce::String();
-    lua_pop (state, 1);
-    return text;
 }
 
 // A method that appends its name and arguments to the Lua global "trace".

@@ -9,13 +9,7 @@
 namespace
 {
 using ZarvoTest::ScopedEnvironmentVariable;
-
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock data;
-    file.loadFileAsData (data);
-    return data;
-}
+using ZarvoTest::bytesOf;
 
 // HOME points into a temporary folder, so no test touches the real user folders; the framework
 // takes the user's application data folder on Linux as ~/.config.

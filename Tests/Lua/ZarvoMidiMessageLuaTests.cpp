@@ -19,17 +19,7 @@ protected:
     }
 
     /** Runs a chunk that returns one value and gives that value as text (or the error text). */
-    juce::String evaluate (const juce::String& expression)
-    {
-        if (! panel.getLuaManager().runCode ("result = tostring (" + expression + ")"))
-            return panel.getLuaManager().getLastError();
-
-        auto* state = panel.getLuaState();
-        lua_getglobal (state, "result");
-        const auto text = juce::String::fromUTF8 (lua_tostring (state, -1));
-        lua_pop (state, 1);
-        return text;
-    }
+    juce::String evaluate (const juce::String& expression)  { return panel.evaluate (expression); }
 
     ZarvoTest::LogCapture logCapture;
     ZarvoTest::FakeLuaPanel panel;

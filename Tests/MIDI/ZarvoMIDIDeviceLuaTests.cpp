@@ -32,17 +32,7 @@ protected:
     }
 
     /** Gives a Lua expression's value as text (or the error text). */
-    juce::String evaluate (const juce::String& expression)
-    {
-        if (! panel.getLuaManager().runCode ("result = tostring (" + expression + ")"))
-            return panel.getLuaManager().getLastError();
-
-        auto* state = panel.getLuaState();
-        lua_getglobal (state, "result");
-        const auto text = juce::String::fromUTF8 (lua_tostring (state, -1));
-        lua_pop (state, 1);
-        return text;
-    }
+    juce::String evaluate (const juce::String& expression)  { return panel.evaluate (expression); }
 
     ZarvoTest::LogCapture logCapture;
     std::shared_ptr<ZarvoLoopbackMidiPortProvider> ports = std::make_shared<ZarvoLoopbackMidiPortProvider>();

@@ -25,13 +25,6 @@ juce::Array<ZarvoResourceBlock::Entry> makeEntries()
     return entries;
 }
 
-juce::MemoryBlock readFile (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
-    return bytes;
-}
-
 class ZarvoResourceBlockTest : public ::testing::Test
 {
 protected:
@@ -44,7 +37,7 @@ protected:
     juce::MemoryBlock writeValidBlock()
     {
         EXPECT_TRUE (ZarvoResourceBlock::write (program, exported, makeEntries()).wasOk());
-        return readFile (exported);
+        return ZarvoTest::bytesOf (exported);
     }
 
     ZarvoTest::ScopedTemporaryFolder temporary;
@@ -76,7 +69,7 @@ TEST_F (ZarvoResourceBlockTest, WrittenEntriesReadBackExactlyAfterTheProgramByte
     juce::int64 programSize = 0;
     ASSERT_TRUE (ZarvoResourceBlock::getProgramSize (exported, programSize).wasOk());
     EXPECT_EQ ((juce::int64) programBytes.getSize(), programSize);
-    EXPECT_EQ (0, std::memcmp (programBytes.getData(), readFile (exported).getData(), programBytes.getSize()));
+    EXPECT_EQ (0, std::memcmp (programBytes.getData(), ZarvoTest::bytesOf (exported).getData(), programBytes.getSize()));
 }
 
 TEST_F (ZarvoResourceBlockTest, AFileWithoutBlockHasNoResources)
@@ -109,7 +102,7 @@ TEST_F (ZarvoResourceBlockTest, ReplacingTheBlockKeepsOneBlockAndTheProgramBytes
     ASSERT_EQ (1, read.size());
     EXPECT_EQ (fresh[0].data, read[0].data);
 
-    const auto bytes = readFile (exported);
+    const auto bytes = ZarvoTest::bytesOf (exported);
     const auto blockSize = ZarvoResourceBlock::entrySize + 17 + ZarvoResourceBlock::trailerSize;
     ASSERT_EQ (programBytes.getSize() + (size_t) blockSize, bytes.getSize());
     EXPECT_EQ (0, std::memcmp (programBytes.getData(), bytes.getData(), programBytes.getSize()));

@@ -31,4 +31,12 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ScopedTemporaryFolder)
 };
+
+/** The bytes of a file; empty when it cannot be read. */
+inline juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    return data;
+}
 } // namespace ZarvoTest

@@ -3,6 +3,11 @@
 #include "Core/ZarvoIDs.h"
 #include "Lua/ZarvoLuaManager.h"
 
+extern "C"
+{
+#include <lua.h>
+}
+
 #include <atomic>
 #include <memory>
 
@@ -39,6 +44,19 @@ public:
     ZarvoLuaManager& getLuaManager()              { return *luaManager; }
     ZarvoLuaMethodManager& getMethodManager()     { return luaManager->getMethodManager(); }
     lua_State* getLuaState()                      { return luaManager->getLuaState(); }
+
+    /** Gives a Lua expression's value as text (or the error text). */
+    juce::String evaluate (const juce::String& expression)
+    {
+        if (! luaManager->runCode ("result = tostring (" + expression + ")"))
+            return luaManager->getLastError();
+
+        auto* state = getLuaState();
+        lua_getglobal (state, "result");
+        const auto text = juce::String::fromUTF8 (lua_tostring (state, -1));
+        lua_pop (state, 1);
+        return text;
+    }
 
     std::atomic<bool> luaDisabled;
     juce::ValueTree panelTree { Ids::panel };
