@@ -49,6 +49,11 @@ int ZarvoMidiMessageEx::byteAt (int index) const noexcept
     return index < message.getRawDataSize() ? (int) message.getRawData()[index] : 0;
 }
 
+int ZarvoMidiMessageEx::statusKind() const noexcept
+{
+    return message.getRawDataSize() == 0 ? -1 : (byteAt (0) & 0xf0);
+}
+
 bool ZarvoMidiMessageEx::isSysEx() const noexcept
 {
     return message.getRawDataSize() > 0 && byteAt (0) == 0xf0;
@@ -67,10 +72,7 @@ void ZarvoMidiMessageEx::setBytes (int status, int data1, int data2)
 
 int ZarvoMidiMessageEx::getDataValue() const
 {
-    if (message.getRawDataSize() == 0)
-        return -1;
-
-    switch (byteAt (0) & 0xf0)
+    switch (statusKind())
     {
         case 0x80:
         case 0x90:
@@ -145,10 +147,7 @@ int ZarvoMidiMessageEx::getValue() const
 
 int ZarvoMidiMessageEx::getNumber() const
 {
-    if (message.getRawDataSize() == 0)
-        return -1;
-
-    switch (byteAt (0) & 0xf0)
+    switch (statusKind())
     {
         case 0x80:
         case 0x90:

@@ -61,6 +61,10 @@ public:
 
 private:
     int byteAt (int index) const noexcept;
+
+    /** The upper four bits of the status byte; -1 for an empty message. */
+    int statusKind() const noexcept;
+
     void setBytes (int status, int data1, int data2);
 
     JUCE_LEAK_DETECTOR (ZarvoMidiMessageEx)
