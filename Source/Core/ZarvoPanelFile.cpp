@@ -53,6 +53,10 @@ public:
                 || ! readVar (value, depth))
                 return {};
 
+            // A written tree never names a property twice.
+            if (tree.hasProperty (name))
+                return fail ("a property is named twice");
+
             tree.setProperty (name, std::move (value), nullptr);
         }
 

@@ -243,6 +243,16 @@ TEST_F (ZarvoPanelFileTest, BadFilesFailWithAClearMessageAndAnInvalidTree)
         for (const auto byte : { 'a', '\0', '\0', '\1', '\1' })
             deepBinary.writeByte (byte);
 
+    juce::MemoryOutputStream twice;
+    twice.writeString ("panel");
+    twice.writeCompressedInt (2);
+    for (const auto value : { 1, 2 })
+    {
+        twice.writeString ("name");
+        juce::var (value).writeToStream (twice);
+    }
+    twice.writeCompressedInt (0);
+
     juce::ValueTree other ("notAPanel");
     struct Case
     {
@@ -267,6 +277,7 @@ TEST_F (ZarvoPanelFileTest, BadFilesFailWithAClearMessageAndAnInvalidTree)
         { "not a panel", PanelFileBinary, ZarvoPanelFile::toBytes (other, PanelFileBinary), "does not hold a panel" },
         { "deep xml", PanelFileXML, deepXml.getMemoryBlock(), "nested too deeply" },
         { "deep binary", PanelFileBinary, deepBinary.getMemoryBlock(), "nested too deeply" },
+        { "property named twice", PanelFileBinary, twice.getMemoryBlock(), "named twice" },
         { "instruction inside an element", PanelFileXML, juce::MemoryBlock ("<panel>x<?pi ?>[</panel>", 24), "processing instruction" },
     };
 
