@@ -259,6 +259,22 @@ private:
 // followed by text (it loops for ever). Returns the problem, or an empty text.
 juce::String findStructureProblem (const juce::String& text)
 {
+    // Written panels hold no processing instruction after their XML declaration ('<' in text and
+    // values is escaped), and the framework's parser can loop on one inside an element.
+    if (const auto start = text.indexOfChar ('<'); start >= 0)
+    {
+        auto searchFrom = start + 1;
+
+        if (text.substring (start, start + 5) == "<?xml")
+        {
+            const auto end = text.indexOf (start, "?>");
+            searchFrom = end < 0 ? text.length() : end + 2;
+        }
+
+        if (text.indexOf (searchFrom, "<?") >= 0)
+            return "holds a processing instruction inside an element";
+    }
+
     auto p = text.getCharPointer();
     int depth = 0;
 
@@ -285,9 +301,6 @@ juce::String findStructureProblem (const juce::String& text)
 
         if (next == '?')
         {
-            if (depth > 0)
-                return "holds a processing instruction inside an element";
-
             skipPast ("?>");
         }
         else if (next == '!')
