@@ -606,7 +606,12 @@ void ZarvoPanel::restoreModulators (const juce::ValueTree& savedTree)
         else if (! isStaticComponentType (componentType) && ! saved.getChildWithName (Ids::midi).isValid())
             logLine ("ZarvoPanel::restoreState modulator \"" + saved[Ids::name].toString() + "\" has no MIDI message, keeping the default one", LogWarn);
 
-        createNewModulator (componentType)->restoreState (saved);
+        // Built from its saved tree before its tree joins the panel's, so that no listener above
+        // it hears the restore property by property.
+        auto* modulator = isStaticComponentType (componentType) ? new ZarvoModulator (*this, saved, true, -1)
+                                                                : new ZarvoModulator (*this, saved, false, owner.getNextVstIndex());
+
+        addModulator (modulator);
     }
 }
 

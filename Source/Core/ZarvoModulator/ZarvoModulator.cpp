@@ -8,12 +8,33 @@
 #include "MIDI/ZarvoMIDIDeviceType.h"
 
 #include <algorithm>
+#include <array>
 
 namespace
 {
 const juce::String noneText ("-- None");
 
 using PropertyList = std::vector<std::pair<juce::Identifier, juce::var>>;
+
+// What propertyChanged reacts to, in the order a restore announces it.
+constexpr size_t numHandledProperties = 15;
+const std::array<const juce::Identifier*, numHandledProperties> handledProperties {
+    &Ids::name,
+    &Ids::modulatorVstExported,
+    &Ids::modulatorMax,
+    &Ids::modulatorMin,
+    &Ids::vstIndex,
+    &Ids::modulatorGlobalVariable,
+    &Ids::modulatorMute,
+    &Ids::modulatorValueExpression,
+    &Ids::modulatorValueExpressionReverse,
+    &Ids::luaModulatorValueChange,
+    &Ids::luaModulatorGetValueForMIDI,
+    &Ids::luaModulatorGetValueFromMIDI,
+    &Ids::modulatorLinkedToModulator,
+    &Ids::modulatorLinkedToPanelProperty,
+    &Ids::modulatorValue
+};
 
 void logWarning (const juce::String& text)
 {
@@ -40,6 +61,33 @@ ZarvoModulator::ZarvoModulator (ZarvoModulatorPanel& panel, int index)
     modulatorTree.appendChild (processor.getMidiMessage (ZarvoMIDIDeviceType::outputDevice)->getMidiTree(), nullptr);
     modulatorTree.addListener (this);
     announceDefaults (index);
+}
+
+ZarvoModulator::ZarvoModulator (ZarvoModulatorPanel& panel, const juce::ValueTree& savedState, bool isStatic, int index)
+    : ownerPanel (panel),
+      createdStatic (isStatic),
+      modulatorTree (Ids::modulator)
+{
+    // The tree starts empty and takes the saved properties, then the defaults the saved tree
+    // lacks; the handlers hear each once, as if the defaults had been announced before.
+    if (! isStatic)
+    {
+        exportedToHost = true;
+        vstIndex = index;
+        modulatorTree.appendChild (processor.getMidiMessage (ZarvoMIDIDeviceType::outputDevice)->getMidiTree(), nullptr);
+    }
+
+    if (! savedState.hasProperty (Ids::name))
+        modulatorTree.setProperty (Ids::name, ownerPanel.getUniqueModulatorName ("modulator-1"), nullptr);
+
+    juce::uint32 announced = 0;
+
+    for (size_t i = 0; i < numHandledProperties; ++i)
+        for (const auto& property : getDefaultProperties())
+            if (property.first == *handledProperties[i])
+                announced |= 1u << i;
+
+    restoreUnheard (savedState, announced);
 }
 
 juce::ValueTree ZarvoModulator::createDefaultTree (bool isStatic, int index)
@@ -132,17 +180,6 @@ juce::String ZarvoModulator::getComponentText() const
     return component != nullptr ? component->getComponentText() : juce::String();
 }
 
-bool ZarvoModulator::isDelayedProperty (const juce::Identifier& property) const
-{
-    if (property == Ids::modulatorValue)
-        return ownerPanel.getInstanceMode() != 1;
-
-    return property == Ids::modulatorLinkedToModulator
-        || property == Ids::modulatorLinkedToModulatorProperty
-        || property == Ids::modulatorLinkedToPanelProperty
-        || property == Ids::modulatorVstExported;
-}
-
 const std::vector<std::pair<juce::Identifier, juce::var>>& ZarvoModulator::getDefaultProperties() const
 {
     return getDefaultProperties (createdStatic);
@@ -190,18 +227,40 @@ const std::vector<std::pair<juce::Identifier, juce::var>>& ZarvoModulator::getDe
 
 void ZarvoModulator::restoreState (const juce::ValueTree& savedState)
 {
+    juce::uint32 held = 0;
+
+    for (size_t i = 0; i < numHandledProperties; ++i)
+        if (modulatorTree.hasProperty (*handledProperties[i]))
+            held |= 1u << i;
+
+    modulatorTree.removeListener (this);
+    restoreUnheard (savedState, held);
+}
+
+void ZarvoModulator::restoreUnheard (const juce::ValueTree& savedState, juce::uint32 heardBefore)
+{
     setRestoreState (true);
 
     const auto& defaults = getDefaultProperties();
+    const auto valueIsDelayed = ownerPanel.getInstanceMode() != 1;
+
+    enum class Kind { takesValue, delayed, dropped };
+
+    const auto kindOf = [valueIsDelayed] (const juce::Identifier& property)
+    {
+        if (property == Ids::modulatorValue)
+            return valueIsDelayed ? Kind::delayed : Kind::dropped;
+
+        if (property == Ids::modulatorLinkedToModulator || property == Ids::modulatorLinkedToModulatorProperty
+            || property == Ids::modulatorLinkedToPanelProperty || property == Ids::modulatorVstExported)
+            return Kind::delayed;
+
+        return property == Ids::modulatorMax || property == Ids::modulatorMin ? Kind::dropped : Kind::takesValue;
+    };
+
     const auto isDefault = [&defaults] (const juce::Identifier& property)
     {
         return std::any_of (defaults.begin(), defaults.end(), [&property] (const auto& d) { return d.first == property; });
-    };
-
-    const auto takesValue = [this] (const juce::Identifier& property)
-    {
-        return ! isDelayedProperty (property) && property != Ids::modulatorValue
-            && property != Ids::modulatorMax && property != Ids::modulatorMin;
     };
 
     // Outside a panel restore the saved name is made unique, which the own name must not hinder.
@@ -209,13 +268,13 @@ void ZarvoModulator::restoreState (const juce::ValueTree& savedState)
     const auto leavesOwnName = savedHasName && ! ownerPanel.getRestoreState();
 
     // The tree ends with the saved properties and the defaults for what the saved tree lacks (the
-    // name and host index it has then). Only properties that get no value leave it, so the handler
-    // sees no empty values for properties that come straight back.
+    // name and host index it has then); only properties that get no value leave it.
     for (int i = modulatorTree.getNumProperties(); --i >= 0;)
     {
         const auto property = modulatorTree.getPropertyName (i);
         const auto stays = property == Ids::name ? ! leavesOwnName
-                                                 : takesValue (property) && (savedState.hasProperty (property) || isDefault (property));
+                                                 : kindOf (property) == Kind::takesValue
+                                                       && (savedState.hasProperty (property) || isDefault (property));
 
         if (! stays)
             modulatorTree.removeProperty (property, nullptr);
@@ -237,11 +296,13 @@ void ZarvoModulator::restoreState (const juce::ValueTree& savedState)
         }
     }
 
-    const auto restoreProperty = [this, &takesValue] (const juce::Identifier& property, const juce::var& value)
+    const auto restoreProperty = [this, &kindOf] (const juce::Identifier& property, const juce::var& value)
     {
-        if (isDelayedProperty (property))
+        const auto kind = kindOf (property);
+
+        if (kind == Kind::delayed)
             pendingProperties.setProperty (property, value, nullptr);
-        else if (takesValue (property))
+        else if (kind == Kind::takesValue)
             modulatorTree.setProperty (property, value, nullptr);
     };
 
@@ -258,6 +319,14 @@ void ZarvoModulator::restoreState (const juce::ValueTree& savedState)
     for (const auto& property : defaults)
         if (! savedState.hasProperty (property.first))
             restoreProperty (property.first, property.first == Ids::vstIndex ? juce::var (vstIndex.load()) : property.second);
+
+    // The handlers hear each handled property once: those the tree holds now and those it held
+    // before (a removed property is heard as an empty value).
+    modulatorTree.addListener (this);
+
+    for (size_t i = 0; i < numHandledProperties; ++i)
+        if ((heardBefore & (1u << i)) != 0 || modulatorTree.hasProperty (*handledProperties[i]))
+            propertyChanged (*handledProperties[i], modulatorTree[*handledProperties[i]]);
 
     ownerPanel.addInitialProgramValue (getName(), savedState.getProperty (Ids::modulatorValue, 0.0));
     setRestoreState (false);
@@ -446,21 +515,8 @@ void ZarvoModulator::valueTreePropertyChanged (juce::ValueTree&, const juce::Ide
 
 bool ZarvoModulator::handlesProperty (const juce::Identifier& property)
 {
-    return property == Ids::name
-        || property == Ids::modulatorGlobalVariable
-        || property == Ids::modulatorMax
-        || property == Ids::modulatorMin
-        || property == Ids::modulatorValueExpression
-        || property == Ids::modulatorValueExpressionReverse
-        || property == Ids::modulatorLinkedToModulator
-        || property == Ids::modulatorLinkedToPanelProperty
-        || property == Ids::modulatorValue
-        || property == Ids::luaModulatorValueChange
-        || property == Ids::luaModulatorGetValueForMIDI
-        || property == Ids::luaModulatorGetValueFromMIDI
-        || property == Ids::modulatorMute
-        || property == Ids::modulatorVstExported
-        || property == Ids::vstIndex;
+    return std::any_of (handledProperties.begin(), handledProperties.end(),
+                        [&property] (const juce::Identifier* handled) { return *handled == property; });
 }
 
 void ZarvoModulator::propertyChanged (const juce::Identifier& property, const juce::var& value)

@@ -30,6 +30,11 @@ public:
     /** Makes a modulator with its defaults, exported to the host under the given index. */
     ZarvoModulator (ZarvoModulatorPanel& ownerPanel, int vstIndex);
 
+    /** Makes a modulator straight from a saved tree as restoreState rebuilds it: static, or
+        exported to the host under the given index. Its tree joins no panel tree.
+    */
+    ZarvoModulator (ZarvoModulatorPanel& ownerPanel, const juce::ValueTree& savedState, bool isStatic, int vstIndex);
+
     /** Stops listening and takes the tree out of the panel's tree. */
     ~ZarvoModulator() override;
 
@@ -157,9 +162,9 @@ private:
     static const std::vector<std::pair<juce::Identifier, juce::var>>& getDefaultProperties (bool isStatic);
     static juce::ValueTree createDefaultTree (bool isStatic, int index);
     void announceDefaults (int index);
+    void restoreUnheard (const juce::ValueTree& savedState, juce::uint32 heardBefore);
     void propertyChanged (const juce::Identifier& property, const juce::var& value);
     static bool handlesProperty (const juce::Identifier& property);
-    bool isDelayedProperty (const juce::Identifier& property) const;
     void followModulatorLink (ZarvoModulator& target, int newValue);
 
     ZarvoModulatorPanel& ownerPanel;
