@@ -1,6 +1,17 @@
 #include "Core/ZarvoPanelResource.h"
 #include "Core/ZarvoIDs.h"
 #include "Core/ZarvoPanelResourceManager.h"
+#include "Lua/Bindings/ZarvoLuaConverters.h"
+
+#include <luabind/adopt_policy.hpp>
+
+namespace
+{
+juce::XmlElement* releaseXml (const ZarvoPanelResource& resource)
+{
+    return resource.asXml().release();
+}
+} // namespace
 
 ZarvoPanelResource::ZarvoPanelResource (ZarvoPanelResourceManager& owner, const juce::File& resourceFile,
                                         const juce::File& sourceFile, const juce::String& resourceName)
@@ -160,4 +171,28 @@ juce::ValueTree ZarvoPanelResource::createExportEntry()
 
     entry.setProperty (Ids::resourceData, data.toBase64Encoding(), nullptr);
     return entry;
+}
+
+void ZarvoPanelResource::wrapForLua (lua_State* state)
+{
+    using namespace luabind;
+
+    module (state)
+    [
+        class_<ZarvoPanelResource> ("ZarvoPanelResource")
+            .def ("asImage", &ZarvoPanelResource::asImage)
+            .def ("asText", &ZarvoPanelResource::asText)
+            .def ("asFont", &ZarvoPanelResource::asFont)
+            .def ("asXml", &releaseXml, adopt (result))
+            .def ("asAudioFormat", &ZarvoPanelResource::asAudioFormat)
+            .def ("asData", &ZarvoPanelResource::asData)
+            .def ("getName", &ZarvoPanelResource::getName)
+            .def ("getSize", &ZarvoPanelResource::getSize)
+            .def ("getHashCode", &ZarvoPanelResource::getHashCode)
+            .def ("load", &ZarvoPanelResource::load)
+            .def ("loadIfNeeded", &ZarvoPanelResource::loadIfNeeded)
+            .def ("getType", &ZarvoPanelResource::getType)
+            .def ("getTypeDescription", (juce::String (ZarvoPanelResource::*) () const) &ZarvoPanelResource::getTypeDescription)
+            .def ("getFile", &ZarvoPanelResource::getFile)
+    ];
 }

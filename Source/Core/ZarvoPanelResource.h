@@ -6,6 +6,7 @@
 #include <memory>
 
 class ZarvoPanelResourceManager;
+struct lua_State;
 
 /** The kinds of panel resource. */
 enum ZarvoPanelResourceType
@@ -94,6 +95,9 @@ public:
 
     /** The description of a type; any value outside 0 to 4 is "Data". */
     static juce::String getTypeDescription (int type);
+
+    /** Registers the Lua class "ZarvoPanelResource"; asXml hands its element to Lua, which deletes it. */
+    static void wrapForLua (lua_State* state);
 
 private:
     ZarvoPanelResourceManager& manager;

@@ -2,6 +2,7 @@
 #include "Core/ZarvoIDs.h"
 #include "Core/ZarvoLog.h"
 #include "Core/ZarvoPanelFile.h"
+#include "Lua/Bindings/ZarvoLuaConverters.h"
 
 namespace
 {
@@ -329,4 +330,21 @@ juce::ValueTree ZarvoPanelResourceManager::createExportList()
     }
 
     return exportList;
+}
+
+void ZarvoPanelResourceManager::wrapForLua (lua_State* state)
+{
+    using namespace luabind;
+    using Manager = ZarvoPanelResourceManager;
+
+    module (state)
+    [
+        class_<Manager> ("ZarvoPanelResourceManager")
+            .def ("getResource", (ZarvoPanelResource* (Manager::*) (int) const noexcept) &Manager::getResource)
+            .def ("getResource", (ZarvoPanelResource* (Manager::*) (const juce::String&)) &Manager::getResource)
+            .def ("getNumResources", &Manager::getNumResources)
+            .def ("getResourceIndex", &Manager::getResourceIndex)
+            .def ("getResourceAsImage", &Manager::getResourceAsImage)
+            .def ("getResourceAsFont", &Manager::getResourceAsFont)
+    ];
 }

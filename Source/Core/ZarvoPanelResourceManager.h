@@ -4,6 +4,8 @@
 
 #include <functional>
 
+struct lua_State;
+
 /** The resources of one panel: the files of its resource folder (named by `panelUID`) with a
     `resource` tree each in its `panelResources` tree. Files enter by adding, by importing an export
     list and from the source files a saved panel names. Message thread.
@@ -123,6 +125,9 @@ public:
 
     /** Returns the export list of the resources whose files exist, in order. */
     juce::ValueTree createExportList();
+
+    /** Registers the Lua class "ZarvoPanelResourceManager"; getResource takes an index from 0 or a name. */
+    static void wrapForLua (lua_State* state);
 
 private:
     void carryFilesOver (const juce::File& from, const juce::File& to, bool& allCopied) const;

@@ -7,6 +7,7 @@
 #include "Core/ZarvoUtilities.h"
 #include "Core/ZarvoModulator/ZarvoModulator.h"
 #include "Core/ZarvoModulator/ZarvoValueMap.h"
+#include "Core/ZarvoPanelResourceManager.h"
 #include "MIDI/ZarvoMIDIDeviceManager.h"
 #include "MIDI/ZarvoMidiMessage.h"
 
@@ -77,6 +78,10 @@ void ZarvoLuaManager::wrapZarvoClasses()
     ZarvoLuaMultiTimer::wrapForLua (luaState);
     ZarvoMIDIDevice::wrapForLua (luaState);
     ZarvoMIDIDeviceManager::wrapForLua (luaState);
+    ZarvoPanelResource::wrapForLua (luaState);
+    ZarvoPanelResourceManager::wrapForLua (luaState);
+
+    luabind::globals (luaState)["resources"] = &owner.getResourceManager();
 }
 
 bool ZarvoLuaManager::runCode (const juce::String& code, const juce::String& chunkName)

@@ -5,10 +5,12 @@
 
 #include "Lua/Methods/ZarvoLuaMethodManager.h"
 
+class ZarvoPanelResourceManager;
 struct lua_State;
 
-/** A panel's Lua runtime: its one Lua state with the standard libraries, "bit", luabind and the
-    program's classes, the panel's method manager, and the running of chunks of code.
+/** A panel's Lua runtime: its one Lua state with the standard libraries, "bit", luabind, the
+    program's classes and the global "resources", the panel's method manager, and the running of
+    chunks of code.
     With the manager setting zarvoLuaDisabled on at construction no state is made.
 */
 class ZarvoLuaManager final
@@ -31,6 +33,9 @@ public:
 
         /** The file a file method's luaMethodSourcePath names: absolute as is, relative inside the Lua folder. */
         virtual juce::File getLuaMethodSourceFile (const juce::ValueTree& methodTree) const = 0;
+
+        /** The panel's resources, which scripts reach as the global "resources". */
+        virtual ZarvoPanelResourceManager& getResourceManager() = 0;
     };
 
     /** Creates the method manager and, unless Lua is disabled, the Lua state with its registrations. */

@@ -1,6 +1,7 @@
 #include "Core/ZarvoIDs.h"
 #include "Core/ZarvoPanelResourceManager.h"
 #include "Support/LogCapture.h"
+#include "Support/ResourcePanel.h"
 #include "Support/ScopedReadOnlyFolder.h"
 #include "Support/ScopedTemporaryFolder.h"
 
@@ -8,60 +9,12 @@
 
 namespace
 {
+using ZarvoTest::ResourcePanel;
 using ZarvoTest::ScopedTemporaryFolder;
 using ZarvoTest::bytesOf;
-
-// A panel as the resource manager sees it: its `panelUID` names a folder below a data folder.
-class ResourcePanel final : public ZarvoPanelResourceManager::Owner
-{
-public:
-    explicit ResourcePanel (const juce::File& root) : dataFolder (root.getChildFile ("data")), panelFolder (root.getChildFile ("panel"))
-    {
-        formats.registerBasicFormats();
-        resources.setDialogs ({ [this] { ++questions; return deleteOldFolder; },
-                                [this] (const juce::String& text) { licences.add (text); return agreeToLicence; },
-                                [this] (const juce::String& text) { warnings.add (text); } });
-    }
-
-    void setUid (const juce::String& newUid)
-    {
-        uid = newUid;
-        resources.resourceDirectoryChanged();
-    }
-
-    juce::File getResourceStorageDirectory() const override  { return uid.isEmpty() ? juce::File() : dataFolder.getChildFile (uid); }
-    juce::File getResourcesDirectory() const override        { return panelFolder.getChildFile ("resources"); }
-    bool getOverwriteResources() const override              { return overwrite; }
-    bool getShowDialogs() const override                     { return true; }
-    juce::AudioFormatManager& getAudioFormatManager() override { return formats; }
-    void resourcesChanged() override                         { ++changes; }
-
-    juce::File dataFolder, panelFolder;
-    juce::String uid;
-    bool overwrite = false, deleteOldFolder = true, agreeToLicence = true;
-    int questions = 0, changes = 0;
-    juce::StringArray licences, warnings;
-    juce::AudioFormatManager formats;
-    ZarvoPanelResourceManager resources { *this };
-};
-
-juce::File writePng (const juce::File& file, int width = 4, int height = 3)
-{
-    juce::Image image (juce::Image::ARGB, width, height, true);
-    image.setPixelAt (1, 1, juce::Colours::red);
-    juce::MemoryOutputStream out;
-    juce::PNGImageFormat().writeImageToStream (image, out);
-    file.getParentDirectory().createDirectory();
-    file.replaceWithData (out.getData(), out.getDataSize());
-    return file;
-}
-
-juce::File writeText (const juce::File& file, const juce::String& text)
-{
-    file.getParentDirectory().createDirectory();
-    file.replaceWithText (text);
-    return file;
-}
+using ZarvoTest::writePng;
+using ZarvoTest::writeText;
+using ZarvoTest::writeWav;
 
 class ZarvoPanelResourceManagerTest : public ::testing::Test
 {
@@ -116,21 +69,10 @@ TEST_F (ZarvoPanelResourceManagerTest, AddedFilesAreCopiedIntoTheUidFolderAndFou
 TEST_F (ZarvoPanelResourceManagerTest, TheTypeOfAFileFollowsItsContentThenItsExtension)
 {
     ResourcePanel panel (folder.getFolder());
-    juce::MemoryBlock wav;
-    {
-        auto* out = new juce::MemoryOutputStream (wav, false);
-        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (out, 44100, 1, 16, {}, 0));
-        juce::AudioBuffer<float> samples (1, 100);
-        samples.clear();
-        writer->writeFromAudioSampleBuffer (samples, 0, 100);
-    }
-
-    sources.createDirectory();
-    sources.getChildFile ("beep.wav").replaceWithData (wav.getData(), wav.getSize());
 
     const std::pair<juce::File, ZarvoPanelResourceType> cases[] = {
         { writePng (sources.getChildFile ("picture.dat")), ResourceImage },
-        { sources.getChildFile ("beep.wav"), ResourceAudio },
+        { writeWav (sources.getChildFile ("beep.wav")), ResourceAudio },
         { writeText (sources.getChildFile ("font.TTF"), "not really a font"), ResourceFont },
         { writeText (sources.getChildFile ("list.xml"), "<list a=\"1\"/>"), ResourceXml },
         { writeText (sources.getChildFile ("broken.xml"), "plain words, no element"), ResourceData },

@@ -2,6 +2,7 @@
 
 #include "Core/ZarvoIDs.h"
 #include "Lua/ZarvoLuaManager.h"
+#include "ResourcePanel.h"
 
 extern "C"
 {
@@ -14,7 +15,8 @@ extern "C"
 namespace ZarvoTest
 {
 /** Test double of a panel and its manager, as far as the Lua runtime uses them: the setting
-    zarvoLuaDisabled, the panel file's Lua folder, and the count of luaManagerChanged calls. */
+    zarvoLuaDisabled, the panel file's Lua folder, the count of luaManagerChanged calls, and
+    resources without a folder. */
 class FakeLuaPanel final : public ZarvoLuaManager::Owner
 {
 public:
@@ -41,6 +43,8 @@ public:
         return juce::File::isAbsolutePath (path) ? juce::File (path) : getLuaDirectory().getChildFile (path);
     }
 
+    ZarvoPanelResourceManager& getResourceManager() override  { return resourcePanel.resources; }
+
     ZarvoLuaManager& getLuaManager()              { return *luaManager; }
     ZarvoLuaMethodManager& getMethodManager()     { return luaManager->getMethodManager(); }
     lua_State* getLuaState()                      { return luaManager->getLuaState(); }
@@ -61,6 +65,7 @@ public:
     std::atomic<bool> luaDisabled;
     juce::ValueTree panelTree { Ids::panel };
     int numChanges = 0;
+    ResourcePanel resourcePanel { juce::File() };
 
 private:
     std::unique_ptr<ZarvoLuaManager> luaManager;
