@@ -69,7 +69,7 @@ ZarvoPanel::ZarvoPanel (ZarvoManager& ownerManager, const juce::String& name)
       windowManager (panelTree),
       sysexProcessor (*this)
 {
-    undoManager = std::make_unique<juce::UndoManager> (30000, 30);
+    undoManager = std::make_unique<ZarvoPanelUndoManager> (*this);
     luaManager = std::make_unique<ZarvoLuaManager> (*this);
     createMultiTimer();
 
@@ -482,6 +482,16 @@ void ZarvoPanel::setRestoreState (bool isRestoring)
 
     const juce::ScopedWriteLock lock (stateLock);
     restoring = isRestoring;
+}
+
+bool ZarvoPanel::undo()
+{
+    return undoManager != nullptr && undoManager->undo();
+}
+
+bool ZarvoPanel::redo()
+{
+    return undoManager != nullptr && undoManager->redo();
 }
 
 bool ZarvoPanel::getBootstrapState() const

@@ -3,6 +3,7 @@
 #include "Core/ZarvoModulatorPanel.h"
 #include "Core/ZarvoPanelFileOperations.h"
 #include "Core/ZarvoPanelResourceManager.h"
+#include "Core/ZarvoPanelUndoManager.h"
 #include "Core/ZarvoPanelWindowManager.h"
 #include "Lua/ZarvoLuaManager.h"
 #include "Lua/ZarvoLuaObject.h"
@@ -203,8 +204,14 @@ public:
     /** True while the panel restores itself; any thread. */
     bool getRestoreState() const override;
 
-    /** Clears the undo history, then sets the restoring flag. */
+    /** Clears the undo history and takes a save point, then sets the restoring flag. */
     void setRestoreState (bool isRestoring);
+
+    /** Undoes the last transaction; false when there was nothing to undo. */
+    bool undo();
+
+    /** Redoes the last undone transaction; false when there was nothing to redo. */
+    bool redo();
 
     /** True while the panel starts; any thread. */
     bool getBootstrapState() const override;
@@ -394,7 +401,7 @@ public:
     ZarvoGlobalVariables& getGlobalVariables() override              { return globalVariables; }
 
     int getInstanceMode() const override;
-    juce::UndoManager* getUndoManager() override                     { return undoManager.get(); }
+    ZarvoPanelUndoManager* getUndoManager() override                 { return undoManager.get(); }
     ZarvoLuaMethodManager* getMethodManager() override;
     void registerHostParameter (ZarvoModulator& modulator, int index) override;
     void unregisterHostParameter (ZarvoModulator& modulator) override;
@@ -469,7 +476,7 @@ private:
     juce::ValueTree initialProgram;
     juce::ValueTree panelTree;
     juce::ReadWriteLock stateLock;
-    std::unique_ptr<juce::UndoManager> undoManager;
+    std::unique_ptr<ZarvoPanelUndoManager> undoManager;
     std::unique_ptr<ZarvoLuaManager> luaManager;
     std::unique_ptr<ZarvoLuaMultiTimer> multiTimer;
     ZarvoPanelResourceManager resources { *this };

@@ -147,7 +147,6 @@ juce::Result ZarvoPanelFileOperations::savePanel()
     if (auto* undoManager = panel.getUndoManager())
         undoManager->clearUndoHistory();
 
-    setSavePoint();
     return result;
 }
 

@@ -83,9 +83,8 @@ protected:
     ZarvoPanel& addPanel (const juce::ValueTree& saved = makeSavedPanel())
     {
         auto* panel = manager->addPanel (saved, true);
-        operations = std::make_unique<ZarvoPanelFileOperations> (*panel);
+        operations = &panel->getFileOperations();
         operations->setDialogs (dialogs.make());
-        operations->setSavePoint();
         return *panel;
     }
 
@@ -96,7 +95,7 @@ protected:
     HeadlessManager manager;
     ScopedTemporaryFolder folder;
     ScriptedDialogs dialogs;
-    std::unique_ptr<ZarvoPanelFileOperations> operations;
+    ZarvoPanelFileOperations* operations = nullptr;
 };
 } // namespace
 
@@ -135,7 +134,6 @@ TEST_F (ZarvoPanelFileOperationsTest, EveryFormSavedFromAStartedPanelOpensIntoTh
         EXPECT_EQ (manager->getProperty (Ids::panelLastSaveDir).toString(), folder.getFolder().getFullPathName());
 
         manager->closePanel (opened);
-        operations.reset();
         manager->closePanel (&panel);
     }
 }
@@ -249,7 +247,6 @@ TEST_F (ZarvoPanelFileOperationsTest, VersionedCopiesAreNamedAfterTheRaisedVersi
         EXPECT_EQ (panel.getProperty (Ids::panelFilePath).toString(), panelFile.getFullPathName());
         EXPECT_EQ ((int) panel.getProperty (Ids::panelVersionMinor), 5);
 
-        operations.reset();
         manager->closePanel (&panel);
     }
 }
