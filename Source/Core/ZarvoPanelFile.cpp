@@ -3,6 +3,7 @@
 #include "Core/ZarvoLog.h"
 
 #include <zlib.h>
+#include <string_view>
 
 namespace
 {
@@ -256,73 +257,70 @@ private:
 
 // Scans the element structure of XML text for what the framework's parser cannot take: more
 // levels than a tree may have (it recurses), or a processing instruction inside an element
-// followed by text (it loops for ever). Returns the problem, or an empty text.
+// followed by text (it loops for ever). Returns the problem, or an empty text. The markup
+// characters are ASCII, so the scan reads the UTF-8 bytes.
 juce::String findStructureProblem (const juce::String& text)
 {
+    const std::string_view bytes (text.toRawUTF8());
+
     // Written panels hold no processing instruction after their XML declaration ('<' in text and
     // values is escaped), and the framework's parser can loop on one inside an element.
-    if (const auto start = text.indexOfChar ('<'); start >= 0)
+    if (const auto start = bytes.find ('<'); start != std::string_view::npos)
     {
         auto searchFrom = start + 1;
 
-        if (text.substring (start, start + 5) == "<?xml")
+        if (bytes.compare (start, 5, "<?xml") == 0)
         {
-            const auto end = text.indexOf (start, "?>");
-            searchFrom = end < 0 ? text.length() : end + 2;
+            const auto end = bytes.find ("?>", start);
+            searchFrom = end == std::string_view::npos ? bytes.size() : end + 2;
         }
 
-        if (text.indexOf (searchFrom, "<?") >= 0)
+        if (bytes.find ("<?", searchFrom) != std::string_view::npos)
             return "holds a processing instruction inside an element";
     }
 
-    auto p = text.getCharPointer();
+    size_t position = 0;
     int depth = 0;
 
-    const auto skipPast = [&p] (const char* terminator)
+    const auto skipPast = [&bytes, &position] (std::string_view terminator)
     {
-        const auto length = (int) std::strlen (terminator);
-        while (! p.isEmpty() && p.compareUpTo (juce::CharPointer_ASCII (terminator), length) != 0)
-            ++p;
-
-        for (int i = 0; i < length && ! p.isEmpty(); ++i)
-            ++p;
+        const auto found = bytes.find (terminator, position);
+        position = found == std::string_view::npos ? bytes.size() : found + terminator.size();
     };
 
-    while (! p.isEmpty())
+    while ((position = bytes.find ('<', position)) != std::string_view::npos)
     {
-        if (*p != '<')
-        {
-            ++p;
-            continue;
-        }
+        const auto rest = bytes.substr (++position);
 
-        ++p;
-        const auto next = *p;
-
-        if (next == '?')
+        if (rest.compare (0, 1, "?") == 0)
         {
             skipPast ("?>");
         }
-        else if (next == '!')
+        else if (rest.compare (0, 3, "!--") == 0)
         {
-            if (p.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0)
-                skipPast ("-->");
-            else if (p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
-                skipPast ("]]>");
-            else
-                skipPast (">");
+            skipPast ("-->");
         }
-        else if (next == '/')
+        else if (rest.compare (0, 8, "![CDATA[") == 0)
+        {
+            skipPast ("]]>");
+        }
+        else if (rest.compare (0, 1, "!") == 0)
+        {
+            skipPast (">");
+        }
+        else if (rest.compare (0, 1, "/") == 0)
         {
             --depth;
             skipPast (">");
         }
         else
         {
-            juce::juce_wchar quote = 0, previous = 0;
-            while (! p.isEmpty())
+            char quote = 0, previous = 0;
+
+            while (position < bytes.size())
             {
-                const auto c = p.getAndAdvance();
+                const auto c = bytes[position++];
+
                 if (quote != 0)
                 {
                     if (c == quote)

@@ -36,6 +36,22 @@ const std::array<const juce::Identifier*, numHandledProperties> handledPropertie
     &Ids::modulatorValue
 };
 
+// How a restore treats a saved property: into the tree, held back until the panel starts, or
+// left out (the range comes from the component, a single instance's value from its program).
+enum class RestoreKind { takesValue, delayed, dropped };
+
+RestoreKind getRestoreKind (const juce::Identifier& property, bool valueIsDelayed)
+{
+    if (property == Ids::modulatorValue)
+        return valueIsDelayed ? RestoreKind::delayed : RestoreKind::dropped;
+
+    if (property == Ids::modulatorLinkedToModulator || property == Ids::modulatorLinkedToModulatorProperty
+        || property == Ids::modulatorLinkedToPanelProperty || property == Ids::modulatorVstExported)
+        return RestoreKind::delayed;
+
+    return property == Ids::modulatorMax || property == Ids::modulatorMin ? RestoreKind::dropped : RestoreKind::takesValue;
+}
+
 void logWarning (const juce::String& text)
 {
     if (auto* log = ZarvoLog::globalLog.load())
@@ -66,10 +82,10 @@ ZarvoModulator::ZarvoModulator (ZarvoModulatorPanel& panel, int index)
 ZarvoModulator::ZarvoModulator (ZarvoModulatorPanel& panel, const juce::ValueTree& savedState, bool isStatic, int index)
     : ownerPanel (panel),
       createdStatic (isStatic),
-      modulatorTree (Ids::modulator)
+      modulatorTree (createRestoreTree (isStatic, index))
 {
-    // The tree starts empty and takes the saved properties, then the defaults the saved tree
-    // lacks; the handlers hear each once, as if the defaults had been announced before.
+    // The tree starts with the defaults that a restore keeps; the handlers hear each property
+    // once, as if every default had been announced before.
     if (! isStatic)
     {
         exportedToHost = true;
@@ -80,14 +96,45 @@ ZarvoModulator::ZarvoModulator (ZarvoModulatorPanel& panel, const juce::ValueTre
     if (! savedState.hasProperty (Ids::name))
         modulatorTree.setProperty (Ids::name, ownerPanel.getUniqueModulatorName ("modulator-1"), nullptr);
 
-    juce::uint32 announced = 0;
+    static const auto staticDefaults = getHandledMask (getDefaultProperties (true));
+    static const auto normalDefaults = getHandledMask (getDefaultProperties (false));
+    restoreUnheard (savedState, isStatic ? staticDefaults : normalDefaults);
+}
+
+juce::uint32 ZarvoModulator::getHandledMask (const std::vector<std::pair<juce::Identifier, juce::var>>& properties)
+{
+    juce::uint32 mask = 0;
 
     for (size_t i = 0; i < numHandledProperties; ++i)
-        for (const auto& property : getDefaultProperties())
+        for (const auto& property : properties)
             if (property.first == *handledProperties[i])
-                announced |= 1u << i;
+                mask |= 1u << i;
 
-    restoreUnheard (savedState, announced);
+    return mask;
+}
+
+juce::ValueTree ZarvoModulator::createRestoreTree (bool isStatic, int index)
+{
+    const auto makeTemplate = [] (const PropertyList& defaults)
+    {
+        juce::ValueTree tree (Ids::modulator);
+
+        for (const auto& property : defaults)
+            if (getRestoreKind (property.first, true) == RestoreKind::takesValue)
+                tree.setProperty (property.first, property.second, nullptr);
+
+        return tree;
+    };
+
+    static const auto staticTemplate = makeTemplate (getDefaultProperties (true));
+    static const auto normalTemplate = makeTemplate (getDefaultProperties (false));
+
+    auto tree = (isStatic ? staticTemplate : normalTemplate).createCopy();
+
+    if (! isStatic)
+        tree.setProperty (Ids::vstIndex, index, nullptr);
+
+    return tree;
 }
 
 juce::ValueTree ZarvoModulator::createDefaultTree (bool isStatic, int index)
@@ -244,19 +291,7 @@ void ZarvoModulator::restoreUnheard (const juce::ValueTree& savedState, juce::ui
     const auto& defaults = getDefaultProperties();
     const auto valueIsDelayed = ownerPanel.getInstanceMode() != 1;
 
-    enum class Kind { takesValue, delayed, dropped };
-
-    const auto kindOf = [valueIsDelayed] (const juce::Identifier& property)
-    {
-        if (property == Ids::modulatorValue)
-            return valueIsDelayed ? Kind::delayed : Kind::dropped;
-
-        if (property == Ids::modulatorLinkedToModulator || property == Ids::modulatorLinkedToModulatorProperty
-            || property == Ids::modulatorLinkedToPanelProperty || property == Ids::modulatorVstExported)
-            return Kind::delayed;
-
-        return property == Ids::modulatorMax || property == Ids::modulatorMin ? Kind::dropped : Kind::takesValue;
-    };
+    const auto kindOf = [valueIsDelayed] (const juce::Identifier& property) { return getRestoreKind (property, valueIsDelayed); };
 
     const auto isDefault = [&defaults] (const juce::Identifier& property)
     {
@@ -273,7 +308,7 @@ void ZarvoModulator::restoreUnheard (const juce::ValueTree& savedState, juce::ui
     {
         const auto property = modulatorTree.getPropertyName (i);
         const auto stays = property == Ids::name ? ! leavesOwnName
-                                                 : kindOf (property) == Kind::takesValue
+                                                 : kindOf (property) == RestoreKind::takesValue
                                                        && (savedState.hasProperty (property) || isDefault (property));
 
         if (! stays)
@@ -300,9 +335,9 @@ void ZarvoModulator::restoreUnheard (const juce::ValueTree& savedState, juce::ui
     {
         const auto kind = kindOf (property);
 
-        if (kind == Kind::delayed)
+        if (kind == RestoreKind::delayed)
             pendingProperties.setProperty (property, value, nullptr);
-        else if (kind == Kind::takesValue)
+        else if (kind == RestoreKind::takesValue)
             modulatorTree.setProperty (property, value, nullptr);
     };
 

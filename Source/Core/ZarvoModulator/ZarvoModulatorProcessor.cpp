@@ -7,6 +7,7 @@
 #include "Core/ZarvoModulator/ZarvoModulator.h"
 #include "Core/ZarvoModulatorPanel.h"
 #include "Core/ZarvoPanelEvaluationScope.h"
+#include "Core/ZarvoUtilities.h"
 #include "Lua/Methods/ZarvoLuaMethodManager.h"
 #include "MIDI/ZarvoMIDIDeviceType.h"
 
@@ -570,7 +571,8 @@ void ZarvoModulatorProcessor::bindMethod (juce::WeakReference<ZarvoLuaMethod>& r
     if (methodName.isEmpty())
         return;
 
-    auto* manager = getPanel().getMethodManager();
+    // "-- None" names no method, so it takes no search through the panel's methods.
+    auto* manager = isNoneOrEmpty (methodName) ? nullptr : getPanel().getMethodManager();
     juce::WeakReference<ZarvoLuaMethod> method (manager != nullptr ? manager->getMethodByName (methodName) : nullptr);
     const juce::SpinLock::ScopedLockType lock (methodLock);
     reference = method;
