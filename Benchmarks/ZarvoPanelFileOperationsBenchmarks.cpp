@@ -1,56 +1,25 @@
 #include "../Tests/Support/PanelTrees.h"
+#include "../Tests/Support/ResourcePanel.h"
+#include "../Tests/Support/ScopedTemporaryFolder.h"
 
 #include "Core/ZarvoLog.h"
+#include "Core/ZarvoModulator/ZarvoModulator.h"
 #include "Core/ZarvoPanel.h"
 #include "Core/ZarvoPanelFile.h"
 #include "Core/ZarvoPanelFileOperations.h"
 #include "MIDI/ZarvoLoopbackMidiPortProvider.h"
+#include "MIDI/ZarvoMIDIDeviceType.h"
+#include "MIDI/ZarvoMidiMessage.h"
 
 #include <benchmark/benchmark.h>
 
 // Opening a panel file of 2000 CC modulators into a started panel through the manager, and saving
 // the panel back to its file, in each form; beside the framework reading the same file into a
-// value tree and writing the same tree to a file.
+// value tree and writing the same tree to a file. The sparse panel holds only what its modulators
+// need (the program fills in the rest); the saved panel is one the program made and saved.
 namespace
 {
 constexpr int numModulators = 2000;
-
-const juce::ValueTree& getSavedPanel()
-{
-    static const auto tree = []
-    {
-        ZarvoTest::PanelTreeBuilder builder ("Benchmark");
-
-        for (int i = 0; i < numModulators; ++i)
-            builder.ccModulator ("cc-" + juce::String (i), i % 128, i % 128);
-
-        return builder.tree;
-    }();
-
-    return tree;
-}
-
-const juce::File& getFolder()
-{
-    static const auto folder = []
-    {
-        auto made = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zarvo-bench-open", {});
-        made.createDirectory();
-        return made;
-    }();
-
-    return folder;
-}
-
-juce::File getFile (int form)
-{
-    const auto file = getFolder().getChildFile ("panel" + ZarvoPanelFile::getExtension (form));
-
-    if (! file.existsAsFile())
-        ZarvoPanelFile::replaceFileContents (file, ZarvoPanelFile::toBytes (getSavedPanel(), form));
-
-    return file;
-}
 
 // A started manager as the processor makes it.
 struct StartedManager
@@ -65,6 +34,86 @@ struct StartedManager
     ZarvoTest::RecordingProcessor processor;
     ZarvoManager manager { processor, log, std::make_shared<ZarvoLoopbackMidiPortProvider>() };
 };
+
+// A panel that holds only what its modulators need; the program fills in the rest.
+juce::ValueTree makeSparsePanel()
+{
+    ZarvoTest::PanelTreeBuilder builder ("Benchmark");
+
+    for (int i = 0; i < numModulators; ++i)
+        builder.ccModulator ("cc-" + juce::String (i), i % 128, i % 128);
+
+    return builder.tree;
+}
+
+// A panel as the program saves it: 2000 CC sliders made through the panel, each with its value,
+// range, MIDI message and component bounds and caption, and four picture resources.
+juce::ValueTree makeSavedPanel()
+{
+    // The editor's state comes with every panel the program makes; the modulators restore with it.
+    ZarvoTest::PanelTreeBuilder builder ("Benchmark");
+    builder.tree.getOrCreateChildWithName (Ids::uiPanelEditor, nullptr);
+
+    StartedManager started;
+    auto* panel = started.manager.addPanel (builder.tree, false);
+
+    for (int i = 0; i < numModulators; ++i)
+    {
+        auto* modulator = panel->createNewModulator (Ids::uiSlider);
+        modulator->setComponentType (Ids::uiSlider, false);
+        modulator->setProperty (Ids::name, "cc-" + juce::String (i), false);
+        modulator->setProperty (Ids::modulatorMax, 127, false);
+        modulator->setProperty (Ids::modulatorValue, i % 128, false);
+
+        auto* message = modulator->getMidiMessage (ZarvoMIDIDeviceType::outputDevice);
+        message->setProperty (Ids::midiMessageType, (int) ZarvoMidiMessageType::CC);
+        message->setProperty (Ids::midiMessageZarvoNumber, i % 128);
+
+        auto* component = modulator->getComponent();
+        component->setProperty (Ids::componentRectangle, juce::String ((i % 40) * 70) + " " + juce::String ((i / 40) * 70) + " 64 64", false);
+        component->setProperty (Ids::componentVisibleName, "Cutoff " + juce::String (i), false);
+    }
+
+    const ZarvoTest::ScopedTemporaryFolder pictures;
+
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto picture = ZarvoTest::writePng (pictures.getFolder().getChildFile ("image" + juce::String (i) + ".png"), 64, 64);
+        panel->getResourceManager().addResource (picture, "image" + juce::String (i));
+    }
+
+    return panel->getObjectTree().createCopy();
+}
+
+enum Fixture { sparsePanel, savedPanel };
+
+const juce::ValueTree& getPanel (int fixture)
+{
+    static const juce::ValueTree panels[] { makeSparsePanel(), makeSavedPanel() };
+    return panels[fixture];
+}
+
+const juce::File& getFolder()
+{
+    static const auto folder = []
+    {
+        auto made = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zarvo-bench-open", {});
+        made.createDirectory();
+        return made;
+    }();
+
+    return folder;
+}
+
+juce::File getFile (int form, int fixture)
+{
+    const auto file = getFolder().getChildFile ("panel" + juce::String (fixture) + ZarvoPanelFile::getExtension (form));
+
+    if (! file.existsAsFile())
+        ZarvoPanelFile::replaceFileContents (file, ZarvoPanelFile::toBytes (getPanel (fixture), form));
+
+    return file;
+}
 
 juce::ValueTree readWithFramework (const juce::File& file, int form)
 {
@@ -118,7 +167,7 @@ void writeWithFramework (const juce::ValueTree& tree, const juce::File& file, in
 
 void openIntoStartedPanel (benchmark::State& state)
 {
-    const auto file = getFile ((int) state.range (0));
+    const auto file = getFile ((int) state.range (0), (int) state.range (1));
     StartedManager started;
 
     for (auto _ : state)
@@ -128,6 +177,8 @@ void openIntoStartedPanel (benchmark::State& state)
         benchmark::DoNotOptimize (panel->getNumModulators());
 
         state.PauseTiming();
+        state.counters["modulators"] = panel->getNumModulators();
+        state.counters["resources"] = panel->getResourceManager().getNumResources();
         started.manager.closePanel (panel);
         state.ResumeTiming();
     }
@@ -136,7 +187,7 @@ void openIntoStartedPanel (benchmark::State& state)
 void readFileWithFramework (benchmark::State& state)
 {
     const auto form = (int) state.range (0);
-    const auto file = getFile (form);
+    const auto file = getFile (form, (int) state.range (1));
 
     for (auto _ : state)
         benchmark::DoNotOptimize (readWithFramework (file, form).getNumChildren());
@@ -146,7 +197,7 @@ void saveStartedPanel (benchmark::State& state)
 {
     const auto form = (int) state.range (0);
     const auto file = getFolder().getChildFile ("saved" + ZarvoPanelFile::getExtension (form));
-    ZarvoPanelFile::replaceFileContents (file, ZarvoPanelFile::toBytes (getSavedPanel(), form));
+    ZarvoPanelFile::replaceFileContents (file, ZarvoPanelFile::toBytes (getPanel ((int) state.range (1)), form));
 
     StartedManager started;
     ZarvoPanel* panel = nullptr;
@@ -163,15 +214,22 @@ void writeTreeWithFramework (benchmark::State& state)
     const auto file = getFolder().getChildFile ("framework" + ZarvoPanelFile::getExtension (form));
 
     StartedManager started;
-    auto* panel = started.manager.addPanel (getSavedPanel(), false);
+    auto* panel = started.manager.addPanel (getPanel ((int) state.range (1)), false);
     const auto tree = panel->getObjectTree();
 
     for (auto _ : state)
         writeWithFramework (tree, file, form);
 }
+
+// Arguments: file form, then the sparse (0) or saved (1) panel.
+void formsAndPanels (benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgsProduct ({ { 0, 1, 2, 3 }, { sparsePanel, savedPanel } })
+        ->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
+}
 } // namespace
 
-BENCHMARK (openIntoStartedPanel)->DenseRange (0, 3)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
-BENCHMARK (readFileWithFramework)->DenseRange (0, 3)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
-BENCHMARK (saveStartedPanel)->DenseRange (0, 3)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
-BENCHMARK (writeTreeWithFramework)->DenseRange (0, 3)->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
+BENCHMARK (openIntoStartedPanel)->Apply (formsAndPanels);
+BENCHMARK (readFileWithFramework)->Apply (formsAndPanels);
+BENCHMARK (saveStartedPanel)->Apply (formsAndPanels);
+BENCHMARK (writeTreeWithFramework)->Apply (formsAndPanels);
