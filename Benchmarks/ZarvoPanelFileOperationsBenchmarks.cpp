@@ -12,6 +12,8 @@
 #include "MIDI/ZarvoMidiMessage.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
 
 // Opening a panel file of 2000 CC modulators into a started panel through the manager, and saving
 // the panel back to its file, in each form; beside the framework reading the same file into a
@@ -165,71 +167,88 @@ void writeWithFramework (const juce::ValueTree& tree, const juce::File& file, in
         tree.writeToStream (zip);
 }
 
+// The allocator merges the small blocks that a close freed at its next large request; that work
+// belongs to the close, so it is done before each timed step, ours and the framework's alike.
+void settleHeap()
+{
+    auto* block = std::malloc (4096);
+    benchmark::DoNotOptimize (block);
+    std::free (block);
+}
+
+// Milliseconds the function takes, on a settled heap.
+template <typename Function>
+double timeOf (Function&& function)
+{
+    settleHeap();
+    const auto start = std::chrono::steady_clock::now();
+    function();
+    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+}
+
+// Each iteration times the framework's work beside ours, so that both see the same machine load;
+// "ratio" is our total time over the framework's.
+void reportAgainstFramework (benchmark::State& state, double ours, double framework)
+{
+    state.counters["framework_ms"] = benchmark::Counter (framework, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = ours / framework;
+}
+
 void openIntoStartedPanel (benchmark::State& state)
 {
-    const auto file = getFile ((int) state.range (0), (int) state.range (1));
+    const auto form = (int) state.range (0);
+    const auto file = getFile (form, (int) state.range (1));
     StartedManager started;
+    double ours = 0.0, framework = 0.0;
 
     for (auto _ : state)
     {
         ZarvoPanel* panel = nullptr;
-        ZarvoPanelFileOperations::openPanelInternal (started.manager, file, true, &panel);
-        benchmark::DoNotOptimize (panel->getNumModulators());
+        const auto opening = timeOf ([&] { ZarvoPanelFileOperations::openPanelInternal (started.manager, file, true, &panel); });
+        state.SetIterationTime (opening / 1000.0);
+        ours += opening;
 
-        state.PauseTiming();
         state.counters["modulators"] = panel->getNumModulators();
         state.counters["resources"] = panel->getResourceManager().getNumResources();
         started.manager.closePanel (panel);
-        state.ResumeTiming();
+
+        framework += timeOf ([&] { benchmark::DoNotOptimize (readWithFramework (file, form).getNumChildren()); });
     }
-}
 
-void readFileWithFramework (benchmark::State& state)
-{
-    const auto form = (int) state.range (0);
-    const auto file = getFile (form, (int) state.range (1));
-
-    for (auto _ : state)
-        benchmark::DoNotOptimize (readWithFramework (file, form).getNumChildren());
+    reportAgainstFramework (state, ours, framework);
 }
 
 void saveStartedPanel (benchmark::State& state)
 {
     const auto form = (int) state.range (0);
     const auto file = getFolder().getChildFile ("saved" + ZarvoPanelFile::getExtension (form));
+    const auto frameworkFile = getFolder().getChildFile ("framework" + ZarvoPanelFile::getExtension (form));
     ZarvoPanelFile::replaceFileContents (file, ZarvoPanelFile::toBytes (getPanel ((int) state.range (1)), form));
 
     StartedManager started;
     ZarvoPanel* panel = nullptr;
     ZarvoPanelFileOperations::openPanelInternal (started.manager, file, true, &panel);
-    ZarvoPanelFileOperations operations (*panel);
-
-    for (auto _ : state)
-        benchmark::DoNotOptimize (operations.savePanel().wasOk());
-}
-
-void writeTreeWithFramework (benchmark::State& state)
-{
-    const auto form = (int) state.range (0);
-    const auto file = getFolder().getChildFile ("framework" + ZarvoPanelFile::getExtension (form));
-
-    StartedManager started;
-    auto* panel = started.manager.addPanel (getPanel ((int) state.range (1)), false);
     const auto tree = panel->getObjectTree();
+    double ours = 0.0, framework = 0.0;
 
     for (auto _ : state)
-        writeWithFramework (tree, file, form);
+    {
+        const auto saving = timeOf ([&] { benchmark::DoNotOptimize (panel->getFileOperations().savePanel().wasOk()); });
+        state.SetIterationTime (saving / 1000.0);
+        ours += saving;
+        framework += timeOf ([&] { writeWithFramework (tree, frameworkFile, form); });
+    }
+
+    reportAgainstFramework (state, ours, framework);
 }
 
 // Arguments: file form, then the sparse (0) or saved (1) panel.
 void formsAndPanels (benchmark::internal::Benchmark* benchmark)
 {
     benchmark->ArgsProduct ({ { 0, 1, 2, 3 }, { sparsePanel, savedPanel } })
-        ->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
+        ->UseManualTime()->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);
 }
 } // namespace
 
 BENCHMARK (openIntoStartedPanel)->Apply (formsAndPanels);
-BENCHMARK (readFileWithFramework)->Apply (formsAndPanels);
 BENCHMARK (saveStartedPanel)->Apply (formsAndPanels);
-BENCHMARK (writeTreeWithFramework)->Apply (formsAndPanels);

@@ -171,8 +171,12 @@ bool ZarvoManager::isSingleInstance() const noexcept
 }
 
 //==============================================================================
-void ZarvoManager::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+void ZarvoManager::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
+    // Changes inside the panels' trees reach here too; only the settings concern the manager.
+    if (tree != managerTree)
+        return;
+
     const auto value = managerTree[property];
 
     if (property == Ids::zarvoAutoSave || property == Ids::zarvoAutoSaveInterval)

@@ -766,6 +766,10 @@ void ZarvoPanel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Id
         return;
     }
 
+    // The properties of components, resources and the other children are not the panel's.
+    if (tree != panelTree)
+        return;
+
     const auto& value = panelTree[property];
 
     if (property == Ids::panelMidiOutputDevice)

@@ -167,6 +167,22 @@ TEST (ZarvoPanel, ProgramChangeWithBankLsbSendsBankSelectAndProgramThroughTheOut
     EXPECT_TRUE (manager.capture.getTexts (LogInfo).contains ("Open OK: [Synth]"));
 }
 
+TEST (ZarvoPanel, AChildTreePropertyNamedLikeAPanelPropertyLeavesThePanelAlone)
+{
+    HeadlessManager manager;
+    SynthPort synth (manager);
+    auto* panel = manager->addPanel (PanelTreeBuilder().ccModulator ("cutoff", 74, 0).tree, true);
+    panel->setProperty (Ids::panelMidiOutputDevice, "Synth", false);
+
+    panel->getModulatorByName ("cutoff")->getComponent()->setProperty (Ids::panelMidiProgram, 5, false);
+    panel->getObjectTree().getOrCreateChildWithName (Ids::panelResources, nullptr).setProperty (Ids::panelMidiBankLsb, 3, nullptr);
+    panel->setProperty (Ids::panelMidiProgram, 1, false);
+
+    const std::vector<Bytes> expected { { 0xb0, 0x00, 0x00 }, { 0xb0, 0x20, 0x00 }, { 0xc0, 0x01 } };
+    synth.waitFor (3);
+    EXPECT_EQ (synth.waitFor (6), expected) << "only the panel's own program change is sent";
+}
+
 TEST (ZarvoPanel, RoutingSendsToTheDeviceAndToTheHostOnlyWhenTheFlagsAndPausesAllow)
 {
     struct Case
