@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 #include <string_view>
+#include <unordered_map>
 
 namespace
 {
@@ -33,12 +34,9 @@ public:
         if (depth > ZarvoPanelFile::maxNestingDepth)
             return fail ("it is nested too deeply");
 
-        juce::String type;
-        if (! readString (type))
+        juce::Identifier type;
+        if (! readName (type, "a tree has no type"))
             return {};
-
-        if (type.isEmpty())
-            return fail ("a tree has no type");
 
         juce::ValueTree tree (type);
 
@@ -48,10 +46,9 @@ public:
 
         for (int i = 0; i < numProperties; ++i)
         {
-            juce::String name;
+            juce::Identifier name;
             juce::var value;
-            if (! readString (name) || (name.isEmpty() && ! setError ("a property has no name"))
-                || ! readVar (value, depth))
+            if (! readName (name, "a property has no name") || ! readVar (value, depth))
                 return {};
 
             // A written tree never names a property twice.
@@ -98,20 +95,31 @@ private:
 
     bool truncated()  { return setError ("it ends too early"); }
 
-    bool readString (juce::String& text)
+    // Tree types and property names repeat thousands of times in a panel; each distinct one is
+    // checked and made an identifier once.
+    bool readName (juce::Identifier& name, const char* problemWhenEmpty)
     {
         const auto* terminator = static_cast<const juce::uint8*> (std::memchr (position, 0, remaining()));
         if (terminator == nullptr)
             return truncated();
 
-        const auto* start = reinterpret_cast<const char*> (position);
-        const auto length = (int) (terminator - position);
+        const std::string_view bytes (reinterpret_cast<const char*> (position), (size_t) (terminator - position));
         position = terminator + 1;
 
-        if (! juce::CharPointer_UTF8::isValidString (start, length))
+        if (bytes.empty())
+            return setError (problemWhenEmpty);
+
+        if (const auto known = names.find (bytes); known != names.end())
+        {
+            name = known->second;
+            return true;
+        }
+
+        if (! juce::CharPointer_UTF8::isValidString (bytes.data(), (int) bytes.size()))
             return setError ("it holds text that is not UTF-8");
 
-        text = juce::String::fromUTF8 (start, length);
+        name = juce::Identifier (juce::String::fromUTF8 (bytes.data(), (int) bytes.size()));
+        names.emplace (bytes, name);
         return true;
     }
 
@@ -253,6 +261,7 @@ private:
 
     const juce::uint8* position;
     const juce::uint8* const end;
+    std::unordered_map<std::string_view, juce::Identifier> names;
 };
 
 // Scans the element structure of XML text for what the framework's parser cannot take: more

@@ -98,7 +98,7 @@ ZarvoModulator::ZarvoModulator (ZarvoModulatorPanel& panel, const juce::ValueTre
 
     static const auto staticDefaults = getHandledMask (getDefaultProperties (true));
     static const auto normalDefaults = getHandledMask (getDefaultProperties (false));
-    restoreUnheard (savedState, isStatic ? staticDefaults : normalDefaults);
+    restoreUnheard (savedState, isStatic ? staticDefaults : normalDefaults, true);
 }
 
 juce::uint32 ZarvoModulator::getHandledMask (const std::vector<std::pair<juce::Identifier, juce::var>>& properties)
@@ -281,10 +281,10 @@ void ZarvoModulator::restoreState (const juce::ValueTree& savedState)
             held |= 1u << i;
 
     modulatorTree.removeListener (this);
-    restoreUnheard (savedState, held);
+    restoreUnheard (savedState, held, false);
 }
 
-void ZarvoModulator::restoreUnheard (const juce::ValueTree& savedState, juce::uint32 heardBefore)
+void ZarvoModulator::restoreUnheard (const juce::ValueTree& savedState, juce::uint32 heardBefore, bool holdsRestoredDefaults)
 {
     setRestoreState (true);
 
@@ -304,7 +304,8 @@ void ZarvoModulator::restoreUnheard (const juce::ValueTree& savedState, juce::ui
 
     // The tree ends with the saved properties and the defaults for what the saved tree lacks (the
     // name and host index it has then); only properties that get no value leave it.
-    for (int i = modulatorTree.getNumProperties(); --i >= 0;)
+    // A tree made from the restore template holds nothing else, so nothing leaves it.
+    for (int i = holdsRestoredDefaults ? 0 : modulatorTree.getNumProperties(); --i >= 0;)
     {
         const auto property = modulatorTree.getPropertyName (i);
         const auto stays = property == Ids::name ? ! leavesOwnName
@@ -352,7 +353,7 @@ void ZarvoModulator::restoreUnheard (const juce::ValueTree& savedState, juce::ui
     }
 
     for (const auto& property : defaults)
-        if (! savedState.hasProperty (property.first))
+        if ((! holdsRestoredDefaults || kindOf (property.first) != RestoreKind::takesValue) && ! savedState.hasProperty (property.first))
             restoreProperty (property.first, property.first == Ids::vstIndex ? juce::var (vstIndex.load()) : property.second);
 
     // The handlers hear each handled property once: those the tree holds now and those it held

@@ -164,7 +164,7 @@ private:
     static juce::ValueTree createRestoreTree (bool isStatic, int index);
     static juce::uint32 getHandledMask (const std::vector<std::pair<juce::Identifier, juce::var>>& properties);
     void announceDefaults (int index);
-    void restoreUnheard (const juce::ValueTree& savedState, juce::uint32 heardBefore);
+    void restoreUnheard (const juce::ValueTree& savedState, juce::uint32 heardBefore, bool holdsRestoredDefaults);
     void propertyChanged (const juce::Identifier& property, const juce::var& value);
     static bool handlesProperty (const juce::Identifier& property);
     void followModulatorLink (ZarvoModulator& target, int newValue);
