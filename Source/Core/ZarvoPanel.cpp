@@ -603,13 +603,21 @@ juce::Result ZarvoPanel::restoreState (const juce::ValueTree& savedTree)
 
 void ZarvoPanel::restoreModulators (const juce::ValueTree& savedTree)
 {
+    // A panel uses a handful of component types; each is checked and made an identifier once.
+    std::unordered_map<juce::String, juce::Identifier> componentTypes;
+
     for (const auto& saved : savedTree)
     {
         if (! saved.hasType (Ids::modulator))
             continue;
 
         const auto type = saved.getChildWithName (Ids::component)[Ids::uiType].toString();
-        const auto componentType = juce::Identifier::isValidIdentifier (type) ? juce::Identifier (type) : Ids::uiNone;
+        auto known = componentTypes.find (type);
+
+        if (known == componentTypes.end())
+            known = componentTypes.emplace (type, juce::Identifier::isValidIdentifier (type) ? juce::Identifier (type) : Ids::uiNone).first;
+
+        const auto& componentType = known->second;
 
         if (type.isEmpty())
             logLine ("ZarvoPanel::restoreState modulator \"" + saved[Ids::name].toString() + "\" has no component type, restored as static", LogWarn);
