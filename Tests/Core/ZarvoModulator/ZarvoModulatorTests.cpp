@@ -221,3 +221,73 @@ TEST (ZarvoModulator, RestoreGivesTheSavedPropertiesAndTheDefaultsForWhatTheTree
     normal.setProperty (Ids::modulatorValue, 3, false);
     EXPECT_TRUE (capture.getTexts (LogWarn).isEmpty()) << capture.getTexts (LogWarn).joinIntoString ("\n");
 }
+
+TEST (ZarvoModulator, BuiltFromASavedTreeItIsWhatARestoreMakesOfANewOne)
+{
+    const auto savedTree = [] (std::initializer_list<std::pair<juce::Identifier, juce::var>> properties, bool withChildren)
+    {
+        juce::ValueTree saved (Ids::modulator);
+
+        for (const auto& property : properties)
+            saved.setProperty (property.first, property.second, nullptr);
+
+        if (withChildren)
+        {
+            juce::ValueTree midi (Ids::midi);
+            midi.setProperty (Ids::midiMessageType, 0, nullptr);
+            midi.setProperty (Ids::midiMessageZarvoNumber, 30, nullptr);
+            saved.appendChild (midi, nullptr);
+            juce::ValueTree component (Ids::component);
+            component.setProperty (Ids::uiType, Ids::uiSlider.toString(), nullptr);
+            saved.appendChild (component, nullptr);
+        }
+
+        return saved;
+    };
+
+    const struct
+    {
+        const char* what;
+        juce::ValueTree saved;
+    } cases[] {
+        { "empty", savedTree ({}, false) },
+        { "sparse", savedTree ({ { Ids::name, "cutoff" }, { Ids::modulatorValue, 12 }, { Ids::modulatorMax, 127 }, { Ids::vstIndex, 3 } }, true) },
+        { "full", savedTree ({ { Ids::name, "cutoff" }, { Ids::vstIndex, 5 }, { Ids::modulatorVstExported, false },
+                               { Ids::modulatorValueExpression, "modulatorValue*2" }, { Ids::modulatorGlobalVariable, 2 },
+                               { Ids::modulatorMute, true }, { Ids::modulatorLinkedToModulator, "other" },
+                               { Ids::modulatorCustomName, "custom" }, { Ids::modulatorMin, 1 }, { Ids::modulatorValue, 4 } }, true) }
+    };
+
+    for (const int mode : { 0, 1 })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.what) + " in mode " + juce::String (mode));
+            RecordingModulatorPanel panel (false, mode);
+            panel.addModulator ("other");
+
+            auto& restored = panel.addModulator ("modulator-1", 7);
+            restored.restoreState (c.saved);
+            ZarvoModulator built (panel, c.saved, false, 8);
+
+            const auto expectSame = [&]
+            {
+                auto builtTree = built.getObjectTree().createCopy();
+                builtTree.setProperty (Ids::vstIndex, restored.getObjectTree()[Ids::vstIndex], nullptr);
+                EXPECT_TRUE (builtTree.isEquivalentTo (restored.getObjectTree()))
+                    << builtTree.toXmlString() << restored.getObjectTree().toXmlString();
+                EXPECT_EQ (built.getMaxModulatorValue(), restored.getMaxModulatorValue());
+                EXPECT_EQ (built.getMinModulatorValue(), restored.getMinModulatorValue());
+                EXPECT_EQ (built.getModulatorValue(), restored.getModulatorValue());
+                EXPECT_EQ (built.isExportedToHost(), restored.isExportedToHost());
+                EXPECT_EQ (built.getVstIndex() == 8, restored.getVstIndex() == 7);
+                EXPECT_EQ (built.getComponentType(), restored.getComponentType());
+            };
+
+            expectSame();
+            restored.reapplyAllProperties();
+            built.reapplyAllProperties();
+            expectSame();
+        }
+    }
+}
