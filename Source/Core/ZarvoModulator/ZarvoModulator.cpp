@@ -62,7 +62,7 @@ void logWarning (const juce::String& text)
 ZarvoModulator::ZarvoModulator (ZarvoModulatorPanel& panel)
     : ownerPanel (panel),
       createdStatic (true),
-      modulatorTree (createDefaultTree (true, -1))
+      modulatorTree (createDefaultTree (true, -1, false))
 {
     modulatorTree.addListener (this);
     announceDefaults (-1);
@@ -71,7 +71,7 @@ ZarvoModulator::ZarvoModulator (ZarvoModulatorPanel& panel)
 ZarvoModulator::ZarvoModulator (ZarvoModulatorPanel& panel, int index)
     : ownerPanel (panel),
       createdStatic (false),
-      modulatorTree (createDefaultTree (false, index))
+      modulatorTree (createDefaultTree (false, index, false))
 {
     exportedToHost = true;
     modulatorTree.appendChild (processor.getMidiMessage (ZarvoMIDIDeviceType::outputDevice)->getMidiTree(), nullptr);
@@ -82,7 +82,7 @@ ZarvoModulator::ZarvoModulator (ZarvoModulatorPanel& panel, int index)
 ZarvoModulator::ZarvoModulator (ZarvoModulatorPanel& panel, const juce::ValueTree& savedState, bool isStatic, int index)
     : ownerPanel (panel),
       createdStatic (isStatic),
-      modulatorTree (createRestoreTree (isStatic, index))
+      modulatorTree (createDefaultTree (isStatic, index, true))
 {
     // The tree starts with the defaults that a restore keeps; the handlers hear each property
     // once, as if every default had been announced before.
@@ -113,46 +113,23 @@ juce::uint32 ZarvoModulator::getHandledMask (const std::vector<std::pair<juce::I
     return mask;
 }
 
-juce::ValueTree ZarvoModulator::createRestoreTree (bool isStatic, int index)
+juce::ValueTree ZarvoModulator::createDefaultTree (bool isStatic, int index, bool onlyKeptByRestore)
 {
-    const auto makeTemplate = [] (const PropertyList& defaults)
+    const auto makeTemplate = [] (bool forStatic, bool onlyKept)
     {
         juce::ValueTree tree (Ids::modulator);
 
-        for (const auto& property : defaults)
-            if (getRestoreKind (property.first, true) == RestoreKind::takesValue)
+        for (const auto& property : getDefaultProperties (forStatic))
+            if (! onlyKept || getRestoreKind (property.first, true) == RestoreKind::takesValue)
                 tree.setProperty (property.first, property.second, nullptr);
 
         return tree;
     };
 
-    static const auto staticTemplate = makeTemplate (getDefaultProperties (true));
-    static const auto normalTemplate = makeTemplate (getDefaultProperties (false));
+    static const juce::ValueTree templates[2][2] { { makeTemplate (false, false), makeTemplate (false, true) },
+                                                   { makeTemplate (true, false), makeTemplate (true, true) } };
 
-    auto tree = (isStatic ? staticTemplate : normalTemplate).createCopy();
-
-    if (! isStatic)
-        tree.setProperty (Ids::vstIndex, index, nullptr);
-
-    return tree;
-}
-
-juce::ValueTree ZarvoModulator::createDefaultTree (bool isStatic, int index)
-{
-    const auto makeTemplate = [] (const PropertyList& defaults)
-    {
-        juce::ValueTree tree (Ids::modulator);
-
-        for (const auto& property : defaults)
-            tree.setProperty (property.first, property.second, nullptr);
-
-        return tree;
-    };
-
-    static const auto staticTemplate = makeTemplate (getDefaultProperties (true));
-    static const auto normalTemplate = makeTemplate (getDefaultProperties (false));
-
-    auto tree = (isStatic ? staticTemplate : normalTemplate).createCopy();
+    auto tree = templates[isStatic ? 1 : 0][onlyKeptByRestore ? 1 : 0].createCopy();
 
     if (! isStatic)
         tree.setProperty (Ids::vstIndex, index, nullptr);

@@ -160,8 +160,7 @@ public:
 private:
     const std::vector<std::pair<juce::Identifier, juce::var>>& getDefaultProperties() const;
     static const std::vector<std::pair<juce::Identifier, juce::var>>& getDefaultProperties (bool isStatic);
-    static juce::ValueTree createDefaultTree (bool isStatic, int index);
-    static juce::ValueTree createRestoreTree (bool isStatic, int index);
+    static juce::ValueTree createDefaultTree (bool isStatic, int index, bool onlyKeptByRestore);
     static juce::uint32 getHandledMask (const std::vector<std::pair<juce::Identifier, juce::var>>& properties);
     void announceDefaults (int index);
     void restoreUnheard (const juce::ValueTree& savedState, juce::uint32 heardBefore, bool holdsRestoredDefaults);

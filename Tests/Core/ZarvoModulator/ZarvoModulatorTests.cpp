@@ -9,6 +9,31 @@
 
 using ZarvoTest::RecordingModulatorPanel;
 
+namespace
+{
+/** A saved modulator tree with the properties and, when asked, a CC 30 message and a slider. */
+juce::ValueTree savedModulator (std::initializer_list<std::pair<juce::Identifier, juce::var>> properties, bool withChildren)
+{
+    juce::ValueTree saved (Ids::modulator);
+
+    for (const auto& property : properties)
+        saved.setProperty (property.first, property.second, nullptr);
+
+    if (withChildren)
+    {
+        juce::ValueTree midi (Ids::midi);
+        midi.setProperty (Ids::midiMessageType, 0, nullptr);
+        midi.setProperty (Ids::midiMessageZarvoNumber, 30, nullptr);
+        saved.appendChild (midi, nullptr);
+        juce::ValueTree component (Ids::component);
+        component.setProperty (Ids::uiType, Ids::uiSlider.toString(), nullptr);
+        saved.appendChild (component, nullptr);
+    }
+
+    return saved;
+}
+} // namespace
+
 TEST (ZarvoModulator, NewModulatorsHaveTheirDefaults)
 {
     RecordingModulatorPanel panel;
@@ -144,21 +169,10 @@ TEST (ZarvoModulator, RestoreHoldsBackLinksExportAndValue)
         panel.addModulator ("other");
         auto& modulator = panel.addModulator ("fresh", 9);
 
-        juce::ValueTree saved (Ids::modulator);
-        saved.setProperty (Ids::name, "restored", nullptr);
-        saved.setProperty (Ids::vstIndex, 2, nullptr);
-        saved.setProperty (Ids::modulatorVstExported, true, nullptr);
-        saved.setProperty (Ids::modulatorValue, 12, nullptr);
-        saved.setProperty (Ids::modulatorMax, 99, nullptr);
-        saved.setProperty (Ids::modulatorLinkedToModulator, "other", nullptr);
-        juce::ValueTree midi (Ids::midi);
-        midi.setProperty (Ids::midiMessageType, 0, nullptr);
-        midi.setProperty (Ids::midiMessageZarvoNumber, 30, nullptr);
-        saved.appendChild (midi, nullptr);
-        juce::ValueTree component (Ids::component);
-        component.setProperty (Ids::uiType, Ids::uiSlider.toString(), nullptr);
-        saved.appendChild (component, nullptr);
-
+        const auto saved = savedModulator ({ { Ids::name, "restored" }, { Ids::vstIndex, 2 }, { Ids::modulatorVstExported, true },
+                                             { Ids::modulatorValue, 12 }, { Ids::modulatorMax, 99 },
+                                             { Ids::modulatorLinkedToModulator, "other" } },
+                                           true);
         modulator.restoreState (saved);
         SCOPED_TRACE (mode);
         const auto& tree = modulator.getObjectTree();
@@ -224,35 +238,14 @@ TEST (ZarvoModulator, RestoreGivesTheSavedPropertiesAndTheDefaultsForWhatTheTree
 
 TEST (ZarvoModulator, BuiltFromASavedTreeItIsWhatARestoreMakesOfANewOne)
 {
-    const auto savedTree = [] (std::initializer_list<std::pair<juce::Identifier, juce::var>> properties, bool withChildren)
-    {
-        juce::ValueTree saved (Ids::modulator);
-
-        for (const auto& property : properties)
-            saved.setProperty (property.first, property.second, nullptr);
-
-        if (withChildren)
-        {
-            juce::ValueTree midi (Ids::midi);
-            midi.setProperty (Ids::midiMessageType, 0, nullptr);
-            midi.setProperty (Ids::midiMessageZarvoNumber, 30, nullptr);
-            saved.appendChild (midi, nullptr);
-            juce::ValueTree component (Ids::component);
-            component.setProperty (Ids::uiType, Ids::uiSlider.toString(), nullptr);
-            saved.appendChild (component, nullptr);
-        }
-
-        return saved;
-    };
-
     const struct
     {
         const char* what;
         juce::ValueTree saved;
     } cases[] {
-        { "empty", savedTree ({}, false) },
-        { "sparse", savedTree ({ { Ids::name, "cutoff" }, { Ids::modulatorValue, 12 }, { Ids::modulatorMax, 127 }, { Ids::vstIndex, 3 } }, true) },
-        { "full", savedTree ({ { Ids::name, "cutoff" }, { Ids::vstIndex, 5 }, { Ids::modulatorVstExported, false },
+        { "empty", savedModulator ({}, false) },
+        { "sparse", savedModulator ({ { Ids::name, "cutoff" }, { Ids::modulatorValue, 12 }, { Ids::modulatorMax, 127 }, { Ids::vstIndex, 3 } }, true) },
+        { "full", savedModulator ({ { Ids::name, "cutoff" }, { Ids::vstIndex, 5 }, { Ids::modulatorVstExported, false },
                                { Ids::modulatorValueExpression, "modulatorValue*2" }, { Ids::modulatorGlobalVariable, 2 },
                                { Ids::modulatorMute, true }, { Ids::modulatorLinkedToModulator, "other" },
                                { Ids::modulatorCustomName, "custom" }, { Ids::modulatorMin, 1 }, { Ids::modulatorValue, 4 } }, true) }
