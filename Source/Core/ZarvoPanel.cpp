@@ -744,20 +744,40 @@ void ZarvoPanel::notifyPanelSaved (int saveType, const juce::File& destination)
             modulator->getProcessor().handleUpdateNowIfNeeded();
 }
 
-juce::String ZarvoPanel::exportPanelData (const juce::File& destination, juce::MemoryBlock* panelBlock,
+juce::String ZarvoPanel::exportPanelData (const juce::File& startLocation, const juce::File& destination, juce::MemoryBlock* panelBlock,
                                           juce::MemoryBlock* resourceBlock, bool restricted)
 {
-    if (destination == juce::File() && (panelBlock == nullptr || resourceBlock == nullptr))
+    // No canvas draws into the picture yet, so it stays transparent.
+    const juce::Image picture (juce::Image::ARGB, 400, 400, true);
+
+    const auto target = destination != juce::File() ? destination : fileOperations->savePanelAs (startLocation, false, true);
+
+    if (target == juce::File())
         return "Destination file does not exist or is invalid";
 
-    notifyPanelSaved (PanelFileExport, destination);
+    notifyPanelSaved (PanelFileExport, target);
+
+    auto exportList = resources.createExportList();
+
+    if (resources.getNumResources() > 0)
+    {
+        if (const auto licence = fileOperations->askForLicence())
+        {
+            juce::ValueTree entry (Ids::resourceLicense);
+            entry.setProperty (Ids::resourceData, *licence, nullptr);
+            exportList.appendChild (entry, nullptr);
+        }
+    }
 
     auto copy = ZarvoPanelExport::prepareTreeForExport (panelTree, getLuaDirectory());
 
     if (restricted)
         ZarvoPanelExport::makeRestricted (copy);
 
-    return ZarvoPanelExport::writeExport (copy, resources.createExportList(), destination, panelBlock, resourceBlock);
+    if (const auto snapshotEntry = ZarvoPanelExport::createSnapshotEntry (picture); snapshotEntry.isValid())
+        exportList.appendChild (snapshotEntry, nullptr);
+
+    return ZarvoPanelExport::writeExport (copy, exportList, target, panelBlock, resourceBlock);
 }
 
 //==============================================================================

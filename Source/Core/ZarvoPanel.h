@@ -253,8 +253,9 @@ public:
 
     /** Builds the export of the panel with its resources, after `luaPanelSaved` ran with the export
         type: with both blocks given it fills them with the data of an instance, otherwise it writes
-        a ".bpanelz" file to the destination. Returns the empty text on success, else the failure. */
-    juce::String exportPanelData (const juce::File& destination, juce::MemoryBlock* panelBlock,
+        a ".bpanelz" file to the destination. An empty destination is chosen in the ".bpanelz" save
+        dialog opened at the start location. Returns the empty text on success, else the failure. */
+    juce::String exportPanelData (const juce::File& startLocation, const juce::File& destination, juce::MemoryBlock* panelBlock,
                                   juce::MemoryBlock* resourceBlock, bool restricted);
 
     /** Returns major and minor version, with the version name and the local time when asked, joined

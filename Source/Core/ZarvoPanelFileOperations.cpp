@@ -4,6 +4,8 @@
 #include "Core/ZarvoManager.h"
 #include "Core/ZarvoPanel.h"
 #include "Core/ZarvoPanelFile.h"
+#include "Core/ZarvoUtilities.h"
+#include "Native/ZarvoNative.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -77,6 +79,32 @@ ZarvoPanelFileOperations::Dialogs makeFrameworkDialogs()
     dialogs.showWarning = [] (const juce::String& title, const juce::String& message)
     {
         juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, title, message, "OK");
+    };
+
+    dialogs.showInformation = [] (const juce::String& title, const juce::String& message)
+    {
+        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::InfoIcon, title, message, "OK");
+    };
+
+    dialogs.askYesNo = [] (const juce::String& title, const juce::String& message)
+    {
+        return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, message, "Yes", "No");
+    };
+
+    dialogs.enterText = [] (const juce::String& title, const juce::String& message) -> std::optional<juce::String>
+    {
+        juce::AlertWindow window (title, message, juce::MessageBoxIconType::InfoIcon);
+        juce::TextEditor editor;
+        editor.setMultiLine (true, false);
+        editor.setReturnKeyStartsNewLine (true);
+        editor.setSize (400, 300);
+        window.addCustomComponent (&editor);
+        window.addButton ("OK", 1);
+
+        if (window.runModalLoop() == 0)
+            return std::nullopt;
+
+        return editor.getText();
     };
 
     return dialogs;
@@ -217,6 +245,82 @@ juce::Result ZarvoPanelFileOperations::savePanelBin (const juce::File& file, boo
     }
 
     return ZarvoPanelFile::saveBinary (file, panel.getObjectTree(), isCompressed);
+}
+
+juce::File ZarvoPanelFileOperations::exportPanel (int commandId)
+{
+    const auto startLocation = fileFromPath (panel.getProperty (Ids::panelLastSaveDir).toString());
+
+    switch (commandId)
+    {
+        case exportXmlCommand:
+        case exportCompressedXmlCommand:
+        {
+            const auto compressed = commandId == exportCompressedXmlCommand;
+            const auto file = savePanelAs (startLocation, true, compressed);
+
+            if (file != juce::File())
+            {
+                savePanelXml (file, compressed);
+                panel.setProperty (Ids::panelFilePath, file.getFullPathName(), true);
+                panel.setProperty (Ids::panelLastSaveDir, file.getParentDirectory().getFullPathName(), true);
+            }
+
+            return file;
+        }
+
+        case exportBinaryCommand:
+        case exportCompressedBinaryCommand:
+        {
+            const auto compressed = commandId == exportCompressedBinaryCommand;
+            const auto file = savePanelAs (startLocation, false, compressed);
+
+            if (file != juce::File())
+                savePanelBin (file, compressed);
+
+            return file;
+        }
+
+        case exportWithResourcesCommand:
+            if (const auto error = panel.exportPanelData (startLocation, {}, nullptr, nullptr, false); error.isNotEmpty())
+                dialogs.showWarning ("Panel Export", error);
+
+            break;
+
+        case exportInstanceCommand:
+        case exportRestrictedInstanceCommand:
+            exportInstance (commandId == exportRestrictedInstanceCommand);
+            break;
+
+        case regenerateUidCommand:
+            panel.setProperty (Ids::panelUID, generateUid (juce::String (juce::Time::currentTimeMillis())), true);
+            break;
+
+        default:
+            break;
+    }
+
+    return {};
+}
+
+void ZarvoPanelFileOperations::exportInstance (bool restricted)
+{
+    auto* native = panel.getOwner().getNativeObject();
+    const auto result = native != nullptr ? native->exportWithDefaultPanel (&panel, restricted)
+                                          : juce::Result::fail ("There is no native platform object");
+
+    if (result.failed())
+        dialogs.showWarning ("Panel export", "Failed to export panel as standalone instance.\n" + result.getErrorMessage());
+    else
+        dialogs.showInformation ("Panel export", "Wrote new panel instance");
+}
+
+std::optional<juce::String> ZarvoPanelFileOperations::askForLicence()
+{
+    if (! dialogs.askYesNo ("License question", "Would you like to attach a license to this panel?"))
+        return std::nullopt;
+
+    return dialogs.enterText ("License content", "Paste your license below");
 }
 
 juce::Result ZarvoPanelFileOperations::saveVersioned()

@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
+#include <optional>
 
 class ZarvoManager;
 class ZarvoPanel;
@@ -22,6 +23,19 @@ public:
         discardChanges = 2
     };
 
+    /** The editor's save and export commands handled by exportPanel. */
+    enum ExportCommand
+    {
+        exportXmlCommand = 16385,
+        exportCompressedXmlCommand = 16386,
+        exportBinaryCommand = 16387,
+        exportCompressedBinaryCommand = 16388,
+        exportWithResourcesCommand = 16389,
+        exportInstanceCommand = 16390,
+        regenerateUidCommand = 16391,
+        exportRestrictedInstanceCommand = 16392
+    };
+
     /** The questions and warnings shown to the user; the framework's modal chooser and boxes
         unless replaced. */
     struct Dialogs
@@ -35,6 +49,16 @@ public:
 
         /** A warning box with the title, the text and "OK". */
         std::function<void (const juce::String& title, const juce::String& message)> showWarning;
+
+        /** An information box with the title, the text and "OK". */
+        std::function<void (const juce::String& title, const juce::String& message)> showInformation;
+
+        /** The question box with "Yes" and "No"; true for "Yes". */
+        std::function<bool (const juce::String& title, const juce::String& message)> askYesNo;
+
+        /** A window with the message, an empty multi-line editor and "OK"; the text typed, or
+            nothing when the window was closed otherwise. */
+        std::function<std::optional<juce::String> (const juce::String& title, const juce::String& message)> enterText;
     };
 
     /** Starts with no change counted and no save point, as a new panel does. */
@@ -58,6 +82,13 @@ public:
 
     /** Runs `luaPanelSaved`, then writes ".bpanel" or ".bpanelz". */
     juce::Result savePanelBin (const juce::File& file, bool isCompressed);
+
+    /** Runs one of the ExportCommands. Returns the file chosen in the dialog of the four save
+        commands, the empty file when it was cancelled and for the other commands. */
+    juce::File exportPanel (int commandId);
+
+    /** Asks whether a licence goes with the exported resources; the licence text, or nothing. */
+    std::optional<juce::String> askForLicence();
 
     /** Raises `panelVersionMinor` and writes a versioned copy beside the panel file, which stays
         the panel's file; saves normally when the panel file is missing or read-only. */
@@ -135,6 +166,7 @@ public:
 private:
     juce::Result saveToOwnFile (const juce::File& file);
     juce::Result savePanelFile (const juce::File& file, int fileType);
+    void exportInstance (bool restricted);
     juce::File getLuaFolder() const;
 
     ZarvoPanel& panel;

@@ -119,7 +119,7 @@ juce::Result ZarvoLinux::exportWithDefaultPanel (ZarvoPanel* panel, bool restric
     return exportInstance (panel->getName(), nativeDialogs,
                            [&] (const juce::File& target, juce::MemoryBlock& panelData, juce::MemoryBlock& resourceListData)
                            {
-                               return panel->exportPanelData (target, &panelData, &resourceListData, restricted);
+                               return panel->exportPanelData ({}, target, &panelData, &resourceListData, restricted);
                            });
 }
 

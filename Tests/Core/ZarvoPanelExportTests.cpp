@@ -252,7 +252,12 @@ TEST (ZarvoPanelExport, APanelExportedAsAnInstanceStartsAsItsOnlyPanelWithItsRes
     auto* panel = manager->addPanel (saved, true);
     ASSERT_TRUE (panel->getResourceManager().addResource (fontFile, {}).wasOk());
 
-    EXPECT_EQ (panel->exportPanelData ({}, nullptr, nullptr, false), "Destination file does not exist or is invalid");
+    ZarvoPanelFileOperations::Dialogs dialogs;
+    dialogs.chooseFileToSave = [] (const juce::String&, const juce::String&, const juce::File&, bool) { return juce::File(); };
+    dialogs.askYesNo = [] (const juce::String&, const juce::String&) { return false; };
+    panel->getFileOperations().setDialogs (dialogs);
+
+    EXPECT_EQ (panel->exportPanelData ({}, {}, nullptr, nullptr, false), "Destination file does not exist or is invalid");
     EXPECT_EQ (ZarvoLinux().exportWithDefaultPanel (nullptr, false).getErrorMessage(),
                "Linux Native: exportWithDefaultPanel got nullptr for panel");
 
@@ -262,7 +267,7 @@ TEST (ZarvoPanelExport, APanelExportedAsAnInstanceStartsAsItsOnlyPanelWithItsRes
     {
         return ZarvoLinux().writeInstance (program, instance, [&] (const juce::File& target, juce::MemoryBlock& panelData,
                                                                    juce::MemoryBlock& resourceData)
-                                           { return panel->exportPanelData (target, &panelData, &resourceData, restricted); });
+                                           { return panel->exportPanelData ({}, target, &panelData, &resourceData, restricted); });
     };
 
     EXPECT_TRUE (runInstance (program, "--manager")[0].startsWith ("start InitEmbeddedInstance failed"));

@@ -1,6 +1,12 @@
 #include "Core/ZarvoPanelFile.h"
 #include "Core/ZarvoPanelFileOperations.h"
+#include "Support/FrameworkLuaStandIns.h"
 #include "Support/HeadlessManager.h"
+#include "Support/MessageLoop.h"
+#include "Support/PanelLuaGlobals.h"
+#include "Support/ResourcePanel.h"
+#include "Support/ScopedEnvironmentVariable.h"
+#include "Support/ScopedReadOnlyFolder.h"
 #include "Support/ScopedTemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -29,13 +35,26 @@ struct ScriptedDialogs
             return answer;
         };
         dialogs.showWarning = [this] (const juce::String& title, const juce::String& message) { warnings.add (title + "|" + message); };
+        dialogs.showInformation = [this] (const juce::String& title, const juce::String& message) { informations.add (title + "|" + message); };
+        dialogs.askYesNo = [this] (const juce::String& title, const juce::String& message)
+        {
+            questions.add (title + "|" + message);
+            return answerYes;
+        };
+        dialogs.enterText = [this] (const juce::String& title, const juce::String& message)
+        {
+            textWindows.add (title + "|" + message);
+            return typedText;
+        };
         return dialogs;
     }
 
     juce::File chosenFile;
     juce::File proposedFile;
     int answer = ZarvoPanelFileOperations::cancelClosing;
-    juce::StringArray chooserCalls, questions, warnings;
+    bool answerYes = false;
+    std::optional<juce::String> typedText;
+    juce::StringArray chooserCalls, questions, warnings, informations, textWindows;
 };
 
 // The tree as text with attributes in name order, without the panel's place in the manager. The
@@ -89,6 +108,13 @@ protected:
     }
 
     juce::File fileIn (const juce::String& name) const  { return folder.getFolder().getChildFile (name); }
+
+    // Clears the history and lets its change message arrive, so later changes are counted.
+    static void clearHistory (ZarvoPanel& panel)
+    {
+        panel.getUndoManager()->clearUndoHistory();
+        runMessageLoopFor (20);
+    }
 
     juce::StringArray infoLines()  { return manager.capture.getTexts (LogInfo); }
 
@@ -471,4 +497,250 @@ TEST_F (ZarvoPanelFileOperationsTest, LuaConversionFailures)
     group.setProperty (Ids::name, "lua", nullptr);
     EXPECT_TRUE (operations->saveLuaMethodGroup (folder.getFolder(), group).failed());
     EXPECT_EQ (dialogs.warnings, juce::StringArray ("Could not save lua method group|Could not save lua method group"));
+}
+
+TEST_F (ZarvoPanelFileOperationsTest, SaveCommandsWriteTheirFormAndOnlyTheXmlFormsBecomeThePanelFile)
+{
+    struct Case
+    {
+        int command;
+        const char* dialog;
+        int form;
+        bool becomesPanelFile;
+    };
+
+    const Case cases[] = {
+        { ZarvoPanelFileOperations::exportXmlCommand, "Panel file XML|*.panel|native", PanelFileXML, true },
+        { ZarvoPanelFileOperations::exportCompressedXmlCommand, "Panel file XML compressed|*.panelz|native", PanelFileXMLCompressed, true },
+        { ZarvoPanelFileOperations::exportBinaryCommand, "Panel file binary|*.bpanel|native", PanelFileBinary, false },
+        { ZarvoPanelFileOperations::exportCompressedBinaryCommand, "Panel file binary compressed|*.bpanelz|native", PanelFileBinaryCompressed, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.command);
+        ScopedTemporaryFolder caseFolder;
+        auto& panel = addPanel();
+        const auto ownFile = fileIn ("own.panel").getFullPathName();
+        panel.setProperty (Ids::panelFilePath, ownFile, false);
+        panel.setProperty (Ids::panelLastSaveDir, caseFolder.getFolder().getFullPathName(), false);
+        clearHistory (panel);
+        dialogs.chooserCalls.clear();
+
+        // Cancelled: nothing written, nothing changed.
+        dialogs.chosenFile = juce::File();
+        EXPECT_EQ (operations->exportPanel (c.command), juce::File());
+        EXPECT_EQ (caseFolder.getFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+        EXPECT_FALSE (panel.getUndoManager()->canUndo());
+
+        dialogs.chosenFile = caseFolder.getFolder().getChildFile ("chosen.txt");
+        const auto written = operations->exportPanel (c.command);
+        EXPECT_EQ (written, caseFolder.getFolder().getChildFile ("chosen" + ZarvoPanelFile::getExtension (c.form)));
+        EXPECT_EQ (dialogs.chooserCalls, juce::StringArray (c.dialog, c.dialog));
+        EXPECT_EQ (dialogs.proposedFile.getParentDirectory(), caseFolder.getFolder());
+        EXPECT_FALSE (dialogs.chosenFile.exists());
+
+        juce::ValueTree opened;
+        ASSERT_TRUE (ZarvoPanelFile::open (written, opened).wasOk());
+        EXPECT_EQ (opened[Ids::name].toString(), "Synth");
+        EXPECT_EQ (written.loadFileAsString().startsWith ("<?xml"), c.form == PanelFileXML);
+
+        EXPECT_EQ (panel.getProperty (Ids::panelFilePath).toString(), c.becomesPanelFile ? written.getFullPathName() : ownFile);
+        EXPECT_EQ (panel.getProperty (Ids::panelLastSaveDir).toString(), caseFolder.getFolder().getFullPathName());
+        EXPECT_EQ (panel.getUndoManager()->canUndo(), c.becomesPanelFile);
+
+        if (c.becomesPanelFile)
+        {
+            ASSERT_TRUE (runMessageLoopUntil ([this] { return operations->hasChangedSinceSavePoint(); }));
+            panel.getUndoManager()->undo();
+            panel.getUndoManager()->undo();
+            EXPECT_EQ (panel.getProperty (Ids::panelFilePath).toString(), ownFile);
+        }
+        else
+        {
+            runMessageLoopFor (20);
+            EXPECT_FALSE (operations->hasChangedSinceSavePoint());
+        }
+    }
+}
+
+TEST_F (ZarvoPanelFileOperationsTest, RegeneratedUidIsAnUndoableChangeAndInstanceExportReportsItsFailure)
+{
+    auto& panel = addPanel (PanelTreeBuilder ("Synth").property (Ids::panelUID, "oldUid").tree);
+    clearHistory (panel);
+    const auto oldFolder = panel.getResourceManager().getResourceDirectory();
+    ASSERT_EQ (oldFolder.getFileName(), "oldUid");
+
+    EXPECT_EQ (operations->exportPanel (ZarvoPanelFileOperations::regenerateUidCommand), juce::File());
+    const auto uid = panel.getProperty (Ids::panelUID).toString();
+    EXPECT_NE (uid, "oldUid");
+    EXPECT_FALSE (uid.isEmpty());
+    EXPECT_EQ (panel.getResourceManager().getResourceDirectory(), oldFolder.getSiblingFile (uid));
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return operations->hasChangedSinceSavePoint(); }));
+
+    ASSERT_TRUE (panel.getUndoManager()->undo());
+    EXPECT_EQ (panel.getProperty (Ids::panelUID).toString(), "oldUid");
+    EXPECT_EQ (panel.getResourceManager().getResourceDirectory(), oldFolder);
+
+    // This manager was never started as an instance, so it has no native object to export with.
+    ASSERT_EQ (manager->getNativeObject(), nullptr);
+    for (const auto command : { ZarvoPanelFileOperations::exportInstanceCommand, ZarvoPanelFileOperations::exportRestrictedInstanceCommand })
+        EXPECT_EQ (operations->exportPanel (command), juce::File());
+
+    const juce::String failure ("Panel export|Failed to export panel as standalone instance.\nThere is no native platform object");
+    EXPECT_EQ (dialogs.warnings, juce::StringArray (failure, failure));
+    EXPECT_TRUE (dialogs.informations.isEmpty());
+}
+
+namespace
+{
+class ZarvoPanelExportCommandTest : public ::testing::Test
+{
+protected:
+    ZarvoPanel& addPanel (const juce::String& uid = "synth1")
+    {
+        auto tree = PanelTreeBuilder ("Synth").property (Ids::panelUID, uid)
+                        .method ("saved", "function saved (kind)\n  savedKind = kind\nend\n")
+                        .property (Ids::luaPanelSaved, "saved")
+                        .property (Ids::panelLastSaveDir, folder.getFolder().getFullPathName())
+                        .ccModulator ("cutoff", 74, 12).tree;
+        auto* panel = manager->addPanel (tree, true);
+        registerFrameworkStandIns (panel->getLuaManager()->getLuaState());
+        panel->getFileOperations().setDialogs (dialogs.make());
+        return *panel;
+    }
+
+    void addPicture (ZarvoPanel& panel)
+    {
+        ASSERT_TRUE (panel.getResourceManager().addResource (writePng (folder.getFolder().getChildFile ("knob.png")), {}).wasOk());
+    }
+
+    // Exports through the command and returns the resource list of the written file.
+    juce::ValueTree exportList (ZarvoPanel& panel)
+    {
+        dialogs.chosenFile = folder.getFolder().getChildFile ("export.txt");
+        EXPECT_EQ (panel.getFileOperations().exportPanel (ZarvoPanelFileOperations::exportWithResourcesCommand), juce::File());
+        EXPECT_TRUE (dialogs.warnings.isEmpty()) << dialogs.warnings.joinIntoString ("\n");
+
+        juce::ValueTree opened;
+        EXPECT_TRUE (ZarvoPanelFile::open (folder.getFolder().getChildFile ("export.bpanelz"), opened).wasOk());
+        const auto list = opened.getChild (opened.getNumChildren() - 1);
+        EXPECT_TRUE (list.hasType (Ids::resourceExportList));
+        return list;
+    }
+
+    ScopedTemporaryFolder folder;
+    const ScopedEnvironmentVariable homeVariable { "HOME", folder.getFolder().getFullPathName() };
+    const ScopedEnvironmentVariable configVariable { "XDG_CONFIG_HOME", std::nullopt };
+    HeadlessManager manager;
+    ScriptedDialogs dialogs;
+};
+} // namespace
+
+TEST_F (ZarvoPanelExportCommandTest, TheResourceExportCarriesTheResourcesTheLicenceAskedForAndTheSnapshot)
+{
+    struct Case
+    {
+        const char* name;
+        bool withResource;
+        bool answerYes;
+        std::optional<juce::String> typedText;
+        int questions;
+        int textWindows;
+        std::optional<juce::String> licence;
+    };
+
+    const Case cases[] = {
+        { "licence typed", true, true, juce::String ("Use freely.\nNo warranty."), 1, 1, juce::String ("Use freely.\nNo warranty.") },
+        { "OK on an empty editor", true, true, juce::String(), 1, 1, juce::String() },
+        { "licence window closed", true, true, std::nullopt, 1, 1, std::nullopt },
+        { "no licence wanted", true, false, juce::String ("unused"), 1, 0, std::nullopt },
+        { "no resources", false, true, juce::String ("unused"), 0, 0, std::nullopt },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto& panel = addPanel (juce::String ("synth") + juce::String (&c - cases));
+        if (c.withResource)
+            addPicture (panel);
+
+        dialogs.questions.clear();
+        dialogs.textWindows.clear();
+        dialogs.answerYes = c.answerYes;
+        dialogs.typedText = c.typedText;
+        panel.getUndoManager()->clearUndoHistory();
+        const auto before = panel.getObjectTree().createCopy();
+
+        const auto list = exportList (panel);
+        EXPECT_EQ (dialogs.chooserCalls[dialogs.chooserCalls.size() - 1], "Panel file binary compressed|*.bpanelz|native");
+        EXPECT_EQ (dialogs.proposedFile.getParentDirectory(), folder.getFolder());
+        EXPECT_EQ (dialogs.questions.size(), c.questions);
+        if (c.questions > 0)
+        {
+            EXPECT_EQ (dialogs.questions[0], "License question|Would you like to attach a license to this panel?");
+        }
+        EXPECT_EQ (dialogs.textWindows.size(), c.textWindows);
+        if (c.textWindows > 0)
+        {
+            EXPECT_EQ (dialogs.textWindows[0], "License content|Paste your license below");
+        }
+
+        // Resources first, then the licence, then the snapshot.
+        int index = 0;
+        if (c.withResource)
+        {
+            EXPECT_EQ (list.getChild (index++)[Ids::resourceName].toString(), "knob");
+        }
+        if (c.licence.has_value())
+        {
+            const auto licence = list.getChild (index++);
+            EXPECT_TRUE (licence.hasType (Ids::resourceLicense));
+            EXPECT_EQ (licence[Ids::resourceData].toString(), *c.licence);
+        }
+        ASSERT_EQ (list.getNumChildren(), index + 1);
+
+        const auto snapshot = list.getChild (index);
+        ASSERT_TRUE (snapshot.hasType (Ids::resourcePanelSnapshot));
+        juce::MemoryBlock png;
+        ASSERT_TRUE (png.fromBase64Encoding (snapshot[Ids::resourceData].toString()));
+        EXPECT_EQ ((int) snapshot[Ids::resourceSize], (int) png.getSize());
+        const auto picture = juce::ImageFileFormat::loadFrom (png.getData(), png.getSize());
+        EXPECT_EQ (picture.getBounds(), juce::Rectangle<int> (0, 0, 400, 400));
+        EXPECT_EQ (picture.getPixelAt (200, 200).getAlpha(), 0);
+
+        EXPECT_EQ (luaGlobal (panel, "savedKind"), juce::String (PanelFileExport));
+        EXPECT_TRUE (panel.getObjectTree().isEquivalentTo (before)) << "the live panel is not changed:\n"
+                                                                     << before.toXmlString() << "\n" << panel.getObjectTree().toXmlString();
+        EXPECT_FALSE (panel.getUndoManager()->canUndo());
+    }
+}
+
+TEST_F (ZarvoPanelExportCommandTest, FailedResourceExportsAreShownInThePanelExportBox)
+{
+    auto& panel = addPanel();
+    addPicture (panel);
+    dialogs.answerYes = true;
+
+    // Cancelled dialog: the panel's saved method does not run and nothing is asked.
+    EXPECT_EQ (panel.getFileOperations().exportPanel (ZarvoPanelFileOperations::exportWithResourcesCommand), juce::File());
+    EXPECT_EQ (dialogs.warnings, juce::StringArray ("Panel Export|Destination file does not exist or is invalid"));
+    EXPECT_TRUE (manager.capture.getTexts (LogInfo).contains ("Save file dialog failed"));
+    EXPECT_TRUE (dialogs.questions.isEmpty());
+    EXPECT_EQ (luaGlobal (panel, "savedKind"), "");
+
+    const auto lockedFolder = folder.getFolder().getChildFile ("locked");
+    ASSERT_TRUE (lockedFolder.createDirectory().wasOk());
+    dialogs.warnings.clear();
+    dialogs.chosenFile = lockedFolder.getChildFile ("export.bpanelz");
+    {
+        ScopedReadOnlyFolder readOnly (lockedFolder);
+        if (dialogs.chosenFile.hasWriteAccess())
+            GTEST_SKIP() << "this file system ignores read-only folders";
+
+        panel.getFileOperations().exportPanel (ZarvoPanelFileOperations::exportWithResourcesCommand);
+    }
+
+    EXPECT_EQ (dialogs.warnings, juce::StringArray ("Panel Export|Can't export panel, I can't write to the specified file"));
+    EXPECT_FALSE (dialogs.chosenFile.exists());
 }
