@@ -733,14 +733,18 @@ TEST_F (ZarvoPanelExportCommandTest, FailedResourceExportsAreShownInThePanelExpo
     ASSERT_TRUE (lockedFolder.createDirectory().wasOk());
     dialogs.warnings.clear();
     dialogs.chosenFile = lockedFolder.getChildFile ("export.bpanelz");
+    juce::String expected;
     {
         ScopedReadOnlyFolder readOnly (lockedFolder);
-        if (dialogs.chosenFile.hasWriteAccess())
+        if (! readOnly.isReadOnly())
             GTEST_SKIP() << "this file system ignores read-only folders";
 
+        // Root passes the write-access test of a locked folder; then the write itself fails.
+        expected = dialogs.chosenFile.hasWriteAccess() ? "Can't export panel, writing the file failed: " + dialogs.chosenFile.getFullPathName()
+                                                       : juce::String ("Can't export panel, I can't write to the specified file");
         panel.getFileOperations().exportPanel (ZarvoPanelFileOperations::exportWithResourcesCommand);
     }
 
-    EXPECT_EQ (dialogs.warnings, juce::StringArray ("Panel Export|Can't export panel, I can't write to the specified file"));
+    EXPECT_EQ (dialogs.warnings, juce::StringArray ("Panel Export|" + expected));
     EXPECT_FALSE (dialogs.chosenFile.exists());
 }
