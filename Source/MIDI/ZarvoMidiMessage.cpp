@@ -260,7 +260,8 @@ void ZarvoMidiMessage::valueTreePropertyChanged (juce::ValueTree& changedTree, c
         setNumber ((int) midiTree[Ids::midiMessageZarvoNumber]);
     }
 
-    patternChanged();
+    if (! restoring)
+        patternChanged();
 }
 
 //==============================================================================
@@ -569,6 +570,9 @@ void ZarvoMidiMessage::setFromMidiMessage (const juce::MidiMessage& midiMessage)
 //==============================================================================
 void ZarvoMidiMessage::restoreState (const juce::ValueTree& savedState)
 {
+    // The pattern is made from the messages alone, so it is rebuilt once, at the end.
+    restoring = true;
+
     for (int i = 0; i < savedState.getNumProperties(); ++i)
     {
         const auto name = savedState.getPropertyName (i);
@@ -592,6 +596,9 @@ void ZarvoMidiMessage::restoreState (const juce::ValueTree& savedState)
             midiTree.setProperty (Ids::midiMessageType, (int) ZarvoMidiMessageType::SysEx, nullptr);
         }
     }
+
+    restoring = false;
+    patternChanged();
 }
 
 void ZarvoMidiMessage::patternChanged()

@@ -150,6 +150,7 @@ private:
     juce::MidiBuffer midiBuffer;
     juce::MemoryBlock patternData;
     bool listening = false;
+    bool restoring = false;
 
     JUCE_LEAK_DETECTOR (ZarvoMidiMessage)
 };
