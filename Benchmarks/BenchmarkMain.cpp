@@ -1,5 +1,5 @@
-#include "../Tests/Support/ScopedEnvironmentVariable.h"
-#include "../Tests/Support/ScopedTemporaryFolder.h"
+#include "Support/ScopedEnvironmentVariable.h"
+#include "Support/ScopedTemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 

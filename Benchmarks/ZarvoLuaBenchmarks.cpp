@@ -1,4 +1,4 @@
-#include "../Tests/Support/RecordingModulatorPanel.h"
+#include "Support/RecordingModulatorPanel.h"
 
 #include "Lua/ZarvoLuabind.h"
 

@@ -1,4 +1,4 @@
-#include "../Tests/Support/MidiInputTestPanel.h"
+#include "Support/MidiInputTestPanel.h"
 #include "MIDI/ZarvoMIDIDeviceType.h"
 #include "MIDI/ZarvoMidiInputComparator.h"
 

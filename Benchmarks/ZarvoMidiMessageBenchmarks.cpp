@@ -1,5 +1,5 @@
-#include "../Tests/Support/ZarvoMidiBenchmarkMessages.h"
-#include "../Tests/Support/ZarvoMidiTestDoubles.h"
+#include "Support/ZarvoMidiBenchmarkMessages.h"
+#include "Support/ZarvoMidiTestDoubles.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 #include "Core/ZarvoModulator/ZarvoModulator.h"
 #include "Core/ZarvoModulatorPanel.h"
 #include "MIDI/ZarvoSysexProcessorOwned.h"
-#include "../Tests/Support/QuietModulatorPanel.h"
+#include "Support/QuietModulatorPanel.h"
 
 #include <benchmark/benchmark.h>
 

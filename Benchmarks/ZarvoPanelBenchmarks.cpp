@@ -1,8 +1,7 @@
-#include "../Tests/Support/PanelTrees.h"
+#include "Support/HeadlessManager.h"
+#include "Support/PanelTrees.h"
 
-#include "Core/ZarvoLog.h"
 #include "Core/ZarvoPanel.h"
-#include "MIDI/ZarvoLoopbackMidiPortProvider.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,19 +37,15 @@ void readTreeWithFramework (benchmark::State& state)
 void restoreStartedPanel (benchmark::State& state)
 {
     const auto& xml = getSavedPanel();
-    ZarvoLog log (false);
-    ZarvoTest::RecordingProcessor processor;
-    ZarvoManager manager (processor, log, std::make_shared<ZarvoLoopbackMidiPortProvider>());
-    manager.setDefaults();
-    manager.buildManagerTree();
+    ZarvoTest::HeadlessManager manager;
 
     for (auto _ : state)
     {
-        auto* panel = manager.addPanel (juce::ValueTree::fromXml (xml), false);
+        auto* panel = manager->addPanel (juce::ValueTree::fromXml (xml), false);
         benchmark::DoNotOptimize (panel->getNumModulators());
 
         state.PauseTiming();
-        manager.closePanel (panel);
+        manager->closePanel (panel);
         state.ResumeTiming();
     }
 }

@@ -1,13 +1,12 @@
-#include "../Tests/Support/PanelTrees.h"
-#include "../Tests/Support/ResourcePanel.h"
-#include "../Tests/Support/ScopedTemporaryFolder.h"
+#include "Support/HeadlessManager.h"
+#include "Support/PanelTrees.h"
+#include "Support/ResourcePanel.h"
+#include "Support/ScopedTemporaryFolder.h"
 
-#include "Core/ZarvoLog.h"
 #include "Core/ZarvoModulator/ZarvoModulator.h"
 #include "Core/ZarvoPanel.h"
 #include "Core/ZarvoPanelFile.h"
 #include "Core/ZarvoPanelFileOperations.h"
-#include "MIDI/ZarvoLoopbackMidiPortProvider.h"
 #include "MIDI/ZarvoMIDIDeviceType.h"
 #include "MIDI/ZarvoMidiMessage.h"
 
@@ -22,20 +21,6 @@
 namespace
 {
 constexpr int numModulators = 2000;
-
-// A started manager as the processor makes it.
-struct StartedManager
-{
-    StartedManager()
-    {
-        manager.setDefaults();
-        manager.buildManagerTree();
-    }
-
-    ZarvoLog log { false };
-    ZarvoTest::RecordingProcessor processor;
-    ZarvoManager manager { processor, log, std::make_shared<ZarvoLoopbackMidiPortProvider>() };
-};
 
 // A panel that holds only what its modulators need; the program fills in the rest.
 juce::ValueTree makeSparsePanel()
@@ -56,8 +41,8 @@ juce::ValueTree makeSavedPanel()
     ZarvoTest::PanelTreeBuilder builder ("Benchmark");
     builder.tree.getOrCreateChildWithName (Ids::uiPanelEditor, nullptr);
 
-    StartedManager started;
-    auto* panel = started.manager.addPanel (builder.tree, false);
+    ZarvoTest::HeadlessManager manager;
+    auto* panel = manager->addPanel (builder.tree, false);
 
     for (int i = 0; i < numModulators; ++i)
     {
@@ -198,19 +183,19 @@ void openIntoStartedPanel (benchmark::State& state)
 {
     const auto form = (int) state.range (0);
     const auto file = getFile (form, (int) state.range (1));
-    StartedManager started;
+    ZarvoTest::HeadlessManager manager;
     double ours = 0.0, framework = 0.0;
 
     for (auto _ : state)
     {
         ZarvoPanel* panel = nullptr;
-        const auto opening = timeOf ([&] { ZarvoPanelFileOperations::openPanelInternal (started.manager, file, true, &panel); });
+        const auto opening = timeOf ([&] { ZarvoPanelFileOperations::openPanelInternal (*manager, file, true, &panel); });
         state.SetIterationTime (opening / 1000.0);
         ours += opening;
 
         state.counters["modulators"] = panel->getNumModulators();
         state.counters["resources"] = panel->getResourceManager().getNumResources();
-        started.manager.closePanel (panel);
+        manager->closePanel (panel);
 
         framework += timeOf ([&] { benchmark::DoNotOptimize (readWithFramework (file, form).getNumChildren()); });
     }
@@ -225,9 +210,9 @@ void saveStartedPanel (benchmark::State& state)
     const auto frameworkFile = getFolder().getChildFile ("framework" + ZarvoPanelFile::getExtension (form));
     ZarvoPanelFile::replaceFileContents (file, ZarvoPanelFile::toBytes (getPanel ((int) state.range (1)), form));
 
-    StartedManager started;
+    ZarvoTest::HeadlessManager manager;
     ZarvoPanel* panel = nullptr;
-    ZarvoPanelFileOperations::openPanelInternal (started.manager, file, true, &panel);
+    ZarvoPanelFileOperations::openPanelInternal (*manager, file, true, &panel);
     const auto tree = panel->getObjectTree();
     double ours = 0.0, framework = 0.0;
 

@@ -2,7 +2,7 @@
 #include "Core/ZarvoLog.h"
 #include "Core/ZarvoPanel.h"
 #include "Hosting/ZarvoProcessor.h"
-#include "../Tests/Support/AllocationCounter.h"
+#include "Support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
