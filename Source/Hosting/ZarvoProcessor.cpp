@@ -42,26 +42,6 @@ bool isAbletonLive (const juce::File& hostFile)
     return hostFile.getFileName().containsIgnoreCase ("Live ");
 }
 
-/** The panel's stored four-character code, after storing a new random one (undoably) when shorter. */
-juce::String getInstanceUID (ZarvoPanel& panel)
-{
-    auto uid = panel.getProperty (Ids::panelInstanceUID).toString();
-
-    if (uid.length() < 4)
-    {
-        static const juce::String characters ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
-        juce::Random random;
-        uid.clear();
-
-        for (int i = 0; i < 4; ++i)
-            uid << characters[random.nextInt (characters.length())];
-
-        panel.setProperty (Ids::panelInstanceUID, uid, true);
-    }
-
-    return uid;
-}
-
 juce::String getInstanceVersionString (const ZarvoPanel& panel)
 {
     return panel.getProperty (Ids::panelVersionMajor).toString() + "." + panel.getProperty (Ids::panelVersionMinor).toString();
@@ -188,7 +168,7 @@ const juce::String ZarvoProcessor::getInputChannelName (int channelIndex) const
         case 1025: return panel != nullptr ? panel->getProperty (Ids::panelAuthorName).toString() : manufacturerName;
         case 1026: return juce::String (versionStringToInt (panel != nullptr ? getInstanceVersionString (*panel) : getVersionString()));
         case 1027: return panel != nullptr ? getInstanceVersionString (*panel) : getVersionString();
-        case 1028: return panel != nullptr ? getInstanceUID (*panel) : pluginCode;
+        case 1028: return panel != nullptr ? panel->getInstanceUID() : pluginCode;
         case 1029: return panel != nullptr ? panel->getName() : pluginName;
         default:   return "Audio Input: " + juce::String (channelIndex);
     }
