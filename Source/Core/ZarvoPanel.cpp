@@ -1104,16 +1104,8 @@ void ZarvoPanel::sendMidi (const juce::MidiMessage& message, double time)
     if (auto* device = outputDevice.get())
         device->sendMidiMessage (message, globalDelay.load() + time);
 
-    if (time >= 0.0)
-    {
-        juce::MidiMessage stamped (message);
-        stamped.setTimeStamp (time);
-        sendMidiToHost (stamped);
-    }
-    else
-    {
-        sendMidiToHost (message);
-    }
+    // The host queue stamps the message with its own time of queueing.
+    sendMidiToHost (message);
 }
 
 void ZarvoPanel::sendMidi (const juce::MidiBuffer& buffer, double time)
