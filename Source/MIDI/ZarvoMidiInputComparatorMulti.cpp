@@ -58,7 +58,8 @@ void ZarvoMidiInputComparatorMulti::match (const juce::MidiMessage& message)
 
     if (collected)
     {
-        accumulatedMessage.addMidiMessage (message);
+        // Only the bytes of the collected messages are read, so no match pattern is built for them.
+        accumulatedMessage.getMidiMessageArray().add (ZarvoMidiMessageEx (message));
 
         if (patternLengths.contains (accumulatedMessage.getSize()))
         {

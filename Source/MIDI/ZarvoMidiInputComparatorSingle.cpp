@@ -148,11 +148,13 @@ void ZarvoMidiInputComparatorSingle::deliver (ZarvoModulator& target, const juce
 
 ZarvoMidiMessage& ZarvoMidiInputComparatorSingle::remakeCurrentMessage (const juce::MidiMessage& message)
 {
-    // Made once per incoming message, and only when a modulator takes it.
+    // Made once per incoming message, and only when a modulator takes it. Only its bytes are
+    // read, so no match pattern is built for it.
     if (! currentMessageMade)
     {
-        currentMessage.clear();
-        currentMessage.addMidiMessage (message);
+        auto& items = currentMessage.getMidiMessageArray();
+        items.clearQuick();
+        items.add (ZarvoMidiMessageEx (message));
         currentMessageMade = true;
     }
 
