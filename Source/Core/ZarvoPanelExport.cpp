@@ -3,7 +3,6 @@
 #include "Core/ZarvoLog.h"
 #include "Core/ZarvoPanelFile.h"
 
-
 namespace
 {
 void bringCodeIntoTree (juce::ValueTree methods, const juce::File& luaFolder)
@@ -33,13 +32,6 @@ void bringCodeIntoTree (juce::ValueTree methods, const juce::File& luaFolder)
         child.setProperty (Ids::luaMethodSource, 0, nullptr);
         child.setProperty (Ids::luaMethodCode, code, nullptr);
     }
-}
-
-juce::MemoryBlock compressedTree (const juce::ValueTree& tree)
-{
-    juce::MemoryOutputStream stream;
-    ZarvoPanelFile::writeBinary (stream, tree, true);
-    return stream.getMemoryBlock();
 }
 } // namespace
 
@@ -76,15 +68,15 @@ juce::String ZarvoPanelExport::writeExport (juce::ValueTree exportCopy, const ju
 {
     if (panelBlock != nullptr && resourceBlock != nullptr)
     {
-        *panelBlock = compressedTree (exportCopy);
-        *resourceBlock = compressedTree (exportList);
+        *panelBlock = ZarvoPanelFile::toBytes (exportCopy, PanelFileBinaryCompressed);
+        *resourceBlock = ZarvoPanelFile::toBytes (exportList, PanelFileBinaryCompressed);
         return {};
     }
 
     if (panelBlock == nullptr && destination != juce::File() && destination.hasWriteAccess())
     {
         exportCopy.appendChild (exportList.createCopy(), nullptr);
-        if (! ZarvoPanelFile::replaceFileContents (destination, compressedTree (exportCopy)))
+        if (! ZarvoPanelFile::replaceFileContents (destination, ZarvoPanelFile::toBytes (exportCopy, PanelFileBinaryCompressed)))
             return "Can't export panel, writing the file failed: " + destination.getFullPathName();
 
         return {};
