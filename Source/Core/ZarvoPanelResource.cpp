@@ -59,11 +59,6 @@ juce::int64 ZarvoPanelResource::getHashCode() const
     return (juce::int64) tree[Ids::resourceHash];
 }
 
-juce::Time ZarvoPanelResource::getLoadedTime() const
-{
-    return juce::Time ((juce::int64) tree[Ids::resourceLoadedTime]);
-}
-
 void ZarvoPanelResource::load()
 {
     const auto hash = (juce::uint64) file.getFullPathName().hashCode64()

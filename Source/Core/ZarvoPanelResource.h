@@ -53,9 +53,6 @@ public:
     /** Returns `resourceHash`. */
     juce::int64 getHashCode() const;
 
-    /** Returns `resourceLoadedTime`. */
-    juce::Time getLoadedTime() const;
-
     /** Refreshes hash, load time and size; a Data resource reads its bytes the first time. */
     void load();
 

@@ -288,11 +288,6 @@ juce::Font ZarvoPanelResourceManager::getResourceAsFont (const juce::String& nam
     return {};
 }
 
-bool ZarvoPanelResourceManager::isResourceFileName (const juce::File& file) const
-{
-    return getResourceIndex (file.getFileNameWithoutExtension()) >= 0;
-}
-
 juce::Array<ZarvoPanelResource*> ZarvoPanelResourceManager::getResources() const
 {
     return { resources.begin(), resources.size() };

@@ -105,9 +105,6 @@ public:
     /** Returns the named resource's font, or the default font. */
     juce::Font getResourceAsFont (const juce::String& name);
 
-    /** True when a resource is named like the file's name without extension. */
-    bool isResourceFileName (const juce::File& file) const;
-
     /** Returns the resources in order. */
     juce::Array<ZarvoPanelResource*> getResources() const;
 
