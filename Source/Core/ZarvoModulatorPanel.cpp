@@ -80,18 +80,28 @@ int ZarvoModulatorPanel::getGlobalVariable (int index)
 
 double ZarvoModulatorPanel::evaluateFunction (const juce::String& functionName, const double* p, int numParameters)
 {
+    enum class Function
+    {
+        ceil, abs, floor, mod, fmod, pow, gte, gt, lte, lt, eq, max, min, setBit, isBitSet, clearBit,
+        setBitRangeAsInt, getBitRangeAsInt, setGlobal, getModulatorByVstIndex, getModulatorByCustomIndex
+    };
+
     struct Entry
     {
         const char* name;
         int numParameters;
+        Function function;
     };
 
     static constexpr Entry table[] = {
-        { "ceil", 1 }, { "abs", 1 }, { "floor", 1 }, { "mod", 2 }, { "fmod", 2 }, { "pow", 2 },
-        { "gte", 4 }, { "gt", 4 }, { "lte", 4 }, { "lt", 4 }, { "eq", 4 }, { "max", 2 }, { "min", 2 },
-        { "setBit", 3 }, { "isBitSet", 2 }, { "clearBit", 2 }, { "setBitRangeAsInt", 4 },
-        { "getBitRangeAsInt", 3 }, { "setGlobal", 2 }, { "getModulatorByVstIndex", 1 },
-        { "getModulatorByCustomIndex", 1 }
+        { "ceil", 1, Function::ceil }, { "abs", 1, Function::abs }, { "floor", 1, Function::floor },
+        { "mod", 2, Function::mod }, { "fmod", 2, Function::fmod }, { "pow", 2, Function::pow },
+        { "gte", 4, Function::gte }, { "gt", 4, Function::gt }, { "lte", 4, Function::lte }, { "lt", 4, Function::lt },
+        { "eq", 4, Function::eq }, { "max", 2, Function::max }, { "min", 2, Function::min },
+        { "setBit", 3, Function::setBit }, { "isBitSet", 2, Function::isBitSet }, { "clearBit", 2, Function::clearBit },
+        { "setBitRangeAsInt", 4, Function::setBitRangeAsInt }, { "getBitRangeAsInt", 3, Function::getBitRangeAsInt },
+        { "setGlobal", 2, Function::setGlobal }, { "getModulatorByVstIndex", 1, Function::getModulatorByVstIndex },
+        { "getModulatorByCustomIndex", 1, Function::getModulatorByCustomIndex }
     };
 
     const Entry* entry = nullptr;
@@ -114,90 +124,93 @@ double ZarvoModulatorPanel::evaluateFunction (const juce::String& functionName, 
         return 1.0;
     }
 
-    const juce::String name (entry->name);
-
-    if (name == "ceil")     return std::ceil (p[0]);
-    if (name == "abs")      return std::abs (p[0]);
-    if (name == "floor")    return std::floor (p[0]);
-    if (name == "fmod")     return std::fmod (p[0], p[1]);
-    if (name == "pow")      return std::pow (p[0], p[1]);
-    if (name == "gte")      return choose (p[0] >= p[1], p);
-    if (name == "gt")       return choose (p[0] > p[1], p);
-    if (name == "lte")      return choose (p[0] <= p[1], p);
-    if (name == "lt")       return choose (p[0] < p[1], p);
-    if (name == "eq")       return choose (p[0] == p[1], p);
-    if (name == "max")      return p[1] > p[0] ? p[1] : p[0];
-    if (name == "min")      return p[1] < p[0] ? p[1] : p[0];
-
-    if (name == "mod")
+    switch (entry->function)
     {
-        const auto divisor = truncateTo<juce::int64> (p[1]);
+        case Function::ceil:    return std::ceil (p[0]);
+        case Function::abs:     return std::abs (p[0]);
+        case Function::floor:   return std::floor (p[0]);
+        case Function::fmod:    return std::fmod (p[0], p[1]);
+        case Function::pow:     return std::pow (p[0], p[1]);
+        case Function::gte:     return choose (p[0] >= p[1], p);
+        case Function::gt:      return choose (p[0] > p[1], p);
+        case Function::lte:     return choose (p[0] <= p[1], p);
+        case Function::lt:      return choose (p[0] < p[1], p);
+        case Function::eq:      return choose (p[0] == p[1], p);
+        case Function::max:     return p[1] > p[0] ? p[1] : p[0];
+        case Function::min:     return p[1] < p[0] ? p[1] : p[0];
 
-        if (divisor == 0)
+        case Function::mod:
         {
-            logWarning ("ZARVO::expr: mod division by zero");
-            return 0.0;
+            const auto divisor = truncateTo<juce::int64> (p[1]);
+
+            if (divisor == 0)
+            {
+                logWarning ("ZARVO::expr: mod division by zero");
+                return 0.0;
+            }
+
+            return (double) (truncateTo<juce::int64> (p[0]) % divisor);
         }
 
-        return (double) (truncateTo<juce::int64> (p[0]) % divisor);
-    }
-
-    if (name == "setBit" || name == "clearBit")
-    {
-        const auto bit = asInt (p[1]);
-        const auto set = name == "setBit" && p[2] != 0.0;
-        auto pattern = asPattern (p[0]);
-
-        if (juce::isPositiveAndBelow (bit, 32))
-            pattern = set ? (pattern | (1u << bit)) : (pattern & ~(1u << bit));
-
-        return (double) pattern;
-    }
-
-    if (name == "isBitSet")
-    {
-        const auto bit = asInt (p[1]);
-        return juce::isPositiveAndBelow (bit, 32) && (asPattern (p[0]) & (1u << bit)) != 0 ? 1.0 : 0.0;
-    }
-
-    if (name == "setBitRangeAsInt")
-    {
-        const auto start = asInt (p[1]);
-        const auto numBits = juce::jmin (asInt (p[2]), 32);
-        auto pattern = (juce::uint64) asPattern (p[0]);
-
-        if (numBits > 0 && juce::isPositiveAndBelow (start, 32))
+        case Function::setBit:
+        case Function::clearBit:
         {
-            const auto mask = lowBitMask (numBits) << start;
-            pattern = (pattern & ~mask) | (((juce::uint64) asPattern (p[3]) << start) & mask);
+            const auto bit = asInt (p[1]);
+            const auto set = entry->function == Function::setBit && p[2] != 0.0;
+            auto pattern = asPattern (p[0]);
+
+            if (juce::isPositiveAndBelow (bit, 32))
+                pattern = set ? (pattern | (1u << bit)) : (pattern & ~(1u << bit));
+
+            return (double) pattern;
         }
 
-        return (double) (juce::uint32) pattern;
+        case Function::isBitSet:
+        {
+            const auto bit = asInt (p[1]);
+            return juce::isPositiveAndBelow (bit, 32) && (asPattern (p[0]) & (1u << bit)) != 0 ? 1.0 : 0.0;
+        }
+
+        case Function::setBitRangeAsInt:
+        {
+            const auto start = asInt (p[1]);
+            const auto numBits = juce::jmin (asInt (p[2]), 32);
+            auto pattern = (juce::uint64) asPattern (p[0]);
+
+            if (numBits > 0 && juce::isPositiveAndBelow (start, 32))
+            {
+                const auto mask = lowBitMask (numBits) << start;
+                pattern = (pattern & ~mask) | (((juce::uint64) asPattern (p[3]) << start) & mask);
+            }
+
+            return (double) (juce::uint32) pattern;
+        }
+
+        case Function::getBitRangeAsInt:
+        {
+            const auto start = asInt (p[1]);
+            const auto numBits = juce::jmin (asInt (p[2]), 32);
+
+            if (numBits <= 0 || ! juce::isPositiveAndBelow (start, 32))
+                return 0.0;
+
+            return (double) (((juce::uint64) asPattern (p[0]) >> start) & lowBitMask (numBits));
+        }
+
+        case Function::setGlobal:
+            if (deferredGlobalChanges != nullptr && &deferredGlobalChanges->panel == this)
+                deferredGlobalChanges->changes.add ({ asInt (p[0]), asInt (p[1]) });
+            else
+                setGlobalVariable (asInt (p[0]), asInt (p[1]));
+
+            return (double) asInt (p[1]);
+
+        case Function::getModulatorByVstIndex:
+            return modulatorValueOrMinusOne (getModulatorByVstIndex (asInt (p[0])));
+
+        case Function::getModulatorByCustomIndex:
+            return modulatorValueOrMinusOne (getModulatorByCustomIndex (asInt (p[0])));
     }
 
-    if (name == "getBitRangeAsInt")
-    {
-        const auto start = asInt (p[1]);
-        const auto numBits = juce::jmin (asInt (p[2]), 32);
-
-        if (numBits <= 0 || ! juce::isPositiveAndBelow (start, 32))
-            return 0.0;
-
-        return (double) (((juce::uint64) asPattern (p[0]) >> start) & lowBitMask (numBits));
-    }
-
-    if (name == "setGlobal")
-    {
-        if (deferredGlobalChanges != nullptr && &deferredGlobalChanges->panel == this)
-            deferredGlobalChanges->changes.add ({ asInt (p[0]), asInt (p[1]) });
-        else
-            setGlobalVariable (asInt (p[0]), asInt (p[1]));
-
-        return (double) asInt (p[1]);
-    }
-
-    if (name == "getModulatorByVstIndex")
-        return modulatorValueOrMinusOne (getModulatorByVstIndex (asInt (p[0])));
-
-    return modulatorValueOrMinusOne (getModulatorByCustomIndex (asInt (p[0])));
+    return 1.0;
 }
