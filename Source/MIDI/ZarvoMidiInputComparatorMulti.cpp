@@ -85,17 +85,7 @@ void ZarvoMidiInputComparatorMulti::match (const juce::MidiMessage& message)
 const ZarvoPatternMap::Entry* ZarvoMidiInputComparatorMulti::findMatch()
 {
     const auto data = accumulatedMessage.getData();
-
-    if (const auto* hit = patternCache.findFirst ([&data] (const ZarvoCacheDataMulti& cached)
-                                                  { return compareWithWildcard (cached.entry->pattern, data); }))
-        return hit->entry;
-
-    const auto* entry = patternMap.findFirstMatch (data.getData(), data.getSize());
-
-    if (entry != nullptr)
-        patternCache.update ({ entry });
-
-    return entry;
+    return patternMap.findFirstMatch (data.getData(), data.getSize(), patternCache);
 }
 
 int ZarvoMidiInputComparatorMulti::getNumCollectedBytes() const

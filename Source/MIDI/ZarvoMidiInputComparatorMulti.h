@@ -1,6 +1,5 @@
 #pragma once
 
-#include "MIDI/ZarvoMatchCache.h"
 #include "MIDI/ZarvoMidiMessage.h"
 #include "MIDI/ZarvoPatternMap.h"
 
@@ -39,14 +38,6 @@ public:
     int getNumCollectedBytes() const;
 
 private:
-    struct ZarvoCacheDataMulti
-    {
-        const ZarvoPatternMap::Entry* entry = nullptr;
-
-        bool isEmpty() const noexcept                                   { return entry == nullptr; }
-        bool isSameAs (const ZarvoCacheDataMulti& other) const noexcept { return ! isEmpty() && entry == other.entry; }
-    };
-
     static constexpr int numTypes = 15;
 
     void timerCallback() override;
@@ -58,7 +49,7 @@ private:
     ZarvoMidiMessage accumulatedMessage;
     std::array<int, numTypes> typeFlags {};
     juce::SortedSet<int> patternLengths;
-    ZarvoMatchCache<ZarvoCacheDataMulti> patternCache;
+    ZarvoPatternMap::HitCache patternCache;
     const int source;
     juce::ReadWriteLock& lock;
 

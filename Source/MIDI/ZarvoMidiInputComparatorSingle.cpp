@@ -13,20 +13,6 @@ juce::String starLine()
     return "\n" + juce::String::repeatedString ("*", 77) + "\n";
 }
 
-bool matchesPattern (const juce::MemoryBlock& pattern, const juce::uint8* data, size_t size)
-{
-    if (pattern.getSize() != size)
-        return false;
-
-    const auto* bytes = static_cast<const juce::uint8*> (pattern.getData());
-
-    for (size_t i = 0; i < size; ++i)
-        if (bytes[i] != 0xff && bytes[i] != data[i])
-            return false;
-
-    return true;
-}
-
 juce::String targetLines (const ZarvoMapData& entry)
 {
     juce::String text;
@@ -88,24 +74,13 @@ void ZarvoMidiInputComparatorSingle::matchSysEx (const juce::MidiMessage& messag
     if (message.getRawDataSize() == 0 || message.getRawData()[0] != 0xf0)
         return;
 
-    const auto* data = message.getRawData();
-    const auto size = (size_t) message.getRawDataSize();
-
-    const auto* hit = sysexCache.findFirst ([&] (const ZarvoCacheDataMulti& cached)
-    {
-        return matchesPattern (cached.entry->pattern, data, size);
-    });
-
-    const auto* entry = hit != nullptr ? hit->entry : sysexMap.findFirstMatch (data, size);
+    const auto* entry = sysexMap.findFirstMatch (message.getRawData(), (size_t) message.getRawDataSize(), sysexCache);
 
     if (entry == nullptr)
         return;
 
     for (auto* target : entry->data.targets)
         deliver (*target, message);
-
-    if (hit == nullptr)
-        sysexCache.update ({ entry });
 }
 
 void ZarvoMidiInputComparatorSingle::matchNumber (const juce::MidiMessage& message, int mapIndex)

@@ -41,14 +41,6 @@ private:
         bool isSameAs (const ZarvoCacheDataSingle& other) const noexcept { return ! isEmpty() && ! other.isEmpty() && number == other.number; }
     };
 
-    struct ZarvoCacheDataMulti
-    {
-        const ZarvoPatternMap::Entry* entry = nullptr;
-
-        bool isEmpty() const noexcept                                   { return entry == nullptr; }
-        bool isSameAs (const ZarvoCacheDataMulti& other) const noexcept { return ! isEmpty() && entry == other.entry; }
-    };
-
     static constexpr int numNumberMaps = 8;
 
     static int getMapIndex (int messageType) noexcept;
@@ -61,7 +53,7 @@ private:
     ZarvoMidiMessage currentMessage;
     bool currentMessageMade = false;
     ZarvoPatternMap sysexMap;
-    ZarvoMatchCache<ZarvoCacheDataMulti> sysexCache;
+    ZarvoPatternMap::HitCache sysexCache;
     std::array<std::map<int, ZarvoMapData>, numNumberMaps> numberMaps;
     std::array<ZarvoMatchCache<ZarvoCacheDataSingle>, numNumberMaps> numberCaches;
     const int source;

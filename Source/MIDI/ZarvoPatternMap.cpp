@@ -46,6 +46,34 @@ const ZarvoPatternMap::Entry* ZarvoPatternMap::findFirstMatch (const void* data,
     return best != nullptr ? &best->second : nullptr;
 }
 
+const ZarvoPatternMap::Entry* ZarvoPatternMap::findFirstMatch (const void* data, size_t numBytes, HitCache& cache) const
+{
+    if (const auto* hit = cache.findFirst ([&] (const Hit& cached) { return matches (cached.entry->pattern, data, numBytes); }))
+        return hit->entry;
+
+    const auto* entry = findFirstMatch (data, numBytes);
+
+    if (entry != nullptr)
+        cache.update ({ entry });
+
+    return entry;
+}
+
+bool ZarvoPatternMap::matches (const juce::MemoryBlock& pattern, const void* data, size_t numBytes)
+{
+    if (pattern.getSize() != numBytes)
+        return false;
+
+    const auto* patternBytes = static_cast<const juce::uint8*> (pattern.getData());
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+
+    for (size_t i = 0; i < numBytes; ++i)
+        if (patternBytes[i] != 0xff && patternBytes[i] != bytes[i])
+            return false;
+
+    return true;
+}
+
 void ZarvoPatternMap::clear()
 {
     shapes.clear();

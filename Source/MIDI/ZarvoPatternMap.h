@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MIDI/ZarvoMatchCache.h"
+
 #include <juce_core/juce_core.h>
 
 #include <map>
@@ -31,6 +33,17 @@ public:
         ZarvoMapData data;
     };
 
+    /** A place of a cache of recent hits: the entry hit, or null. */
+    struct Hit
+    {
+        const Entry* entry = nullptr;
+
+        bool isEmpty() const noexcept                   { return entry == nullptr; }
+        bool isSameAs (const Hit& other) const noexcept { return ! isEmpty() && entry == other.entry; }
+    };
+
+    using HitCache = ZarvoMatchCache<Hit>;
+
     ZarvoPatternMap() = default;
 
     /** Files a modulator under a pattern, after the modulators already filed under it. */
@@ -38,6 +51,11 @@ public:
 
     /** Returns the entry of smallest key whose pattern matches the bytes, or null. */
     const Entry* findFirstMatch (const void* data, size_t numBytes) const;
+
+    /** Returns the first entry of the cache whose pattern matches the bytes; without one, the entry
+        of findFirstMatch, which is then put into the cache. Null when nothing matches.
+    */
+    const Entry* findFirstMatch (const void* data, size_t numBytes, HitCache& cache) const;
 
     /** Removes every entry. */
     void clear();
@@ -67,6 +85,7 @@ private:
         std::unordered_map<std::string, EntryMap::const_iterator> entriesByFixedBytes;
     };
 
+    static bool matches (const juce::MemoryBlock& pattern, const void* data, size_t numBytes);
     static std::string fixedBytes (const void* data, size_t numBytes, const std::string& wildcards);
 
     EntryMap entries;
