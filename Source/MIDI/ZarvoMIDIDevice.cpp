@@ -15,7 +15,8 @@ ZarvoMIDIDevice::ZarvoMIDIDevice (ZarvoMIDIDeviceManager& manager, int index, co
                                   const juce::String& identifier, bool isInput)
     : deviceManager (manager),
       deviceTree (Ids::midiDev),
-      portName (name)
+      portName (name),
+      sendLogName (name + "[JUCE]")
 {
     deviceTree.setProperty (Ids::midiDevState, false, nullptr);
     deviceTree.setProperty (Ids::name, name, nullptr);
@@ -152,7 +153,7 @@ void ZarvoMIDIDevice::sendMidiMessage (const juce::MidiMessage& message, double 
     }
 
     if (auto* log = ZarvoLog::globalLog.load())
-        log->logMidiMessage (portName + "[JUCE]", message, -1.0, LogMidiOut);
+        log->logMidiMessage (sendLogName, message, -1.0, LogMidiOut);
 }
 
 void ZarvoMIDIDevice::sendMidiBuffer (const juce::MidiBuffer& buffer, double offsetMs)
@@ -165,7 +166,7 @@ void ZarvoMIDIDevice::sendMidiBuffer (const juce::MidiBuffer& buffer, double off
     }
 
     if (auto* log = ZarvoLog::globalLog.load())
-        log->logMidiBuffer (portName + "[JUCE]", buffer, LogMidiOut);
+        log->logMidiBuffer (sendLogName, buffer, LogMidiOut);
 }
 
 void ZarvoMIDIDevice::addListener (Listener* listener)

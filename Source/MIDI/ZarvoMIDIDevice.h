@@ -107,7 +107,8 @@ private:
     double lastMessageSentTime = 0.0;
     juce::MidiBuffer sendBuffer;
     LockedListenerList deviceListeners;
-    const juce::String portName; // for log lines written off the message thread
+    const juce::String portName;    // for log lines written off the message thread
+    const juce::String sendLogName; // the device name of send log lines
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ZarvoMIDIDevice)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoMIDIDevice)
