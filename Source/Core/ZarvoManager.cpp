@@ -141,6 +141,11 @@ juce::Result ZarvoManager::addInstancePanel()
 void ZarvoManager::buildManagerTree()
 {
     managerTree.addListener (this);
+    appendServiceTrees();
+}
+
+void ZarvoManager::appendServiceTrees()
+{
     managerTree.appendChild (midiDeviceManager.getManagerTree(), nullptr);
     managerTree.appendChild (windowManager.getManagerTree(), nullptr);
 }
@@ -469,8 +474,7 @@ void ZarvoManager::restoreState (const juce::ValueTree& savedTree)
 
         // Panels that stay open keep their trees below the settings tree, so the next saved state holds them.
         managerTree.removeAllChildren (nullptr);
-        managerTree.appendChild (midiDeviceManager.getManagerTree(), nullptr);
-        managerTree.appendChild (windowManager.getManagerTree(), nullptr);
+        appendServiceTrees();
 
         for (auto* panel : panels)
             managerTree.appendChild (panel->getObjectTree(), nullptr);

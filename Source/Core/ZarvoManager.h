@@ -268,6 +268,7 @@ private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void timerCallback (int timerId) override;
     void restartAutoSave();
+    void appendServiceTrees();
     juce::Result addInstancePanel();
 
     Owner& owner;
