@@ -15,10 +15,6 @@ public:
     /** Closes the settings file, writing unsaved changes. */
     ~ZarvoProperties();
 
-    /** Returns the framework's application properties; the user settings are best reached through
-        getUserSettings, which checks the file when it opens it. */
-    juce::ApplicationProperties& getProperties() noexcept        { return applicationProperties; }
-
     /** Opens the settings file on the first call and returns it. A file that cannot be read or
         is not whole gives no values, is logged, and is left as it is until the next change. */
     juce::PropertiesFile* getUserSettings();
