@@ -383,12 +383,12 @@ int ZarvoManager::getNumModulators (bool hostOnly) const
     if (! hostOnly)
         return modulators.size() + 1;
 
-    return managerVst != nullptr ? managerVst->getLargestIndex() + 1 : 128;
+    return managerVst->getLargestIndex() + 1;
 }
 
 ZarvoModulator* ZarvoManager::getModulatorByVstIndex (int index) const
 {
-    return managerVst != nullptr ? managerVst->get (index) : nullptr;
+    return managerVst->get (index);
 }
 
 int ZarvoManager::getNextVstIndex() const
