@@ -195,20 +195,16 @@ void ZarvoMIDIDevice::handleIncomingMidiMessage (juce::MidiInput*, const juce::M
     if (auto* log = ZarvoLog::globalLog.load())
         log->logMidiMessage (portName, message, -1.0, LogMidiIn);
 
-    if (message.isSysEx())
-    {
-        deviceListeners.call ([&message] (Listener& l) { l.handleMIDIFromDevice (message); });
-        return;
-    }
-
+    // System messages, SysEx among them, have channel 0 and go to every listener.
     const auto channel = message.getChannel();
 
     deviceListeners.call ([&message, channel] (Listener& l)
     {
-        const auto wanted = l.getListenerInputMidiChannel();
+        if (channel != 0)
+            if (const auto wanted = l.getListenerInputMidiChannel(); wanted != channel && wanted != 0)
+                return;
 
-        if (wanted == channel || wanted == 0 || channel == 0)
-            l.handleMIDIFromDevice (message);
+        l.handleMIDIFromDevice (message);
     });
 }
 
