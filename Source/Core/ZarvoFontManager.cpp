@@ -81,7 +81,6 @@ void ZarvoFontManager::reloadFonts()
 void ZarvoFontManager::reloadOSFonts()
 {
     osFontList.clear();
-    osTypefaceNames = juce::Font::findAllTypefaceNames();
     juce::Font::findFonts (osFontList);
 }
 
@@ -162,8 +161,8 @@ juce::Font ZarvoFontManager::getFontForMenuIndex (int index) const
 
 juce::String ZarvoFontManager::getDefaultMonoFontName() const
 {
-    return osTypefaceNames.contains ("Courier New", false) ? juce::String ("Courier New")
-                                                            : juce::Font::getDefaultMonospacedFontName();
+    return findByTypefaceName (osFontList, "Courier New") != nullptr ? juce::String ("Courier New")
+                                                                     : juce::Font::getDefaultMonospacedFontName();
 }
 
 juce::Font ZarvoFontManager::getFontFromString (const juce::String& text) const

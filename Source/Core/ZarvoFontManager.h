@@ -31,7 +31,7 @@ public:
     /** Refills the OS, built-in, imported and default sets, in this order. */
     void reloadFonts();
 
-    /** Refills the OS typeface names and one font per installed typeface. */
+    /** Refills the fonts, one per installed typeface. */
     void reloadOSFonts();
 
     /** Refills the built-in set with the eleven embedded fonts. */
@@ -98,7 +98,6 @@ public:
 private:
     ActiveResources activePanelResources;
     juce::Array<juce::Font> osFontList;
-    juce::StringArray osTypefaceNames;
     juce::Array<juce::Font> builtInFontList;
     juce::Array<juce::Font> importedFontList;
     juce::Array<juce::Font> defaultFontList;
