@@ -105,9 +105,7 @@ void ZarvoPanelMIDISnapshot::gather()
             modulator->getProcessor().addMidiMessagesToBuffer (snapshotBuffer);
     }
 
-    showProgress = (bool) panel.getProperty (Ids::panelMidiSnapshotShowProgress);
-
-    if (! showProgress)
+    if (! (bool) panel.getProperty (Ids::panelMidiSnapshotShowProgress))
     {
         progressWindow.reset();
     }

@@ -60,7 +60,6 @@ private:
     std::unique_ptr<juce::AlertWindow> progressWindow;
     juce::String progressMessage;
     juce::CriticalSection snapshotLock;
-    bool showProgress = false;
     ZarvoMidiInputPanel& panel;
     juce::MidiBuffer snapshotBuffer;
     std::atomic<int> delay { 50 };
