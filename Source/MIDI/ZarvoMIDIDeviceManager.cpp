@@ -7,6 +7,11 @@
 namespace
 {
 const juce::String noDevice ("-- None");
+
+bool isDeviceOfPort (const ZarvoMIDIDevice& device, const juce::MidiDeviceInfo& port)
+{
+    return device.getIdentifier() == port.identifier && device.getName() == port.name;
+}
 } // namespace
 
 ZarvoMIDIDeviceManager::ZarvoMIDIDeviceManager (juce::ChangeBroadcaster& managerOwner,
@@ -73,7 +78,7 @@ void ZarvoMIDIDeviceManager::rebuildList (DeviceList& list, const juce::Array<ju
             ZarvoMIDIDevice* device = nullptr;
 
             for (int k = 0; k < list.size() && device == nullptr; ++k)
-                if (list[k]->getIdentifier() == port.identifier && list[k]->getName() == port.name)
+                if (isDeviceOfPort (*list[k], port))
                     device = list.removeAndReturn (k);
 
             if (device != nullptr)
@@ -262,7 +267,7 @@ void ZarvoMIDIDeviceManager::midiPortGone (const juce::MidiDeviceInfo& port, boo
         const juce::ScopedLock sl (list.getLock());
 
         for (auto* device : list)
-            if (device->getIdentifier() == port.identifier && device->getName() == port.name)
+            if (isDeviceOfPort (*device, port))
                 matching.add (device);
     }
 
