@@ -12,8 +12,8 @@ constexpr int registeringOptions = ZarvoPanel::inputFromHost | ZarvoPanel::outpu
 /** Reads the options from the tree, which may tell this listener before the panel's own. */
 bool isHostRoutingOn (const juce::ValueTree& panelTree)
 {
-    for (auto option : { ZarvoPanel::inputFromHost, ZarvoPanel::outputToHost, ZarvoPanel::thruH2H, ZarvoPanel::thruH2D })
-        if ((bool) panelTree[ZarvoPanel::getMidiOptionIdentifier (option)])
+    for (int option = 1; option <= registeringOptions; option <<= 1)
+        if ((option & registeringOptions) != 0 && (bool) panelTree[ZarvoPanel::getMidiOptionIdentifier (option)])
             return true;
 
     return false;
