@@ -390,7 +390,7 @@ juce::String ZarvoLuaMethodManager::getTemplateForProperty (const juce::String& 
 
 juce::String ZarvoLuaMethodManager::getDefaultMethodCode (const juce::String& methodName, const juce::String& linkedProperty) const
 {
-    if (linkedProperty.isEmpty() || linkedProperty == "-- None")
+    if (isNoneOrEmpty (linkedProperty))
         return "function " + methodName + "()\n\t-- Your method code here\nend";
 
     return getTemplateForProperty (methodName, linkedProperty);
