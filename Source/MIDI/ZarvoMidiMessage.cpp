@@ -67,6 +67,15 @@ void checkTableBytes (const luabind::object& table)
     }
 }
 
+/** Puts a number into an item, as its value when the item carries the number as its value. */
+void setItemNumber (ZarvoMidiMessageEx& item, int number)
+{
+    if (item.isNumberAsValue())
+        item.setValue (number);
+    else
+        item.setNumber (number);
+}
+
 const ZarvoMidiMessageEx& defaultItem()
 {
     static const ZarvoMidiMessageEx item;
@@ -323,22 +332,12 @@ void ZarvoMidiMessage::setNumber (int number)
     if (storedType == Multi)
     {
         for (auto& item : messageArray)
-        {
-            if (item.isNumberAsValue())
-                item.setValue (number);
-            else
-                item.setNumber (number);
-        }
+            setItemNumber (item, number);
     }
     else if (isType (storedType, { CC, Aftertouch, ChannelPressure, NoteOn, NoteOff, ProgramChange, PitchWheel })
              && ! messageArray.isEmpty())
     {
-        auto& item = messageArray.getReference (0);
-
-        if (item.isNumberAsValue())
-            item.setValue (number);
-        else
-            item.setNumber (number);
+        setItemNumber (messageArray.getReference (0), number);
     }
 }
 
