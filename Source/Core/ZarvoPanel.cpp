@@ -1375,6 +1375,9 @@ juce::String ZarvoPanel::intListToString (const juce::Array<int>& values)
 
 void ZarvoPanel::setGlobalVariable (int index, int value)
 {
+    const auto isStored = index < numDefaultGlobalVariables;
+    juce::Array<int> copy;
+
     {
         const juce::ScopedLock lock (globalVariables.getLock());
 
@@ -1386,19 +1389,13 @@ void ZarvoPanel::setGlobalVariable (int index, int value)
         }
 
         globalVariables.set (index, value);
-    }
 
-    if (index < numDefaultGlobalVariables)
-    {
-        juce::Array<int> copy;
-
-        {
-            const juce::ScopedLock lock (globalVariables.getLock());
+        if (isStored)
             copy.addArray (globalVariables);
-        }
-
-        setProperty (Ids::panelGlobalVariables, intListToString (copy), true);
     }
+
+    if (isStored)
+        setProperty (Ids::panelGlobalVariables, intListToString (copy), true);
 
     runCallback (globalChangedCallback, index, value);
 }
