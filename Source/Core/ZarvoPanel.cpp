@@ -36,6 +36,13 @@ juce::String colourText (juce::uint32 argb)
     return juce::String::toHexString ((int) argb);
 }
 
+/** A folder beside the panel file, inside the one named after the file: "<panel>/resources", "<panel>/lua". */
+juce::File getPanelSubfolder (const juce::String& panelFilePath, const char* name)
+{
+    const juce::File panelFile (panelFilePath);
+    return panelFile.getParentDirectory().getChildFile (panelFile.getFileNameWithoutExtension()).getChildFile (name);
+}
+
 /** A component without an on-screen control: it keeps its saved tree under the modulator's tree,
     so that a panel restores, runs and saves again without a user interface. */
 class HeadlessComponent final : public ZarvoModulatorComponent
@@ -1456,8 +1463,7 @@ void ZarvoPanel::luaManagerChanged()
 
 juce::File ZarvoPanel::getResourcesDirectory() const
 {
-    const juce::File panelFile (panelTree[Ids::panelFilePath].toString());
-    return panelFile.getParentDirectory().getChildFile (panelFile.getFileNameWithoutExtension()).getChildFile ("resources");
+    return getPanelSubfolder (panelTree[Ids::panelFilePath].toString(), "resources");
 }
 
 bool ZarvoPanel::getOverwriteResources() const
@@ -1477,8 +1483,7 @@ void ZarvoPanel::resourcesChanged()
 
 juce::File ZarvoPanel::getLuaDirectory() const
 {
-    const juce::File panelFile (panelTree[Ids::panelFilePath].toString());
-    return panelFile.getParentDirectory().getChildFile (panelFile.getFileNameWithoutExtension()).getChildFile ("lua");
+    return getPanelSubfolder (panelTree[Ids::panelFilePath].toString(), "lua");
 }
 
 juce::File ZarvoPanel::getLuaMethodSourceFile (const juce::ValueTree& methodTree) const
