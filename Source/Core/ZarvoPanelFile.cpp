@@ -471,26 +471,27 @@ bool ZarvoPanelFile::replaceFileContents (const juce::File& file, const juce::Me
     return temporary.overwriteTargetFileWithTemporary();
 }
 
-juce::Result ZarvoPanelFile::saveXml (const juce::File& file, const juce::ValueTree& tree, bool compressed)
+juce::Result ZarvoPanelFile::save (const juce::File& file, const juce::ValueTree& tree, int fileType)
 {
-    if (! file.hasWriteAccess())
-        return juce::Result::fail ("savePanelXml now write access to file: " + file.getFullPathName());
+    const juce::String caller (fileType == PanelFileXML || fileType == PanelFileXMLCompressed ? "savePanelXml" : "savePanelBin");
 
-    if (! replaceFileContents (file, toBytes (tree, compressed ? PanelFileXMLCompressed : PanelFileXML)))
-        return juce::Result::fail ("savePanelXml replaceWithData() failed on destination file " + file.getFullPathName());
+    if (! file.hasWriteAccess())
+        return juce::Result::fail (caller + " now write access to file: " + file.getFullPathName());
+
+    if (! replaceFileContents (file, toBytes (tree, fileType)))
+        return juce::Result::fail (caller + " replaceWithData() failed on destination file " + file.getFullPathName());
 
     return juce::Result::ok();
 }
 
+juce::Result ZarvoPanelFile::saveXml (const juce::File& file, const juce::ValueTree& tree, bool compressed)
+{
+    return save (file, tree, compressed ? PanelFileXMLCompressed : PanelFileXML);
+}
+
 juce::Result ZarvoPanelFile::saveBinary (const juce::File& file, const juce::ValueTree& tree, bool compressed)
 {
-    if (! file.hasWriteAccess())
-        return juce::Result::fail ("savePanelBin now write access to file: " + file.getFullPathName());
-
-    if (! replaceFileContents (file, toBytes (tree, compressed ? PanelFileBinaryCompressed : PanelFileBinary)))
-        return juce::Result::fail ("savePanelBin replaceWithData() failed on destination file " + file.getFullPathName());
-
-    return juce::Result::ok();
+    return save (file, tree, compressed ? PanelFileBinaryCompressed : PanelFileBinary);
 }
 
 juce::Result ZarvoPanelFile::open (const juce::File& file, juce::ValueTree& tree)

@@ -39,6 +39,10 @@ public:
         stays as it was when that fails. */
     static bool replaceFileContents (const juce::File& file, const juce::MemoryBlock& data);
 
+    /** Writes the tree in one of the four forms (PanelFileXML .. PanelFileBinaryCompressed); fails
+        with the "savePanelXml ..." texts for the XML forms, the "savePanelBin ..." texts otherwise. */
+    static juce::Result save (const juce::File& file, const juce::ValueTree& tree, int fileType);
+
     /** Writes ".panel" or ".panelz"; fails with the "savePanelXml ..." texts. */
     static juce::Result saveXml (const juce::File& file, const juce::ValueTree& tree, bool compressed);
 
