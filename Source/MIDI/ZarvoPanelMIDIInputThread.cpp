@@ -104,12 +104,11 @@ int ZarvoPanelMIDIInputThread::getListenerInputMidiChannel()
 
 void ZarvoPanelMIDIInputThread::handleMIDIFromDevice (const juce::MidiMessage& message)
 {
+    if (message.getRawDataSize() <= 1 && panel.getMidiOptionBool (Option::realtimeIgnore))
+        return;
+
     {
         const juce::ScopedWriteLock lock (threadLock);
-
-        if (panel.getMidiOptionBool (Option::realtimeIgnore) && message.getRawDataSize() <= 1)
-            return;
-
         const auto closeToPrevious = message.isNoteOnOrOff() || message.isMidiClock();
         deviceInputBuffer.addEvent (message, numDeviceEvents + (closeToPrevious ? 1 : 2));
         ++numDeviceEvents;
