@@ -191,10 +191,12 @@ juce::Result ZarvoPanelFileOperations::saveToOwnFile (const juce::File& file)
 
 juce::Result ZarvoPanelFileOperations::savePanelFile (const juce::File& file, int fileType)
 {
-    if (fileType == PanelFileXML || fileType == PanelFileXMLCompressed)
-        return savePanelXml (file, fileType == PanelFileXMLCompressed);
+    panel.notifyPanelSaved (fileType, file);
 
-    return savePanelBin (file, fileType == PanelFileBinaryCompressed);
+    if (! file.hasWriteAccess())
+        dialogs.showWarning ("Can't save panel", "I can't write to the specified file");
+
+    return ZarvoPanelFile::save (file, panel.getObjectTree(), fileType);
 }
 
 juce::File ZarvoPanelFileOperations::savePanelAs (const juce::File& startLocation, bool isXml, bool isCompressed)
@@ -223,28 +225,12 @@ juce::File ZarvoPanelFileOperations::savePanelAs (const juce::File& startLocatio
 
 juce::Result ZarvoPanelFileOperations::savePanelXml (const juce::File& file, bool isCompressed)
 {
-    panel.notifyPanelSaved (isCompressed ? PanelFileXMLCompressed : PanelFileXML, file);
-
-    if (file == juce::File() || ! file.hasWriteAccess())
-    {
-        dialogs.showWarning ("Can't save panel", "I can't write to the specified file");
-        return juce::Result::fail ("savePanelXml now write access to file: " + file.getFullPathName());
-    }
-
-    return ZarvoPanelFile::saveXml (file, panel.getObjectTree(), isCompressed);
+    return savePanelFile (file, isCompressed ? PanelFileXMLCompressed : PanelFileXML);
 }
 
 juce::Result ZarvoPanelFileOperations::savePanelBin (const juce::File& file, bool isCompressed)
 {
-    panel.notifyPanelSaved (isCompressed ? PanelFileBinaryCompressed : PanelFileBinary, file);
-
-    if (file == juce::File() || ! file.hasWriteAccess())
-    {
-        dialogs.showWarning ("Can't save panel", "I can't write to the specified file");
-        return juce::Result::fail ("savePanelBin now write access to file: " + file.getFullPathName());
-    }
-
-    return ZarvoPanelFile::saveBinary (file, panel.getObjectTree(), isCompressed);
+    return savePanelFile (file, isCompressed ? PanelFileBinaryCompressed : PanelFileBinary);
 }
 
 juce::File ZarvoPanelFileOperations::exportPanel (int commandId)
