@@ -241,11 +241,6 @@ ZarvoPanel* ZarvoManager::addPanel (const juce::ValueTree& savedTree, bool showE
     return panel;
 }
 
-ZarvoPanel* ZarvoManager::addPanelFromTree (const juce::ValueTree& savedTree)
-{
-    return savedTree.isValid() ? addPanel (savedTree, true) : nullptr;
-}
-
 juce::String ZarvoManager::getUniquePanelName (const juce::String& baseName) const
 {
     auto candidate = baseName;
@@ -274,15 +269,6 @@ ZarvoPanel* ZarvoManager::getPanel (const juce::String& name) const
 ZarvoPanel* ZarvoManager::getPanel (int index) const
 {
     return panels[index];
-}
-
-ZarvoPanel* ZarvoManager::getPanelByUID (const juce::String& uid) const
-{
-    for (auto* panel : panels)
-        if (panel->getProperty (Ids::panelUID).toString() == uid)
-            return panel;
-
-    return nullptr;
 }
 
 ZarvoPanel* ZarvoManager::getActivePanel() const

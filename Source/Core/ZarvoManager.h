@@ -172,9 +172,6 @@ public:
         flag it becomes the active panel. */
     ZarvoPanel* addPanel (const juce::ValueTree& savedTree, bool showEditor);
 
-    /** addPanel with the flag on for a valid tree; null otherwise. */
-    ZarvoPanel* addPanelFromTree (const juce::ValueTree& savedTree);
-
     /** Returns the base name, numbered when a panel has it. */
     juce::String getUniquePanelName (const juce::String& baseName) const;
 
@@ -186,9 +183,6 @@ public:
 
     /** Returns the panel at a position, or null. */
     ZarvoPanel* getPanel (int index) const;
-
-    /** Returns the first panel with that `panelUID`, or null. */
-    ZarvoPanel* getPanelByUID (const juce::String& uid) const;
 
     /** Returns the number of open panels. */
     int getNumPanels() const noexcept                               { return panels.size(); }
