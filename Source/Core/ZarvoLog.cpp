@@ -61,6 +61,12 @@ juce::String midiText (int mask, const juce::MidiMessage& message, double time)
 
 std::atomic<ZarvoLog*> ZarvoLog::globalLog { nullptr };
 
+void ZarvoLog::logToGlobal (const juce::String& text, int level)
+{
+    if (auto* log = globalLog.load())
+        log->logMessage (text, level);
+}
+
 ZarvoLog::ZarvoLog (bool shouldLogToFile)
 {
     globalLog = this;

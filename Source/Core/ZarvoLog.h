@@ -65,6 +65,9 @@ public:
     /** The newest live log, or null; log through it only when it is not null. */
     static std::atomic<ZarvoLog*> globalLog;
 
+    /** Logs through the global log when there is one; callable from any thread. */
+    static void logToGlobal (const juce::String& text, int level);
+
     /** Logs a text at a level; callable from any thread, never blocks on delivery. */
     void logMessage (const juce::String& text, int level);
 

@@ -364,8 +364,7 @@ void mergeMidiData (const ZarvoMidiMessage& source, ZarvoMidiMessage& destinatio
 
     if (from.size() != to.size())
     {
-        if (auto* log = ZarvoLog::globalLog.load())
-            log->logMessage ("mergeMidiData two incompatible midi messages passed in (number of sub messages inside)", LogWarn);
+        ZarvoLog::logToGlobal ("mergeMidiData two incompatible midi messages passed in (number of sub messages inside)", LogWarn);
 
         return;
     }

@@ -25,8 +25,8 @@ void bringCodeIntoTree (juce::ValueTree methods, const juce::File& luaFolder)
         juce::String code;
         if (! juce::File::isAbsolutePath (path) && file.isAChildOf (luaFolder))
             code = file.loadFileAsString();
-        else if (auto* log = ZarvoLog::globalLog.load())
-            log->logMessage ("ZarvoPanel::prepareTreeForExport method file \"" + path + "\" lies outside the panel's Lua folder", LogWarn);
+        else
+            ZarvoLog::logToGlobal ("ZarvoPanel::prepareTreeForExport method file \"" + path + "\" lies outside the panel's Lua folder", LogWarn);
 
         child.removeProperty (Ids::luaMethodSourcePath, nullptr);
         child.setProperty (Ids::luaMethodSource, 0, nullptr);

@@ -8,12 +8,6 @@
 
 namespace
 {
-void logError (const juce::String& text)
-{
-    if (auto* log = ZarvoLog::globalLog.load())
-        log->logMessage (text, LogError);
-}
-
 juce::Result fileFailure (const juce::String& problem, const juce::File& file)
 {
     return juce::Result::fail (problem + ": " + file.getFullPathName());
@@ -393,7 +387,7 @@ juce::Result parseXml (const juce::String& text, const juce::File& file, juce::V
 {
     if (const auto problem = findStructureProblem (text); problem.isNotEmpty())
     {
-        logError ("ZarvoPanel::openXmlPanel can't parse file contents as XML");
+        ZarvoLog::logToGlobal ("ZarvoPanel::openXmlPanel can't parse file contents as XML", LogError);
         return fileFailure ("The panel file " + problem, file);
     }
 
@@ -401,7 +395,7 @@ juce::Result parseXml (const juce::String& text, const juce::File& file, juce::V
     const auto element = document.getDocumentElement();
     if (element == nullptr)
     {
-        logError ("ZarvoPanel::openXmlPanel can't parse file contents as XML");
+        ZarvoLog::logToGlobal ("ZarvoPanel::openXmlPanel can't parse file contents as XML", LogError);
         return fileFailure ("The panel file is not valid XML (" + document.getLastParseError() + ")", file);
     }
 
@@ -517,7 +511,7 @@ juce::Result ZarvoPanelFile::openXml (const juce::File& file, juce::ValueTree& t
         const auto type = getFileType (file);
         if (type != PanelFileXML && type != PanelFileXMLCompressed)
         {
-            logError ("ZarvoPanel::openXmlPanel unknown file type");
+            ZarvoLog::logToGlobal ("ZarvoPanel::openXmlPanel unknown file type", LogError);
             return fileFailure ("Not an XML panel file", file);
         }
 
@@ -526,7 +520,7 @@ juce::Result ZarvoPanelFile::openXml (const juce::File& file, juce::ValueTree& t
         if (loaded.failed())
         {
             if (type == PanelFileXMLCompressed)
-                logError ("ZarvoPanel::openXmlPanel can't create input stream for file: " + file.getFullPathName());
+                ZarvoLog::logToGlobal ("ZarvoPanel::openXmlPanel can't create input stream for file: " + file.getFullPathName(), LogError);
 
             return loaded;
         }
@@ -538,7 +532,7 @@ juce::Result ZarvoPanelFile::openXml (const juce::File& file, juce::ValueTree& t
         const auto inflated = decompress (data.getData(), data.getSize(), text);
         if (inflated.failed())
         {
-            logError ("ZarvoPanel::openXmlPanel can't parse file contents as XML");
+            ZarvoLog::logToGlobal ("ZarvoPanel::openXmlPanel can't parse file contents as XML", LogError);
             return fileFailure ("The compressed panel file " + inflated.getErrorMessage(), file);
         }
 
@@ -547,7 +541,7 @@ juce::Result ZarvoPanelFile::openXml (const juce::File& file, juce::ValueTree& t
 
     if (result.failed())
     {
-        logError ("ZarvoPanel::openXmlPanel can't open panel");
+        ZarvoLog::logToGlobal ("ZarvoPanel::openXmlPanel can't open panel", LogError);
         tree = {};
     }
 

@@ -11,12 +11,6 @@
 
 namespace
 {
-void logLine (const juce::String& text, int level)
-{
-    if (auto* log = ZarvoLog::globalLog.load())
-        log->logMessage (text, level);
-}
-
 // A file of a full path text; the empty file for any other text.
 juce::File fileFromPath (const juce::String& path)
 {
@@ -127,7 +121,7 @@ void ZarvoPanelFileOperations::setDialogs (Dialogs newDialogs)
 //==============================================================================
 juce::Result ZarvoPanelFileOperations::savePanel()
 {
-    logLine ("ZarvoPanel::savePanel", LogDebug);
+    ZarvoLog::logToGlobal ("ZarvoPanel::savePanel", LogDebug);
 
     const auto wasDirty = getPanelIsDirty();
     setPanelIsDirty (false);

@@ -6,12 +6,6 @@
 
 namespace
 {
-void logLine (const juce::String& text, int level)
-{
-    if (auto* log = ZarvoLog::globalLog.load())
-        log->logMessage (text, level);
-}
-
 bool askToDeleteOldFolder()
 {
     return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Are you sure?",
@@ -78,7 +72,7 @@ void ZarvoPanelResourceManager::updateResourceDirectory()
 
     if (newDirectory != juce::File() && ! newDirectory.isDirectory() && ! newDirectory.createDirectory())
     {
-        logLine ("ZarvoResourceManager::ctor failed to create resources directory", LogError);
+        ZarvoLog::logToGlobal ("ZarvoResourceManager::ctor failed to create resources directory", LogError);
         resourceDirectory = juce::File();
         return;
     }
@@ -182,7 +176,7 @@ juce::Result ZarvoPanelResourceManager::restoreResources (const juce::ValueTree&
                 if (owner.getShowDialogs())
                     dialogs.showWarning (result.getErrorMessage());
                 else
-                    logLine (result.getErrorMessage(), LogWarn);
+                    ZarvoLog::logToGlobal (result.getErrorMessage(), LogWarn);
             }
         }
     }
@@ -205,9 +199,9 @@ void ZarvoPanelResourceManager::restoreFromSourceFiles (const juce::ValueTree& s
         const auto source = base.getChildFile (path);
         if (juce::File::isAbsolutePath (path) || base == juce::File() || ! source.isAChildOf (base))
         {
-            logLine ("ZarvoPanelResourceManager::restoreFromSourceFiles source file \"" + path
-                         + "\" lies outside the panel's resources folder, resource \"" + name + "\" not restored",
-                     LogWarn);
+            ZarvoLog::logToGlobal ("ZarvoPanelResourceManager::restoreFromSourceFiles source file \"" + path
+                                       + "\" lies outside the panel's resources folder, resource \"" + name + "\" not restored",
+                                   LogWarn);
             continue;
         }
 

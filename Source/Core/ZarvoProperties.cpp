@@ -76,9 +76,8 @@ juce::PropertiesFile* ZarvoProperties::getUserSettings()
             const juce::ScopedLock lock (settings->getLock());
             settings->getAllProperties().clear();
 
-            if (auto* log = ZarvoLog::globalLog.load())
-                log->logMessage ("The settings file " + file.getFullPathName() + " could not be read, the defaults are used",
-                                 LogWarn);
+            ZarvoLog::logToGlobal ("The settings file " + file.getFullPathName() + " could not be read, the defaults are used",
+                                   LogWarn);
         }
     }
 

@@ -160,8 +160,7 @@ int add_file_and_line (lua_State* state)
 
     if (lua_getstack (state, 1, &record) == 0)
     {
-        if (auto* log = ZarvoLog::globalLog.load())
-            log->logMessage ("add_file_and_line() failed at lua_getstack, unknown error occured", LogLuaError);
+        ZarvoLog::logToGlobal ("add_file_and_line() failed at lua_getstack, unknown error occured", LogLuaError);
 
         // The handler's single result becomes the error: hand the original message back.
         return 1;

@@ -13,15 +13,6 @@
 
 extern "C" int luaopen_bit (lua_State* state);
 
-namespace
-{
-void logIfPossible (const juce::String& text, int level)
-{
-    if (auto* log = ZarvoLog::globalLog.load())
-        log->logMessage (text, level);
-}
-} // namespace
-
 ZarvoLuaManager::ZarvoLuaManager (Owner& ownerPanel)
     : managerTree (Ids::luaManager),
       owner (ownerPanel)
@@ -30,7 +21,7 @@ ZarvoLuaManager::ZarvoLuaManager (Owner& ownerPanel)
 
     if (owner.isLuaDisabled())
     {
-        logIfPossible ("ZarvoLuaManager::ctor, lua is disabled", LogInfo);
+        ZarvoLog::logToGlobal ("ZarvoLuaManager::ctor, lua is disabled", LogInfo);
         managerTree.addChild (methodManager->getManagerTree(), -1, nullptr);
         return;
     }
@@ -103,7 +94,7 @@ bool ZarvoLuaManager::runCode (const juce::String& code, const juce::String& chu
                            : "(error object is a " + juce::String (luaL_typename (luaState, -1)) + " value)";
 
     lastError = "ERROR: " + message;
-    logIfPossible (lastError, LogLuaError);
+    ZarvoLog::logToGlobal (lastError, LogLuaError);
     lua_settop (luaState, top);
     return false;
 }

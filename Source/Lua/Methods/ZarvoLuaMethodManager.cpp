@@ -17,12 +17,6 @@ const juce::String builtInGroupName ("Built-In");
 const juce::String errorMarker ("Error message: ");
 const juce::Colour editorErrorColour { 0xffff0000 };
 
-void logIfPossible (const juce::String& text, int level)
-{
-    if (auto* log = ZarvoLog::globalLog.load())
-        log->logMessage (text, level);
-}
-
 juce::ValueTree findGroupByUuid (const juce::ValueTree& parent, const juce::String& uuidText)
 {
     for (const auto& child : parent)
@@ -382,9 +376,9 @@ juce::String ZarvoLuaMethodManager::getTemplateForProperty (const juce::String& 
         return text.replace ("__method_name", methodName).trim();
     }
 
-    logIfPossible ("ZarvoLuaMethodManager::getTemplateForProperty failed to find template for this method "
-                       + methodName.quoted() + " propertyName " + propertyName.quoted(),
-                   LogError);
+    ZarvoLog::logToGlobal ("ZarvoLuaMethodManager::getTemplateForProperty failed to find template for this method "
+                               + methodName.quoted() + " propertyName " + propertyName.quoted(),
+                           LogError);
     return {};
 }
 
@@ -476,7 +470,7 @@ lua_State* ZarvoLuaMethodManager::getState() const
 ZarvoLuaMethodManager::CallStart ZarvoLuaMethodManager::startCall (ZarvoLuaMethod& method, bool skipsWithoutFunction)
 {
     if (debug.load())
-        logIfPossible ("ZarvoLuaMethodManager::call " + method.getName(), LogInfo);
+        ZarvoLog::logToGlobal ("ZarvoLuaMethodManager::call " + method.getName(), LogInfo);
 
     if (isLuaDisabled() || getState() == nullptr)
         return CallStart::luaDisabled;
@@ -555,13 +549,13 @@ void ZarvoLuaMethodManager::reportError (ZarvoLuaMethod& method, const juce::Str
                 juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK");
         });
 
-        logIfPossible ("Callback error: [" + name + "] " + errorText + " " + lastError + ".\nMethod disabled", LogLuaError);
+        ZarvoLog::logToGlobal ("Callback error: [" + name + "] " + errorText + " " + lastError + ".\nMethod disabled", LogLuaError);
     }
     else
     {
         const auto markerStart = lastError.lastIndexOf (errorMarker);
         const auto tail = markerStart >= 0 ? lastError.substring (markerStart + errorMarker.length()) : lastError;
-        logIfPossible ("Callback error: [" + name + "]\n" + tail + ".\nMethod disabled", LogLuaError);
+        ZarvoLog::logToGlobal ("Callback error: [" + name + "]\n" + tail + ".\nMethod disabled", LogLuaError);
     }
 
     post ([this, text = lastError]
