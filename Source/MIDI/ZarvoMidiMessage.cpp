@@ -634,19 +634,19 @@ const ZarvoMidiMessageEx& ZarvoMidiMessage::getReference (int index) const
     return juce::isPositiveAndBelow (index, messageArray.size()) ? messageArray.getReference (index) : defaultItem();
 }
 
-juce::MidiBuffer ZarvoMidiMessage::getMidiBuffer (int startSample)
+juce::MidiBuffer ZarvoMidiMessage::getMidiBuffer (int startSample) const
 {
-    midiBuffer.clear();
+    juce::MidiBuffer buffer;
 
     for (int i = 0; i < messageArray.size(); ++i)
     {
         const auto& message = messageArray.getReference (i).message;
 
         if (message.getRawDataSize() > 0)
-            midiBuffer.addEvent (message, startSample + i);
+            buffer.addEvent (message, startSample + i);
     }
 
-    return midiBuffer;
+    return buffer;
 }
 
 juce::MemoryBlock ZarvoMidiMessage::getData() const

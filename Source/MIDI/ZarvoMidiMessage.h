@@ -88,7 +88,7 @@ public:
     void setMultiList (const juce::String& listText);
 
     /** Returns the sub-messages at sample positions start, start + 1, ... */
-    juce::MidiBuffer getMidiBuffer (int startSample);
+    juce::MidiBuffer getMidiBuffer (int startSample) const;
 
     /** Returns sub-message i; an index out of range gives a default item. */
     const ZarvoMidiMessageEx& getReference (int index) const;
@@ -147,7 +147,6 @@ private:
     ZarvoGlobalVariables globalVariables;
     int storedNumber = 1;
     int storedType = ZarvoMidiMessageType::None;
-    juce::MidiBuffer midiBuffer;
     juce::MemoryBlock patternData;
     bool listening = false;
     bool restoring = false;
