@@ -2,6 +2,7 @@
 #include "Core/ZarvoIDs.h"
 #include "Core/ZarvoManager.h"
 #include "Core/ZarvoPanel.h"
+#include "Core/ZarvoPanelFile.h"
 #include "Native/ZarvoResourceBlock.h"
 #include "Native/ZarvoX11Keyboard.h"
 
@@ -49,14 +50,12 @@ bool copyProgramFile (const juce::File& source, const juce::File& target)
         && temporary.overwriteTargetFileWithTemporary();
 }
 
+// Writes the text with "\n" line ends.
 bool replaceFileWithText (const juce::File& file, const juce::String& text)
 {
-    if (! file.getParentDirectory().createDirectory())
-        return false;
-
-    juce::TemporaryFile temporary (file);
-    return temporary.getFile().replaceWithText (text, false, false, "\n")
-        && temporary.overwriteTargetFileWithTemporary();
+    const auto unixText = text.removeCharacters ("\r");
+    return file.getParentDirectory().createDirectory()
+        && ZarvoPanelFile::replaceFileContents (file, juce::MemoryBlock (unixText.toRawUTF8(), unixText.getNumBytesAsUTF8()));
 }
 
 // A value of a desktop entry key: the string escapes of the desktop entry format.
