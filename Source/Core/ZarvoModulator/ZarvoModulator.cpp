@@ -397,12 +397,6 @@ bool ZarvoModulator::deleteComponent()
     return true;
 }
 
-void ZarvoModulator::restoreMidiMessage (const juce::ValueTree& savedMidiTree)
-{
-    if (auto* message = getMidiMessage (ZarvoMIDIDeviceType::outputDevice))
-        message->restoreState (savedMidiTree);
-}
-
 void ZarvoModulator::setReference (const juce::String& modulatorName)
 {
     if (modulatorName == noneText)

@@ -125,9 +125,6 @@ public:
     /** Removes and deletes the component; false when there is none. */
     bool deleteComponent();
 
-    /** Restores the main MIDI message from a saved `midi` tree. */
-    void restoreMidiMessage (const juce::ValueTree& savedMidiTree);
-
     /** Links to the panel's modulator of that name; "-- None" unlinks. */
     void setReference (const juce::String& modulatorName);
 
