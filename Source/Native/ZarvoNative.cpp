@@ -1,4 +1,5 @@
 #include "Native/ZarvoNative.h"
+#include "Core/ZarvoPanelFile.h"
 
 #if JUCE_LINUX
  #include "Native/ZarvoLinux.h"
@@ -58,7 +59,12 @@ juce::Result ZarvoNative::sendKeyPressEvent (const juce::KeyPress&)
 
 juce::StringArray ZarvoNative::getPanelFileExtensions()
 {
-    return { ".panel", ".panelz", ".bpanel", ".bpanelz" };
+    juce::StringArray extensions;
+
+    for (int type = PanelFileXML; type <= PanelFileBinaryCompressed; ++type)
+        extensions.add (ZarvoPanelFile::getExtension (type));
+
+    return extensions;
 }
 
 juce::String ZarvoNative::getFileTypeName (const juce::String& extension)
