@@ -170,7 +170,7 @@ ZarvoMidiMessage* ZarvoModulator::getMidiMessage (int deviceType) const
 
 ZarvoMidiMessage* ZarvoModulator::getMidiMessagePtr (int deviceType) const
 {
-    return processor.getMidiMessagePtr (deviceType);
+    return processor.getMidiMessage (deviceType);
 }
 
 juce::Identifier ZarvoModulator::getComponentType() const

@@ -271,12 +271,6 @@ void ZarvoModulatorProcessor::addMidiMessagesToBuffer (juce::MidiBuffer& buffer)
     ::addMidiMessagesToBuffer (buffer, *mainMessage);
 }
 
-ZarvoMidiMessage* ZarvoModulatorProcessor::getMidiMessagePtr (int deviceType) const
-{
-    const juce::ScopedReadLock lock (processorLock);
-    return getMidiMessage (deviceType);
-}
-
 bool ZarvoModulatorProcessor::getLinkedToGlobal() const
 {
     const juce::ScopedReadLock lock (processorLock);

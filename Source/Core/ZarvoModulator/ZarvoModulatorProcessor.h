@@ -90,11 +90,9 @@ public:
     /** Returns the value as the host sees it, 0 to 1; 0 when the range is empty. */
     float getValueNormalised() const;
 
-    /** Returns the controller message for the controller device, else the main message. */
+    /** Returns the controller message for the controller device, else the main message; both live
+        as long as the processor, so no lock is needed to pick one. */
     ZarvoMidiMessage* getMidiMessage (int deviceType) const noexcept;
-
-    /** As getMidiMessage, selected under the lock. */
-    ZarvoMidiMessage* getMidiMessagePtr (int deviceType) const;
 
     /** Adds the main message's sub-messages to a buffer at sample position 1, read under the lock. */
     void addMidiMessagesToBuffer (juce::MidiBuffer& buffer) const;
