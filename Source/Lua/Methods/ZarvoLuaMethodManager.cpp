@@ -34,6 +34,12 @@ juce::ValueTree findGroupByUuid (const juce::ValueTree& parent, const juce::Stri
     return {};
 }
 
+// The text of the uuid, or of a new one when it is null.
+juce::String uuidTextOrNew (const juce::Uuid& uuid)
+{
+    return (uuid.isNull() ? juce::Uuid() : uuid).toString();
+}
+
 template <typename Function>
 void forEachMethodTree (const juce::ValueTree& tree, Function&& function)
 {
@@ -188,7 +194,7 @@ void ZarvoLuaMethodManager::addGroup (const juce::String& name, const juce::Uuid
 {
     juce::ValueTree group (Ids::luaMethodGroup);
     group.setProperty (Ids::name, name, nullptr);
-    group.setProperty (Ids::uuid, (uuid.isNull() ? juce::Uuid() : uuid).toString(), nullptr);
+    group.setProperty (Ids::uuid, uuidTextOrNew (uuid), nullptr);
 
     if (parentUuid.isNull())
     {
@@ -223,7 +229,7 @@ void ZarvoLuaMethodManager::addMethod (const juce::ValueTree& group, const juce:
     methodTree.setProperty (Ids::luaMethodCode, code.isNotEmpty() ? code : getDefaultMethodCode (name, linkedProperty), nullptr);
     methodTree.setProperty (Ids::luaMethodLinkedProperty, linkedProperty, nullptr);
     methodTree.setProperty (Ids::luaMethodSource, 0, nullptr);
-    methodTree.setProperty (Ids::uuid, (uuid.isNull() ? juce::Uuid() : uuid).toString(), nullptr);
+    methodTree.setProperty (Ids::uuid, uuidTextOrNew (uuid), nullptr);
 
     target.appendChild (methodTree, nullptr);
     owner.getOwner().luaManagerChanged();
@@ -244,7 +250,7 @@ juce::ValueTree ZarvoLuaMethodManager::makeFileMethodTree (const juce::File& fil
     methodTree.setProperty (Ids::luaMethodSourcePath,
                             inLuaDirectory ? file.getRelativePathFrom (luaDirectory) : file.getFullPathName(), nullptr);
     methodTree.setProperty (Ids::luaMethodSource, 1, nullptr);
-    methodTree.setProperty (Ids::uuid, (uuid.isNull() ? juce::Uuid() : uuid).toString(), nullptr);
+    methodTree.setProperty (Ids::uuid, uuidTextOrNew (uuid), nullptr);
     return methodTree;
 }
 
