@@ -68,7 +68,13 @@ void ZarvoMidiInputComparatorMulti::match (const juce::MidiMessage& message)
                 for (auto* target : entry->data.targets)
                 {
                     target->getProcessor().setValueFromMIDI (accumulatedMessage, source);
-                    panel.queueMultiMidiMatch (accumulatedMessage);
+
+                    // A copy shares its tree with its source and writes its first message into it,
+                    // which would make the collected list a single message for the next target;
+                    // the queue gets a copy of a message with a tree of its own.
+                    ZarvoMidiMessage received;
+                    received.getMidiMessageArray().addArray (accumulatedMessage.getMidiMessageArray());
+                    panel.queueMultiMidiMatch (received);
                 }
 
                 matched = true;

@@ -172,6 +172,8 @@ TEST (ZarvoPanelMidiInput, AnNrpnListAndASysExWithAWildcardSetTheirModulators)
     HeadlessManager manager;
     Wire wire (manager);
     auto builder = wiredPanel();
+    builder.method ("multiReceived", "function multiReceived (message) received = (received or '') .. message:getSize() .. ';' end")
+           .property (Ids::luaPanelMidiMultiReceived, "multiReceived");
 
     auto nrpn = builder.addModulator ("Nrpn", Ids::uiSlider);
     juce::ValueTree list (Ids::midi);
@@ -181,6 +183,11 @@ TEST (ZarvoPanelMidiInput, AnNrpnListAndASysExWithAWildcardSetTheirModulators)
     list.setProperty (Ids::midiMessageZarvoNumber, 300, nullptr);
     nrpn.setProperty (Ids::modulatorMax, 16383, nullptr);
     nrpn.appendChild (list, nullptr);
+
+    // A second modulator on the same list takes the same value.
+    auto twin = builder.addModulator ("NrpnTwin", Ids::uiSlider);
+    twin.setProperty (Ids::modulatorMax, 16383, nullptr);
+    twin.appendChild (list.createCopy(), nullptr);
 
     auto sysex = builder.addModulator ("Level", Ids::uiSlider);
     juce::ValueTree formula (Ids::midi);
@@ -198,8 +205,12 @@ TEST (ZarvoPanelMidiInput, AnNrpnListAndASysExWithAWildcardSetTheirModulators)
         wire.write ("In", bytes);
 
     EXPECT_TRUE (runMessageLoopUntil ([&] { return (int) savedValue (*panel, "Nrpn") == 133
+                                                   && (int) savedValue (*panel, "NrpnTwin") == 133
                                                    && (int) savedValue (*panel, "Level") == 0x55; }))
-        << savedValue (*panel, "Nrpn").toString() << " " << savedValue (*panel, "Level").toString();
+        << savedValue (*panel, "Nrpn").toString() << " " << savedValue (*panel, "NrpnTwin").toString()
+        << " " << savedValue (*panel, "Level").toString();
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return luaGlobal (*panel, "received") == "12;12;"; })) << "one whole list per modulator: "
+                                                                                                    << luaGlobal (*panel, "received");
     EXPECT_EQ (panel->getModulatorByName ("Cutoff")->getModulatorValue(), 0);
 }
 
