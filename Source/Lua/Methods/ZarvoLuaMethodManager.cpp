@@ -34,6 +34,18 @@ juce::ValueTree findGroupByUuid (const juce::ValueTree& parent, const juce::Stri
     return {};
 }
 
+// The comma-separated names of a template element, unquoted.
+juce::StringArray getTemplateNames (const juce::XmlElement& element)
+{
+    juce::StringArray names;
+    names.addTokens (element.getStringAttribute (Ids::name), ",", "\"'");
+
+    for (auto& name : names)
+        name = name.unquoted();
+
+    return names;
+}
+
 // The text of the uuid, or of a new one when it is null.
 juce::String uuidTextOrNew (const juce::Uuid& uuid)
 {
@@ -347,11 +359,7 @@ juce::StringArray ZarvoLuaMethodManager::getTemplateList() const
     juce::StringArray list ("-- None");
 
     for (auto* element : templates->getChildWithTagNameIterator (Ids::luaMethod.toString()))
-    {
-        juce::StringArray names;
-        names.addTokens (element->getStringAttribute (Ids::name), ",", "\"'");
-        list.add (names[0].unquoted());
-    }
+        list.add (getTemplateNames (*element)[0]);
 
     return list;
 }
@@ -360,15 +368,7 @@ juce::String ZarvoLuaMethodManager::getTemplateForProperty (const juce::String& 
 {
     for (auto* element : templates->getChildWithTagNameIterator (Ids::luaMethod.toString()))
     {
-        juce::StringArray names;
-        names.addTokens (element->getStringAttribute (Ids::name), ",", "\"'");
-
-        bool matches = false;
-
-        for (const auto& item : names)
-            matches = matches || item.unquoted() == propertyName;
-
-        if (! matches)
+        if (! getTemplateNames (*element).contains (propertyName))
             continue;
 
         auto text = getEmbeddedText (element->getStringAttribute (Ids::resource));
