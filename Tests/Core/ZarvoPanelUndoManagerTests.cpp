@@ -218,3 +218,12 @@ TEST_F (ZarvoPanelUndoManagerTest, OnlyAChangedPanelAsksBeforeClosing)
     EXPECT_TRUE (panel->getFileOperations().canClose (true));
     EXPECT_EQ (questions.size(), 1);
 }
+
+TEST_F (ZarvoPanelUndoManagerTest, AValueSentAgainUnchangedRecordsNoChange)
+{
+    auto& processor = panel->getModulatorByName ("cutoff")->getProcessor();
+    processor.setValue ({ processor.getValue(), ZarvoModulatorValue::changedByGUI }, true, false);
+
+    EXPECT_EQ (titleAfterMessages(), "Synth");
+    EXPECT_FALSE (undoManager->canUndo());
+}

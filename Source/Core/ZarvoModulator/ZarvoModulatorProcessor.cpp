@@ -167,8 +167,10 @@ void ZarvoModulatorProcessor::handleAsyncUpdate()
         globalIndex = globalVariableIndex;
     }
 
+    // Removed so that the write below is heard as a change; without undo, since together the two
+    // writes change nothing the user could undo.
     if ((double) owner.getProperty (Ids::modulatorValue) == (double) value)
-        owner.removeProperty (Ids::modulatorValue);
+        owner.getObjectTree().removeProperty (Ids::modulatorValue, nullptr);
 
     owner.setProperty (Ids::modulatorValue, value, false);
 
