@@ -6,8 +6,7 @@
 
 ZarvoManagerVst::ZarvoManagerVst()
 {
-    if (auto* log = ZarvoLog::globalLog.load())
-        log->logMessage ("ZarvoManagerVst::ctor", LogDebug);
+    ZarvoLog::logToGlobal ("ZarvoManagerVst::ctor", LogDebug);
 }
 
 void ZarvoManagerVst::set (ZarvoModulator& modulator, int index)

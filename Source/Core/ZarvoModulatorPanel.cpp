@@ -10,11 +10,6 @@
 
 namespace
 {
-void logWarning (const juce::String& text)
-{
-    if (auto* log = ZarvoLog::globalLog.load())
-        log->logMessage (text, LogWarn);
-}
 
 // Truncates toward zero; NaN gives 0 and values beyond the type's range give its ends.
 template <typename Integer>
@@ -120,7 +115,7 @@ double ZarvoModulatorPanel::evaluateFunction (const juce::String& functionName, 
 
     if (entry->numParameters != numParameters)
     {
-        logWarning ("ZARVO::expr: " + functionName + " incorrent number of parameters " + juce::String (numParameters));
+        ZarvoLog::logToGlobal ("ZARVO::expr: " + functionName + " incorrent number of parameters " + juce::String (numParameters), LogWarn);
         return 1.0;
     }
 
@@ -145,7 +140,7 @@ double ZarvoModulatorPanel::evaluateFunction (const juce::String& functionName, 
 
             if (divisor == 0)
             {
-                logWarning ("ZARVO::expr: mod division by zero");
+                ZarvoLog::logToGlobal ("ZARVO::expr: mod division by zero", LogWarn);
                 return 0.0;
             }
 

@@ -19,12 +19,6 @@ namespace
 const juce::String noneText ("-- None");
 constexpr int numDefaultGlobalVariables = 64;
 
-void logLine (const juce::String& text, int level)
-{
-    if (auto* log = ZarvoLog::globalLog.load())
-        log->logMessage (text, level);
-}
-
 bool isStaticComponentType (const juce::Identifier& type)
 {
     return type == Ids::uiArrow || type == Ids::uiGroup || type == Ids::uiTabs || type == Ids::uiImage
@@ -282,7 +276,7 @@ juce::File ZarvoPanel::getResourceStorageDirectory() const
 
     if (! isPlainName (uid))
     {
-        logLine ("ZarvoPanel::getResourceStorageDirectory panelUID \"" + uid + "\" is not a plain name, no resource folder", LogWarn);
+        ZarvoLog::logToGlobal ("ZarvoPanel::getResourceStorageDirectory panelUID \"" + uid + "\" is not a plain name, no resource folder", LogWarn);
         return {};
     }
 
@@ -545,7 +539,7 @@ void ZarvoPanel::inputMatchingChanged (bool modulatorRemoved)
 
 juce::Result ZarvoPanel::restoreState (const juce::ValueTree& savedTree)
 {
-    logLine ("ZarvoPanel::restoreState", LogDebug);
+    ZarvoLog::logToGlobal ("ZarvoPanel::restoreState", LogDebug);
     setRestoreState (true);
     panelTree.removeProperty (Ids::panelScheme, nullptr);
 
@@ -627,9 +621,9 @@ void ZarvoPanel::restoreModulators (const juce::ValueTree& savedTree)
         const auto& componentType = known->second;
 
         if (type.isEmpty())
-            logLine ("ZarvoPanel::restoreState modulator \"" + saved[Ids::name].toString() + "\" has no component type, restored as static", LogWarn);
+            ZarvoLog::logToGlobal ("ZarvoPanel::restoreState modulator \"" + saved[Ids::name].toString() + "\" has no component type, restored as static", LogWarn);
         else if (! isStaticComponentType (componentType) && ! saved.getChildWithName (Ids::midi).isValid())
-            logLine ("ZarvoPanel::restoreState modulator \"" + saved[Ids::name].toString() + "\" has no MIDI message, keeping the default one", LogWarn);
+            ZarvoLog::logToGlobal ("ZarvoPanel::restoreState modulator \"" + saved[Ids::name].toString() + "\" has no MIDI message, keeping the default one", LogWarn);
 
         // Built from its saved tree before its tree joins the panel's, so that no listener above
         // it hears the restore property by property.
@@ -642,7 +636,7 @@ void ZarvoPanel::restoreModulators (const juce::ValueTree& savedTree)
 
 void ZarvoPanel::bootstrapPanel (bool applyInitialProgram)
 {
-    logLine ("ZarvoPanel::bootstrapPanel", LogDebug);
+    ZarvoLog::logToGlobal ("ZarvoPanel::bootstrapPanel", LogDebug);
 
     if (getRestoreState())
         return;
@@ -668,7 +662,7 @@ void ZarvoPanel::bootstrapPanel (bool applyInitialProgram)
 
     if ((bool) panelTree[Ids::panelMidiSnapshotAfterLoad])
     {
-        logLine ("Snapshot on load selected, sending now", LogInfo);
+        ZarvoLog::logToGlobal ("Snapshot on load selected, sending now", LogInfo);
         sendSnapshot();
     }
 
@@ -708,7 +702,7 @@ void ZarvoPanel::resourcesLoaded()
 void ZarvoPanel::notify (const juce::String& text, ZarvoNotificationType type)
 {
     runCallback (messageHandlerCallback, text, (int) type);
-    logLine (text, LogInfo);
+    ZarvoLog::logToGlobal (text, LogInfo);
 }
 
 juce::String ZarvoPanel::getVersionString (bool withName, bool withTime, const juce::String& separator) const
@@ -877,7 +871,7 @@ void ZarvoPanel::resolveCallback (Callback callback, const juce::String& methodN
     luaCallbacks[(size_t) callback] = method;
 
     if (method == nullptr && methodName != noneText)
-        logLine ("ZarvoPanel: no Lua method \"" + methodName + "\" for "
+        ZarvoLog::logToGlobal ("ZarvoPanel: no Lua method \"" + methodName + "\" for "
                      + getCallbackProperties()[(size_t) callback].toString() + ", the callback stays unset", LogWarn);
 }
 
@@ -886,7 +880,7 @@ ZarvoLuaMethod* ZarvoPanel::findSnapshotMethod (const juce::String& methodName) 
     auto* method = luaManager != nullptr ? luaManager->getMethodManager().getMethodByName (methodName) : nullptr;
 
     if (method == nullptr && ! isNoneOrEmpty (methodName))
-        logLine ("ZarvoPanel: no Lua method \"" + methodName + "\" for the MIDI snapshot, none is run", LogWarn);
+        ZarvoLog::logToGlobal ("ZarvoPanel: no Lua method \"" + methodName + "\" for the MIDI snapshot, none is run", LogWarn);
 
     return method;
 }
@@ -1249,7 +1243,7 @@ juce::ValueTree ZarvoPanel::getProgram (juce::ValueTree valueTree)
 
 void ZarvoPanel::setProgram (const juce::ValueTree& programTree, bool shouldSendSnapshot)
 {
-    logLine ("ZarvoPanel::setProgram", LogDebug);
+    ZarvoLog::logToGlobal ("ZarvoPanel::setProgram", LogDebug);
 
     const auto program = programTree.hasType (Ids::panelState) ? programTree : programTree.getChildWithName (Ids::panelState);
     setProgramState (true);
@@ -1390,7 +1384,7 @@ void ZarvoPanel::setGlobalVariable (int index, int value)
 
         if (! juce::isPositiveAndBelow (index, globalVariables.size()))
         {
-            logLine ("ZarvoPanel::setGlobalVariable index " + juce::String (index) + " is outside the "
+            ZarvoLog::logToGlobal ("ZarvoPanel::setGlobalVariable index " + juce::String (index) + " is outside the "
                          + juce::String (globalVariables.size()) + " global variables, ignored", LogWarn);
             return;
         }
@@ -1495,6 +1489,6 @@ juce::File ZarvoPanel::getLuaMethodSourceFile (const juce::ValueTree& methodTree
     if (file.isAChildOf (luaDirectory))
         return file;
 
-    logLine ("ZarvoPanel: Lua method source \"" + path + "\" is outside the panel's Lua folder, not read", LogWarn);
+    ZarvoLog::logToGlobal ("ZarvoPanel: Lua method source \"" + path + "\" is outside the panel's Lua folder, not read", LogWarn);
     return {};
 }

@@ -96,8 +96,7 @@ bool ZarvoMIDIDevice::openDevice()
     }
 
     if (! opened)
-        if (auto* log = ZarvoLog::globalLog.load())
-            log->logMessage ("ZarvoMIDIDevice::openDevice failed to open device " + getName().quoted(), LogError);
+        ZarvoLog::logToGlobal ("ZarvoMIDIDevice::openDevice failed to open device " + getName().quoted(), LogError);
 
     deviceTree.setProperty (Ids::midiDevState, opened, nullptr);
     return opened;

@@ -11,11 +11,6 @@
 
 namespace
 {
-void logWarning (const juce::String& text)
-{
-    if (auto* log = ZarvoLog::globalLog.load())
-        log->logMessage (text, LogWarn);
-}
 
 /** Builds a channel message as the framework's builders do: channel clamped, data bytes masked. */
 juce::MidiMessage channelMessage (int kind, int channel, int data1, int data2 = 0)
@@ -141,7 +136,7 @@ ZarvoMidiMessage::ZarvoMidiMessage (const juce::String& hexText)
 {
     if (! isHexString (hexText))
     {
-        logWarning ("ZarvoMidiMessage::ctor initial string is not a valid HEX data string");
+        ZarvoLog::logToGlobal ("ZarvoMidiMessage::ctor initial string is not a valid HEX data string", LogWarn);
         initializationResult = juce::Result::fail ("Initial string is not a valid HEX data string");
         return;
     }
@@ -151,7 +146,7 @@ ZarvoMidiMessage::ZarvoMidiMessage (const juce::String& hexText)
 
     if (data.getSize() == 0)
     {
-        logWarning ("ZarvoMidiMessage::ctor string passed to constructor resulted in zero size memory string:" + hexText);
+        ZarvoLog::logToGlobal ("ZarvoMidiMessage::ctor string passed to constructor resulted in zero size memory string:" + hexText, LogWarn);
         initializationResult = juce::Result::fail ("String passed to constructor resulted in zero size memory");
         return;
     }
@@ -167,7 +162,7 @@ ZarvoMidiMessage::ZarvoMidiMessage (const luabind::object& luaData)
 
     if (data.getSize() == 0)
     {
-        logWarning ("ZarvoMidiMessage::ctor LUA input data is zero size");
+        ZarvoLog::logToGlobal ("ZarvoMidiMessage::ctor LUA input data is zero size", LogWarn);
         return;
     }
 

@@ -62,8 +62,7 @@ void ZarvoPanelMIDIInputThread::run()
         wait (idlePassIntervalMs);
     }
 
-    if (auto* log = ZarvoLog::globalLog.load())
-        log->logMessage ("ZarvoPanelMIDIInputThread::run stopping", LogWarn);
+    ZarvoLog::logToGlobal ("ZarvoPanelMIDIInputThread::run stopping", LogWarn);
 }
 
 void ZarvoPanelMIDIInputThread::process()

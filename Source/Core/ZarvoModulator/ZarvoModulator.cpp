@@ -52,11 +52,6 @@ RestoreKind getRestoreKind (const juce::Identifier& property, bool valueIsDelaye
     return property == Ids::modulatorMax || property == Ids::modulatorMin ? RestoreKind::dropped : RestoreKind::takesValue;
 }
 
-void logWarning (const juce::String& text)
-{
-    if (auto* log = ZarvoLog::globalLog.load())
-        log->logMessage (text, LogWarn);
-}
 } // namespace
 
 ZarvoModulator::ZarvoModulator (ZarvoModulatorPanel& panel)
@@ -410,8 +405,8 @@ void ZarvoModulator::setReference (const juce::String& modulatorName)
         linkedModulator = ownerPanel.getModulatorByName (modulatorName);
 
         if (linkedModulator == nullptr)
-            logWarning ("ZarvoModulator::setReference [" + getName() + "] can't find modulator with name \""
-                        + modulatorName + "\" link won't work");
+            ZarvoLog::logToGlobal ("ZarvoModulator::setReference [" + getName() + "] can't find modulator with name \""
+                        + modulatorName + "\" link won't work", LogWarn);
         return;
     }
 
@@ -430,7 +425,7 @@ void ZarvoModulator::modulatorLinkChanged (int newValue)
 
         if (! juce::Identifier::isValidIdentifier (property))
         {
-            logWarning ("Modulator link is invalid, the referenced property \"" + property + "\" is invalid");
+            ZarvoLog::logToGlobal ("Modulator link is invalid, the referenced property \"" + property + "\" is invalid", LogWarn);
             return;
         }
 
@@ -444,7 +439,7 @@ void ZarvoModulator::modulatorLinkChanged (int newValue)
         if (juce::Identifier::isValidIdentifier (property))
             ownerPanel.setProperty (property, newValue, true);
         else
-            logWarning ("Modulator link (to panel) is invalid, the referenced property \"" + property + "\" is invalid");
+            ZarvoLog::logToGlobal ("Modulator link (to panel) is invalid, the referenced property \"" + property + "\" is invalid", LogWarn);
     }
 }
 

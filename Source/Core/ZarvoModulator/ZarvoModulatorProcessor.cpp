@@ -14,15 +14,6 @@
 #include <cmath>
 #include <limits>
 
-namespace
-{
-void logLine (const juce::String& text, int level)
-{
-    if (auto* log = ZarvoLog::globalLog.load())
-        log->logMessage (text, level);
-}
-} // namespace
-
 ZarvoModulatorProcessor::ZarvoModulatorProcessor (ZarvoModulator& ownerModulator)
     : owner (ownerModulator),
       mainMessage (std::make_unique<ZarvoOwnedMidiMessage> (*this)),
@@ -502,13 +493,13 @@ int ZarvoModulatorProcessor::evaluate (Direction direction, int value) const
 
     if (error.isNotEmpty())
     {
-        logLine (context + error, LogError);
+        ZarvoLog::logToGlobal (context + error, LogError);
         return 0;
     }
 
     if (! std::isfinite (result))
     {
-        logLine (context + "result is not a finite number", LogError);
+        ZarvoLog::logToGlobal (context + "result is not a finite number", LogError);
         return 0;
     }
 
@@ -538,7 +529,7 @@ void ZarvoModulatorProcessor::setExpression (Direction direction, const juce::St
     use = parseError.isEmpty();
 
     if (! use)
-        logLine (juce::String (forward ? "ZarvoModulatorProcessor::setForwardExpression parse error: "
+        ZarvoLog::logToGlobal (juce::String (forward ? "ZarvoModulatorProcessor::setForwardExpression parse error: "
                                        : "ZarvoModulatorProcessor::setReverseExpression parse error: ") + parseError,
                  LogError);
 }
