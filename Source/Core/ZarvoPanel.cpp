@@ -872,7 +872,7 @@ void ZarvoPanel::resolveCallback (Callback callback, const juce::String& methodN
 
     if (method == nullptr && methodName != noneText)
         ZarvoLog::logToGlobal ("ZarvoPanel: no Lua method \"" + methodName + "\" for "
-                     + getCallbackProperties()[(size_t) callback].toString() + ", the callback stays unset", LogWarn);
+                               + getCallbackProperties()[(size_t) callback].toString() + ", the callback stays unset", LogWarn);
 }
 
 ZarvoLuaMethod* ZarvoPanel::findSnapshotMethod (const juce::String& methodName) const
@@ -1385,7 +1385,7 @@ void ZarvoPanel::setGlobalVariable (int index, int value)
         if (! juce::isPositiveAndBelow (index, globalVariables.size()))
         {
             ZarvoLog::logToGlobal ("ZarvoPanel::setGlobalVariable index " + juce::String (index) + " is outside the "
-                         + juce::String (globalVariables.size()) + " global variables, ignored", LogWarn);
+                                   + juce::String (globalVariables.size()) + " global variables, ignored", LogWarn);
             return;
         }
 

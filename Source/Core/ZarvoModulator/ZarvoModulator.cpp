@@ -406,7 +406,7 @@ void ZarvoModulator::setReference (const juce::String& modulatorName)
 
         if (linkedModulator == nullptr)
             ZarvoLog::logToGlobal ("ZarvoModulator::setReference [" + getName() + "] can't find modulator with name \""
-                        + modulatorName + "\" link won't work", LogWarn);
+                                   + modulatorName + "\" link won't work", LogWarn);
         return;
     }
 

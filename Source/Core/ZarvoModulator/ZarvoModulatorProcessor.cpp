@@ -530,8 +530,8 @@ void ZarvoModulatorProcessor::setExpression (Direction direction, const juce::St
 
     if (! use)
         ZarvoLog::logToGlobal (juce::String (forward ? "ZarvoModulatorProcessor::setForwardExpression parse error: "
-                                       : "ZarvoModulatorProcessor::setReverseExpression parse error: ") + parseError,
-                 LogError);
+                                                     : "ZarvoModulatorProcessor::setReverseExpression parse error: ") + parseError,
+                               LogError);
 }
 
 void ZarvoModulatorProcessor::applyValueMapRange()
