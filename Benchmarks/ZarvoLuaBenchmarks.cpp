@@ -1,6 +1,6 @@
 #include "Support/RecordingModulatorPanel.h"
 
-#include "Lua/ZarvoLuabind.h"
+#include "Foundation/ZarvoLuabind.h"
 
 #include <benchmark/benchmark.h>
 

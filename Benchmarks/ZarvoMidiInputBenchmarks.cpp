@@ -1,6 +1,6 @@
 #include "Support/MidiInputTestPanel.h"
 #include "MIDI/ZarvoMIDIDeviceType.h"
-#include "MIDI/ZarvoMidiInputComparator.h"
+#include "Model/Matching/ZarvoMidiInputComparator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
-#include "Core/ZarvoIDs.h"
-#include "Core/ZarvoModulator/ZarvoModulator.h"
-#include "Core/ZarvoModulatorPanel.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Model/Modulator/ZarvoModulator.h"
+#include "Model/ZarvoModulatorPanel.h"
 #include "MIDI/ZarvoSysexProcessorOwned.h"
 #include "Support/QuietModulatorPanel.h"
 

@@ -1,7 +1,7 @@
 #include "Support/HeadlessManager.h"
 #include "Support/PanelTrees.h"
 
-#include "Core/ZarvoPanel.h"
+#include "Model/ZarvoPanel.h"
 
 #include <benchmark/benchmark.h>
 

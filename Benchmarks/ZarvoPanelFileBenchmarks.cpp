@@ -1,5 +1,6 @@
-#include "Core/ZarvoIDs.h"
-#include "Core/ZarvoPanelFile.h"
+#include "Foundation/ZarvoUtilities.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Model/ZarvoPanelFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,8 +56,8 @@ const juce::File& getFile (int form)
     if (files[form] == juce::File())
     {
         folder.createDirectory();
-        files[form] = folder.getChildFile ("panel" + ZarvoPanelFile::getExtension (form));
-        ZarvoPanelFile::replaceFileContents (files[form], ZarvoPanelFile::toBytes (getPanel(), form));
+        files[form] = folder.getChildFile ("panel" + getPanelFileExtension (form));
+        replaceFileContents (files[form], ZarvoPanelFile::toBytes (getPanel(), form));
     }
 
     return files[form];

@@ -1,12 +1,13 @@
+#include "Foundation/ZarvoUtilities.h"
 #include "Support/HeadlessManager.h"
 #include "Support/PanelTrees.h"
 #include "Support/ResourcePanel.h"
 #include "Support/ScopedTemporaryFolder.h"
 
-#include "Core/ZarvoModulator/ZarvoModulator.h"
-#include "Core/ZarvoPanel.h"
-#include "Core/ZarvoPanelFile.h"
-#include "Core/ZarvoPanelFileOperations.h"
+#include "Model/Modulator/ZarvoModulator.h"
+#include "Model/ZarvoPanel.h"
+#include "Model/ZarvoPanelFile.h"
+#include "Model/ZarvoPanelFileOperations.h"
 #include "MIDI/ZarvoMIDIDeviceType.h"
 #include "MIDI/ZarvoMidiMessage.h"
 
@@ -94,10 +95,10 @@ const juce::File& getFolder()
 
 juce::File getFile (int form, int fixture)
 {
-    const auto file = getFolder().getChildFile ("panel" + juce::String (fixture) + ZarvoPanelFile::getExtension (form));
+    const auto file = getFolder().getChildFile ("panel" + juce::String (fixture) + getPanelFileExtension (form));
 
     if (! file.existsAsFile())
-        ZarvoPanelFile::replaceFileContents (file, ZarvoPanelFile::toBytes (getPanel (fixture), form));
+        replaceFileContents (file, ZarvoPanelFile::toBytes (getPanel (fixture), form));
 
     return file;
 }
@@ -206,9 +207,9 @@ void openIntoStartedPanel (benchmark::State& state)
 void saveStartedPanel (benchmark::State& state)
 {
     const auto form = (int) state.range (0);
-    const auto file = getFolder().getChildFile ("saved" + ZarvoPanelFile::getExtension (form));
-    const auto frameworkFile = getFolder().getChildFile ("framework" + ZarvoPanelFile::getExtension (form));
-    ZarvoPanelFile::replaceFileContents (file, ZarvoPanelFile::toBytes (getPanel ((int) state.range (1)), form));
+    const auto file = getFolder().getChildFile ("saved" + getPanelFileExtension (form));
+    const auto frameworkFile = getFolder().getChildFile ("framework" + getPanelFileExtension (form));
+    replaceFileContents (file, ZarvoPanelFile::toBytes (getPanel ((int) state.range (1)), form));
 
     ZarvoTest::HeadlessManager manager;
     ZarvoPanel* panel = nullptr;

@@ -1,6 +1,6 @@
-#include "Core/ZarvoIDs.h"
-#include "Core/ZarvoLog.h"
-#include "Core/ZarvoPanel.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Foundation/ZarvoLog.h"
+#include "Model/ZarvoPanel.h"
 #include "Hosting/ZarvoProcessor.h"
 #include "Support/AllocationCounter.h"
 

@@ -1,6 +1,6 @@
 // Random Multi lists, hex texts, raw bytes and property writes through the message model.
-#include "Core/ZarvoIDs.h"
-#include "Core/ZarvoMidiUtilities.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Foundation/ZarvoMidiUtilities.h"
 #include "MIDI/ZarvoOwnedMidiMessage.h"
 #include "MIDI/ZarvoSysexProcessorOwned.h"
 #include "Support/FuzzText.h"

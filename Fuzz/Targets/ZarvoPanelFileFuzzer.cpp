@@ -1,5 +1,5 @@
 // Mutated panel files of all four forms through the file loader; the first byte picks the form.
-#include "Core/ZarvoPanelFile.h"
+#include "Model/ZarvoPanelFile.h"
 
 #include <cstdint>
 #include <unistd.h>
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
 
     const auto form = data[0] % 4;
-    const auto file = getFolder().getChildFile ("input" + ZarvoPanelFile::getExtension ((int) form));
+    const auto file = getFolder().getChildFile ("input" + getPanelFileExtension ((int) form));
     file.deleteFile();
     if (! file.create().wasOk() || ! file.appendData (data + 1, size - 1))
         return 0;

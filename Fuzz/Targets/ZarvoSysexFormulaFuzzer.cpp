@@ -1,5 +1,6 @@
 // Random formulas through the splitter, the template, the processor's byte writer, the decoder and the pattern builder.
-#include "Core/ZarvoMidiUtilities.h"
+#include "Foundation/ZarvoMidiUtilities.h"
+#include "MIDI/ZarvoMidiMessageUtilities.h"
 #include "MIDI/ZarvoSysexFormula.h"
 #include "MIDI/ZarvoSysexProcessorOwned.h"
 #include "Support/FuzzText.h"

@@ -1,7 +1,7 @@
 #include "Hosting/ZarvoPanelProcessor.h"
 
-#include "Core/ZarvoLog.h"
-#include "Core/ZarvoPanel.h"
+#include "Foundation/ZarvoLog.h"
+#include "Model/ZarvoPanel.h"
 #include "Hosting/ZarvoProcessor.h"
 
 namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MIDI/ZarvoPanelMidiProcessor.h"
+#include "Model/Matching/ZarvoPanelMidiProcessor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_data_structures/juce_data_structures.h>

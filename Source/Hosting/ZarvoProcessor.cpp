@@ -1,11 +1,12 @@
 #include "Hosting/ZarvoProcessor.h"
+#include "Hosting/ZarvoProgramLuaRegistrars.h"
 
-#include "Core/ZarvoIDs.h"
-#include "Core/ZarvoLog.h"
-#include "Core/ZarvoManagerVst.h"
-#include "Core/ZarvoModulator/ZarvoModulator.h"
-#include "Core/ZarvoPanel.h"
-#include "Core/ZarvoUtilities.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Foundation/ZarvoLog.h"
+#include "Model/ZarvoManagerVst.h"
+#include "Model/Modulator/ZarvoModulator.h"
+#include "Model/ZarvoPanel.h"
+#include "Foundation/ZarvoUtilities.h"
 #include "Hosting/ZarvoPanelProcessor.h"
 #include "Hosting/ZarvoStateChunk.h"
 #include "MIDI/ZarvoMidiMessage.h"
@@ -67,6 +68,7 @@ ZarvoProcessor::ZarvoProcessor()
 
     log = new ZarvoLog ((bool) overrides[Ids::zarvoLogToFile]);
     manager = std::make_unique<ZarvoManager> (*this, *log);
+    manager->setLuaRegistrars (ZarvoProgramLuaRegistrars::make());
     manager->getManagerTree().addListener (this);
 
     if (manager->initEmbeddedInstance().failed())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/ZarvoManager.h"
+#include "Model/ZarvoManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>

@@ -1,15 +1,11 @@
 #include "Lua/ZarvoLuaManager.h"
 #include "Lua/ZarvoLuaMultiTimer.h"
 #include "Lua/ZarvoLuaObject.h"
-#include "Lua/ZarvoLuabind.h"
-#include "Core/ZarvoIDs.h"
-#include "Core/ZarvoLog.h"
-#include "Core/ZarvoUtilities.h"
-#include "Core/ZarvoModulator/ZarvoModulator.h"
-#include "Core/ZarvoModulator/ZarvoValueMap.h"
-#include "Core/ZarvoPanelResourceManager.h"
-#include "MIDI/ZarvoMIDIDeviceManager.h"
-#include "MIDI/ZarvoMidiMessage.h"
+#include "Lua/ZarvoLuaRegistrarList.h"
+#include "Foundation/ZarvoLuabind.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Foundation/ZarvoLog.h"
+#include "Foundation/ZarvoUtilities.h"
 
 extern "C" int luaopen_bit (lua_State* state);
 
@@ -27,7 +23,7 @@ ZarvoLuaManager::ZarvoLuaManager (Owner& ownerPanel)
     }
 
     createLuaState();
-    wrapZarvoClasses();
+    owner.getLuaRegistrars().registerAll (luaState);
     managerTree.addChild (methodManager->getManagerTree(), -1, nullptr);
 }
 
@@ -59,20 +55,10 @@ void ZarvoLuaManager::createLuaState()
     luabind::set_pcall_callback (add_file_and_line);
 }
 
-void ZarvoLuaManager::wrapZarvoClasses()
+void ZarvoLuaManager::registerRuntimeClasses (lua_State* state)
 {
-    ZarvoLuaObject::wrapForLua (luaState);
-
-    ZarvoValueMap::wrapForLua (luaState);
-    ZarvoModulator::wrapForLua (luaState);
-    ZarvoMidiMessage::wrapForLua (luaState);
-    ZarvoLuaMultiTimer::wrapForLua (luaState);
-    ZarvoMIDIDevice::wrapForLua (luaState);
-    ZarvoMIDIDeviceManager::wrapForLua (luaState);
-    ZarvoPanelResource::wrapForLua (luaState);
-    ZarvoPanelResourceManager::wrapForLua (luaState);
-
-    luabind::globals (luaState)["resources"] = &owner.getResourceManager();
+    ZarvoLuaObject::wrapForLua (state);
+    ZarvoLuaMultiTimer::wrapForLua (state);
 }
 
 bool ZarvoLuaManager::runCode (const juce::String& code, const juce::String& chunkName)

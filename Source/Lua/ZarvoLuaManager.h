@@ -5,12 +5,12 @@
 
 #include "Lua/Methods/ZarvoLuaMethodManager.h"
 
-class ZarvoPanelResourceManager;
+class ZarvoLuaRegistrarList;
 struct lua_State;
 
-/** A panel's Lua runtime: its one Lua state with the standard libraries, "bit", luabind, the
-    program's classes and the global "resources", the panel's method manager, and the running of
-    chunks of code.
+/** A panel's Lua runtime: its one Lua state with the standard libraries, "bit", luabind and the
+    classes of the owner's registrars, the panel's method manager, and the running of chunks of
+    code.
     With the manager setting zarvoLuaDisabled on at construction no state is made.
 */
 class ZarvoLuaManager final
@@ -34,8 +34,8 @@ public:
         /** The file a file method's luaMethodSourcePath names: absolute as is, relative inside the Lua folder. */
         virtual juce::File getLuaMethodSourceFile (const juce::ValueTree& methodTree) const = 0;
 
-        /** The panel's resources, which scripts reach as the global "resources". */
-        virtual ZarvoPanelResourceManager& getResourceManager() = 0;
+        /** The registrars that fill the new Lua state, run in their order. */
+        virtual const ZarvoLuaRegistrarList& getLuaRegistrars() const = 0;
     };
 
     /** Creates the method manager and, unless Lua is disabled, the Lua state with its registrations. */
@@ -68,9 +68,11 @@ public:
     /** The panel that owns this runtime. */
     Owner& getOwner() noexcept  { return owner; }
 
+    /** Registers the runtime's own classes (the scriptable object base and the multi-timer). */
+    static void registerRuntimeClasses (lua_State* state);
+
 private:
     void createLuaState();
-    void wrapZarvoClasses();
 
     std::unique_ptr<ZarvoLuaMethodManager> methodManager;
     juce::String lastError;

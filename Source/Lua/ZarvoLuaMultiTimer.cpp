@@ -1,6 +1,6 @@
 #include "Lua/ZarvoLuaMultiTimer.h"
 
-#include "Core/ZarvoUtilities.h"
+#include "Foundation/ZarvoUtilities.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

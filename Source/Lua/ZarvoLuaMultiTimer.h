@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Lua/ZarvoLuabind.h"
+#include "Foundation/ZarvoLuabind.h"
 
 #include <juce_events/juce_events.h>
 #include <functional>

@@ -1,5 +1,5 @@
 #include "Lua/ZarvoLuaObject.h"
-#include "Lua/Bindings/ZarvoLuaConverters.h"
+#include "Foundation/ZarvoLuaConverters.h"
 
 void ZarvoLuaObject::removeProperty (const juce::Identifier& name)
 {

@@ -1,8 +1,8 @@
 #include "MIDI/ZarvoMIDIDeviceManager.h"
 
-#include "Core/ZarvoIDs.h"
-#include "Core/ZarvoLog.h"
-#include "Lua/Bindings/ZarvoLuaConverters.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Foundation/ZarvoLog.h"
+#include "Foundation/ZarvoLuaConverters.h"
 
 namespace
 {

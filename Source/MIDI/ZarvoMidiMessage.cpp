@@ -1,11 +1,12 @@
 #include "MIDI/ZarvoMidiMessage.h"
 #include "MIDI/ZarvoSysexFormula.h"
 #include "MIDI/ZarvoSysexProcessor.h"
-#include "Core/ZarvoIDs.h"
-#include "Core/ZarvoLog.h"
-#include "Core/ZarvoMidiUtilities.h"
-#include "Core/ZarvoUtilities.h"
-#include "Lua/Bindings/ZarvoLuaConverters.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Foundation/ZarvoLog.h"
+#include "Foundation/ZarvoMidiUtilities.h"
+#include "MIDI/ZarvoMidiMessageUtilities.h"
+#include "Foundation/ZarvoUtilities.h"
+#include "Foundation/ZarvoLuaConverters.h"
 
 #include <stdexcept>
 

@@ -2,7 +2,7 @@
 
 #include "MIDI/ZarvoMidiMessageEx.h"
 #include "MIDI/ZarvoMidiMessageOwner.h"
-#include "MIDI/ZarvoMidiMessageType.h"
+#include "Foundation/ZarvoMidiMessageType.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <luabind/object_fwd.hpp>

@@ -1,5 +1,5 @@
 #include "MIDI/ZarvoOwnedMidiMessage.h"
-#include "Core/ZarvoIDs.h"
+#include "Foundation/ZarvoIDs.h"
 
 ZarvoOwnedMidiMessage::ZarvoOwnedMidiMessage (ZarvoMidiMessageOwner& messageOwner)
     : ZarvoOwnedMidiMessage (messageOwner, Ids::midi)

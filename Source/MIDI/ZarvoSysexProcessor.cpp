@@ -1,5 +1,5 @@
 #include "MIDI/ZarvoSysexProcessor.h"
-#include "Core/ZarvoMidiUtilities.h"
+#include "Foundation/ZarvoMidiUtilities.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MIDI/ZarvoSysexTokenType.h"
+#include "Foundation/ZarvoSysexTokenType.h"
 
 #include <juce_core/juce_core.h>
 

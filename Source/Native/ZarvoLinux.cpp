@@ -1,8 +1,7 @@
 #include "Native/ZarvoLinux.h"
-#include "Core/ZarvoIDs.h"
-#include "Core/ZarvoManager.h"
-#include "Core/ZarvoPanel.h"
-#include "Core/ZarvoPanelFile.h"
+#include "Foundation/ZarvoUtilities.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Foundation/ZarvoPanelFileType.h"
 #include "Native/ZarvoResourceBlock.h"
 #include "Native/ZarvoX11Keyboard.h"
 
@@ -55,7 +54,7 @@ bool replaceFileWithText (const juce::File& file, const juce::String& text)
 {
     const auto unixText = text.removeCharacters ("\r");
     return file.getParentDirectory().createDirectory()
-        && ZarvoPanelFile::replaceFileContents (file, juce::MemoryBlock (unixText.toRawUTF8(), unixText.getNumBytesAsUTF8()));
+        && replaceFileContents (file, juce::MemoryBlock (unixText.toRawUTF8(), unixText.getNumBytesAsUTF8()));
 }
 
 // A value of a desktop entry key: the string escapes of the desktop entry format.
@@ -108,19 +107,6 @@ juce::String makeDesktopEntry (const juce::File& program, const juce::StringArra
     return entry;
 }
 } // namespace
-
-juce::Result ZarvoLinux::exportWithDefaultPanel (ZarvoPanel* panel, bool restricted)
-{
-    if (panel == nullptr)
-        return juce::Result::fail ("Linux Native: exportWithDefaultPanel got nullptr for panel");
-
-    const auto nativeDialogs = (bool) panel->getOwner().getProperty (Ids::zarvoNativeFileDialogs);
-    return exportInstance (panel->getName(), nativeDialogs,
-                           [&] (const juce::File& target, juce::MemoryBlock& panelData, juce::MemoryBlock& resourceListData)
-                           {
-                               return panel->exportPanelData ({}, target, &panelData, &resourceListData, restricted);
-                           });
-}
 
 juce::Result ZarvoLinux::getDefaultPanel (juce::MemoryBlock& destination)
 {
@@ -184,7 +170,7 @@ juce::Result ZarvoLinux::sendKeyPressEvent (const juce::KeyPress& key)
 }
 
 juce::Result ZarvoLinux::exportInstance (const juce::String& panelName, bool useNativeDialog,
-                                         const ExportDataBuilder& buildData) const
+                                         const ExportDataBuilder& buildData)
 {
     const auto source = getModuleFile();
     juce::File chosen;

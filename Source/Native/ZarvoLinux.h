@@ -2,8 +2,6 @@
 
 #include "Native/ZarvoNative.h"
 
-#include <functional>
-
 /** The native layer on Linux: data resources live in a block appended to the program file (see
     ZarvoResourceBlock), file types are registered the freedesktop way and keys reach other windows
     through XTEST.
@@ -11,14 +9,9 @@
 class ZarvoLinux final : public ZarvoNative
 {
 public:
-    /** Builds an instance's data for the new file: fills the panel block and the resource-list
-        block and returns an error text, empty on success. */
-    using ExportDataBuilder = std::function<juce::String (const juce::File& target, juce::MemoryBlock& panelData,
-                                                          juce::MemoryBlock& resourceListData)>;
-
     ZarvoLinux() = default;
 
-    juce::Result exportWithDefaultPanel (ZarvoPanel* panel, bool restricted) override;
+    juce::Result exportInstance (const juce::String& panelName, bool useNativeDialog, const ExportDataBuilder& buildData) override;
     juce::Result getDefaultPanel (juce::MemoryBlock& destination) override;
     juce::Result getDefaultResources (juce::MemoryBlock& destination) override;
     juce::Result registerFileHandler() override;
@@ -29,10 +22,6 @@ public:
     /** Fills the block with the resource of the given module file, or of the running module when
         no file is given. */
     juce::Result readResource (const juce::File& module, int id, juce::MemoryBlock& destination) const;
-
-    /** Asks where to write a new instance of the program (starting beside it, named after the
-        panel) and writes it there with the data the builder makes; the export of a panel. */
-    juce::Result exportInstance (const juce::String& panelName, bool useNativeDialog, const ExportDataBuilder& buildData) const;
 
     /** Copies the program file to the target, builds the instance data and writes it into the
         target as resources 1040 and 1041. A failure after the copy leaves the copy in place. */

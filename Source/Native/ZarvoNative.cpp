@@ -1,5 +1,4 @@
 #include "Native/ZarvoNative.h"
-#include "Core/ZarvoPanelFile.h"
 
 #if JUCE_LINUX
  #include "Native/ZarvoLinux.h"
@@ -13,16 +12,16 @@ juce::Result notImplemented()
 }
 } // namespace
 
-ZarvoNative* ZarvoNative::getNativeObject (ZarvoManager&)
+std::unique_ptr<ZarvoNative> ZarvoNative::create()
 {
    #if JUCE_LINUX
-    return new ZarvoLinux();
+    return std::make_unique<ZarvoLinux>();
    #else
-    return new ZarvoNative();
+    return std::make_unique<ZarvoNative>();
    #endif
 }
 
-juce::Result ZarvoNative::exportWithDefaultPanel (ZarvoPanel*, bool)
+juce::Result ZarvoNative::exportInstance (const juce::String&, bool, const ExportDataBuilder&)
 {
     return notImplemented();
 }
@@ -55,16 +54,6 @@ juce::Result ZarvoNative::sendKeyPressEvent (const juce::KeyPress&, const juce::
 juce::Result ZarvoNative::sendKeyPressEvent (const juce::KeyPress&)
 {
     return notImplemented();
-}
-
-juce::StringArray ZarvoNative::getPanelFileExtensions()
-{
-    juce::StringArray extensions;
-
-    for (int type = PanelFileXML; type <= PanelFileBinaryCompressed; ++type)
-        extensions.add (ZarvoPanelFile::getExtension (type));
-
-    return extensions;
 }
 
 juce::String ZarvoNative::getFileTypeName (const juce::String& extension)

@@ -2,8 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class ZarvoManager;
-class ZarvoPanel;
+#include <functional>
+#include <memory>
 
 /** The operations that need the operating system: the data resources of the program's own file,
     the export of an instance, the panel file-type registration and key presses to other windows.
@@ -24,14 +24,20 @@ public:
     /** The language that resources are written with: neutral language, default sublanguage. */
     static constexpr int resourceLanguage = 0x0400;
 
+    /** Builds an instance's data for the new file: fills the panel block and the resource-list
+        block and returns an error text, empty on success. */
+    using ExportDataBuilder = std::function<juce::String (const juce::File& target, juce::MemoryBlock& panelData,
+                                                          juce::MemoryBlock& resourceListData)>;
+
     ZarvoNative() = default;
     virtual ~ZarvoNative() = default;
 
-    /** Makes the native object of the running platform for the manager; the caller owns it. */
-    static ZarvoNative* getNativeObject (ZarvoManager& manager);
+    /** Makes the native object of the running platform. */
+    static std::unique_ptr<ZarvoNative> create();
 
-    /** Asks for a target file and writes a copy of the program there with the panel embedded. */
-    virtual juce::Result exportWithDefaultPanel (ZarvoPanel* panel, bool restricted);
+    /** Asks where to write a new instance of the program (starting beside it, named after the
+        panel) and writes a copy of the program there with the data the builder makes embedded. */
+    virtual juce::Result exportInstance (const juce::String& panelName, bool useNativeDialog, const ExportDataBuilder& buildData);
 
     /** Fills the block with the embedded panel (resource 1040). */
     virtual juce::Result getDefaultPanel (juce::MemoryBlock& destination);
@@ -50,9 +56,6 @@ public:
 
     /** Types the key into the first top-level window. */
     virtual juce::Result sendKeyPressEvent (const juce::KeyPress& key);
-
-    /** The panel file extensions in the order they are registered. */
-    static juce::StringArray getPanelFileExtensions();
 
     /** The symbolic name a panel file extension is registered under, "zarvo" and the extension. */
     static juce::String getFileTypeName (const juce::String& extension);

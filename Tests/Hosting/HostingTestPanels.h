@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/ZarvoIDs.h"
+#include "Foundation/ZarvoIDs.h"
 #include "Support/PanelTrees.h"
 
 namespace ZarvoTest

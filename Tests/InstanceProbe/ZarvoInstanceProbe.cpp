@@ -2,12 +2,12 @@
 // unless the marker says they were unpacked, imports the resource list into the panel's folder
 // below the settings folder given as the argument; then reports what it holds. With the argument
 // "--manager" a manager starts the instance as the plug-in processor does.
-#include "Core/ZarvoEmbeddedInstance.h"
-#include "Core/ZarvoIDs.h"
-#include "Core/ZarvoLog.h"
-#include "Core/ZarvoManager.h"
-#include "Core/ZarvoPanel.h"
-#include "Core/ZarvoPanelResourceManager.h"
+#include "Model/ZarvoEmbeddedInstance.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Foundation/ZarvoLog.h"
+#include "Model/ZarvoManager.h"
+#include "Model/ZarvoPanel.h"
+#include "Model/ZarvoPanelResourceManager.h"
 #include "Native/ZarvoLinux.h"
 
 #include <iostream>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Lua/ZarvoLuaManager.h"
-#include "Lua/ZarvoLuabind.h"
+#include "Foundation/ZarvoLuabind.h"
 #include "Support/LogCapture.h"
 #include "Support/ZarvoLuaTestDoubles.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Lua/ZarvoLuaObject.h"
-#include "Lua/ZarvoLuabind.h"
+#include "Foundation/ZarvoLuabind.h"
 #include "Support/ZarvoLuaTestDoubles.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include "MIDI/ZarvoMidiMessage.h"
 
-#include "Core/ZarvoIDs.h"
-#include "Lua/ZarvoLuabind.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Foundation/ZarvoLuabind.h"
 #include "Support/FrameworkLuaStandIns.h"
 #include "Support/LogCapture.h"
 #include "Support/ZarvoLuaTestDoubles.h"

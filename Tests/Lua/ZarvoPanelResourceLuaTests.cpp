@@ -1,5 +1,5 @@
-#include "Core/ZarvoPanelResourceManager.h"
-#include "Lua/ZarvoLuabind.h"
+#include "Model/ZarvoPanelResourceManager.h"
+#include "Foundation/ZarvoLuabind.h"
 #include "Support/FrameworkLuaStandIns.h"
 #include "Support/HeadlessManager.h"
 #include "Support/PanelLuaGlobals.h"

@@ -1,6 +1,6 @@
 #include "MIDI/ZarvoMIDIDeviceManager.h"
 
-#include "Lua/ZarvoLuabind.h"
+#include "Foundation/ZarvoLuabind.h"
 #include "MIDI/ZarvoLoopbackMidiPortProvider.h"
 #include "Support/FrameworkLuaStandIns.h"
 #include "Support/LogCapture.h"

@@ -1,4 +1,4 @@
-#include "Core/ZarvoIDs.h"
+#include "Foundation/ZarvoIDs.h"
 #include "MIDI/ZarvoLoopbackMidiPortProvider.h"
 #include "MIDI/ZarvoMIDIDeviceManager.h"
 #include "Support/LogCapture.h"

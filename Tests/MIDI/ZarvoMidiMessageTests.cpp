@@ -1,6 +1,6 @@
 #include "MIDI/ZarvoMidiMessage.h"
-#include "Core/ZarvoIDs.h"
-#include "Core/ZarvoLog.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Foundation/ZarvoLog.h"
 #include "Support/MessageLoop.h"
 #include "Support/ZarvoMidiTestDoubles.h"
 

@@ -1,5 +1,5 @@
 #include "MIDI/ZarvoOwnedMidiMessage.h"
-#include "Core/ZarvoIDs.h"
+#include "Foundation/ZarvoIDs.h"
 #include "Support/ZarvoMidiTestDoubles.h"
 
 #include <gtest/gtest.h>

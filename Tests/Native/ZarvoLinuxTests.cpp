@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Foundation/ZarvoPanelFileType.h"
 #include "Native/ZarvoLinux.h"
 #include "Native/ZarvoResourceBlock.h"
 #include "Support/ScopedEnvironmentVariable.h"
@@ -209,7 +210,7 @@ TEST_F (ZarvoLinuxTest, FileTypesAreRegisteredUnderTheUserDataFolderWithSafeName
 
     ASSERT_TRUE (native.registerFileTypes (program).wasOk());
 
-    for (const auto& extension : ZarvoNative::getPanelFileExtensions())
+    for (const auto& extension : getPanelFileExtensions())
     {
         const auto package = temporary.getFolder().getChildFile ("mime/packages/zarvo-" + extension.substring (1) + ".xml");
         const auto xml = juce::parseXML (package);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Foundation/ZarvoPanelFileType.h"
 #include "Native/ZarvoNative.h"
 
 #include <functional>
@@ -10,7 +11,7 @@ TEST (ZarvoNative, TheNeutralBaseAnswersEveryOperationWithImplementMe)
     const juce::KeyPress key ('a', juce::ModifierKeys::ctrlModifier, 0);
 
     const std::function<juce::Result()> operations[] = {
-        [&] { return native.exportWithDefaultPanel (nullptr, true); },
+        [&] { return native.exportInstance ("panel", false, {}); },
         [&] { return native.getDefaultPanel (data); },
         [&] { return native.getDefaultResources (data); },
         [&] { return native.registerFileHandler(); },
@@ -27,7 +28,7 @@ TEST (ZarvoNative, TheNeutralBaseAnswersEveryOperationWithImplementMe)
 
 TEST (ZarvoNative, FileTypesAreRegisteredInOrderWithTheirNamesAndTexts)
 {
-    EXPECT_EQ (juce::StringArray ({ ".panel", ".panelz", ".bpanel", ".bpanelz" }), ZarvoNative::getPanelFileExtensions());
+    EXPECT_EQ (juce::StringArray ({ ".panel", ".panelz", ".bpanel", ".bpanelz" }), getPanelFileExtensions());
     EXPECT_EQ (juce::String ("zarvo.bpanelz"), ZarvoNative::getFileTypeName (".bpanelz"));
     EXPECT_EQ (juce::String ("Zarvo panel file (.panelz)"), ZarvoNative::getFileTypeDescription (".panelz"));
     EXPECT_EQ (juce::String ("Can't register [.bpanel] file extension"), ZarvoNative::getRegistrationFailure (".bpanel").getErrorMessage());

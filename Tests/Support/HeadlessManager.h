@@ -1,8 +1,9 @@
 #pragma once
 
-#include "Core/ZarvoIDs.h"
-#include "Core/ZarvoManager.h"
-#include "Core/ZarvoPanel.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Hosting/ZarvoProgramLuaRegistrars.h"
+#include "Model/ZarvoManager.h"
+#include "Model/ZarvoPanel.h"
 #include "MIDI/ZarvoLoopbackMidiPortProvider.h"
 #include "Support/LogCapture.h"
 #include "Support/PanelTrees.h"
@@ -19,6 +20,7 @@ public:
     explicit HeadlessManager (int instanceMode = InstanceMulti)
     {
         manager = std::make_unique<ZarvoManager> (processor, capture.getLog(), ports);
+        manager->setLuaRegistrars (ZarvoProgramLuaRegistrars::make());
         manager->setInstanceMode (instanceMode);
         manager->setDefaults();
         manager->buildManagerTree();

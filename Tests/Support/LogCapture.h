@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/ZarvoLog.h"
+#include "Foundation/ZarvoLog.h"
 #include "Support/MessageLoop.h"
 
 #include <vector>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Core/ZarvoIDs.h"
-#include "Core/ZarvoModulator/ZarvoModulator.h"
-#include "Core/ZarvoModulatorPanel.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Model/Modulator/ZarvoModulator.h"
+#include "Model/ZarvoModulatorPanel.h"
 #include "MIDI/ZarvoMIDIDevice.h"
-#include "MIDI/ZarvoMidiInputPanel.h"
+#include "Model/Matching/ZarvoMidiInputPanel.h"
 #include "MIDI/ZarvoSysexProcessorOwned.h"
 #include "QuietModulatorPanel.h"
 #include "RecordingModulatorPanel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/ZarvoPanel.h"
-#include "Lua/ZarvoLuabind.h"
+#include "Model/ZarvoPanel.h"
+#include "Foundation/ZarvoLuabind.h"
 
 namespace ZarvoTest
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/ZarvoIDs.h"
-#include "Core/ZarvoManager.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Model/ZarvoManager.h"
 #include "MIDI/ZarvoMidiMessage.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/ZarvoModulatorPanel.h"
+#include "Model/ZarvoModulatorPanel.h"
 #include "MIDI/ZarvoSysexProcessorOwned.h"
 
 #include <memory>

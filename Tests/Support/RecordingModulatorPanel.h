@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Core/ZarvoIDs.h"
-#include "Core/ZarvoModulator/ZarvoModulator.h"
-#include "Core/ZarvoModulatorPanel.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Model/Modulator/ZarvoModulator.h"
+#include "Model/ZarvoModulatorPanel.h"
 #include "MIDI/ZarvoSysexProcessorOwned.h"
 #include "ZarvoLuaTestDoubles.h"
 

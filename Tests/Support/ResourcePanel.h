@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/ZarvoPanelResourceManager.h"
+#include "Model/ZarvoPanelResourceManager.h"
 
 namespace ZarvoTest
 {

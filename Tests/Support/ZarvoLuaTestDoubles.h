@@ -1,7 +1,9 @@
 #pragma once
 
-#include "Core/ZarvoIDs.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Hosting/ZarvoProgramLuaRegistrars.h"
 #include "Lua/ZarvoLuaManager.h"
+#include "Model/ZarvoModelLuaRegistrar.h"
 #include "ResourcePanel.h"
 
 extern "C"
@@ -25,6 +27,10 @@ public:
     {
         panelTree.setProperty (Ids::panelFilePath, panelFile.getFullPathName(), nullptr);
         luaManager = std::make_unique<ZarvoLuaManager> (*this);
+
+        if (auto* state = luaManager->getLuaState())
+            ZarvoModelLuaRegistrar::setPanelGlobals (state, resourcePanel.resources);
+
         panelTree.addChild (luaManager->getLuaManagerTree(), -1, nullptr);
     }
 
@@ -43,7 +49,7 @@ public:
         return juce::File::isAbsolutePath (path) ? juce::File (path) : getLuaDirectory().getChildFile (path);
     }
 
-    ZarvoPanelResourceManager& getResourceManager() override  { return resourcePanel.resources; }
+    const ZarvoLuaRegistrarList& getLuaRegistrars() const override  { return registrars; }
 
     ZarvoLuaManager& getLuaManager()              { return *luaManager; }
     ZarvoLuaMethodManager& getMethodManager()     { return luaManager->getMethodManager(); }
@@ -66,6 +72,7 @@ public:
     juce::ValueTree panelTree { Ids::panel };
     int numChanges = 0;
     ResourcePanel resourcePanel { juce::File() };
+    ZarvoLuaRegistrarList registrars = ZarvoProgramLuaRegistrars::make();
 
 private:
     std::unique_ptr<ZarvoLuaManager> luaManager;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/ZarvoIDs.h"
+#include "Foundation/ZarvoIDs.h"
 #include "MIDI/ZarvoOwnedMidiMessage.h"
 
 namespace ZarvoTest

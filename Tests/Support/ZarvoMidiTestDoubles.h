@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/ZarvoModulatorInfo.h"
+#include "Model/Modulator/ZarvoModulatorInfo.h"
 #include "MIDI/ZarvoMidiMessage.h"
 #include "MIDI/ZarvoSysexProcessorOwned.h"
 

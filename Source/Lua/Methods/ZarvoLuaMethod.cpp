@@ -1,8 +1,8 @@
 #include "Lua/Methods/ZarvoLuaMethod.h"
 #include "Lua/Methods/ZarvoLuaMethodManager.h"
 #include "Lua/ZarvoLuaManager.h"
-#include "Lua/Bindings/ZarvoLuaConverters.h"
-#include "Core/ZarvoIDs.h"
+#include "Foundation/ZarvoLuaConverters.h"
+#include "Foundation/ZarvoIDs.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <atomic>
 
-#include "Lua/ZarvoLuabind.h"
+#include "Foundation/ZarvoLuabind.h"
 
 class ZarvoLuaMethodManager;
 

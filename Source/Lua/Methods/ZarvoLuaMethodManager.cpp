@@ -1,8 +1,8 @@
 #include "Lua/Methods/ZarvoLuaMethodManager.h"
 #include "Lua/ZarvoLuaManager.h"
-#include "Core/ZarvoIDs.h"
-#include "Core/ZarvoLog.h"
-#include "Core/ZarvoUtilities.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Foundation/ZarvoLog.h"
+#include "Foundation/ZarvoUtilities.h"
 #include "ZarvoBinaryData.h"
 
 namespace

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Lua/Methods/ZarvoLuaMethod.h"
-#include "Lua/Bindings/ZarvoLuaConverters.h"
+#include "Foundation/ZarvoLuaConverters.h"
 
 class ZarvoLuaManager;
 class ZarvoMidiMessage;

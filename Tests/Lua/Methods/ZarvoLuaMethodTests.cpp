@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Core/ZarvoIDs.h"
+#include "Foundation/ZarvoIDs.h"
 #include "Lua/Methods/ZarvoLuaMethod.h"
-#include "Lua/ZarvoLuabind.h"
+#include "Foundation/ZarvoLuabind.h"
 #include "Support/LogCapture.h"
 #include "Support/ZarvoLuaTestDoubles.h"
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The identifiers that key every value tree: node types and property names. */
+namespace Ids
+{
+#define ZARVO_ID(name) extern const juce::Identifier name;
+#include "Foundation/ZarvoIDList.h"
+#undef ZARVO_ID
+
+/** Every identifier of the vocabulary, in declaration order. */
+const juce::Array<const juce::Identifier*>& all();
+} // namespace Ids

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Lua/ZarvoLuaRegistrarList.h"
+
+/** The registrars of every deliverable, in their order: the Lua runtime's own classes, then the
+    model's and MIDI's. The processor installs them on its manager; tests install the same list.
+*/
+class ZarvoProgramLuaRegistrars final
+{
+public:
+    /** Returns the list of the program's registrars. */
+    static ZarvoLuaRegistrarList make();
+
+private:
+    ZarvoProgramLuaRegistrars() = delete;
+};

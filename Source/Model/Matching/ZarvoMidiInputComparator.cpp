@@ -1,0 +1,70 @@
+#include "Model/Matching/ZarvoMidiInputComparator.h"
+#include "Model/Modulator/ZarvoModulator.h"
+#include "MIDI/ZarvoMIDIDeviceType.h"
+#include "Model/Matching/ZarvoMidiInputPanel.h"
+
+ZarvoMidiInputComparator::ZarvoMidiInputComparator (ZarvoMidiInputPanel& ownerPanel, int inputSource,
+                                                    juce::ReadWriteLock& tableLock)
+    : panel (ownerPanel), single (inputSource), multi (ownerPanel, inputSource, tableLock), source (inputSource)
+{
+}
+
+void ZarvoMidiInputComparator::addMatchTarget (ZarvoModulator& modulator)
+{
+    const auto* message = modulator.getMidiMessagePtr (source);
+
+    if (message == nullptr)
+        return;
+
+    const auto type = message->getMidiMessageType();
+
+    if (type > ZarvoMidiMessageType::PitchWheel || type < 0)
+        return;
+
+    if (type == ZarvoMidiMessageType::Multi)
+        multi.addMatchTarget (modulator);
+    else
+        single.addMatchTarget (modulator);
+}
+
+void ZarvoMidiInputComparator::match (const juce::MidiBuffer& buffer)
+{
+    for (const auto metadata : buffer)
+        match (metadata.getMessage());
+
+    if (! buffer.isEmpty())
+        panel.queueMidiInput (buffer, source);
+}
+
+void ZarvoMidiInputComparator::match (const juce::MidiMessage& message)
+{
+    single.match (message);
+    multi.match (message);
+}
+
+void ZarvoMidiInputComparator::clear()
+{
+    single.clear();
+    multi.clear();
+}
+
+void ZarvoMidiInputComparator::clear (bool editMode)
+{
+    clear();
+
+    if (! editMode)
+        rebuild();
+}
+
+void ZarvoMidiInputComparator::rebuild()
+{
+    for (int i = 0; i < panel.getNumModulators(); ++i)
+        if (auto* modulator = panel.getModulatorByIndex (i); modulator != nullptr
+                                                             && modulator->getMidiMessage (ZarvoMIDIDeviceType::inputDevice) != nullptr)
+            addMatchTarget (*modulator);
+}
+
+juce::String ZarvoMidiInputComparator::dumpTables() const
+{
+    return single.dumpTables() + multi.dumpTables();
+}

@@ -1,0 +1,23 @@
+#include "Model/ZarvoModelLuaRegistrar.h"
+#include "Foundation/ZarvoLuabind.h"
+#include "MIDI/ZarvoMIDIDeviceManager.h"
+#include "MIDI/ZarvoMidiMessage.h"
+#include "Model/Modulator/ZarvoModulator.h"
+#include "Model/Modulator/ZarvoValueMap.h"
+#include "Model/ZarvoPanelResourceManager.h"
+
+void ZarvoModelLuaRegistrar::registerClasses (lua_State* state)
+{
+    ZarvoValueMap::wrapForLua (state);
+    ZarvoModulator::wrapForLua (state);
+    ZarvoMidiMessage::wrapForLua (state);
+    ZarvoMIDIDevice::wrapForLua (state);
+    ZarvoMIDIDeviceManager::wrapForLua (state);
+    ZarvoPanelResource::wrapForLua (state);
+    ZarvoPanelResourceManager::wrapForLua (state);
+}
+
+void ZarvoModelLuaRegistrar::setPanelGlobals (lua_State* state, ZarvoPanelResourceManager& resources)
+{
+    luabind::globals (state)["resources"] = &resources;
+}

@@ -1,0 +1,664 @@
+#include "Model/ZarvoPanelFile.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Foundation/ZarvoLog.h"
+#include "Foundation/ZarvoUtilities.h"
+
+#include <zlib.h>
+#include <string_view>
+#include <unordered_map>
+
+namespace
+{
+juce::Result fileFailure (const juce::String& problem, const juce::File& file)
+{
+    return juce::Result::fail (problem + ": " + file.getFullPathName());
+}
+
+// Reads the framework's binary value-tree stream with every count and length checked against the
+// bytes that are left, and with the nesting bounded, so damaged data fails instead of reading on.
+class TreeStreamReader final
+{
+public:
+    TreeStreamReader (const void* data, size_t size)
+        : position (static_cast<const juce::uint8*> (data)), end (position + size)
+    {
+    }
+
+    juce::ValueTree readTree (int depth)
+    {
+        if (depth > ZarvoPanelFile::maxNestingDepth)
+            return fail ("it is nested too deeply");
+
+        juce::Identifier type;
+        if (! readName (type, "a tree has no type"))
+            return {};
+
+        juce::ValueTree tree (type);
+
+        int numProperties = 0;
+        if (! readCount (numProperties))
+            return {};
+
+        for (int i = 0; i < numProperties; ++i)
+        {
+            juce::Identifier name;
+            juce::var value;
+            if (! readName (name, "a property has no name") || ! readVar (value, depth))
+                return {};
+
+            // A written tree never names a property twice.
+            if (tree.hasProperty (name))
+                return fail ("a property is named twice");
+
+            tree.setProperty (name, std::move (value), nullptr);
+        }
+
+        int numChildren = 0;
+        if (! readCount (numChildren))
+            return {};
+
+        for (int i = 0; i < numChildren; ++i)
+        {
+            auto child = readTree (depth + 1);
+            if (! child.isValid())
+                return {};
+
+            tree.appendChild (child, nullptr);
+        }
+
+        return tree;
+    }
+
+    juce::String error;
+
+private:
+    size_t remaining() const noexcept  { return (size_t) (end - position); }
+
+    bool setError (const juce::String& text)
+    {
+        if (error.isEmpty())
+            error = text;
+
+        return false;
+    }
+
+    juce::ValueTree fail (const juce::String& text)
+    {
+        setError (text);
+        return {};
+    }
+
+    bool truncated()  { return setError ("it ends too early"); }
+
+    // Tree types and property names repeat thousands of times in a panel; each distinct one is
+    // checked and made an identifier once.
+    bool readName (juce::Identifier& name, const char* problemWhenEmpty)
+    {
+        const auto* terminator = static_cast<const juce::uint8*> (std::memchr (position, 0, remaining()));
+        if (terminator == nullptr)
+            return truncated();
+
+        const std::string_view bytes (reinterpret_cast<const char*> (position), (size_t) (terminator - position));
+        position = terminator + 1;
+
+        if (bytes.empty())
+            return setError (problemWhenEmpty);
+
+        if (const auto known = names.find (bytes); known != names.end())
+        {
+            name = known->second;
+            return true;
+        }
+
+        if (! juce::CharPointer_UTF8::isValidString (bytes.data(), (int) bytes.size()))
+            return setError ("it holds text that is not UTF-8");
+
+        name = juce::Identifier (juce::String::fromUTF8 (bytes.data(), (int) bytes.size()));
+        names.emplace (bytes, name);
+        return true;
+    }
+
+    bool readCompressedInt (int& value)
+    {
+        if (remaining() < 1)
+            return truncated();
+
+        const auto sizeByte = *position++;
+        const auto numBytes = (int) (sizeByte & 0x7f);
+        if (numBytes > 4)
+            return setError ("it holds a damaged number");
+
+        if (remaining() < (size_t) numBytes)
+            return truncated();
+
+        juce::uint32 number = 0;
+        for (int i = 0; i < numBytes; ++i)
+            number |= (juce::uint32) position[i] << (8 * i);
+
+        position += numBytes;
+        value = (sizeByte & 0x80) != 0 ? (int) (0u - number) : (int) number;
+        return true;
+    }
+
+    // A count of items that each take at least one byte.
+    bool readCount (int& count)
+    {
+        if (! readCompressedInt (count))
+            return false;
+
+        if (count < 0)
+            return setError ("it holds a negative count");
+
+        return (size_t) count <= remaining() || truncated();
+    }
+
+    template <typename Type>
+    bool readLittleEndian (Type& value)
+    {
+        if (remaining() < sizeof (Type))
+            return truncated();
+
+        juce::uint64 bits = 0;
+        for (size_t i = 0; i < sizeof (Type); ++i)
+            bits |= (juce::uint64) position[i] << (8 * i);
+
+        position += sizeof (Type);
+
+        if constexpr (sizeof (Type) == 4)
+        {
+            const auto narrow = (juce::uint32) bits;
+            std::memcpy (&value, &narrow, sizeof (Type));
+        }
+        else
+        {
+            std::memcpy (&value, &bits, sizeof (Type));
+        }
+
+        return true;
+    }
+
+    bool readVar (juce::var& value, int depth)
+    {
+        if (depth > ZarvoPanelFile::maxNestingDepth)
+            return setError ("it is nested too deeply");
+
+        int numBytes = 0;
+        if (! readCompressedInt (numBytes))
+            return false;
+
+        if (numBytes <= 0)
+        {
+            value = juce::var();
+            return true;
+        }
+
+        if ((size_t) numBytes > remaining())
+            return truncated();
+
+        const auto marker = *position++;
+        const auto payloadSize = (size_t) numBytes - 1;
+
+        switch (marker)
+        {
+            case 1: { int v = 0;           if (! readLittleEndian (v)) return false; value = v; return true; }
+            case 2: value = true;  return true;
+            case 3: value = false; return true;
+            case 4: { double v = 0;        if (! readLittleEndian (v)) return false; value = v; return true; }
+            case 6: { juce::int64 v = 0;   if (! readLittleEndian (v)) return false; value = v; return true; }
+
+            case 5:
+            {
+                const auto* start = reinterpret_cast<const char*> (position);
+                const auto* terminator = std::memchr (start, 0, payloadSize);
+                const auto length = terminator != nullptr ? (size_t) (static_cast<const char*> (terminator) - start) : payloadSize;
+                position += payloadSize;
+
+                if (! juce::CharPointer_UTF8::isValidString (start, (int) length))
+                    return setError ("it holds text that is not UTF-8");
+
+                value = juce::String::fromUTF8 (start, (int) length);
+                return true;
+            }
+
+            case 7:
+            {
+                int count = 0;
+                if (! readCount (count))
+                    return false;
+
+                juce::Array<juce::var> items;
+                items.ensureStorageAllocated (count);
+
+                for (int i = 0; i < count; ++i)
+                {
+                    juce::var item;
+                    if (! readVar (item, depth + 1))
+                        return false;
+
+                    items.add (std::move (item));
+                }
+
+                value = std::move (items);
+                return true;
+            }
+
+            case 8:
+                value = juce::MemoryBlock (position, payloadSize);
+                position += payloadSize;
+                return true;
+
+            default:
+                position += payloadSize;
+                value = juce::var();
+                return true;
+        }
+    }
+
+    const juce::uint8* position;
+    const juce::uint8* const end;
+    std::unordered_map<std::string_view, juce::Identifier> names;
+};
+
+// Scans the element structure of XML text for what the framework's parser cannot take: more
+// levels than a tree may have (it recurses), or a processing instruction inside an element
+// followed by text (it loops for ever). Returns the problem, or an empty text. The markup
+// characters are ASCII, so the scan reads the UTF-8 bytes.
+juce::String findStructureProblem (const juce::String& text)
+{
+    const std::string_view bytes (text.toRawUTF8());
+
+    // Written panels hold no processing instruction after their XML declaration ('<' in text and
+    // values is escaped), and the framework's parser can loop on one inside an element.
+    if (const auto start = bytes.find ('<'); start != std::string_view::npos)
+    {
+        auto searchFrom = start + 1;
+
+        if (bytes.compare (start, 5, "<?xml") == 0)
+        {
+            const auto end = bytes.find ("?>", start);
+            searchFrom = end == std::string_view::npos ? bytes.size() : end + 2;
+        }
+
+        if (bytes.find ("<?", searchFrom) != std::string_view::npos)
+            return "holds a processing instruction inside an element";
+    }
+
+    size_t position = 0;
+    int depth = 0;
+
+    const auto skipPast = [&bytes, &position] (std::string_view terminator)
+    {
+        const auto found = bytes.find (terminator, position);
+        position = found == std::string_view::npos ? bytes.size() : found + terminator.size();
+    };
+
+    while ((position = bytes.find ('<', position)) != std::string_view::npos)
+    {
+        const auto rest = bytes.substr (++position);
+
+        if (rest.compare (0, 1, "?") == 0)
+        {
+            skipPast ("?>");
+        }
+        else if (rest.compare (0, 3, "!--") == 0)
+        {
+            skipPast ("-->");
+        }
+        else if (rest.compare (0, 8, "![CDATA[") == 0)
+        {
+            skipPast ("]]>");
+        }
+        else if (rest.compare (0, 1, "!") == 0)
+        {
+            skipPast (">");
+        }
+        else if (rest.compare (0, 1, "/") == 0)
+        {
+            --depth;
+            skipPast (">");
+        }
+        else
+        {
+            char quote = 0, previous = 0;
+
+            while (position < bytes.size())
+            {
+                const auto c = bytes[position++];
+
+                if (quote != 0)
+                {
+                    if (c == quote)
+                        quote = 0;
+                }
+                else if (c == '"' || c == '\'')
+                {
+                    quote = c;
+                }
+                else if (c == '>')
+                {
+                    break;
+                }
+
+                previous = c;
+            }
+
+            if (previous != '/' && ++depth > ZarvoPanelFile::maxNestingDepth)
+                return "is nested too deeply";
+        }
+    }
+
+    return {};
+}
+
+juce::Result checkPanelTree (const juce::ValueTree& tree, const juce::File& file)
+{
+    if (! tree.hasType (Ids::panel))
+        return fileFailure ("The file does not hold a panel (its root is \"" + tree.getType().toString() + "\")", file);
+
+    return juce::Result::ok();
+}
+
+juce::Result loadFile (const juce::File& file, juce::MemoryBlock& data)
+{
+    if (! file.existsAsFile())
+        return fileFailure ("The panel file does not exist", file);
+
+    if (file.getSize() > ZarvoPanelFile::maxDataSize)
+        return fileFailure ("The panel file is too large (more than " + juce::File::descriptionOfSizeInBytes (ZarvoPanelFile::maxDataSize) + ")", file);
+
+    if (! file.loadFileAsData (data))
+        return fileFailure ("Can't read the panel file", file);
+
+    if (data.isEmpty())
+        return fileFailure ("The panel file is empty", file);
+
+    return juce::Result::ok();
+}
+
+// The text of file bytes (it ends at the first zero character); zeros after the bytes stop the
+// framework's decoder at the end of a damaged last character.
+juce::String textFromBytes (juce::MemoryBlock bytes)
+{
+    const auto size = bytes.getSize();
+    bytes.setSize (size + 4, true);
+    return juce::String::createStringFromData (bytes.getData(), (int) size);
+}
+
+juce::Result parseXml (const juce::String& text, const juce::File& file, juce::ValueTree& tree)
+{
+    if (const auto problem = findStructureProblem (text); problem.isNotEmpty())
+    {
+        ZarvoLog::logToGlobal ("ZarvoPanel::openXmlPanel can't parse file contents as XML", LogError);
+        return fileFailure ("The panel file " + problem, file);
+    }
+
+    juce::XmlDocument document (text);
+    const auto element = document.getDocumentElement();
+    if (element == nullptr)
+    {
+        ZarvoLog::logToGlobal ("ZarvoPanel::openXmlPanel can't parse file contents as XML", LogError);
+        return fileFailure ("The panel file is not valid XML (" + document.getLastParseError() + ")", file);
+    }
+
+    tree = juce::ValueTree::fromXml (*element);
+    return checkPanelTree (tree, file);
+}
+} // namespace
+
+void ZarvoPanelFile::writeXml (juce::OutputStream& output, const juce::ValueTree& tree, bool compressed)
+{
+    const auto element = tree.createXml();
+    if (element == nullptr)
+        return;
+
+    const juce::XmlElement::TextFormat format;
+
+    if (! compressed)
+    {
+        element->writeTo (output, format);
+        return;
+    }
+
+    const auto text = element->toString (format);
+    juce::GZIPCompressorOutputStream compressor (output, 9);
+    compressor.write (text.toRawUTF8(), text.getNumBytesAsUTF8() + 1);
+    compressor.flush();
+}
+
+void ZarvoPanelFile::writeBinary (juce::OutputStream& output, const juce::ValueTree& tree, bool compressed)
+{
+    if (! compressed)
+    {
+        tree.writeToStream (output);
+        return;
+    }
+
+    juce::GZIPCompressorOutputStream compressor (output, -1);
+    tree.writeToStream (compressor);
+    compressor.flush();
+}
+
+juce::MemoryBlock ZarvoPanelFile::toBytes (const juce::ValueTree& tree, int fileType)
+{
+    juce::MemoryOutputStream stream (256);
+
+    if (fileType == PanelFileXML || fileType == PanelFileXMLCompressed)
+        writeXml (stream, tree, fileType == PanelFileXMLCompressed);
+    else
+        writeBinary (stream, tree, fileType == PanelFileBinaryCompressed);
+
+    return stream.getMemoryBlock();
+}
+
+juce::Result ZarvoPanelFile::save (const juce::File& file, const juce::ValueTree& tree, int fileType)
+{
+    const juce::String caller (fileType == PanelFileXML || fileType == PanelFileXMLCompressed ? "savePanelXml" : "savePanelBin");
+
+    if (! file.hasWriteAccess())
+        return juce::Result::fail (caller + " now write access to file: " + file.getFullPathName());
+
+    if (! replaceFileContents (file, toBytes (tree, fileType)))
+        return juce::Result::fail (caller + " replaceWithData() failed on destination file " + file.getFullPathName());
+
+    return juce::Result::ok();
+}
+
+juce::Result ZarvoPanelFile::saveXml (const juce::File& file, const juce::ValueTree& tree, bool compressed)
+{
+    return save (file, tree, compressed ? PanelFileXMLCompressed : PanelFileXML);
+}
+
+juce::Result ZarvoPanelFile::saveBinary (const juce::File& file, const juce::ValueTree& tree, bool compressed)
+{
+    return save (file, tree, compressed ? PanelFileBinaryCompressed : PanelFileBinary);
+}
+
+juce::Result ZarvoPanelFile::open (const juce::File& file, juce::ValueTree& tree)
+{
+    const auto type = getFileType (file);
+    if (type < 0)
+        return fileFailure ("Not a panel file (the extension must be .panel, .panelz, .bpanel or .bpanelz)", file);
+
+    juce::ValueTree opened;
+    const auto result = type <= PanelFileXMLCompressed ? openXml (file, opened) : openBinary (file, opened);
+    if (result.failed())
+        return result;
+
+    opened.setProperty (Ids::panelFilePath, file.getFullPathName(), nullptr);
+    tree = opened;
+    return result;
+}
+
+juce::Result ZarvoPanelFile::openXml (const juce::File& file, juce::ValueTree& tree)
+{
+    const auto result = [&file, &tree]
+    {
+        const auto type = getFileType (file);
+        if (type != PanelFileXML && type != PanelFileXMLCompressed)
+        {
+            ZarvoLog::logToGlobal ("ZarvoPanel::openXmlPanel unknown file type", LogError);
+            return fileFailure ("Not an XML panel file", file);
+        }
+
+        juce::MemoryBlock data;
+        const auto loaded = loadFile (file, data);
+        if (loaded.failed())
+        {
+            if (type == PanelFileXMLCompressed)
+                ZarvoLog::logToGlobal ("ZarvoPanel::openXmlPanel can't create input stream for file: " + file.getFullPathName(), LogError);
+
+            return loaded;
+        }
+
+        if (type == PanelFileXML)
+            return parseXml (textFromBytes (std::move (data)), file, tree);
+
+        juce::MemoryBlock text;
+        const auto inflated = decompress (data.getData(), data.getSize(), text);
+        if (inflated.failed())
+        {
+            ZarvoLog::logToGlobal ("ZarvoPanel::openXmlPanel can't parse file contents as XML", LogError);
+            return fileFailure ("The compressed panel file " + inflated.getErrorMessage(), file);
+        }
+
+        return parseXml (textFromBytes (std::move (text)), file, tree);
+    }();
+
+    if (result.failed())
+    {
+        ZarvoLog::logToGlobal ("ZarvoPanel::openXmlPanel can't open panel", LogError);
+        tree = {};
+    }
+
+    return result;
+}
+
+juce::Result ZarvoPanelFile::openBinary (const juce::File& file, juce::ValueTree& tree)
+{
+    const auto type = getFileType (file);
+    if (type != PanelFileBinary && type != PanelFileBinaryCompressed)
+        return fileFailure ("Not a binary panel file", file);
+
+    juce::MemoryBlock data;
+    auto result = loadFile (file, data);
+    if (result.wasOk())
+        result = readTree (data.getData(), data.getSize(), type == PanelFileBinaryCompressed, tree);
+
+    if (result.wasOk())
+        result = checkPanelTree (tree, file);
+    else if (! result.getErrorMessage().endsWith (file.getFullPathName()))
+        result = fileFailure ("Can't read the binary panel file (" + result.getErrorMessage() + ")", file);
+
+    if (result.failed())
+        tree = {};
+
+    return result;
+}
+
+juce::Result ZarvoPanelFile::openBinary (const juce::MemoryBlock& data, bool compressed, juce::ValueTree& tree)
+{
+    auto result = readTree (data.getData(), data.getSize(), compressed, tree);
+    if (result.wasOk() && ! tree.hasType (Ids::panel))
+        result = juce::Result::fail ("The data does not hold a panel");
+
+    if (result.failed())
+        tree = {};
+
+    return result;
+}
+
+juce::Result ZarvoPanelFile::readTree (const void* data, size_t size, bool compressed, juce::ValueTree& tree)
+{
+    tree = {};
+
+    if (size == 0)
+        return juce::Result::fail ("The data is empty");
+
+    if (compressed)
+    {
+        juce::MemoryBlock inflated;
+        const auto result = decompress (data, size, inflated);
+        if (result.failed())
+            return juce::Result::fail ("The data " + result.getErrorMessage());
+
+        return readTree (inflated.getData(), inflated.getSize(), false, tree);
+    }
+
+    TreeStreamReader reader (data, size);
+    auto read = reader.readTree (0);
+    if (! read.isValid())
+        return juce::Result::fail ("The data is not a binary value tree: " + reader.error);
+
+    tree = read;
+    return juce::Result::ok();
+}
+
+juce::Result ZarvoPanelFile::decompress (const void* data, size_t size, juce::MemoryBlock& result)
+{
+    z_stream stream {};
+    if (inflateInit2 (&stream, MAX_WBITS) != Z_OK)
+        return juce::Result::fail ("can't be decompressed (zlib failed to start)");
+
+    stream.next_in = static_cast<Bytef*> (const_cast<void*> (data));
+    stream.avail_in = (uInt) juce::jmin (size, (size_t) std::numeric_limits<uInt>::max());
+
+    juce::MemoryOutputStream output (result, false);
+    juce::HeapBlock<Bytef> buffer (65536);
+    juce::String problem;
+
+    for (;;)
+    {
+        stream.next_out = buffer.get();
+        stream.avail_out = 65536;
+        const auto status = inflate (&stream, Z_NO_FLUSH);
+        output.write (buffer.get(), 65536 - stream.avail_out);
+
+        if (status == Z_STREAM_END)
+            break;
+
+        if ((juce::int64) output.getDataSize() > maxDataSize)
+        {
+            problem = "decompresses to more than " + juce::File::descriptionOfSizeInBytes (maxDataSize);
+            break;
+        }
+
+        if (status == Z_BUF_ERROR || (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0))
+        {
+            problem = "is truncated (its zlib stream ends too early)";
+            break;
+        }
+
+        if (status != Z_OK)
+        {
+            problem = "is not a valid zlib stream";
+            break;
+        }
+    }
+
+    inflateEnd (&stream);
+
+    if (problem.isNotEmpty())
+    {
+        result.reset();
+        return juce::Result::fail (problem);
+    }
+
+    output.flush();
+    result.setSize (output.getDataSize());
+    return juce::Result::ok();
+}
+
+bool ZarvoPanelFile::isPanelFile (const juce::File& file)
+{
+    return getFileType (file) >= 0;
+}
+
+int ZarvoPanelFile::getFileType (const juce::File& file)
+{
+    for (int type = PanelFileXML; type <= PanelFileBinaryCompressed; ++type)
+        if (file.getFileExtension().equalsIgnoreCase (getPanelFileExtension (type)))
+            return type;
+
+    return -1;
+}
+

@@ -1,0 +1,571 @@
+#include "Model/ZarvoPanelFileOperations.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Foundation/ZarvoLog.h"
+#include "Model/ZarvoManager.h"
+#include "Model/ZarvoPanel.h"
+#include "Model/ZarvoPanelFile.h"
+#include "Foundation/ZarvoUtilities.h"
+#include "Native/ZarvoNative.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+// A file of a full path text; the empty file for any other text.
+juce::File fileFromPath (const juce::String& path)
+{
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
+
+// A text made into one file name: no path separators, no characters a name may not hold, no "..",
+// no leading dot.
+juce::String toFileName (const juce::String& text)
+{
+    auto name = juce::File::createLegalFileName (text);
+
+    while (name.contains (".."))
+        name = name.replace ("..", {});
+
+    return name.trimCharactersAtStart (".");
+}
+
+struct FormDialog
+{
+    const char* title;
+    const char* pattern;
+};
+
+FormDialog getFormDialog (int fileType)
+{
+    switch (fileType)
+    {
+        case PanelFileXMLCompressed:    return { "Panel file XML compressed", "*.panelz" };
+        case PanelFileBinary:           return { "Panel file binary", "*.bpanel" };
+        case PanelFileBinaryCompressed: return { "Panel file binary compressed", "*.bpanelz" };
+        default:                        return { "Panel file XML", "*.panel" };
+    }
+}
+
+bool holdsLuaMethods (const juce::ValueTree& tree)
+{
+    for (const auto& child : tree)
+        if (child.hasType (Ids::luaMethod) || (child.hasType (Ids::luaMethodGroup) && holdsLuaMethods (child)))
+            return true;
+
+    return false;
+}
+
+ZarvoPanelFileOperations::Dialogs makeFrameworkDialogs()
+{
+    ZarvoPanelFileOperations::Dialogs dialogs;
+
+    dialogs.chooseFileToSave = [] (const juce::String& title, const juce::String& pattern, const juce::File& proposedFile, bool useNativeDialog)
+    {
+        juce::FileChooser chooser (title, proposedFile, pattern, useNativeDialog);
+        return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
+    };
+
+    dialogs.askSaveDiscardCancel = [] (const juce::String& title, const juce::String& message)
+    {
+        return juce::AlertWindow::showYesNoCancelBox (juce::MessageBoxIconType::QuestionIcon, title, message, "Save", "Discard", "Cancel");
+    };
+
+    dialogs.showWarning = [] (const juce::String& title, const juce::String& message)
+    {
+        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, title, message, "OK");
+    };
+
+    dialogs.showInformation = [] (const juce::String& title, const juce::String& message)
+    {
+        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::InfoIcon, title, message, "OK");
+    };
+
+    dialogs.askYesNo = [] (const juce::String& title, const juce::String& message)
+    {
+        return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, message, "Yes", "No");
+    };
+
+    dialogs.enterText = [] (const juce::String& title, const juce::String& message) -> std::optional<juce::String>
+    {
+        juce::AlertWindow window (title, message, juce::MessageBoxIconType::InfoIcon);
+        juce::TextEditor editor;
+        editor.setMultiLine (true, false);
+        editor.setReturnKeyStartsNewLine (true);
+        editor.setSize (400, 300);
+        window.addCustomComponent (&editor);
+        window.addButton ("OK", 1);
+
+        if (window.runModalLoop() == 0)
+            return std::nullopt;
+
+        return editor.getText();
+    };
+
+    return dialogs;
+}
+} // namespace
+
+//==============================================================================
+ZarvoPanelFileOperations::ZarvoPanelFileOperations (ZarvoPanel& panelToUse)
+    : panel (panelToUse), dialogs (makeFrameworkDialogs())
+{
+}
+
+ZarvoPanelFileOperations::~ZarvoPanelFileOperations() = default;
+
+void ZarvoPanelFileOperations::setDialogs (Dialogs newDialogs)
+{
+    dialogs = std::move (newDialogs);
+}
+
+//==============================================================================
+juce::Result ZarvoPanelFileOperations::savePanel()
+{
+    ZarvoLog::logToGlobal ("ZarvoPanel::savePanel", LogDebug);
+
+    const auto wasDirty = getPanelIsDirty();
+    setPanelIsDirty (false);
+
+    const auto file = fileFromPath (panel.getProperty (Ids::panelFilePath).toString());
+    auto written = file;
+    auto result = juce::Result::ok();
+
+    if (file.existsAsFile() && file.hasWriteAccess())
+    {
+        result = saveToOwnFile (file);
+    }
+    else
+    {
+        written = savePanelAs (fileFromPath (panel.getOwner().getProperty (Ids::panelLastSaveDir).toString()), true, false);
+
+        if (written == juce::File())
+        {
+            result = juce::Result::fail ("Selected file is invalid");
+        }
+        else
+        {
+            result = savePanelXml (written, false);
+
+            if (result.wasOk())
+            {
+                panel.setProperty (Ids::panelFilePath, written.getFullPathName(), true);
+                panel.setProperty (Ids::panelLastSaveDir, written.getParentDirectory().getFullPathName(), true);
+            }
+        }
+    }
+
+    if (result.failed())
+    {
+        panel.notify ("Panel save: [" + result.getErrorMessage() + "]", NotifyFailure);
+
+        if (wasDirty)
+            setPanelIsDirty (true);
+
+        return result;
+    }
+
+    panel.notify ("Panel saved: [" + written.getFullPathName() + "]", NotifySuccess);
+
+    if (auto* undoManager = panel.getUndoManager())
+        undoManager->clearUndoHistory();
+
+    return result;
+}
+
+juce::Result ZarvoPanelFileOperations::saveToOwnFile (const juce::File& file)
+{
+    const auto fileType = ZarvoPanelFile::getFileType (file);
+
+    if (fileType < 0)
+        return juce::Result::fail ("Can't save the panel to a file of unknown type (the extension must be .panel, .panelz, "
+                                   ".bpanel or .bpanelz): " + file.getFullPathName());
+
+    return savePanelFile (file, fileType);
+}
+
+juce::Result ZarvoPanelFileOperations::savePanelFile (const juce::File& file, int fileType)
+{
+    panel.notifyPanelSaved (fileType, file);
+
+    if (! file.hasWriteAccess())
+        dialogs.showWarning ("Can't save panel", "I can't write to the specified file");
+
+    return ZarvoPanelFile::save (file, panel.getObjectTree(), fileType);
+}
+
+juce::File ZarvoPanelFileOperations::savePanelAs (const juce::File& startLocation, bool isXml, bool isCompressed)
+{
+    const auto fileType = isXml ? (isCompressed ? PanelFileXMLCompressed : PanelFileXML)
+                                : (isCompressed ? PanelFileBinaryCompressed : PanelFileBinary);
+    const auto extension = getPanelFileExtension (fileType);
+    const auto fileName = toFileName (panel.getName() + "_" + getVersionString (true, true, {})) + extension;
+
+    const auto proposedFile = juce::File::isAbsolutePath (startLocation.getFullPathName())
+                                  ? startLocation.getChildFile (fileName)
+                                  : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (fileName);
+
+    const auto form = getFormDialog (fileType);
+    const auto chosen = dialogs.chooseFileToSave (form.title, form.pattern, proposedFile,
+                                                  (bool) panel.getOwner().getProperty (Ids::zarvoNativeFileDialogs));
+
+    if (chosen == juce::File())
+    {
+        panel.notify ("Save file dialog failed", NotifyFailure);
+        return {};
+    }
+
+    return chosen.withFileExtension (extension);
+}
+
+juce::Result ZarvoPanelFileOperations::savePanelXml (const juce::File& file, bool isCompressed)
+{
+    return savePanelFile (file, isCompressed ? PanelFileXMLCompressed : PanelFileXML);
+}
+
+juce::Result ZarvoPanelFileOperations::savePanelBin (const juce::File& file, bool isCompressed)
+{
+    return savePanelFile (file, isCompressed ? PanelFileBinaryCompressed : PanelFileBinary);
+}
+
+juce::File ZarvoPanelFileOperations::exportPanel (int commandId)
+{
+    const auto startLocation = fileFromPath (panel.getProperty (Ids::panelLastSaveDir).toString());
+
+    switch (commandId)
+    {
+        case exportXmlCommand:
+        case exportCompressedXmlCommand:
+        {
+            const auto compressed = commandId == exportCompressedXmlCommand;
+            const auto file = savePanelAs (startLocation, true, compressed);
+
+            if (file != juce::File())
+            {
+                savePanelXml (file, compressed);
+                panel.setProperty (Ids::panelFilePath, file.getFullPathName(), true);
+                panel.setProperty (Ids::panelLastSaveDir, file.getParentDirectory().getFullPathName(), true);
+            }
+
+            return file;
+        }
+
+        case exportBinaryCommand:
+        case exportCompressedBinaryCommand:
+        {
+            const auto compressed = commandId == exportCompressedBinaryCommand;
+            const auto file = savePanelAs (startLocation, false, compressed);
+
+            if (file != juce::File())
+                savePanelBin (file, compressed);
+
+            return file;
+        }
+
+        case exportWithResourcesCommand:
+            if (const auto error = panel.exportPanelData (startLocation, {}, nullptr, nullptr, false); error.isNotEmpty())
+                dialogs.showWarning ("Panel Export", error);
+
+            break;
+
+        case exportInstanceCommand:
+        case exportRestrictedInstanceCommand:
+            exportInstance (commandId == exportRestrictedInstanceCommand);
+            break;
+
+        case regenerateUidCommand:
+            panel.setProperty (Ids::panelUID, generateUid (juce::String (juce::Time::currentTimeMillis())), true);
+            break;
+
+        default:
+            break;
+    }
+
+    return {};
+}
+
+void ZarvoPanelFileOperations::exportInstance (bool restricted)
+{
+    auto* native = panel.getOwner().getNativeObject();
+    const auto nativeDialogs = (bool) panel.getOwner().getProperty (Ids::zarvoNativeFileDialogs);
+    const auto result = native == nullptr
+        ? juce::Result::fail ("There is no native platform object")
+        : native->exportInstance (panel.getName(), nativeDialogs,
+                                  [this, restricted] (const juce::File& target, juce::MemoryBlock& panelData,
+                                                      juce::MemoryBlock& resourceListData)
+                                  {
+                                      return panel.exportPanelData ({}, target, &panelData, &resourceListData, restricted);
+                                  });
+
+    if (result.failed())
+        dialogs.showWarning ("Panel export", "Failed to export panel as standalone instance.\n" + result.getErrorMessage());
+    else
+        dialogs.showInformation ("Panel export", "Wrote new panel instance");
+}
+
+std::optional<juce::String> ZarvoPanelFileOperations::askForLicence()
+{
+    if (! dialogs.askYesNo ("License question", "Would you like to attach a license to this panel?"))
+        return std::nullopt;
+
+    return dialogs.enterText ("License content", "Paste your license below");
+}
+
+juce::Result ZarvoPanelFileOperations::saveVersioned()
+{
+    const auto file = fileFromPath (panel.getProperty (Ids::panelFilePath).toString());
+
+    if (! file.existsAsFile() || ! file.hasWriteAccess())
+        return savePanel();
+
+    panel.setProperty (Ids::panelVersionMinor, (int) panel.getProperty (Ids::panelVersionMinor) + 1, true);
+
+    auto& manager = panel.getOwner();
+    const auto compressed = (bool) manager.getProperty (Ids::zarvoVersionCompressed);
+    const auto name = toFileName (panel.getName() + manager.getProperty (Ids::zarvoVersionSeparator).toString()
+                                  + getVersionString (true, true, {}));
+    const auto target = file.getParentDirectory().getChildFile (name + (compressed ? ".panelz" : ".panel"));
+
+    return savePanelXml (target, compressed);
+}
+
+juce::String ZarvoPanelFileOperations::getVersionString (bool withName, bool withTime, const juce::String& separator) const
+{
+    const auto joiner = separator.isNotEmpty() ? separator : panel.getOwner().getProperty (Ids::zarvoVersionSeparator).toString();
+    auto text = juce::String ((int) panel.getProperty (Ids::panelVersionMajor)) + joiner
+                + juce::String ((int) panel.getProperty (Ids::panelVersionMinor));
+
+    const auto versionName = panel.getProperty (Ids::panelVersionName).toString();
+
+    if (withName && versionName.isNotEmpty())
+        text << joiner << versionName;
+
+    if (withTime)
+        text << joiner << juce::Time::getCurrentTime().formatted ("%Y-%m-%d_%H-%M");
+
+    return text;
+}
+
+//==============================================================================
+juce::Result ZarvoPanelFileOperations::convertLuaMethodsToFiles (const juce::String& folderPath)
+{
+    const auto folder = fileFromPath (folderPath);
+
+    if (folder == juce::File())
+        return juce::Result::fail ("Convert to files needs the full path of a folder: " + folderPath);
+
+    if (folder.existsAsFile())
+        return juce::Result::fail ("Convert to files can't create directory (a file with that name already exists): " + folderPath);
+
+    if (! folder.isDirectory())
+        if (const auto created = folder.createDirectory(); created.failed())
+            return created;
+
+    if (! folder.hasWriteAccess())
+        return juce::Result::fail ("Convert to XML can't write in panel directory: " + folderPath);
+
+    return saveLuaCode (folder);
+}
+
+juce::Result ZarvoPanelFileOperations::saveLuaCode (const juce::File& folder)
+{
+    const auto luaManagerTree = panel.getObjectTree().getChildWithName (Ids::luaManager);
+
+    if (! luaManagerTree.isValid())
+        return juce::Result::fail ("saveLuaCode failed due to missing luaManager");
+
+    return saveLuaMethodTree (folder, luaManagerTree.getChildWithName (Ids::luaManagerMethods));
+}
+
+juce::Result ZarvoPanelFileOperations::saveLuaMethodTree (const juce::File& folder, const juce::ValueTree& methodTree)
+{
+    if (! methodTree.isValid())
+        return juce::Result::fail ("Parent element is missing");
+
+    for (auto child : methodTree)
+    {
+        auto result = juce::Result::ok();
+
+        if (child.hasType (Ids::luaMethod) && (int) child[Ids::luaMethodSource] != 1)
+            result = saveLuaMethod (folder, child);
+        else if (child.hasType (Ids::luaMethodGroup))
+            result = saveLuaMethodGroup (folder, child);
+
+        if (result.failed())
+            return result;
+    }
+
+    return juce::Result::ok();
+}
+
+juce::Result ZarvoPanelFileOperations::saveLuaMethodGroup (const juce::File& folder, const juce::ValueTree& groupTree)
+{
+    if (! groupTree.isValid())
+        return juce::Result::fail ("Method group is missing");
+
+    const auto name = toFileName (groupTree[Ids::name].toString());
+
+    if (name.isEmpty())
+        return juce::Result::fail ("Method group is empty");
+
+    const auto groupFolder = folder.getChildFile (name);
+    const auto created = groupFolder.createDirectory();
+
+    if (created.failed())
+    {
+        dialogs.showWarning ("Could not save lua method group", "Could not save lua method group");
+        return created;
+    }
+
+    return saveLuaMethodTree (groupFolder, groupTree);
+}
+
+juce::Result ZarvoPanelFileOperations::saveLuaMethod (const juce::File& folder, juce::ValueTree methodTree)
+{
+    if (! methodTree.isValid())
+        return juce::Result::fail ("Method name is missing");
+
+    const auto name = toFileName (methodTree[Ids::luaMethodName].toString());
+
+    if (name.isEmpty())
+        return juce::Result::fail ("Method name is empty");
+
+    const auto target = folder.getNonexistentChildFile (name, ".lua", false);
+    const auto code = methodTree[Ids::luaMethodCode].toString().replace ("\r\n", "\n").replace ("\n", "\r\n");
+
+    if (! replaceFileContents (target, juce::MemoryBlock (code.toRawUTF8(), code.getNumBytesAsUTF8())))
+    {
+        dialogs.showWarning ("Could not save lua method", "Could not save lua method");
+        return juce::Result::fail ("saveLuaMethod: could not save lua method.");
+    }
+
+    const auto luaFolder = getLuaFolder();
+    methodTree.setProperty (Ids::luaMethodName, target.getFileNameWithoutExtension(), nullptr);
+    methodTree.setProperty (Ids::luaMethodSourcePath,
+                            target.isAChildOf (luaFolder) ? target.getRelativePathFrom (luaFolder) : target.getFullPathName(), nullptr);
+    methodTree.setProperty (Ids::luaMethodSource, 1, nullptr);
+    methodTree.removeProperty (Ids::luaMethodCode, nullptr);
+    return juce::Result::ok();
+}
+
+juce::File ZarvoPanelFileOperations::getLuaMethodGroupPath (const juce::ValueTree& groupTree) const
+{
+    juce::StringArray names;
+
+    for (auto group = groupTree; group.hasType (Ids::luaMethodGroup); group = group.getParent())
+        if (const auto name = toFileName (group[Ids::name].toString()); name.isNotEmpty())
+            names.insert (0, name);
+
+    auto folder = getLuaFolder();
+
+    for (const auto& name : names)
+        folder = folder.getChildFile (name);
+
+    return folder;
+}
+
+juce::File ZarvoPanelFileOperations::getLuaFolder() const
+{
+    return panel.getLuaDirectory();
+}
+
+//==============================================================================
+void ZarvoPanelFileOperations::panelChanged()
+{
+    ++changeCount;
+}
+
+void ZarvoPanelFileOperations::panelChangeUndone()
+{
+    --changeCount;
+}
+
+void ZarvoPanelFileOperations::setSavePoint()
+{
+    savePoint = changeCount;
+}
+
+bool ZarvoPanelFileOperations::hasChangedSinceSavePoint() const
+{
+    return changeCount != savePoint;
+}
+
+bool ZarvoPanelFileOperations::getPanelIsDirty() const
+{
+    return (bool) panel.getProperty (Ids::panelIsDirty, false);
+}
+
+void ZarvoPanelFileOperations::setPanelIsDirty (bool isDirty)
+{
+    panel.setProperty (Ids::panelIsDirty, isDirty, true);
+}
+
+bool ZarvoPanelFileOperations::hasUnsavedChanges() const
+{
+    return getPanelIsDirty() || hasChangedSinceSavePoint();
+}
+
+void ZarvoPanelFileOperations::luaManagerChanged()
+{
+    if (! panel.getRestoreState())
+        setPanelIsDirty (true);
+}
+
+void ZarvoPanelFileOperations::resourcesChanged()
+{
+    if (! panel.getRestoreState())
+        setPanelIsDirty (true);
+}
+
+juce::String ZarvoPanelFileOperations::getPanelWindowTitle() const
+{
+    return panel.getName() + (hasUnsavedChanges() ? "*" : "");
+}
+
+bool ZarvoPanelFileOperations::canClose (bool askAboutPanel)
+{
+    if (! askAboutPanel || ! hasUnsavedChanges())
+        return true;
+
+    const auto answer = dialogs.askSaveDiscardCancel ("Save panel (" + panel.getName() + ")",
+                                                      "There are unsaved changes in this panel. Do you want to save them berfore closing ?");
+
+    if (answer == saveBeforeClosing)
+        savePanel();
+
+    return answer == saveBeforeClosing || answer == discardChanges;
+}
+
+//==============================================================================
+juce::Result ZarvoPanelFileOperations::openPanelInternal (ZarvoManager& manager, const juce::File& file, bool isTrusted,
+                                                          ZarvoPanel** openedPanel)
+{
+    if (openedPanel != nullptr)
+        *openedPanel = nullptr;
+
+    juce::ValueTree tree;
+
+    if (const auto read = ZarvoPanelFile::open (file, tree); read.failed())
+        return read;
+
+    if (! isTrusted && holdsLuaMethods (tree.getChildWithName (Ids::luaManager).getChildWithName (Ids::luaManagerMethods)))
+        return juce::Result::fail ("The panel file holds Lua code and is not trusted, it was not opened: " + file.getFullPathName());
+
+    manager.setProperty (Ids::panelLastSaveDir, file.getParentDirectory().getFullPathName());
+    auto* panel = manager.addPanel (tree, true);
+
+    if (openedPanel != nullptr)
+        *openedPanel = panel;
+
+    return juce::Result::ok();
+}
+
+juce::Result ZarvoPanelFileOperations::openPanel (ZarvoManager& manager, const juce::File& file, bool isTrusted,
+                                                  ZarvoPanel** openedPanel)
+{
+    const auto result = openPanelInternal (manager, file, isTrusted, openedPanel);
+
+    if (result.wasOk())
+        manager.addRecentFile (file);
+
+    return result;
+}

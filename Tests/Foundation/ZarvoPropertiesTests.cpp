@@ -1,0 +1,190 @@
+#include "Foundation/ZarvoProperties.h"
+#include "Support/LogCapture.h"
+#include "Support/MessageLoop.h"
+#include "Support/ScopedEnvironmentVariable.h"
+#include "Support/ScopedTemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using ZarvoTest::ScopedEnvironmentVariable;
+using ZarvoTest::bytesOf;
+
+// HOME points into a temporary folder, so no test touches the real user folders; the framework
+// takes the user's application data folder on Linux as ~/.config.
+class ZarvoPropertiesTest : public ::testing::Test
+{
+protected:
+    ZarvoTest::LogCapture capture;
+    ZarvoTest::ScopedTemporaryFolder folder;
+    juce::File home = folder.getFolder().getChildFile ("home");
+    juce::File config = home.getChildFile (".config");
+    ScopedEnvironmentVariable homeVariable { "HOME", home.getFullPathName() };
+    ScopedEnvironmentVariable configVariable { "XDG_CONFIG_HOME", std::nullopt };
+
+    juce::File writeSettings (const juce::String& instanceName, const juce::StringPairArray& values)
+    {
+        ZarvoProperties properties (instanceName);
+        auto* settings = properties.getUserSettings();
+
+        for (const auto& key : values.getAllKeys())
+            settings->setValue (key, values[key]);
+
+        return settings->getFile();
+    }
+};
+} // namespace
+
+TEST_F (ZarvoPropertiesTest, FileIsNamedAfterTheInstanceInsideTheApplicationDataFolder)
+{
+    struct Case
+    {
+        juce::String instanceName;
+        juce::String expectedPath;
+    };
+
+    const Case cases[] = {
+        { "Zarvo", "Zarvo/Zarvo.settings" },
+        { "My Synth", "My Synth/My Synth.settings" },
+        { "Bass:Station?", "BassStation/BassStation.settings" },
+        { "Synth v1.2", "Synth v1.2/Synth v1.settings" },
+        { "../../escape", "escape/escape.settings" },
+        { "..\\..\\escape", "escape/escape.settings" },
+        { "/etc/passwd", "etcpasswd/etcpasswd.settings" },
+        { "~root", "root/root.settings" },
+        { "~", "Zarvo/Zarvo.settings" },
+        { "..", "Zarvo/Zarvo.settings" },
+        { "...", "Zarvo/Zarvo.settings" },
+        { " ", "Zarvo/Zarvo.settings" },
+        { "", "Zarvo/Zarvo.settings" },
+    };
+
+    for (const auto& c : cases)
+    {
+        {
+            ZarvoProperties properties (c.instanceName);
+            EXPECT_FALSE (config.exists()) << c.instanceName << ": nothing is opened before the first request";
+
+            const auto file = properties.getUserSettings()->getFile();
+            EXPECT_EQ (file, config.getChildFile (c.expectedPath)) << c.instanceName;
+            EXPECT_EQ (properties.getSettingsFolder(), file.getParentDirectory()) << c.instanceName;
+            EXPECT_EQ (file.getParentDirectory().getParentDirectory(), config) << c.instanceName;
+
+            properties.getUserSettings()->setValue ("key", 1);
+        }
+
+        juce::Array<juce::File> written;
+        folder.getFolder().findChildFiles (written, juce::File::findFiles, true);
+        ASSERT_EQ (written.size(), 1) << c.instanceName;
+        EXPECT_EQ (written[0], config.getChildFile (c.expectedPath)) << c.instanceName;
+        config.deleteRecursively();
+    }
+}
+
+TEST_F (ZarvoPropertiesTest, ValuesAreWrittenInBinaryFormWhenTheOwnerGoesAndReadBack)
+{
+    const auto file = writeSettings ("Zarvo", [] {
+        juce::StringPairArray values;
+        values.set ("filterState", "<ZARVO_FILTER_STATE a=\"1\"/>");
+        values.set ("windowState", "10 20 300 400");
+        values.set ("empty", "");
+        return values;
+    }());
+
+    ASSERT_TRUE (file.existsAsFile()) << "written when the owner is deleted";
+    juce::FileInputStream stream (file);
+    EXPECT_EQ (stream.readInt(), (int) juce::ByteOrder::makeInt ('P', 'R', 'O', 'P'));
+
+    ZarvoProperties properties ("Zarvo");
+    auto* settings = properties.getUserSettings();
+    EXPECT_EQ (settings->getValue ("filterState"), "<ZARVO_FILTER_STATE a=\"1\"/>");
+    EXPECT_EQ (settings->getValue ("windowState"), "10 20 300 400");
+    EXPECT_TRUE (settings->containsKey ("empty"));
+    EXPECT_EQ (settings->getAllProperties().size(), 3);
+    EXPECT_TRUE (capture.getTexts (LogWarn).isEmpty());
+}
+
+TEST_F (ZarvoPropertiesTest, ChangesAreWrittenAQuarterSecondLaterOrAtOnceWhenAsked)
+{
+    ZarvoProperties properties ("Delayed");
+    auto* settings = properties.getUserSettings();
+    const auto file = settings->getFile();
+
+    const auto changed = juce::Time::getMillisecondCounterHiRes();
+    settings->setValue ("first", 1);
+    EXPECT_FALSE (file.exists());
+
+    ASSERT_TRUE (ZarvoTest::runMessageLoopUntil ([&file] { return file.existsAsFile(); }, 3000));
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - changed, 200.0);
+    EXPECT_FALSE (settings->needsToBeSaved());
+
+    settings->setValue ("second", 2);
+    ASSERT_TRUE (properties.save (true));
+    EXPECT_FALSE (settings->needsToBeSaved()) << "written at once";
+
+    juce::PropertiesFile reader (file, ZarvoProperties::getStorageOptions ("Delayed"));
+    EXPECT_EQ (reader.getIntValue ("second"), 2);
+    EXPECT_TRUE (properties.save (false)) << "nothing left to write";
+}
+
+TEST_F (ZarvoPropertiesTest, UnreadableFilesGiveDefaultsAndStayUntilTheNextChange)
+{
+    const auto file = ZarvoProperties::getStorageOptions ("Broken").getDefaultFile();
+
+    const auto wholeFile = [&] {
+        writeSettings ("Broken", [] {
+            juce::StringPairArray values;
+            values.set ("state", juce::String::repeatedString ("abc", 100));
+            values.set ("other", "x");
+            return values;
+        }());
+        return bytesOf (file);
+    }();
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> damage;
+    };
+
+    const Case cases[] = {
+        { "not a settings file", [&] { file.replaceWithText ("this is no settings file"); } },
+        { "cut short", [&] { file.replaceWithData (wholeFile.getData(), wholeFile.getSize() - 40); } },
+        { "cut in the last terminator", [&] { file.replaceWithData (wholeFile.getData(), wholeFile.getSize() - 1); } },
+        { "too short for its magic number", [&] { file.replaceWithData ("PR", 2); } },
+        { "bytes after the entries", [&] { file.replaceWithData (wholeFile.getData(), wholeFile.getSize());
+                                           file.appendText ("more"); } },
+        { "a folder in its place", [&] { file.deleteFile(); file.getChildFile ("inside").create(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        c.damage();
+        const auto damaged = bytesOf (file);
+        const auto warningsBefore = capture.getTexts (LogWarn).size();
+
+        {
+            ZarvoProperties properties ("Broken");
+            EXPECT_EQ (properties.getUserSettings()->getAllProperties().size(), 0) << c.what;
+        }
+
+        const auto warnings = capture.getTexts (LogWarn);
+        ASSERT_EQ (warnings.size(), warningsBefore + 1) << c.what;
+        EXPECT_TRUE (warnings[warningsBefore].contains (file.getFullPathName())) << c.what;
+        EXPECT_EQ (bytesOf (file), damaged) << c.what << ": not overwritten without a change";
+
+        if (! file.isDirectory())
+        {
+            writeSettings ("Broken", [] { juce::StringPairArray values; values.set ("fresh", "1"); return values; }());
+
+            ZarvoProperties properties ("Broken");
+            EXPECT_EQ (properties.getUserSettings()->getAllProperties().size(), 1) << c.what << ": rewritten after a change";
+            EXPECT_EQ (properties.getUserSettings()->getValue ("fresh"), "1") << c.what;
+        }
+
+        file.deleteRecursively();
+    }
+
+    EXPECT_FALSE (file.exists());
+}

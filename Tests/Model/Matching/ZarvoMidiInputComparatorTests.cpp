@@ -1,0 +1,239 @@
+#include "Foundation/ZarvoMidiUtilities.h"
+#include "MIDI/ZarvoMIDIDeviceType.h"
+#include "Model/Matching/ZarvoMidiInputComparator.h"
+#include "Support/LogCapture.h"
+#include "Support/MessageLoop.h"
+#include "Support/MidiInputTestPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace ZarvoMidiMessageType;
+using ZarvoTest::MidiInputTestPanel;
+using namespace ZarvoTest::MidiInputMessages;
+
+namespace
+{
+using Values = std::map<juce::String, int>;
+
+class ZarvoMidiInputComparatorTest : public ::testing::Test
+{
+protected:
+    explicit ZarvoMidiInputComparatorTest (int source = ZarvoMIDIDeviceType::inputDevice)
+        : comparator (panel, source, lock)
+    {
+    }
+
+    Values values() const
+    {
+        Values result;
+
+        for (auto* modulator : panel.modulators)
+            result[modulator->getName()] = modulator->getModulatorValue();
+
+        return result;
+    }
+
+    /** Matches a message and returns the modulators whose value it changed, with their values. */
+    Values changesOf (const juce::MidiMessage& message)
+    {
+        const auto before = values();
+        comparator.match (message);
+        Values changed;
+
+        for (const auto& [name, value] : values())
+            if (before.at (name) != value)
+                changed[name] = value;
+
+        return changed;
+    }
+
+    ZarvoTest::LogCapture logCapture;
+    MidiInputTestPanel panel;
+    juce::ReadWriteLock lock;
+    ZarvoMidiInputComparator comparator;
+};
+
+class ZarvoMidiInputComparatorControllerTest : public ZarvoMidiInputComparatorTest
+{
+protected:
+    ZarvoMidiInputComparatorControllerTest() : ZarvoMidiInputComparatorTest (ZarvoMIDIDeviceType::controllerDevice) {}
+};
+} // namespace
+
+TEST_F (ZarvoMidiInputComparatorTest, SingleMessagesReachEveryModulatorOfTheirNumberAndChannel)
+{
+    panel.addSingle ("a", CC, 7);
+    panel.addSingle ("b", CC, 7);
+    panel.addSingle ("c", CC, 8);
+    panel.addSingle ("note", NoteOn, 60);
+    panel.addSingle ("off", NoteOff, 61);
+    panel.addSingle ("p1", ProgramChange);
+    panel.addSingle ("p2", ProgramChange);
+    panel.addSingle ("pressure", ChannelPressure);
+    panel.addSingle ("wheel", PitchWheel);
+    panel.addSingle ("poly", Aftertouch, 64);
+    panel.addModulator ("none");
+    comparator.rebuild();
+
+    struct Case { const char* what; juce::MidiMessage message; Values expected; };
+    const Case cases[] = {
+        { "CC 7 from the map",           cc (7, 11),                                        { { "a", 11 }, { "b", 11 } } },
+        { "CC 7 from the cache",         cc (7, 12),                                        { { "a", 12 }, { "b", 12 } } },
+        { "CC 7 on another channel",     cc (7, 13, 2),                                     {} },
+        { "CC 8 after 7",                cc (8, 14),                                        { { "c", 14 } } },
+        { "CC 7 after 8",                cc (7, 15),                                        { { "a", 15 }, { "b", 15 } } },
+        { "CC 8 after 7 again",          cc (8, 16),                                        { { "c", 16 } } },
+        { "unfiled CC",                  cc (9, 17),                                        {} },
+        { "note on",                     juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), { { "note", 100 } } },
+        { "note off",                    juce::MidiMessage::noteOff (1, 61, (juce::uint8) 33), { { "off", 33 } } },
+        { "note on of velocity 0",       bytes ({ 0x90, 61, 0 }),                           { { "off", 0 } } },
+        { "any program",                 juce::MidiMessage::programChange (1, 5),           { { "p1", 5 }, { "p2", 5 } } },
+        { "program on another channel",  juce::MidiMessage::programChange (3, 6),           {} },
+        { "channel pressure",            juce::MidiMessage::channelPressureChange (1, 40),  { { "pressure", 40 } } },
+        { "pitch wheel",                 juce::MidiMessage::pitchWheel (1, 9000),           { { "wheel", 9000 } } },
+        { "key pressure",                juce::MidiMessage::aftertouchChange (1, 64, 22),   { { "poly", 22 } } },
+        { "clock",                       juce::MidiMessage::midiClock(),                    {} },
+        { "stray data bytes",            bytes ({ 0x07, 0x20 }),                            {} },
+        { "running status",              bytes ({ 0x07, 0x21, 0x07 }),                      {} },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (c.expected, changesOf (c.message)) << c.what;
+}
+
+TEST_F (ZarvoMidiInputComparatorTest, SysExMatchesItsPatternWithWildcardsOnly)
+{
+    panel.addSysEx ("first", "F0 43 10 01 xx F7");
+    panel.addSysEx ("second", "F0 43 10 02 xx F7");
+    panel.addSysEx ("zero", "F0 43 00 xx 00");
+    comparator.rebuild();
+
+    struct Case { const char* what; juce::MidiMessage message; Values expected; };
+    const Case cases[] = {
+        { "value in the wildcard",         bytes ({ 0xf0, 0x43, 0x10, 0x01, 0x33, 0xf7 }),       { { "first", 0x33 } } },
+        { "the other pattern",             bytes ({ 0xf0, 0x43, 0x10, 0x02, 0x44, 0xf7 }),       { { "second", 0x44 } } },
+        { "again, from the cache",         bytes ({ 0xf0, 0x43, 0x10, 0x01, 0x35, 0xf7 }),       { { "first", 0x35 } } },
+        { "one byte longer",               bytes ({ 0xf0, 0x43, 0x10, 0x01, 0x36, 0x00, 0xf7 }), {} },
+        { "a fixed byte differs",          bytes ({ 0xf0, 0x43, 0x11, 0x01, 0x37, 0xf7 }),       {} },
+        { "truncated",                     bytes ({ 0xf0, 0x43, 0x10, 0x01, 0x38 }),             {} },
+        { "realtime byte inside",          bytes ({ 0xf0, 0x43, 0xf8, 0x10, 0x01, 0x39, 0xf7 }), {} },
+        { "the bytes without F0",          bytes ({ 0x43, 0x10, 0x01, 0x3a, 0xf7 }),             {} },
+        { "pattern ending in 00",          bytes ({ 0xf0, 0x43, 0x00, 0x3b, 0x00 }),             { { "zero", 0x3b } } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (c.expected, changesOf (c.message)) << c.what;
+}
+
+TEST_F (ZarvoMidiInputComparatorTest, OfTwoMatchingSysExPatternsTheCachedOneOrElseTheSmallerKeyWins)
+{
+    panel.addSysEx ("byThird", "F0 43 10 xx 05 F7");
+    panel.addSysEx ("byFourth", "F0 43 xx 01 05 F7");
+    comparator.rebuild();
+
+    const auto both = bytes ({ 0xf0, 0x43, 0x10, 0x01, 0x05, 0xf7 });
+    EXPECT_EQ ((Values { { "byFourth", 0x10 } }), changesOf (both)) << "smaller key, nothing cached";
+
+    comparator.clear (false);
+    EXPECT_EQ ((Values { { "byThird", 0x02 } }), changesOf (bytes ({ 0xf0, 0x43, 0x10, 0x02, 0x05, 0xf7 })));
+    EXPECT_EQ ((Values { { "byThird", 0x01 } }), changesOf (both)) << "the cache is asked first";
+}
+
+TEST_F (ZarvoMidiInputComparatorTest, ListsMatchWhenTheirMessagesArriveTogether)
+{
+    auto& nrpn = panel.addList ("nrpn", MidiInputTestPanel::nrpnList(), 300);
+    panel.addList ("pair", "CC,ByteValue,MSB7bitValue,20,-1:CC,ByteValue,LSB7bitValue,21,-1", 0);
+    panel.addList ("triple", "CC,ByteValue,ByteValue,30,-1:CC,ByteValue,ByteValue,31,0:CC,ByteValue,ByteValue,32,0", 0);
+    comparator.rebuild();
+
+    for (const auto& message : { cc (99, 2), cc (98, 44), cc (6, 1) })
+        EXPECT_TRUE (changesOf (message).empty());
+
+    EXPECT_EQ ((Values { { "nrpn", 133 } }), changesOf (cc (38, 5)));
+    EXPECT_EQ (juce::StringArray ("b0 63 02 b0 62 2c b0 06 01 b0 26 05"), panel.getMultiMatches());
+    EXPECT_EQ (133, nrpn.getModulatorValue());
+
+    for (int round = 0; round < 2; ++round)
+    {
+        comparator.match (cc (20, 1));
+        EXPECT_EQ ((Values { { "pair", 131 + round } }), changesOf (cc (21, 3 + round))) << "round " << round;
+    }
+
+    for (const auto& message : { cc (99, 2), cc (98, 44), cc (6, 1) })
+        comparator.match (message);
+
+    EXPECT_EQ ((Values { { "nrpn", 134 } }), changesOf (cc (38, 6))) << "nothing was left collected";
+}
+
+TEST_F (ZarvoMidiInputComparatorTest, CollectedMessagesAreDroppedAtTheLongestListOr200MsAfterTheLast)
+{
+    panel.addList ("pair", "CC,ByteValue,MSB7bitValue,20,-1:CC,ByteValue,LSB7bitValue,21,-1", 0);
+    comparator.rebuild();
+
+    comparator.match (cc (20, 1));
+    comparator.match (cc (20, 1));
+    EXPECT_TRUE (changesOf (cc (21, 2)).empty()) << "the first two filled the longest list and were dropped";
+
+    comparator.match (cc (20, 1));
+    ZarvoTest::runMessageLoopFor (350);
+    EXPECT_TRUE (changesOf (cc (21, 2)).empty()) << "a gap of 200 ms or more";
+    EXPECT_EQ (3, comparator.getNumCollectedBytes());
+
+    ZarvoTest::runMessageLoopFor (350);
+    EXPECT_EQ (0, comparator.getNumCollectedBytes());
+    comparator.match (cc (20, 1));
+    ZarvoTest::runMessageLoopFor (50);
+    EXPECT_EQ ((Values { { "pair", 130 } }), changesOf (cc (21, 2)));
+}
+
+TEST_F (ZarvoMidiInputComparatorTest, NothingMatchesBetweenClearAndRebuildAndRebuildFilesEachModulatorOnce)
+{
+    panel.addSingle ("a", CC, 7);
+    panel.addList ("nrpn", MidiInputTestPanel::nrpnList(), 300);
+    comparator.clear (true);
+    EXPECT_TRUE (changesOf (cc (7, 1)).empty());
+
+    comparator.clear (false);
+    comparator.clear (false);
+    EXPECT_EQ ((Values { { "a", 1 } }), changesOf (cc (7, 1)));
+
+    const auto dump = comparator.dumpTables();
+    EXPECT_TRUE (dump.contains ("\n\tindex=7 targets=1\n\t\ttarget=a\n"));
+    EXPECT_EQ (dump.indexOf ("\n*\t\tnrpn"), dump.lastIndexOf ("\n*\t\tnrpn"));
+    EXPECT_GT (dump.indexOf ("\n*\t\tnrpn"), 0);
+}
+
+TEST_F (ZarvoMidiInputComparatorTest, DumpListsEveryTableWithItsTargets)
+{
+    panel.addSingle ("a", CC, 7);
+    panel.addSingle ("b", CC, 7);
+    panel.addSysEx ("s", "F0 43 xx F7");
+    panel.addList ("pair", "CC,ByteValue,MSB7bitValue,20,-1:CC,ByteValue,LSB7bitValue,21,-1", 0);
+    comparator.rebuild();
+
+    const auto star = "\n" + juce::String::repeatedString ("*", 77) + "\n";
+    const auto box = "\n*" + juce::String::repeatedString (" ", 75) + "*\n";
+    juce::String expected = star + "\t\tMAP type: CC, size=1" + star + "\n\tindex=7 targets=2\n\t\ttarget=a\n\t\ttarget=b" + star + "\n";
+
+    for (const auto* name : { "Aftertouch", "ChannelPressure", "NoteOn", "NoteOff", "ProgramChange", "PitchWheel" })
+        expected << star << "\t\tMAP type: " << name << ", size=0" << star << star << "\n";
+
+    expected << star << "\t\tMAP SysEx size=1" << star << "\n\tindex=f0 43 ff f7 targets=1\n\t\ttarget=s" << star << "\n";
+    expected << star << "\t\tMAP Multi size=1" << star << box << "\n*\tb0 14 ff b0 15 ff\n*\t\tpair" << box << star << "\n";
+
+    EXPECT_EQ (expected, comparator.dumpTables());
+}
+
+TEST_F (ZarvoMidiInputComparatorControllerTest, FilesAndMatchesTheControllerMessage)
+{
+    auto& modulator = panel.addSingle ("a", CC, 7);
+    auto controllerTree = modulator.getMidiMessagePtr (ZarvoMIDIDeviceType::controllerDevice)->getMidiTree();
+    controllerTree.setProperty (Ids::midiMessageZarvoNumber, 40, nullptr);
+    controllerTree.setProperty (Ids::midiMessageType, (int) CC, nullptr);
+    comparator.rebuild();
+
+    EXPECT_TRUE (changesOf (cc (7, 9)).empty());
+    EXPECT_EQ ((Values { { "a", 9 } }), changesOf (cc (40, 9)));
+}

@@ -1,0 +1,349 @@
+#include "Foundation/ZarvoIDs.h"
+#include "Model/ZarvoPanelFile.h"
+#include "Support/LogCapture.h"
+#include "Support/ScopedReadOnlyFolder.h"
+#include "Support/ScopedTemporaryFolder.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+namespace
+{
+using ZarvoTest::ScopedTemporaryFolder;
+
+const int allForms[] = { PanelFileXML, PanelFileXMLCompressed, PanelFileBinary, PanelFileBinaryCompressed };
+
+juce::ValueTree makePanelTree()
+{
+    juce::ValueTree panel (Ids::panel);
+    panel.setProperty (Ids::name, juce::String::fromUTF8 ("Synth \xc3\xa9 <\"&'>\r\nline two"), nullptr);
+    panel.setProperty (Ids::panelScheme, 4, nullptr);
+    panel.setProperty (Ids::panelIsDirty, false, nullptr);
+
+    for (int i = 0; i < 5; ++i)
+    {
+        juce::ValueTree modulator (Ids::modulator);
+        modulator.setProperty (Ids::name, "mod-" + juce::String (i), nullptr);
+        modulator.setProperty (Ids::modulatorValue, i * 3, nullptr);
+        modulator.setProperty (Ids::modulatorMax, 127.5, nullptr);
+        juce::ValueTree component (Ids::component);
+        component.setProperty (Ids::uiType, "uiSlider", nullptr);
+        component.setProperty (Ids::componentVisibleName, juce::String::repeatedString ("long text ", 20), nullptr);
+        modulator.appendChild (component, nullptr);
+        panel.appendChild (modulator, nullptr);
+    }
+
+    return panel;
+}
+
+// Typed values the binary forms keep exactly and the XML forms keep as text.
+juce::ValueTree makeTypedTree()
+{
+    auto panel = makePanelTree();
+    panel.setProperty (Ids::resourceHash, (juce::int64) 0x123456789abcLL, nullptr);
+    panel.setProperty (Ids::resourceData, juce::MemoryBlock ("\0\1\2\3", 4), nullptr);
+    panel.setProperty (Ids::resources, juce::Array<juce::var> { 1, "two", juce::Array<juce::var> { 3.5 } }, nullptr);
+    return panel;
+}
+
+juce::ValueTree withoutFilePath (juce::ValueTree tree)
+{
+    tree.removeProperty (Ids::panelFilePath, nullptr);
+    return tree;
+}
+
+juce::MemoryBlock inflate (const juce::MemoryBlock& data)
+{
+    juce::MemoryBlock result;
+    EXPECT_TRUE (ZarvoPanelFile::decompress (data.getData(), data.getSize(), result).wasOk());
+    return result;
+}
+
+juce::MemoryBlock frameworkBinary (const juce::ValueTree& tree)
+{
+    juce::MemoryOutputStream stream;
+    tree.writeToStream (stream);
+    return stream.getMemoryBlock();
+}
+
+juce::File fileFor (const ScopedTemporaryFolder& folder, const juce::String& name, int form)
+{
+    return folder.getFolder().getChildFile (name + getPanelFileExtension (form));
+}
+
+class ZarvoPanelFileTest : public ::testing::Test
+{
+protected:
+    ZarvoTest::LogCapture capture;
+    ScopedTemporaryFolder folder;
+};
+} // namespace
+
+TEST_F (ZarvoPanelFileTest, EveryFormSavesAndReopensToTheSameTreeWithItsPath)
+{
+    const auto tree = makePanelTree();
+
+    for (const auto form : allForms)
+    {
+        SCOPED_TRACE (form);
+        const auto file = fileFor (folder, "Round", form);
+        const auto saved = form <= PanelFileXMLCompressed ? ZarvoPanelFile::saveXml (file, tree, form == PanelFileXMLCompressed)
+                                                          : ZarvoPanelFile::saveBinary (file, tree, form == PanelFileBinaryCompressed);
+        ASSERT_TRUE (saved.wasOk()) << saved.getErrorMessage();
+
+        juce::ValueTree opened;
+        const auto result = ZarvoPanelFile::open (file, opened);
+        ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+        EXPECT_EQ (opened[Ids::panelFilePath].toString(), file.getFullPathName());
+        EXPECT_TRUE (withoutFilePath (opened).isEquivalentTo (tree));
+    }
+
+    EXPECT_EQ (capture.getNumAlerts(), 0);
+}
+
+TEST_F (ZarvoPanelFileTest, BinaryFormsKeepEveryValueTypeAndMatchTheFrameworkReader)
+{
+    juce::Random random (7);
+    auto trees = juce::Array<juce::ValueTree> { makeTypedTree() };
+
+    // Random trees as the framework's own stream tests make them.
+    for (int n = 0; n < 20; ++n)
+    {
+        juce::ValueTree tree (Ids::panel);
+        for (int child = 0; child < random.nextInt (6); ++child)
+        {
+            juce::ValueTree node ("node" + juce::String (random.nextInt (3)));
+            node.setProperty ("int", random.nextInt(), nullptr);
+            node.setProperty ("double", random.nextDouble(), nullptr);
+            node.setProperty ("text", juce::String::toHexString (random.nextInt64()), nullptr);
+            node.setProperty ("flag", random.nextBool(), nullptr);
+            tree.appendChild (node, nullptr);
+        }
+
+        trees.add (tree);
+    }
+
+    for (const auto& tree : trees)
+    {
+        for (const auto compressed : { false, true })
+        {
+            const auto bytes = ZarvoPanelFile::toBytes (tree, compressed ? PanelFileBinaryCompressed : PanelFileBinary);
+            juce::ValueTree read;
+            ASSERT_TRUE (ZarvoPanelFile::readTree (bytes.getData(), bytes.getSize(), compressed, read).wasOk());
+            EXPECT_TRUE (read.isEquivalentTo (tree));
+
+            const auto plain = compressed ? inflate (bytes) : bytes;
+            EXPECT_TRUE (read.isEquivalentTo (juce::ValueTree::readFromData (plain.getData(), plain.getSize())));
+        }
+    }
+}
+
+TEST_F (ZarvoPanelFileTest, FilesHaveTheExactBytesOfTheirForm)
+{
+    const auto tree = makePanelTree();
+    const auto xml = ZarvoPanelFile::toBytes (tree, PanelFileXML);
+    const auto text = xml.toString();
+
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<panel "));
+    EXPECT_TRUE (text.endsWith (">\r\n"));
+    EXPECT_EQ (text.replace ("\r\n", "").indexOfAnyOf ("\r\n"), -1) << "every line ends in CR LF";
+    EXPECT_NE (static_cast<const char*> (xml.getData())[xml.getSize() - 1], 0);
+    EXPECT_TRUE (text.contains ("\r\n  <modulator")) << "nested elements are indented";
+
+    const auto xmlz = ZarvoPanelFile::toBytes (tree, PanelFileXMLCompressed);
+    EXPECT_EQ ((juce::uint8) xmlz[0], 0x78);
+    EXPECT_EQ ((juce::uint8) xmlz[1], 0xda) << "zlib header of level 9";
+    auto xmlWithZero = xml;
+    xmlWithZero.append ("", 1);
+    EXPECT_EQ (inflate (xmlz), xmlWithZero);
+
+    const auto binary = ZarvoPanelFile::toBytes (tree, PanelFileBinary);
+    EXPECT_EQ (binary, frameworkBinary (tree));
+
+    const auto binaryz = ZarvoPanelFile::toBytes (tree, PanelFileBinaryCompressed);
+    EXPECT_EQ ((juce::uint8) binaryz[0], 0x78);
+    EXPECT_EQ ((juce::uint8) binaryz[1], 0x9c) << "zlib header of the default level";
+    EXPECT_EQ (inflate (binaryz), binary);
+
+    const auto file = fileFor (folder, "Exact", PanelFileXML);
+    ASSERT_TRUE (ZarvoPanelFile::saveXml (file, tree, false).wasOk());
+    juce::MemoryBlock written;
+    file.loadFileAsData (written);
+    EXPECT_EQ (written, xml);
+}
+
+TEST_F (ZarvoPanelFileTest, AFailedWriteLeavesTheOldFileIntact)
+{
+    const auto oldTree = makePanelTree();
+    auto newTree = oldTree.createCopy();
+    newTree.setProperty (Ids::name, "changed", nullptr);
+
+    for (const auto form : allForms)
+    {
+        SCOPED_TRACE (form);
+        const auto file = fileFor (folder, "Kept", form);
+        const auto save = [&] (const juce::ValueTree& tree)
+        {
+            return form <= PanelFileXMLCompressed ? ZarvoPanelFile::saveXml (file, tree, form == PanelFileXMLCompressed)
+                                                  : ZarvoPanelFile::saveBinary (file, tree, form == PanelFileBinaryCompressed);
+        };
+
+        ASSERT_TRUE (save (oldTree).wasOk());
+        juce::MemoryBlock before;
+        file.loadFileAsData (before);
+
+        const auto prefix = form <= PanelFileXMLCompressed ? juce::String ("savePanelXml ") : juce::String ("savePanelBin ");
+        {
+            // The file stays writable, but no temporary file can be made beside it.
+            ZarvoTest::ScopedReadOnlyFolder readOnly (folder.getFolder());
+            if (! readOnly.isReadOnly())
+                GTEST_SKIP() << "this file system ignores read-only folders";
+
+            const auto result = save (newTree);
+            EXPECT_EQ (result.getErrorMessage(), prefix + "replaceWithData() failed on destination file " + file.getFullPathName());
+        }
+
+        file.setReadOnly (true);
+        if (! file.hasWriteAccess()) // root may write read-only files
+        {
+            EXPECT_EQ (save (newTree).getErrorMessage(), prefix + "now write access to file: " + file.getFullPathName());
+        }
+        file.setReadOnly (false);
+
+        juce::MemoryBlock after;
+        file.loadFileAsData (after);
+        EXPECT_EQ (after, before);
+        EXPECT_EQ (folder.getFolder().getNumberOfChildFiles (juce::File::findFiles, "*_temp*"), 0)
+            << "no temporary file is left behind";
+    }
+}
+
+TEST_F (ZarvoPanelFileTest, BadFilesFailWithAClearMessageAndAnInvalidTree)
+{
+    const auto tree = makePanelTree();
+    const auto xml = ZarvoPanelFile::toBytes (tree, PanelFileXML);
+    const auto xmlz = ZarvoPanelFile::toBytes (tree, PanelFileXMLCompressed);
+    const auto binary = ZarvoPanelFile::toBytes (tree, PanelFileBinary);
+    const auto binaryz = ZarvoPanelFile::toBytes (tree, PanelFileBinaryCompressed);
+
+    const auto half = [] (const juce::MemoryBlock& block) { return juce::MemoryBlock (block.getData(), block.getSize() / 2); };
+    const auto flipped = [] (juce::MemoryBlock block)
+    {
+        for (size_t i = 2; i < block.getSize(); i += 7)
+            block[i] = (char) (block[i] ^ 0x5a);
+        return block;
+    };
+
+    juce::MemoryOutputStream deepXml, deepBinary;
+    deepXml << "<panel>";
+    for (int i = 0; i < 5000; ++i)
+        deepXml << "<a>";
+
+    for (int i = 0; i < 5000; ++i)
+        for (const auto byte : { 'a', '\0', '\0', '\1', '\1' })
+            deepBinary.writeByte (byte);
+
+    juce::MemoryOutputStream twice;
+    twice.writeString ("panel");
+    twice.writeCompressedInt (2);
+    for (const auto value : { 1, 2 })
+    {
+        twice.writeString ("name");
+        juce::var (value).writeToStream (twice);
+    }
+    twice.writeCompressedInt (0);
+
+    juce::ValueTree other ("notAPanel");
+    struct Case
+    {
+        const char* name;
+        int form;
+        juce::MemoryBlock content;
+        const char* expected;
+    };
+
+    const Case cases[] = {
+        { "empty xml", PanelFileXML, {}, "The panel file is empty" },
+        { "empty binary", PanelFileBinaryCompressed, {}, "The panel file is empty" },
+        { "truncated xml", PanelFileXML, half (xml), "not valid XML" },
+        { "truncated xmlz", PanelFileXMLCompressed, half (xmlz), "truncated" },
+        { "truncated binary", PanelFileBinary, half (binary), "ends too early" },
+        { "truncated binaryz", PanelFileBinaryCompressed, half (binaryz), "truncated" },
+        { "corrupted xmlz", PanelFileXMLCompressed, flipped (xmlz), "zlib" },
+        { "corrupted binaryz", PanelFileBinaryCompressed, flipped (binaryz), "zlib" },
+        { "binary in a .panel", PanelFileXML, binary, "not valid XML" },
+        { "xml in a .bpanel", PanelFileBinary, xml, "Can't read the binary panel file" },
+        { "xml in a .bpanelz", PanelFileBinaryCompressed, xml, "zlib" },
+        { "not a panel", PanelFileBinary, ZarvoPanelFile::toBytes (other, PanelFileBinary), "does not hold a panel" },
+        { "deep xml", PanelFileXML, deepXml.getMemoryBlock(), "nested too deeply" },
+        { "deep binary", PanelFileBinary, deepBinary.getMemoryBlock(), "nested too deeply" },
+        { "property named twice", PanelFileBinary, twice.getMemoryBlock(), "named twice" },
+        { "instruction inside an element", PanelFileXML, juce::MemoryBlock ("<panel>x<?pi ?>[</panel>", 24), "processing instruction" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = fileFor (folder, "bad", c.form);
+        file.deleteFile();
+        ASSERT_TRUE (file.create().wasOk() && file.appendData (c.content.getData(), c.content.getSize()));
+
+        auto opened = tree.createCopy();
+        const auto result = ZarvoPanelFile::open (file, opened);
+        EXPECT_TRUE (result.failed());
+        EXPECT_TRUE (result.getErrorMessage().contains (c.expected)) << result.getErrorMessage();
+        EXPECT_TRUE (result.getErrorMessage().endsWith (file.getFullPathName())) << result.getErrorMessage();
+        EXPECT_TRUE (opened.isEquivalentTo (tree)) << "a failed open hands back nothing";
+    }
+
+    const auto missing = fileFor (folder, "missing", PanelFileXML);
+    juce::ValueTree opened;
+    EXPECT_EQ (ZarvoPanelFile::open (missing, opened).getErrorMessage(), "The panel file does not exist: " + missing.getFullPathName());
+    EXPECT_TRUE (ZarvoPanelFile::open (folder.getFolder().getChildFile ("panel.txt"), opened).getErrorMessage().startsWith ("Not a panel file"));
+
+    EXPECT_TRUE (capture.getTexts (LogError).contains ("ZarvoPanel::openXmlPanel can't parse file contents as XML"));
+    EXPECT_TRUE (capture.getTexts (LogError).contains ("ZarvoPanel::openXmlPanel can't open panel"));
+}
+
+TEST_F (ZarvoPanelFileTest, HugeFilesAndZlibBombsAreRefused)
+{
+    const auto huge = fileFor (folder, "huge", PanelFileBinary);
+    {
+        juce::FileOutputStream out (huge);
+        ASSERT_TRUE (out.setPosition (ZarvoPanelFile::maxDataSize));
+        out.writeByte (1);
+    }
+
+    juce::ValueTree opened;
+    EXPECT_TRUE (ZarvoPanelFile::open (huge, opened).getErrorMessage().startsWith ("The panel file is too large"));
+    huge.deleteFile();
+
+    // Zeros compress about a thousand to one, so the bomb itself stays small.
+    juce::MemoryBlock bomb (1 << 20);
+    {
+        juce::MemoryOutputStream out (bomb, false);
+        juce::GZIPCompressorOutputStream compressor (out, 1);
+        juce::HeapBlock<char> zeros (1 << 20, true);
+        for (juce::int64 written = 0; written <= ZarvoPanelFile::maxDataSize; written += 1 << 20)
+            compressor.write (zeros, 1 << 20);
+    }
+
+    const auto bombFile = fileFor (folder, "bomb", PanelFileXMLCompressed);
+    ASSERT_TRUE (bombFile.replaceWithData (bomb.getData(), bomb.getSize()));
+    EXPECT_TRUE (ZarvoPanelFile::open (bombFile, opened).getErrorMessage().contains ("decompresses to more than"));
+}
+
+TEST (ZarvoPanelFileTypes, ExtensionsChooseTheFormWhateverTheirCase)
+{
+    const std::pair<const char*, int> cases[] = {
+        { "a.panel", PanelFileXML }, { "a.PANELZ", PanelFileXMLCompressed }, { "a.bPanel", PanelFileBinary },
+        { "a.bpanelz", PanelFileBinaryCompressed }, { "a.xml", -1 }, { "panel", -1 }, { "a.panel.bak", -1 }
+    };
+
+    for (const auto& [name, form] : cases)
+    {
+        const auto file = juce::File ("/tmp").getChildFile (name);
+        EXPECT_EQ (ZarvoPanelFile::getFileType (file), form) << name;
+        EXPECT_EQ (ZarvoPanelFile::isPanelFile (file), form >= 0) << name;
+    }
+}
