@@ -1,6 +1,8 @@
 #include "Native/ZarvoNative.h"
 
-#if JUCE_LINUX
+#if JUCE_WINDOWS
+ #include "Native/ZarvoWindows.h"
+#elif JUCE_LINUX
  #include "Native/ZarvoLinux.h"
 #endif
 
@@ -14,7 +16,9 @@ juce::Result notImplemented()
 
 std::unique_ptr<ZarvoNative> ZarvoNative::create()
 {
-   #if JUCE_LINUX
+   #if JUCE_WINDOWS
+    return std::make_unique<ZarvoWindows>();
+   #elif JUCE_LINUX
     return std::make_unique<ZarvoLinux>();
    #else
     return std::make_unique<ZarvoNative>();
