@@ -1,0 +1,8 @@
+#include "Lua/Usb/ZarvoUsbContext.h"
+
+#include <libusb.h>
+
+ZarvoUsbContext::~ZarvoUsbContext()
+{
+    libusb_exit (context);
+}
