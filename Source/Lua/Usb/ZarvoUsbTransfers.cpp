@@ -6,8 +6,13 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <poll.h>
 #include <vector>
+
+#if defined (_WIN32)
+ #include <winsock2.h>
+#else
+ #include <poll.h>
+#endif
 
 namespace
 {
@@ -434,6 +439,7 @@ int endpointTransfer (lua_State* state, EndpointTransfer call)
     auto& handle = ZarvoUsbDevices::checkHandle (state, 1);
     const auto endpoint = static_cast<unsigned char> (Objects::checkInteger (state, 2));
     const auto isIn = (endpoint & LIBUSB_ENDPOINT_IN) != 0;
+    const auto timeout = optTimeout (state, 4);
     int length = 0;
     unsigned char* buffer = nullptr;
 
@@ -452,7 +458,6 @@ int endpointTransfer (lua_State* state, EndpointTransfer call)
         std::memcpy (buffer, data, size);
     }
 
-    const auto timeout = optTimeout (state, 4);
     int transferred = 0;
     const auto result = ZarvoUsbDevices::callBlocking (state, handle, [&] (auto* h) { return call (h, endpoint, buffer, length, &transferred, timeout); });
 
@@ -507,7 +512,7 @@ int handleEventsTimeout (lua_State* state)
     const auto whole = std::floor (seconds);
     timeval wait {};
     wait.tv_sec = static_cast<int32_t> (static_cast<uint32_t> (Objects::truncate (whole)));
-    wait.tv_usec = static_cast<suseconds_t> (Objects::truncate (std::floor ((seconds - whole) * 1000000.0)));
+    wait.tv_usec = static_cast<decltype (wait.tv_usec)> (Objects::truncate (std::floor ((seconds - whole) * 1000000.0)));
     return handleEvents (state, [&] (auto* context) { return libusb_handle_events_timeout (context, &wait); });
 }
 
@@ -632,6 +637,7 @@ int ZarvoUsbTransfers::controlTransfer (lua_State* state)
     const auto value = static_cast<uint16_t> (Objects::checkInteger (state, 4));
     const auto index = static_cast<uint16_t> (Objects::checkInteger (state, 5));
     const auto isIn = (requestType & LIBUSB_ENDPOINT_IN) != 0;
+    const auto timeout = optTimeout (state, 7);
     uint16_t length = 0;
     unsigned char* buffer = nullptr;
 
@@ -652,7 +658,6 @@ int ZarvoUsbTransfers::controlTransfer (lua_State* state)
         std::memcpy (buffer, data, size);
     }
 
-    const auto timeout = optTimeout (state, 7);
     const auto result = ZarvoUsbDevices::callBlocking (state, handle, [&] (auto* h) {
         return libusb_control_transfer (h, requestType, request, value, index, buffer, length, timeout);
     });
