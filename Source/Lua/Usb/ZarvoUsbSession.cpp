@@ -11,6 +11,7 @@ extern "C"
 namespace
 {
 constexpr auto registryKey = "zarvo.usb.session";
+constexpr auto threadKey = "zarvo.usb.thread";
 }
 
 ZarvoUsbSession& ZarvoUsbSession::get (lua_State* state)
@@ -30,8 +31,12 @@ ZarvoUsbSession& ZarvoUsbSession::get (lua_State* state)
     lua_setmetatable (state, -2);
     lua_setfield (state, LUA_REGISTRYINDEX, registryKey);
 
+    auto* thread = lua_newthread (state);
+    lua_setfield (state, LUA_REGISTRYINDEX, threadKey);
+
     *block = new ZarvoUsbSession();
     (*block)->incReferenceCount();
+    (*block)->luaThread = thread;
     return **block;
 }
 
@@ -41,7 +46,17 @@ int ZarvoUsbSession::collect (lua_State* state)
 
     if (auto* session = std::exchange (*block, nullptr))
     {
+        // The state is closing: whatever is still in flight is cancelled and awaited now, while
+        // the memory it points into is still there.
         session->markClosing();
+
+        while (! session->pending.isEmpty())
+        {
+            auto* work = session->pending.getFirst();
+            work->abandon();
+            session->pending.removeFirstMatchingValue (work);
+        }
+
         session->defaultContext = nullptr;
         session->decReferenceCount();
     }

@@ -18,8 +18,28 @@ class ZarvoUsbSession final : public juce::ReferenceCountedObject
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<ZarvoUsbSession>;
 
+    /** Work in flight that has to be finished before the state's memory goes (a transfer). */
+    class Pending
+    {
+    public:
+        virtual ~Pending() = default;
+
+        /** Cancels the work and waits for the library to hand it back, running no Lua. */
+        virtual void abandon() = 0;
+    };
+
     /** The state's session, made and stored in its registry on first use. */
     static ZarvoUsbSession& get (lua_State* state);
+
+    /** A thread of the state that lives as long as the state, for registry work done outside any
+        Lua call (from a completion). */
+    lua_State* getLuaThread() const noexcept  { return luaThread; }
+
+    /** Notes work in flight; it must be removed once the library has handed it back. */
+    void addPending (Pending* work)     { pending.addIfNotAlreadyThere (work); }
+
+    /** Notes that the work is no longer in flight. */
+    void removePending (Pending* work)  { pending.removeFirstMatchingValue (work); }
 
     /** The lock held while a completion callback runs Lua; null for none. The lock must outlive
         every event-handling call made in the state. */
@@ -57,6 +77,8 @@ private:
     static int collect (lua_State* state);
 
     juce::CriticalSection* callbackLock = nullptr;
+    lua_State* luaThread = nullptr;
+    juce::Array<Pending*> pending;
     std::atomic<bool> closing { false };
     ZarvoUsbContext::Ptr defaultContext;
     int defaultContextUsers = 0;

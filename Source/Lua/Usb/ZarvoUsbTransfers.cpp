@@ -29,7 +29,8 @@ constexpr juce::uint32 cancelWaitMs = 2000;
     holds one reference, so the transfer, its buffer and its handle outlive its object until the
     completion comes back.
 */
-class TransferRecord final : public juce::ReferenceCountedObject
+class TransferRecord final : public juce::ReferenceCountedObject,
+                             private ZarvoUsbSession::Pending
 {
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<TransferRecord>;
@@ -50,6 +51,18 @@ public:
     }
 
     static void complete (libusb_transfer* completed);
+
+    /** Notes a successful submission: the library now holds the transfer. */
+    void submitted()
+    {
+        inFlight = true;
+        incReferenceCount();
+        handle->transferSubmitted (transfer);
+        session->addPending (this);
+    }
+
+    /** Cancels a transfer in flight and waits until the library hands it back. */
+    void abandon() override;
 
     libusb_transfer* const transfer;
     const ZarvoUsbSession::Ptr session;
@@ -72,11 +85,10 @@ void TransferRecord::complete (libusb_transfer* completed)
     const Ptr record (static_cast<TransferRecord*> (completed->user_data));
     record->inFlight = false;
     record->decReferenceCount();
-
-    if (record->handle != nullptr)
-        record->handle->transferCompleted (completed);
+    record->handle->transferCompleted (completed);
 
     auto& session = *record->session;
+    session.removePending (record.get());
 
     if (session.isClosing())
         return;
@@ -90,9 +102,9 @@ void TransferRecord::complete (libusb_transfer* completed)
     if (! record->released && record->carrier != nullptr)
         record->deliver();
 
-    if (! record->inFlight && record->objectReference != LUA_NOREF && record->carrier != nullptr)
+    if (! record->inFlight && record->objectReference != LUA_NOREF)
     {
-        luaL_unref (record->carrier, LUA_REGISTRYINDEX, record->objectReference);
+        luaL_unref (session.getLuaThread(), LUA_REGISTRYINDEX, record->objectReference);
         record->objectReference = LUA_NOREF;
     }
 
@@ -168,36 +180,39 @@ void releaseTransfer (ZarvoUsbObject& block)
     }
 }
 
+void TransferRecord::abandon()
+{
+    session->markClosing();
+    released = true;
+
+    if (! inFlight)
+        return;
+
+    libusb_cancel_transfer (transfer);
+
+    const Ptr keepAlive (this);
+    const ZarvoUsbContext::Ptr context (&handle->getContext());
+    const auto deadline = juce::Time::getMillisecondCounter() + cancelWaitMs;
+
+    while (inFlight && juce::Time::getMillisecondCounter() < deadline)
+    {
+        timeval wait { 0, 100000 };
+        libusb_handle_events_timeout (context->get(), &wait);
+    }
+
+    // A transfer that never comes back keeps its buffer, handle and context for good.
+    if (inFlight)
+        std::fprintf (stderr, "usb: a cancelled transfer did not complete; it is left to the library\n");
+}
+
 // A transfer object is only collected while in flight when the whole Lua state closes (otherwise the
-// registry holds it): then no completion may run Lua any more, and the cancelled transfer is
-// awaited so that its handle and context can be released after it.
+// registry holds it): then it is abandoned before its object goes.
 int collectTransfer (lua_State* state)
 {
     auto& block = *static_cast<ZarvoUsbObject*> (lua_touserdata (state, 1));
 
-    if (block.keeper != nullptr)
-    {
-        const TransferRecord::Ptr record (static_cast<TransferRecord*> (block.keeper));
-
-        if (record->inFlight)
-        {
-            record->session->markClosing();
-            releaseTransfer (block);
-
-            const ZarvoUsbContext::Ptr context (&record->handle->getContext());
-            const auto deadline = juce::Time::getMillisecondCounter() + cancelWaitMs;
-
-            while (record->inFlight && juce::Time::getMillisecondCounter() < deadline)
-            {
-                timeval wait { 0, 100000 };
-                libusb_handle_events_timeout (context->get(), &wait);
-            }
-
-            // A transfer that never comes back keeps its buffer, handle and context for good.
-            if (record->inFlight)
-                std::fprintf (stderr, "usb: a cancelled transfer did not complete; it is left to the library\n");
-        }
-    }
+    if (auto* record = static_cast<TransferRecord*> (block.keeper); record != nullptr && record->inFlight)
+        record->abandon();
 
     Objects::releaseBlock (block, ZarvoUsbTransfers::transferType);
     return 0;
@@ -235,9 +250,7 @@ int submit (lua_State* state)
         return Objects::pushFailure (state, result);
     }
 
-    record.inFlight = true;
-    record.incReferenceCount();
-    record.handle->transferSubmitted (record.transfer);
+    record.submitted();
     lua_pushboolean (state, 1);
     return 1;
 }

@@ -1,6 +1,10 @@
 #include "FakeLibusb.h"
 
-#include <poll.h>
+#if defined (_WIN32)
+ #include <winsock2.h>
+#else
+ #include <poll.h>
+#endif
 
 #include <algorithm>
 #include <cstdarg>

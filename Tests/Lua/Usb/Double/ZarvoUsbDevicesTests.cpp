@@ -1,5 +1,5 @@
 #include "FakeLibusb.h"
-#include "UsbTestState.h"
+#include "Lua/Usb/UsbTestState.h"
 
 #include <gtest/gtest.h>
 

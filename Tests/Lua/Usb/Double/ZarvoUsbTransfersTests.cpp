@@ -1,5 +1,5 @@
 #include "FakeLibusb.h"
-#include "UsbTestState.h"
+#include "Lua/Usb/UsbTestState.h"
 
 #include <gtest/gtest.h>
 
@@ -231,12 +231,14 @@ TEST_F (UsbTransfers, ClosingTheStateCancelsTransfersInFlightWithoutRunningLua)
                             "t.callback = function () note_callback () end assert (t:submit ()) end "
                             "ctx = usb.init (true) h2 = ctx:get_device_list ()[1]:open () "
                             "t2 = usb.alloc_transfer () t2.dev_handle = h2 t2.endpoint = 0x81 t2.buffer = 1 "
-                            "t2.callback = function () note_callback () end assert (t2:submit ()) ctx:exit () h = nil h2 = nil"));
-    EXPECT_EQ (4, FakeLibusb::getCounters().inFlight);
+                            "t2.callback = function () note_callback () end assert (t2:submit ()) ctx:exit () "
+                            "local freed = usb.alloc_transfer () freed.dev_handle = h freed.endpoint = 0x81 freed.buffer = 2 "
+                            "assert (freed:submit ()) freed:free () h = nil h2 = nil"));
+    EXPECT_EQ (5, FakeLibusb::getCounters().inFlight);
 
     lua.close();
     EXPECT_EQ (0, callbacksFromC.load());
-    EXPECT_EQ (4, FakeLibusb::getCounters().cancelled);
+    EXPECT_EQ (5, FakeLibusb::getCounters().cancelled);
 }
 
 // Panels run their Lua on threads of their own; each state's transfers complete in its own
