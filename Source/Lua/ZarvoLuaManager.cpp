@@ -2,6 +2,7 @@
 #include "Lua/ZarvoLuaMultiTimer.h"
 #include "Lua/ZarvoLuaObject.h"
 #include "Lua/ZarvoLuaRegistrarList.h"
+#include "Lua/Usb/ZarvoUsbModule.h"
 #include "Foundation/ZarvoLuabind.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
@@ -49,6 +50,11 @@ void ZarvoLuaManager::createLuaState()
     lua_pushcfunction (luaState, luaopen_bit);
     lua_pushstring (luaState, "bit");
     lua_call (luaState, 1, 0);
+
+    lua_pushcfunction (luaState, luaopen_usb);
+    lua_pushstring (luaState, "usb");
+    lua_call (luaState, 1, 0);
+    ZarvoUsbModule::setCallbackLock (luaState, &methodManager->getLock());
 
     luabind::open (luaState);
     luabind::bind_class_info (luaState);
