@@ -2,7 +2,8 @@
 # Installs what the 64-bit Windows build and its Wine test run need: the Linux build's set-up,
 # Debian's MinGW-w64 and Wine packages, and, built from Debian's source packages into
 # third_party/mingw, the libraries Debian has no MinGW package of (libpng, libjpeg-turbo,
-# Lua 5.1 and luabind). A library already built by this recipe is not built again.
+# Lua 5.1 and libusb; luabind is compiled by the build, as on Linux). A library already built by this
+# recipe is not built again.
 set -e
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -29,7 +30,6 @@ PREFIX=$TOP/third_party/mingw
 SOURCES=$TOP/third_party/mingw-src
 TRIPLE=x86_64-w64-mingw32
 CC="$TRIPLE-gcc-posix"
-CXX="$TRIPLE-g++-posix"
 AR="$TRIPLE-ar"
 JOBS=$(nproc)
 mkdir -p "$PREFIX/include" "$PREFIX/lib" "$SOURCES"
@@ -107,6 +107,7 @@ if ! is_built libjpeg; then
     cmake --build "$SOURCES/libjpeg-build" --parallel "$JOBS" --target jpeg-static >/dev/null
     cp "$SOURCES/libjpeg-build/libjpeg.a" "$PREFIX/lib/libjpeg.a"
     cp "$SOURCES/libjpeg-turbo/jpeglib.h" "$SOURCES/libjpeg-turbo/jmorecfg.h" "$SOURCES/libjpeg-turbo/jerror.h" \
+        "$SOURCES/libjpeg-turbo/jpegint.h" \
         "$SOURCES/libjpeg-build/jconfig.h" "$PREFIX/include/"
     # The framework includes jpeglib.h inside a namespace of its own and names that namespace's
     # boolean; when the Windows headers came first, the type is theirs and must be brought in.
@@ -131,17 +132,14 @@ if ! is_built lua; then
     mark_built lua
 fi
 
-# luabind from the sources scripts/setup.sh fetched, with Boost's headers alone on the include
-# path (never /usr/include, whose glibc headers would shadow MinGW's).
-mkdir -p "$PREFIX/boost"
-ln -sfn /usr/include/boost "$PREFIX/boost/boost"
-if ! is_built luabind; then
-    src=$TOP/third_party/luabind
-    mkdir -p "$PREFIX/include/luabind-build/luabind"
-    printf '#ifndef LUABIND_BUILD_INFORMATION_HPP\n#define LUABIND_BUILD_INFORMATION_HPP\n#endif\n' \
-        > "$PREFIX/include/luabind-build/luabind/build_information.hpp"
-    OBJECTS=$SOURCES/luabind-objects LIBRARY=$PREFIX/lib/libluabind.a
-    compile_library "$CXX" "-O2 -w -std=c++17 -DBOOST_BIND_GLOBAL_PLACEHOLDERS -I$src -I$PREFIX/include/luabind-build \
--isystem $PREFIX/boost -I$PREFIX/include/lua5.1" "$src"/src/*.cpp
-    mark_built luabind
+if ! is_built libusb; then
+    fetch_source libusb-1.0
+    rm -rf "$SOURCES/libusb-build"
+    mkdir -p "$SOURCES/libusb-build"
+    (cd "$SOURCES/libusb-build" \
+        && "$SOURCES/libusb-1.0/configure" -q --host="$TRIPLE" CC="$CC" --prefix="$PREFIX" --libdir="$PREFIX/lib" \
+               --includedir="$PREFIX/include" --disable-shared --enable-static >/dev/null \
+        && make -s -j "$JOBS" >/dev/null 2>&1 && make -s install >/dev/null)
+    rm -rf "$SOURCES/libusb-build"
+    mark_built libusb
 fi

@@ -223,7 +223,7 @@ Bytes probeChunk (float level, int numEventsEchoed)
 TEST (PluginProbeOwnVst2Host, DrivesTheLibraryThroughTheRawInterface)
 {
     ZarvoTest::Vst2TestHost host (ZARVO_PROBE_VST2_PATH);
-    ASSERT_NE (nullptr, host.library) << dlerror();
+    ASSERT_NE (nullptr, host.library.getNativeHandle());
     ASSERT_NE (nullptr, host.effect);
 
     auto& effect = *host.effect;

@@ -360,7 +360,7 @@ TEST (TalvorVst3Host, RefusesMalformedChunksChangingNothing)
 TEST (TalvorOwnVst2Host, DrivesTheLibraryThroughTheRawInterface)
 {
     ZarvoTest::Vst2TestHost host (ZARVO_TALVOR_VST2_PATH);
-    ASSERT_NE (nullptr, host.library) << dlerror();
+    ASSERT_NE (nullptr, host.library.getNativeHandle());
     ASSERT_NE (nullptr, host.effect);
 
     auto& effect = *host.effect;
@@ -427,7 +427,7 @@ TEST (TalvorOwnVst2Host, OverridesFileBesideTheLibraryReplacesTheDefaults)
     for (const auto& c : cases)
     {
         ZarvoTest::ScopedTemporaryFolder folder;
-        const auto library = folder.getFolder().getChildFile ("Talvor.so");
+        const auto library = folder.getFolder().getChildFile ("Talvor" + juce::File (ZARVO_TALVOR_VST2_PATH).getFileExtension());
         ASSERT_TRUE (juce::File (ZARVO_TALVOR_VST2_PATH).copyFileTo (library));
 
         if (c.overrides != nullptr)

@@ -8,7 +8,7 @@
 #include "Model/ZarvoManager.h"
 #include "Model/ZarvoPanel.h"
 #include "Model/ZarvoPanelResourceManager.h"
-#include "Native/ZarvoLinux.h"
+#include "Native/ZarvoNative.h"
 
 #include <iostream>
 
@@ -101,10 +101,10 @@ int main (int argc, char** argv)
         return startManager();
 
     const juce::File settingsFolder (juce::String::fromUTF8 (argv[1]));
-    ZarvoLinux native;
+    const auto native = ZarvoNative::create();
 
     juce::ValueTree instanceTree;
-    const auto started = ZarvoEmbeddedInstance::readInstanceTree (native, instanceTree);
+    const auto started = ZarvoEmbeddedInstance::readInstanceTree (*native, instanceTree);
     if (started.failed())
     {
         print ("multi " + started.getErrorMessage());
@@ -116,7 +116,7 @@ int main (int argc, char** argv)
     print ("modulators " + juce::String (instanceTree.getNumChildren()));
 
     juce::ValueTree resourceList;
-    const auto read = ZarvoEmbeddedInstance::readInstanceResources (native, settingsFolder, resourceList);
+    const auto read = ZarvoEmbeddedInstance::readInstanceResources (*native, settingsFolder, resourceList);
     if (read.failed())
     {
         print ("resources " + read.getErrorMessage());

@@ -3,9 +3,9 @@
 #include "Model/ZarvoPanelExport.h"
 #include "Model/ZarvoPanelFile.h"
 #include "Model/ZarvoPanelResourceManager.h"
-#include "Native/ZarvoLinux.h"
 #include "Support/HeadlessManager.h"
 #include "Support/LogCapture.h"
+#include "Support/PlatformNative.h"
 #include "Support/ScopedEnvironmentVariable.h"
 #include "Support/ScopedTemporaryFolder.h"
 #include "ZarvoBinaryData.h"
@@ -189,19 +189,19 @@ TEST (ZarvoPanelExport, AnExportedInstanceStartsWithItsPanelAndItsResourcesByteF
 
     const auto program = juce::File (ZARVO_INSTANCE_PROBE_PATH);
     const auto settings = folder.getFolder().getChildFile ("settings");
-    const auto instance = folder.getFolder().getChildFile ("ExportedSynth");
+    const auto instance = folder.getFolder().getChildFile ("ExportedSynth" + program.getFileExtension());
     const auto uidFolder = settings.getChildFile ("exp123");
     const auto marker = settings.getChildFile (ZarvoEmbeddedInstance::markerFileName);
 
     EXPECT_TRUE (runInstance (program, settings)[0].startsWith ("multi InitEmbeddedInstance failed")) << "the plain program has no panel";
 
     // A first start that cannot read its resources leaves no marker, so the next start imports them.
-    ASSERT_TRUE (ZarvoLinux().writeInstance (program, instance, build (true)).wasOk());
+    ASSERT_TRUE (ZarvoTest::PlatformNative().writeInstance (program, instance, build (true)).wasOk());
     EXPECT_EQ (runInstance (instance, settings).joinIntoString ("|"),
                "mode 2|name ExportedSynth|modulators 2|resources ImportInstanceResources got some data but couldn't understand it");
     EXPECT_FALSE (marker.exists());
 
-    ASSERT_TRUE (ZarvoLinux().writeInstance (program, instance, build (false)).wasOk());
+    ASSERT_TRUE (ZarvoTest::PlatformNative().writeInstance (program, instance, build (false)).wasOk());
     const auto firstStart = runInstance (instance, settings);
     EXPECT_EQ (firstStart.joinIntoString ("|"),
                "mode 2|name ExportedSynth|modulators 2|imported ok|resource knob Image " + juce::String ((int) png.getDataSize())
@@ -260,10 +260,10 @@ TEST (ZarvoPanelExport, APanelExportedAsAnInstanceStartsAsItsOnlyPanelWithItsRes
     EXPECT_EQ (panel->exportPanelData ({}, {}, nullptr, nullptr, false), "Destination file does not exist or is invalid");
 
     const auto program = juce::File (ZARVO_INSTANCE_PROBE_PATH);
-    const auto instance = folder.getFolder().getChildFile ("ExportedSynth");
+    const auto instance = folder.getFolder().getChildFile ("ExportedSynth" + program.getFileExtension());
     const auto exportInstance = [&] (bool restricted)
     {
-        return ZarvoLinux().writeInstance (program, instance, [&] (const juce::File& target, juce::MemoryBlock& panelData,
+        return ZarvoTest::PlatformNative().writeInstance (program, instance, [&] (const juce::File& target, juce::MemoryBlock& panelData,
                                                                    juce::MemoryBlock& resourceData)
                                            { return panel->exportPanelData ({}, target, &panelData, &resourceData, restricted); });
     };

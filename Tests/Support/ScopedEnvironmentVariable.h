@@ -26,10 +26,15 @@ public:
 private:
     void apply (const std::optional<juce::String>& value)
     {
+       #if JUCE_WINDOWS
+        // An empty value removes the variable from the environment.
+        ::_wputenv_s (juce::String (name).toWideCharPointer(), value.has_value() ? value->toWideCharPointer() : L"");
+       #else
         if (value.has_value())
             ::setenv (name, value->toRawUTF8(), 1);
         else
             ::unsetenv (name);
+       #endif
     }
 
     const char* name;

@@ -5,7 +5,6 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <algorithm>
 #include <cstddef>
-#include <dlfcn.h>
 #include <string>
 #include <vector>
 
@@ -16,19 +15,18 @@ namespace Vst2
 
 namespace ZarvoTest
 {
-/** A VST2 host of our own: loads a library with dlopen and drives it through the raw ABI. */
+/** A VST2 host of our own: loads a library as the platform does and drives it through the raw ABI. */
 class Vst2TestHost final
 {
 public:
     explicit Vst2TestHost (const char* path)
-        : library (dlopen (path, RTLD_NOW | RTLD_LOCAL))
     {
-        if (library == nullptr)
+        if (! library.open (path))
             return;
 
         using Entry = Vst2::AEffect* (*) (Vst2::audioMasterCallback);
 
-        if (auto entry = reinterpret_cast<Entry> (dlsym (library, "VSTPluginMain")))
+        if (auto entry = reinterpret_cast<Entry> (library.getFunction ("VSTPluginMain")))
             effect = entry (&hostCallback);
 
         if (effect != nullptr)
@@ -39,9 +37,6 @@ public:
     {
         if (effect != nullptr)
             dispatch (Vst2::effClose);
-
-        if (library != nullptr)
-            dlclose (library);
     }
 
     /** Calls the plug-in's dispatcher. */
@@ -131,7 +126,7 @@ public:
         return received;
     }
 
-    void* library = nullptr;
+    juce::DynamicLibrary library;
     Vst2::AEffect* effect = nullptr;
 
 private:
