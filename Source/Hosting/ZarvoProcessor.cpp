@@ -1,4 +1,5 @@
 #include "Hosting/ZarvoProcessor.h"
+#include "Components/Base/ZarvoComponentUserInterface.h"
 #include "Hosting/ZarvoProgramLuaRegistrars.h"
 
 #include "Foundation/ZarvoIDs.h"
@@ -69,6 +70,7 @@ ZarvoProcessor::ZarvoProcessor()
     log = new ZarvoLog ((bool) overrides[Ids::zarvoLogToFile]);
     manager = std::make_unique<ZarvoManager> (*this, *log);
     manager->setLuaRegistrars (ZarvoProgramLuaRegistrars::make());
+    manager->setUserInterface (std::make_unique<ZarvoComponentUserInterface>());
     manager->getManagerTree().addListener (this);
 
     if (manager->initEmbeddedInstance().failed())

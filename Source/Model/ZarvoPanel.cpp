@@ -501,6 +501,29 @@ void ZarvoPanel::setEditMode (bool shouldBeInEditMode)
     inputThread->panelEditModeChanged (shouldBeInEditMode);
     controllerThread->panelEditModeChanged (shouldBeInEditMode);
     editMode = shouldBeInEditMode;
+
+    for (auto* modulator : modulators)
+        if (auto* component = modulator->getComponent())
+            component->panelEditModeChanged (shouldBeInEditMode);
+}
+
+juce::ValueTree ZarvoPanel::getEditorTree (bool create)
+{
+    if (! editorTree.isValid() && create)
+    {
+        editorTree = juce::ValueTree (Ids::uiPanelEditor);
+        panelTree.appendChild (editorTree, nullptr);
+    }
+
+    return editorTree;
+}
+
+void ZarvoPanel::setComponentInRadioGroup (ZarvoModulatorComponent& component, int radioGroupId)
+{
+    if (radioGroupId != 0)
+        radioGroupComponents.addIfNotAlreadyThere (&component);
+    else
+        radioGroupComponents.removeFirstMatchingValue (&component);
 }
 
 void ZarvoPanel::inputMatchingChanged (bool modulatorRemoved)
@@ -560,13 +583,7 @@ juce::Result ZarvoPanel::restoreState (const juce::ValueTree& savedTree)
 
     if (const auto editorState = savedTree.getChildWithName (Ids::uiPanelEditor); editorState.isValid())
     {
-        if (! editorTree.isValid())
-        {
-            editorTree = juce::ValueTree (Ids::uiPanelEditor);
-            panelTree.appendChild (editorTree, nullptr);
-        }
-
-        editorTree.copyPropertiesFrom (editorState, nullptr);
+        getEditorTree (true).copyPropertiesFrom (editorState, nullptr);
         restoreModulators (savedTree);
     }
 
@@ -1191,6 +1208,9 @@ void ZarvoPanel::handleAsyncUpdate()
 
 void ZarvoPanel::notifyModulatorValueChanged (ZarvoModulator& modulator)
 {
+    if (auto* component = modulator.getComponent())
+        component->setComponentValue ((double) modulator.getProperty (Ids::modulatorValue), false);
+
     runCallback (modulatorValueChangedCallback, &modulator, (int) modulator.getValueNonMapped());
     listeners.call ([&modulator] (Listener& l) { l.modulatorChanged (modulator); });
 }

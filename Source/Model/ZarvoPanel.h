@@ -228,6 +228,13 @@ public:
     /** Returns the edit mode last set. */
     bool getEditMode() const noexcept                                { return editMode.load(); }
 
+    /** Returns the panel editor's `uiPanelEditor` tree; when there is none and create is true it
+        is made and appended to the panel tree, else the tree is invalid. */
+    juce::ValueTree getEditorTree (bool create);
+
+    /** Adds a component to the panel's radio-group list for a non-zero id, removes it for 0. */
+    void setComponentInRadioGroup (ZarvoModulatorComponent& component, int radioGroupId);
+
     /** Rebuilds the panel from a saved tree: Lua methods, properties, modulators, window and script
         state; then starts it in the multi-panel mode. */
     juce::Result restoreState (const juce::ValueTree& savedTree);
@@ -501,6 +508,7 @@ private:
     juce::int64 nextModulatorOrder = 0;
     juce::OwnedArray<ZarvoMidiMessage, juce::CriticalSection> multiMatchQueue;
     juce::ValueTree editorTree;
+    juce::Array<ZarvoModulatorComponent*> radioGroupComponents;
     std::unique_ptr<ZarvoPanelMIDIInputThread> inputThread { std::make_unique<ZarvoPanelMIDIInputThread> (*this, ZarvoMIDIDeviceType::inputDevice) };
     std::unique_ptr<ZarvoPanelMIDIInputThread> controllerThread { std::make_unique<ZarvoPanelMIDIInputThread> (*this, ZarvoMIDIDeviceType::controllerDevice) };
     std::unique_ptr<ZarvoPanelMIDISnapshot> snapshot { std::make_unique<ZarvoPanelMIDISnapshot> (*this) };

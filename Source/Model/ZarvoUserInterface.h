@@ -7,9 +7,9 @@ class ZarvoModulator;
 class ZarvoModulatorComponent;
 
 /** What the model asks of the program's user interface: the on-screen objects it makes for its
-    documents. This base is the headless user interface of the core and the tests: components
-    keep their saved trees but show nothing. The program installs one that makes real windows
-    and controls.
+    documents. This base is the user interface of a core without one: it makes no components, so
+    a modulator holds none (as for a component tree without a type). The program, and the tests
+    with it, install the components layer's user interface, which makes real controls.
 */
 class ZarvoUserInterface
 {
@@ -18,7 +18,7 @@ public:
     virtual ~ZarvoUserInterface() = default;
 
     /** Makes the component that a modulator's saved component tree describes; the caller owns
-        it. Null for a tree without a type. */
+        it. Null for a tree without a type, and always null for this base. */
     virtual std::unique_ptr<ZarvoModulatorComponent> createComponent (const juce::ValueTree& componentTree,
                                                                       ZarvoModulator& modulator);
 

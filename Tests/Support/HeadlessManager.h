@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Components/Base/ZarvoComponentUserInterface.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Hosting/ZarvoProgramLuaRegistrars.h"
 #include "Model/ZarvoManager.h"
@@ -21,6 +22,7 @@ public:
     {
         manager = std::make_unique<ZarvoManager> (processor, capture.getLog(), ports);
         manager->setLuaRegistrars (ZarvoProgramLuaRegistrars::make());
+        manager->setUserInterface (std::make_unique<ZarvoComponentUserInterface>());
         manager->setInstanceMode (instanceMode);
         manager->setDefaults();
         manager->buildManagerTree();

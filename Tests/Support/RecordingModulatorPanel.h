@@ -30,6 +30,8 @@ public:
     void initialisationComplete() override                                                { ++initialisations; }
     juce::Rectangle<int> getComponentBounds() const override                              { return bounds; }
     void setComponentTopLeftPosition (juce::Point<int> position) override                 { bounds.setPosition (position); }
+    void setComponentValue (double, bool) override                                        {}
+    void panelEditModeChanged (bool) override                                             {}
 
     juce::ValueTree tree;
     juce::String text, groupName;

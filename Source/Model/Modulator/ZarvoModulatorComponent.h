@@ -22,4 +22,10 @@ public:
 
     /** Moves the control, keeping its size. */
     virtual void setComponentTopLeftPosition (juce::Point<int> position) = 0;
+
+    /** Shows a value; with sendChangeMessage the control also hands it to the modulator. Message thread. */
+    virtual void setComponentValue (double newValue, bool sendChangeMessage) = 0;
+
+    /** Tells the control that the panel entered or left edit mode. Message thread. */
+    virtual void panelEditModeChanged (bool isInEditMode) = 0;
 };

@@ -1,0 +1,628 @@
+#include "Components/Base/ZarvoComponent.h"
+
+#include "Components/Base/ZarvoComponentResizableBorder.h"
+#include "Components/Base/ZarvoComponentTypeManager.h"
+#include "Components/Base/ZarvoDrawingHelpers.h"
+#include "Components/Base/ZarvoGrouppingComponent.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Lua/Methods/ZarvoLuaMethodManager.h"
+#include "Model/Modulator/ZarvoModulator.h"
+#include "Model/ZarvoFontManager.h"
+#include "Model/ZarvoManager.h"
+#include "Model/ZarvoPanel.h"
+
+namespace
+{
+const juce::String noneText ("-- None");
+
+constexpr int borderThickness = 6;
+
+// v rounded to the nearest multiple of the grid, halves upward (for v above -1024 grids).
+int snapToGrid (int v, int grid)
+{
+    return grid * ((v + 1024 * grid + grid / 2) / grid - 1024);
+}
+} // namespace
+
+ZarvoComponent::ZarvoComponent (ZarvoModulator& ownerModulator)
+    : componentTree (Ids::component),
+      owner (ownerModulator),
+      ownerPanel (dynamic_cast<ZarvoPanel&> (ownerModulator.getOwnerPanel()))
+{
+    owner.getObjectTree().appendChild (componentTree, nullptr);
+    componentTree.addListener (this);
+
+    resizeBorder = std::make_unique<ZarvoComponentResizableBorder> (*this);
+    resizeBorder->setBorderThickness (juce::BorderSize<int> (borderThickness));
+    resizeBorder->setAlwaysOnTop (true);
+    resizeBorder->addComponentListener (this);
+    resizeBorder->addMouseListener (this, true);
+    addChildComponent (resizeBorder.get());
+
+    nameLabel.setText (getVisibleName(), juce::dontSendNotification);
+    nameLabel.setJustificationType (juce::Justification::centred);
+    nameLabel.addMouseListener (this, true);
+    addChildComponent (nameLabel);
+
+    const std::initializer_list<std::pair<const juce::Identifier&, juce::var>> defaults {
+        { Ids::componentLabelPosition, "top" },
+        { Ids::componentLabelJustification, "centred" },
+        { Ids::componentLabelHeight, "14" },
+        { Ids::componentLabelWidth, 0 },
+        { Ids::componentLabelVisible, true },
+        { Ids::componentLabelAlwaysOnTop, true },
+        { Ids::componentSentBack, false },
+        { Ids::componentLabelColour, "0xff000000" },
+        { Ids::componentLabelFont, getFontManager().getStringFromFont (juce::Font (12.0f)) },
+        { Ids::componentVisibleName, owner.getName() },
+        { Ids::componentMouseCursor, 2 },
+        { Ids::componentGroupName, juce::String() },
+        { Ids::componentGroupped, false },
+        { Ids::componentSnapSize, 0 },
+        { Ids::componentIsLocked, false },
+        { Ids::componentDisabled, false },
+        { Ids::componentRadioGroupId, 0 },
+        { Ids::componentRadioGroupNotifyMidi, true },
+        { Ids::componentVisibility, true },
+        { Ids::componentEffect, 0 },
+        { Ids::componentEffectRadius, 1 },
+        { Ids::componentEffectColour, "0xff000000" },
+        { Ids::componentEffectOffsetX, 0 },
+        { Ids::componentEffectOffsetY, 0 },
+        { Ids::componentExcludedFromLabelDisplay, false },
+        { Ids::componentValueDecimalPlaces, 0 },
+        { Ids::componentLuaMouseMoved, noneText },
+        { Ids::componentLuaMouseDown, noneText },
+        { Ids::componentLuaMouseDrag, noneText },
+        { Ids::componentLuaMouseDoubleClick, noneText }
+    };
+
+    for (const auto& [property, value] : defaults)
+        setProperty (property, value, false);
+}
+
+ZarvoComponent::~ZarvoComponent()
+{
+    componentTree.removeListener (this);
+    ownerPanel.setComponentInRadioGroup (*this, 0);
+    setComponentEffect (nullptr);
+}
+
+//==============================================================================
+void ZarvoComponent::setComponentMidiValue (int newValue, bool sendChangeMessage)
+{
+    setComponentValue ((double) newValue, sendChangeMessage);
+}
+
+int ZarvoComponent::getComponentMidiValue() const
+{
+    return (int) getComponentValue();
+}
+
+juce::String ZarvoComponent::getComponentText() const
+{
+    return {};
+}
+
+void ZarvoComponent::setComponentText (const juce::String&)
+{
+}
+
+int ZarvoComponent::getRadioGroupId() const
+{
+    return (int) componentTree[Ids::componentRadioGroupId];
+}
+
+bool ZarvoComponent::getToggleState() const
+{
+    return false;
+}
+
+void ZarvoComponent::setToggleState (bool, bool)
+{
+}
+
+bool ZarvoComponent::isToggleButton() const
+{
+    return false;
+}
+
+juce::String ZarvoComponent::getTextForValue (double value) const
+{
+    const auto decimalPlaces = (int) componentTree[Ids::componentValueDecimalPlaces];
+    return decimalPlaces < 1 ? juce::String (value) : juce::String (value, decimalPlaces);
+}
+
+void ZarvoComponent::restoreState (const juce::ValueTree& savedTree)
+{
+    restoring = true;
+
+    for (int i = savedTree.getNumProperties(); --i >= 0;)
+    {
+        const auto property = savedTree.getPropertyName (i);
+        componentTree.setProperty (property, savedTree[property], nullptr);
+    }
+
+    for (const auto& child : savedTree)
+        componentTree.appendChild (child.createCopy(), nullptr);
+
+    restoring = false;
+    resized();
+}
+
+void ZarvoComponent::updateChildrenGroupName (const juce::String&)
+{
+}
+
+void ZarvoComponent::click()
+{
+}
+
+juce::Array<juce::Component*> ZarvoComponent::getOwnedChildren()
+{
+    return {};
+}
+
+juce::PopupMenu ZarvoComponent::getCustomPopupMenu (const juce::MouseEvent&)
+{
+    return {};
+}
+
+void ZarvoComponent::handleCustomPopupMenu (int)
+{
+}
+
+ZarvoFontManager& ZarvoComponent::getFontManager()
+{
+    return ownerPanel.getOwner().getFontManager();
+}
+
+void ZarvoComponent::modulatorPropertiesReapplied()
+{
+}
+
+void ZarvoComponent::panelEditModeChanged (bool isInEditMode)
+{
+    const auto editor = getEditorTree();
+    const auto visibleOutsideEditMode = (bool) componentTree[Ids::componentVisibility];
+
+    if (isInEditMode)
+    {
+        if (! visibleOutsideEditMode)
+        {
+            setVisible (true);
+            setAlpha ((float) editor[Ids::uiPanelInvisibleComponentAlpha]);
+        }
+    }
+    else
+    {
+        setVisible (visibleOutsideEditMode);
+    }
+
+    if ((bool) editor[Ids::uiPanelDisabledOnEdit])
+        setChildrenEnabled (! isInEditMode, false);
+}
+
+void ZarvoComponent::reloadResources (juce::Array<ZarvoPanelResource*>)
+{
+}
+
+//==============================================================================
+void ZarvoComponent::setProperty (const juce::Identifier& name, const juce::var& value, bool isUndoable)
+{
+    componentTree.setProperty (name, value, isUndoable ? ownerPanel.getUndoManager() : nullptr);
+}
+
+const juce::var& ZarvoComponent::getProperty (const juce::Identifier& name) const
+{
+    return componentTree[name];
+}
+
+void ZarvoComponent::removeProperty (const juce::Identifier& name)
+{
+    componentTree.removeProperty (name, ownerPanel.getUndoManager());
+}
+
+juce::String ZarvoComponent::getVisibleName() const
+{
+    const auto visibleName = componentTree[Ids::componentVisibleName].toString();
+    return visibleName.isNotEmpty() ? visibleName : owner.getName();
+}
+
+juce::Rectangle<int> ZarvoComponent::getUsableRect() const
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+
+    if (! (bool) componentTree[Ids::componentLabelVisible])
+        return getLocalBounds();
+
+    const auto position = componentTree[Ids::componentLabelPosition].toString();
+    const auto lh = nameLabel.getHeight();
+    const auto lw = nameLabel.getWidth();
+
+    if (position == "top")
+        return { 0, lh, w, juce::jmax (0, h - lh) };
+
+    if (position == "bottom")
+        return { 0, 0, w, juce::jmax (0, h - lh) };
+
+    if (position == "left")
+        return { lw, 0, juce::jmax (0, w - lw), h };
+
+    if (position == "right")
+        return { 0, 0, w - juce::jmin (lw, w), h };
+
+    return getLocalBounds();
+}
+
+void ZarvoComponent::addAndMakeVisibleWithListeners (juce::Component& child, int zOrder)
+{
+    addAndMakeVisible (child, zOrder);
+    child.addMouseListener (this, true);
+    child.addComponentListener (this);
+}
+
+bool ZarvoComponent::hasInternalFunction() const
+{
+    return componentTree.hasProperty (Ids::componentInternalFunction)
+           && componentTree[Ids::componentInternalFunction].toString() != noneText;
+}
+
+bool ZarvoComponent::isPanelInEditMode() const
+{
+    return (bool) getEditorTree()[Ids::uiPanelEditMode];
+}
+
+double ZarvoComponent::getMaximum() const
+{
+    return (double) owner.getMaxModulatorValue();
+}
+
+double ZarvoComponent::getMinimum() const
+{
+    return (double) owner.getMinModulatorValue();
+}
+
+juce::ValueTree ZarvoComponent::getEditorTree() const
+{
+    return ownerPanel.getEditorTree (true);
+}
+
+//==============================================================================
+void ZarvoComponent::resized()
+{
+    layoutBase();
+}
+
+void ZarvoComponent::layoutBase()
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+
+    if (! getTransform().isIdentity())
+        return;
+
+    if ((bool) componentTree[Ids::componentLabelVisible])
+    {
+        const auto labelWidth = (int) componentTree[Ids::componentLabelWidth];
+        const auto labelHeight = (int) componentTree[Ids::componentLabelHeight];
+        const auto lw = labelWidth != 0 ? labelWidth : w;
+        const auto lh = labelHeight != 0 ? labelHeight : h;
+        const auto position = componentTree[Ids::componentLabelPosition].toString();
+
+        if (position == "top")
+            nameLabel.setBounds (0, 0, lw, lh);
+        else if (position == "bottom")
+            nameLabel.setBounds (0, h - lh, lw, lh);
+        else if (position == "left")
+            nameLabel.setBounds (0, h / 2 - labelHeight / 2, lw, lh);
+        else if (position == "right")
+            nameLabel.setBounds (w - lw, h / 2 - labelHeight / 2, lw, lh);
+    }
+
+    setProperty (Ids::componentRectangle, getBounds().toString(), true);
+
+    if (snapSize > 0)
+        setSize (snapToGrid (w, snapSize), snapToGrid (h, snapSize));
+
+    if (! restoring)
+        resizeBorder->setBounds (0, 0, w, h);
+}
+
+void ZarvoComponent::moved()
+{
+    if (getTransform().isIdentity())
+        setProperty (Ids::componentRectangle, getBounds().toString(), true);
+}
+
+void ZarvoComponent::mouseMove (const juce::MouseEvent& event)
+{
+    runMouseCallback (mouseMovedCallback, event);
+}
+
+void ZarvoComponent::mouseDown (const juce::MouseEvent& event)
+{
+    runMouseCallback (mouseDownCallback, event);
+}
+
+void ZarvoComponent::mouseDrag (const juce::MouseEvent& event)
+{
+    runMouseCallback (mouseDragCallback, event);
+}
+
+void ZarvoComponent::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    runMouseCallback (mouseDoubleClickCallback, event);
+}
+
+void ZarvoComponent::visibilityChanged()
+{
+}
+
+void ZarvoComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    auto* selection = dynamic_cast<juce::SelectedItemSet<ZarvoComponent*>*> (source);
+
+    if (selection == nullptr)
+        return;
+
+    if (selection->isSelected (this))
+    {
+        if ((bool) componentTree[Ids::componentIsLocked])
+            return;
+
+        resizeBorder->setVisible (true);
+    }
+    else
+    {
+        resizeBorder->setVisible (false);
+    }
+
+    layoutBase();
+}
+
+void ZarvoComponent::componentMovedOrResized (juce::Component&, bool, bool)
+{
+    layoutBase();
+}
+
+void ZarvoComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (tree != componentTree)
+        return;
+
+    if (property == Ids::componentVisibleName)
+    {
+        nameLabel.setText (getVisibleName(), juce::dontSendNotification);
+    }
+    else if (property == Ids::componentLabelPosition || property == Ids::componentLabelHeight
+             || property == Ids::componentLabelWidth || property == Ids::componentLabelVisible
+             || property == Ids::componentLabelAlwaysOnTop || property == Ids::componentSentBack
+             || property == Ids::componentLabelJustification)
+    {
+        labelPropertiesChanged();
+    }
+    else if (property == Ids::componentMouseCursor)
+    {
+        const juce::MouseCursor standardCursor ((juce::MouseCursor::StandardCursorType) (int) componentTree[property]);
+        setMouseCursor (standardCursor);
+
+        for (auto* child : getChildren())
+            child->setMouseCursor (standardCursor);
+    }
+    else if (property == Ids::componentLabelColour)
+    {
+        nameLabel.setColour (juce::Label::textColourId, juce::Colour::fromString (componentTree[property].toString()));
+    }
+    else if (property == Ids::componentLabelFont)
+    {
+        nameLabel.setFont (getFontManager().getFontFromString (componentTree[property].toString()));
+    }
+    else if (property == Ids::componentRectangle)
+    {
+        setBounds (juce::Rectangle<int>::fromString (componentTree[property].toString()));
+    }
+    else if (property == Ids::componentRadioGroupId)
+    {
+        ownerPanel.setComponentInRadioGroup (*this, (int) componentTree[property]);
+    }
+    else if (property == Ids::componentGroupped)
+    {
+        groupedChanged();
+    }
+    else if (property == Ids::componentEffect || property == Ids::componentEffectColour
+             || property == Ids::componentEffectOffsetX || property == Ids::componentEffectOffsetY
+             || property == Ids::componentEffectRadius)
+    {
+        effectPropertiesChanged();
+    }
+    else if (property == Ids::componentVisibility)
+    {
+        visibilityPropertyChanged();
+    }
+    else if (property == Ids::componentSnapSize)
+    {
+        snapSize = (int) componentTree[property];
+    }
+    else if (property == Ids::componentDisabled)
+    {
+        setChildrenEnabled (! (bool) componentTree[property], true);
+    }
+    else if (property == Ids::componentLuaMouseMoved)
+    {
+        bindMouseCallback (mouseMovedCallback, componentTree[property].toString());
+    }
+    else if (property == Ids::componentLuaMouseDown)
+    {
+        bindMouseCallback (mouseDownCallback, componentTree[property].toString());
+    }
+    else if (property == Ids::componentLuaMouseDrag)
+    {
+        bindMouseCallback (mouseDragCallback, componentTree[property].toString());
+    }
+    else if (property == Ids::componentLuaMouseDoubleClick)
+    {
+        bindMouseCallback (mouseDoubleClickCallback, componentTree[property].toString());
+    }
+
+    relayoutUnlessRestoring();
+}
+
+void ZarvoComponent::initialisationComplete()
+{
+    modulatorPropertiesReapplied();
+}
+
+juce::Rectangle<int> ZarvoComponent::getComponentBounds() const
+{
+    return getBounds();
+}
+
+void ZarvoComponent::setComponentTopLeftPosition (juce::Point<int> position)
+{
+    setTopLeftPosition (position);
+}
+
+void ZarvoComponent::relayoutUnlessRestoring()
+{
+    if (restoring)
+        return;
+
+    repaint();
+    resized();
+}
+
+//==============================================================================
+void ZarvoComponent::labelPropertiesChanged()
+{
+    nameLabel.setSize (getWidth(), (int) componentTree[Ids::componentLabelHeight]);
+    nameLabel.setVisible ((bool) componentTree[Ids::componentLabelVisible]);
+
+    const auto alwaysOnTop = (bool) componentTree[Ids::componentLabelAlwaysOnTop];
+    nameLabel.setAlwaysOnTop (alwaysOnTop);
+    nameLabel.setText (getVisibleName(), juce::dontSendNotification);
+    nameLabel.setJustificationType (justificationFromProperty (componentTree[Ids::componentLabelJustification]));
+
+    if (alwaysOnTop)
+        nameLabel.toFront (false);
+    else
+        nameLabel.toBack();
+}
+
+void ZarvoComponent::effectPropertiesChanged()
+{
+    const auto effectName = componentTree[Ids::componentEffect].toString();
+    const auto colour = juce::Colour::fromString (componentTree[Ids::componentEffectColour].toString());
+    const auto radius = (int) componentTree[Ids::componentEffectRadius];
+
+    if (effectName == "No Effect")
+    {
+        setComponentEffect (nullptr);
+    }
+    else if (effectName == "Shadow")
+    {
+        if (dropShadowEffect == nullptr)
+            dropShadowEffect = std::make_unique<juce::DropShadowEffect>();
+
+        dropShadowEffect->setShadowProperties (juce::DropShadow (colour, radius,
+                                                                 { (int) componentTree[Ids::componentEffectOffsetX],
+                                                                   (int) componentTree[Ids::componentEffectOffsetY] }));
+        setComponentEffect (dropShadowEffect.get());
+    }
+    else if (effectName == "Glow")
+    {
+        // The effect in use goes before the one replacing it is deleted.
+        setComponentEffect (nullptr);
+        glowEffect = std::make_unique<juce::GlowEffect>();
+        glowEffect->setGlowProperties ((float) radius, colour, {});
+        setComponentEffect (glowEffect.get());
+    }
+}
+
+void ZarvoComponent::groupedChanged()
+{
+    const auto grouped = (bool) componentTree[Ids::componentGroupped];
+    ZarvoGrouppingComponent* target = nullptr;
+
+    if (grouped)
+    {
+        const auto findGrouping = [this] (const juce::Identifier& nameProperty) -> ZarvoGrouppingComponent*
+        {
+            if (auto* modulator = ownerPanel.getModulatorByName (componentTree[nameProperty].toString()))
+                return dynamic_cast<ZarvoGrouppingComponent*> (modulator->getComponent());
+
+            return nullptr;
+        };
+
+        target = findGrouping (Ids::componentGroupName);
+
+        if (target == nullptr)
+            target = findGrouping (Ids::componentTabName);
+    }
+    else
+    {
+        const auto findEnclosing = [this] (const juce::Identifier& type) -> ZarvoGrouppingComponent*
+        {
+            for (auto* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+                if (auto* component = dynamic_cast<ZarvoComponent*> (parent); component != nullptr
+                                                                             && ZarvoComponentTypeManager::getTypeName (component) == type)
+                    return dynamic_cast<ZarvoGrouppingComponent*> (component);
+
+            return nullptr;
+        };
+
+        target = findEnclosing (Ids::uiGroup);
+
+        if (target == nullptr)
+            target = findEnclosing (Ids::uiTabs);
+    }
+
+    if (target != nullptr)
+        target->setOwned (*this, (int) componentTree[Ids::componentTabId], grouped);
+}
+
+void ZarvoComponent::visibilityPropertyChanged()
+{
+    const auto visible = (bool) componentTree[Ids::componentVisibility];
+
+    if (isPanelInEditMode())
+    {
+        setAlpha (visible ? 1.0f : 0.5f);
+        setVisible (true);
+    }
+    else
+    {
+        setAlpha (1.0f);
+        setVisible (visible);
+    }
+}
+
+void ZarvoComponent::setChildrenEnabled (bool shouldBeEnabled, bool includeLabelAndBorder)
+{
+    for (auto* child : getChildren())
+        if (includeLabelAndBorder || (child != &nameLabel && child != resizeBorder.get()))
+            child->setEnabled (shouldBeEnabled);
+}
+
+void ZarvoComponent::bindMouseCallback (MouseCallback callback, const juce::String& methodName)
+{
+    if (methodName.isEmpty())
+        return;
+
+    auto* methodManager = ownerPanel.getMethodManager();
+    mouseCallbacks[(size_t) callback] = methodName == noneText || methodManager == nullptr
+                                          ? nullptr
+                                          : methodManager->getMethodByName (methodName);
+}
+
+void ZarvoComponent::runMouseCallback (MouseCallback callback, const juce::MouseEvent& event)
+{
+    auto* method = mouseCallbacks[(size_t) callback].get();
+
+    if (method == nullptr || ! method->isValid())
+        return;
+
+    if (auto* methodManager = ownerPanel.getMethodManager())
+        methodManager->call (*method, this, event);
+}

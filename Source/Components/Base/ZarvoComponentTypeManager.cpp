@@ -1,0 +1,123 @@
+#include "Components/Base/ZarvoComponentTypeManager.h"
+
+#include "Components/Widgets/ZarvoCustomComponent.h"
+#include "Components/Widgets/ZarvoSlider.h"
+#include "Foundation/ZarvoIDs.h"
+
+#include <array>
+#include <utility>
+#include <vector>
+
+std::unique_ptr<ZarvoComponent> ZarvoComponentTypeManager::createComponentForType (const juce::Identifier& typeName,
+                                                                                   ZarvoModulator& owner)
+{
+    if (typeName == Ids::uiSlider)
+        return std::make_unique<ZarvoSlider> (owner);
+
+    return std::make_unique<ZarvoCustomComponent> (owner);
+}
+
+std::unique_ptr<ZarvoComponent> ZarvoComponentTypeManager::createComponentFromTree (const juce::ValueTree& savedTree,
+                                                                                    ZarvoModulator& owner)
+{
+    if (! savedTree.hasProperty (Ids::uiType))
+        return {};
+
+    auto component = createComponentForType (savedTree[Ids::uiType].toString(), owner);
+    component->restoreState (savedTree);
+    return component;
+}
+
+juce::Identifier ZarvoComponentTypeManager::getTypeName (const juce::Component* component)
+{
+    if (dynamic_cast<const ZarvoSlider*> (component) != nullptr)
+        return Ids::uiSlider;
+
+    if (dynamic_cast<const ZarvoCustomComponent*> (component) != nullptr)
+        return Ids::uiCustomComponent;
+
+    return Ids::uiNone;
+}
+
+bool ZarvoComponentTypeManager::isStatic (const juce::Identifier& typeName)
+{
+    return typeName == Ids::uiArrow || typeName == Ids::uiGroup || typeName == Ids::uiTabs || typeName == Ids::uiImage
+           || typeName == Ids::uiLCDLabel || typeName == Ids::uiLabel || typeName == Ids::uiNone
+           || typeName == Ids::uiProgressBar;
+}
+
+bool ZarvoComponentTypeManager::isGroupingComponent (const juce::Component* component)
+{
+    const auto type = getTypeName (component);
+    return type == Ids::uiTabs || type == Ids::uiGroup;
+}
+
+juce::Slider::SliderStyle ZarvoComponentTypeManager::getSliderStyle (const juce::String& styleName)
+{
+    static const std::array<std::pair<const char*, juce::Slider::SliderStyle>, 7> styles { {
+        { "LinearHorizontal", juce::Slider::LinearHorizontal },
+        { "LinearVertical", juce::Slider::LinearVertical },
+        { "LinearBar", juce::Slider::LinearBar },
+        { "Rotary", juce::Slider::Rotary },
+        { "RotaryHorizontalDrag", juce::Slider::RotaryHorizontalDrag },
+        { "RotaryVerticalDrag", juce::Slider::RotaryVerticalDrag },
+        { "IncDecButtons", juce::Slider::IncDecButtons }
+    } };
+
+    for (const auto& [name, style] : styles)
+        if (styleName == name)
+            return style;
+
+    return juce::Slider::RotaryVerticalDrag;
+}
+
+int ZarvoComponentTypeManager::getKeyboardOrientation (const juce::String& orientationName)
+{
+    if (orientationName == "verticalKeyboardFacingLeft")
+        return 1;
+
+    if (orientationName == "verticalKeyboardFacingRight")
+        return 2;
+
+    return 0;
+}
+
+juce::PopupMenu ZarvoComponentTypeManager::getComponentMenu (bool enabled)
+{
+    struct Item
+    {
+        int id;
+        const juce::Identifier& type;
+    };
+
+    struct Submenu
+    {
+        const char* name;
+        std::vector<Item> items;
+    };
+
+    const std::vector<Submenu> submenus {
+        { "Sliders", { { 11, Ids::uiSlider }, { 12, Ids::uiImageSlider }, { 13, Ids::uiFixedSlider }, { 24, Ids::uiFixedImageSlider } } },
+        { "Buttons", { { 15, Ids::uiToggleButton }, { 16, Ids::uiButton }, { 17, Ids::uiImageButton }, { 14, Ids::uiCombo },
+                       { 31, Ids::uiHyperlink } } },
+        { "Statics", { { 18, Ids::uiLabel }, { 26, Ids::uiLCDLabel }, { 20, Ids::uiImage }, { 28, Ids::uiArrow } } },
+        { "Groups and views", { { 19, Ids::uiGroup }, { 27, Ids::uiTabs } } },
+        { "Misc", { { 21, Ids::uiMidiKeyboard }, { 29, Ids::uiCustomComponent }, { 30, Ids::uiWaveform }, { 32, Ids::uiXYSurface },
+                    { 33, Ids::uiListBox }, { 34, Ids::uiFileListBox }, { 35, Ids::uiProgressBar } } }
+    };
+
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("Add component");
+
+    for (const auto& submenu : submenus)
+    {
+        juce::PopupMenu items;
+
+        for (const auto& item : submenu.items)
+            items.addItem (item.id, item.type.toString(), enabled, false);
+
+        menu.addSubMenu (submenu.name, items, true);
+    }
+
+    return menu;
+}

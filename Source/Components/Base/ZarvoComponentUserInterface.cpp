@@ -1,0 +1,9 @@
+#include "Components/Base/ZarvoComponentUserInterface.h"
+#include "Components/Base/ZarvoComponent.h"
+#include "Components/Base/ZarvoComponentTypeManager.h"
+
+std::unique_ptr<ZarvoModulatorComponent> ZarvoComponentUserInterface::createComponent (const juce::ValueTree& componentTree,
+                                                                                       ZarvoModulator& modulator)
+{
+    return ZarvoComponentTypeManager::createComponentFromTree (componentTree, modulator);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class ZarvoComponent;
+
+/** The program's own slider drawing: the linear track and thumb, the text box and the
+    increment/decrement buttons, read from the owning component's tree each time they are drawn
+    or made. The rotary slider and the layout are the framework's version-2 ones.
+*/
+class ZarvoSliderLookAndFeel_V2 final : public juce::LookAndFeel_V2
+{
+public:
+    /** Makes the look-and-feel of a component, reading the given tree (the component's own). */
+    ZarvoSliderLookAndFeel_V2 (ZarvoComponent& owner, const juce::ValueTree& componentTree);
+
+    /** Fills the linear track with a shaded rounded bar and outlines it. */
+    void drawLinearSliderBackground (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                     float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                     juce::Slider& slider) override;
+
+    /** Draws the linear thumb as a glass lozenge sized and shaped by the thumb properties. */
+    void drawLinearSliderThumb (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                juce::Slider& slider) override;
+
+    /** Returns min (7, half height, half width) + 2. */
+    int getSliderThumbRadius (juce::Slider& slider) override;
+
+    /** Makes a "+" or "-" text button in the button colours of the tree; the slider owns it. */
+    juce::Button* createSliderButton (juce::Slider& slider, bool isIncrement) override;
+
+    /** Makes the value text box with the tree's font and justification; the slider owns it. */
+    juce::Label* createSliderTextBox (juce::Slider& slider) override;
+
+    /** Returns the framework's default font. */
+    juce::Font getSliderPopupFont (juce::Slider& slider) override;
+
+    /** Returns 0: the framework chooses the side of the bubble. */
+    int getSliderPopupPlacement (juce::Slider& slider) override;
+
+private:
+    ZarvoComponent& owner;
+    juce::ValueTree tree;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoSliderLookAndFeel_V2)
+};

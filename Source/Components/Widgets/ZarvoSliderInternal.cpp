@@ -1,0 +1,25 @@
+#include "Components/Widgets/ZarvoSliderInternal.h"
+
+#include "Components/Base/ZarvoComponent.h"
+#include "Foundation/ZarvoIDs.h"
+
+ZarvoSliderInternal::ZarvoSliderInternal (ZarvoComponent& ownerComponent)
+    : juce::Slider (ownerComponent.getName()),
+      owner (ownerComponent)
+{
+}
+
+juce::String ZarvoSliderInternal::getTextFromValue (double value)
+{
+    return owner.getTextForValue (value);
+}
+
+void ZarvoSliderInternal::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    if (! isEnabled())
+        return;
+
+    const auto step = (double) owner.getProperty (Ids::uiSliderMouseWheelInterval);
+    const auto target = wheel.deltaY < 0 ? getValue() - step : getValue() + step;
+    setValue (snapValue (target, juce::Slider::absoluteDrag), juce::sendNotificationAsync);
+}
