@@ -323,13 +323,18 @@ int setStatus (lua_State* state)
 {
     auto& record = toTransfer (state);
     const auto value = static_cast<int32_t> (Objects::checkFieldNumber (state, "status"));
-    record.transfer->status = static_cast<libusb_transfer_status> (value);
+
+    // Any 32-bit value may be stored, also one that names no status.
+    static_assert (sizeof (record.transfer->status) == sizeof (value));
+    std::memcpy (&record.transfer->status, &value, sizeof (value));
     return 0;
 }
 
 int getStatus (lua_State* state)
 {
-    lua_pushinteger (state, static_cast<int> (toTransfer (state).transfer->status));
+    int32_t value = 0;
+    std::memcpy (&value, &toTransfer (state).transfer->status, sizeof (value));
+    lua_pushinteger (state, value);
     return 1;
 }
 

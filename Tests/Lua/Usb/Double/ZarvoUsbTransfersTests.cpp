@@ -120,6 +120,7 @@ TEST_F (UsbTransfers, TransferFields)
         { "(function () t.dev_handle = h return rawequal (t.dev_handle, h) end) ()", "true" },
         { "(function () t.endpoint = 0x181 t.type = '2' t.timeout = 1500.7 t.status = 3 t.actual_length = -4 "
           "return t.endpoint, t.type, t.timeout, t.status, t.actual_length end) ()", "129, 2, 1500, 3, -4" },
+        { "(function () t.status = 2^31 + 5 return t.status end) ()", "-2147483643" },
         { "(function () t.flags = 0x0f return t.flags end) ()", "9" },
         { "select ('#', t:free ()), pcall (t.free, t)", "0, false, bad argument #1 to '?' (transfer has already been released)" },
         { "usb.alloc_transfer () ~= nil, usb.alloc_transfer (3) ~= nil", "true, true" },
