@@ -1,8 +1,13 @@
 #include "Hosting/ZarvoProgramLuaRegistrars.h"
+#include "Bindings/LGlobalFunctions.h"
+#include "Bindings/ZarvoComponentBindings.h"
+#include "Bindings/ZarvoLuaBindings.h"
 #include "Lua/ZarvoLuaManager.h"
 #include "Model/ZarvoModelLuaRegistrar.h"
 
 ZarvoLuaRegistrarList ZarvoProgramLuaRegistrars::make()
 {
-    return { ZarvoLuaManager::registerRuntimeClasses, ZarvoModelLuaRegistrar::registerClasses };
+    return { LGlobalFunctions::wrapForLua, ZarvoLuaManager::registerRuntimeClasses,
+             ZarvoLuaBindings::wrapJuceClasses, ZarvoModelLuaRegistrar::registerClasses,
+             ZarvoComponentBindings::wrapForLua };
 }

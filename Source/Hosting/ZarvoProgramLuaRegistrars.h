@@ -2,8 +2,8 @@
 
 #include "Lua/ZarvoLuaRegistrarList.h"
 
-/** The registrars of every deliverable, in their order: the Lua runtime's own classes, then the
-    model's and MIDI's. The processor installs them on its manager; tests install the same list.
+/** The registrars of every deliverable, in their order: the global functions, the Lua runtime's
+    own classes, the framework bindings, then the model's and MIDI's. The processor installs them on its manager; tests install the same list.
 */
 class ZarvoProgramLuaRegistrars final
 {

@@ -1,0 +1,153 @@
+#include "Bindings/LBigInteger.h"
+#include "Foundation/ZarvoLuaConverters.h"
+
+#include <luabind/operator.hpp>
+
+#include <stdexcept>
+
+namespace BigIntegerMembers
+{
+// A bit position or count a script gives: negative values and values beyond what the framework
+// can index are refused before they reach it.
+int checkedBit (int bit, const char* what)
+{
+    if (bit < 0)
+        throw std::out_of_range (std::string ("BigInteger: negative ") + what);
+
+    return bit;
+}
+
+void clearBit (juce::BigInteger& number, int bit)                       { number.clearBit (checkedBit (bit, "bit")); }
+int findNextSetBit (const juce::BigInteger& number, int start)          { return number.findNextSetBit (checkedBit (start, "start")); }
+int findNextClearBit (const juce::BigInteger& number, int start)        { return number.findNextClearBit (checkedBit (start, "start")); }
+void setBit (juce::BigInteger& number, int bit)                         { number.setBit (checkedBit (bit, "bit")); }
+void setBitTo (juce::BigInteger& number, int bit, bool value)           { number.setBit (checkedBit (bit, "bit"), value); }
+void insertBit (juce::BigInteger& number, int bit, bool value)          { number.insertBit (checkedBit (bit, "bit"), value); }
+
+void setRange (juce::BigInteger& number, int start, int count, bool value)
+{
+    number.setRange (checkedBit (start, "start"), checkedBit (count, "count"), value);
+}
+
+void setBitRangeAsInt (juce::BigInteger& number, int start, int count, double value)
+{
+    number.setBitRangeAsInt (checkedBit (start, "start"), checkedBit (count, "count"),
+                             (juce::uint32) (juce::int64) value);
+}
+
+juce::BigInteger getBitRange (const juce::BigInteger& number, int start, int count)
+{
+    return number.getBitRange (checkedBit (start, "start"), checkedBit (count, "count"));
+}
+
+double getBitRangeAsInt (const juce::BigInteger& number, int start, int count)
+{
+    return number.getBitRangeAsInt (checkedBit (start, "start"), checkedBit (count, "count"));
+}
+
+juce::String toString (const juce::BigInteger& number, int base, int minimumNumCharacters)
+{
+    if (base != 2 && base != 8 && base != 10 && base != 16)
+        throw std::invalid_argument ("BigInteger:toString: the base must be 2, 8, 10 or 16");
+
+    return number.toString (base, juce::jlimit (1, 4096, minimumNumCharacters));
+}
+
+void parseString (juce::BigInteger& number, const juce::String& text, int base)
+{
+    if (base != 2 && base != 8 && base != 10 && base != 16)
+        throw std::invalid_argument ("BigInteger:parseString: the base must be 2, 8, 10 or 16");
+
+    number.parseString (text, base);
+}
+
+void divideBy (juce::BigInteger& number, const juce::BigInteger& divisor, juce::BigInteger& remainder)
+{
+    if (divisor.isZero())
+        throw std::domain_error ("BigInteger:divideBy: division by zero");
+
+    number.divideBy (divisor, remainder);
+}
+
+juce::BigInteger divided (const juce::BigInteger& number, const juce::BigInteger& divisor)
+{
+    if (divisor.isZero())
+        throw std::domain_error ("BigInteger: division by zero");
+
+    return number / divisor;
+}
+
+void exponentModulo (juce::BigInteger& number, const juce::BigInteger& exponent, const juce::BigInteger& modulus)
+{
+    if (modulus.isZero() || modulus.isNegative() || exponent.isNegative())
+        throw std::domain_error ("BigInteger:exponentModulo: needs a positive modulus and a non-negative exponent");
+
+    number.exponentModulo (exponent, modulus);
+}
+
+void inverseModulo (juce::BigInteger& number, const juce::BigInteger& modulus)
+{
+    if (modulus.isZero() || modulus.isNegative())
+        throw std::domain_error ("BigInteger:inverseModulo: needs a positive modulus");
+
+    number.inverseModulo (modulus);
+}
+} // namespace BigIntegerMembers
+
+LBigInteger::LBigInteger (int value)
+    : juce::BigInteger (value)
+{
+}
+
+void LBigInteger::wrapForLua (lua_State* state)
+{
+    using namespace luabind;
+    using juce::BigInteger;
+
+    module (state)
+    [
+        class_<BigInteger> ("JUCEBigInteger"),
+
+        class_<LBigInteger, BigInteger> ("BigInteger")
+            .def (constructor<>())
+            .def (constructor<int>())
+            .def (self + other<const BigInteger&>())
+            .def (self - other<const BigInteger&>())
+            .def (self * other<const BigInteger&>())
+            .def ("__div", &BigIntegerMembers::divided)
+            .def (self < other<const BigInteger&>())
+            .def (self <= other<const BigInteger&>())
+            .def (self == other<const BigInteger&>())
+            .def ("swapWith", &BigInteger::swapWith)
+            .def ("isZero", &BigInteger::isZero)
+            .def ("isOne", &BigInteger::isOne)
+            .def ("toInteger", &BigInteger::toInteger)
+            .def ("clear", &BigInteger::clear)
+            .def ("clearBit", &BigIntegerMembers::clearBit)
+            .def ("setBit", &BigIntegerMembers::setBit)
+            .def ("setBit", &BigIntegerMembers::setBitTo)
+            .def ("setRange", &BigIntegerMembers::setRange)
+            .def ("insertBit", &BigIntegerMembers::insertBit)
+            .def ("getBitRange", &BigIntegerMembers::getBitRange)
+            .def ("getBitRangeAsInt", &BigIntegerMembers::getBitRangeAsInt)
+            .def ("setBitRangeAsInt", &BigIntegerMembers::setBitRangeAsInt)
+            .def ("shiftBits", &BigInteger::shiftBits)
+            .def ("countNumberOfSetBits", &BigInteger::countNumberOfSetBits)
+            .def ("findNextSetBit", &BigIntegerMembers::findNextSetBit)
+            .def ("findNextClearBit", &BigIntegerMembers::findNextClearBit)
+            .def ("getHighestBit", &BigInteger::getHighestBit)
+            .def ("compare", &BigInteger::compare)
+            .def ("compareAbsolute", &BigInteger::compareAbsolute)
+            .def ("divideBy", &BigIntegerMembers::divideBy)
+            .def ("findGreatestCommonDivisor", &BigInteger::findGreatestCommonDivisor)
+            .def ("exponentModulo", &BigIntegerMembers::exponentModulo)
+            .def ("inverseModulo", &BigIntegerMembers::inverseModulo)
+            .def ("isNegative", &BigInteger::isNegative)
+            .def ("setNegative", &BigInteger::setNegative)
+            .def ("negate", &BigInteger::negate)
+            .def ("toString", &BigIntegerMembers::toString)
+            .def ("parseString", &BigIntegerMembers::parseString)
+            .def ("toMemoryBlock", &BigInteger::toMemoryBlock)
+            .def ("loadFromMemoryBlock", &BigInteger::loadFromMemoryBlock)
+    ];
+}

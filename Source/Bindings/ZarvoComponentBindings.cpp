@@ -1,0 +1,78 @@
+#include "Bindings/ZarvoComponentBindings.h"
+
+#include "Bindings/ZarvoGraphicsBindings.h"
+#include "Bindings/ZarvoGuiEventBindings.h"
+#include "Components/Base/ZarvoComponent.h"
+#include "Components/Widgets/DragAndDropSourceDetails.h"
+#include "Components/Widgets/ZarvoCustomComponent.h"
+#include "Components/Widgets/ZarvoSlider.h"
+#include "Foundation/ZarvoLuaConverters.h"
+#include "Lua/ZarvoLuaObject.h"
+#include "Model/Modulator/ZarvoModulator.h"
+
+namespace
+{
+void setValue (ZarvoComponent& c, double value, bool sendChangeMessage)   { c.setComponentValue (value, sendChangeMessage); }
+double getValue (const ZarvoComponent& c)                                 { return c.getComponentValue(); }
+void setMidiValue (ZarvoComponent& c, int value, bool sendChangeMessage)  { c.setComponentMidiValue (value, sendChangeMessage); }
+int getMidiValue (const ZarvoComponent& c)                                { return c.getComponentMidiValue(); }
+juce::String getText (const ZarvoComponent& c)                            { return c.getComponentText(); }
+void setText (ZarvoComponent& c, const juce::String& text)                { c.setComponentText (text); }
+juce::String getTextForValue (const ZarvoComponent& c, double value)      { return c.getTextForValue (value); }
+bool keyPressed (ZarvoComponent& c, const juce::KeyPress& key)            { return c.keyPressed (key); }
+void repaint (ZarvoComponent& c)                                          { c.repaint(); }
+} // namespace
+
+void ZarvoComponentBindings::wrapForLua (lua_State* state)
+{
+    using namespace luabind;
+
+    ZarvoGraphicsBindings::wrapForLua (state);
+    ZarvoGuiEventBindings::wrapForLua (state);
+
+    module (state)
+    [
+        class_<ZarvoComponent, bases<ZarvoLuaObject, juce::Component>> ("ZarvoComponent")
+            .def ("repaint", &repaint)
+            .def ("getWidth", &ZarvoComponent::getWidth)
+            .def ("getHeight", &ZarvoComponent::getHeight)
+            .def ("getX", &ZarvoComponent::getX)
+            .def ("getY", &ZarvoComponent::getY)
+            .def ("setSize", &ZarvoComponent::setSize)
+            .def ("isVisible", &ZarvoComponent::isVisible)
+            .def ("setVisible", &ZarvoComponent::setVisible)
+            .def ("isMouseButtonDown", &ZarvoComponent::isMouseButtonDown)
+            .def ("isMouseOver", &ZarvoComponent::isMouseOver)
+            .def ("isMouseOverOrDragging", &ZarvoComponent::isMouseOverOrDragging)
+            .def ("keyPressed", &keyPressed)
+            .def ("setBounds", (void (juce::Component::*) (int, int, int, int)) &ZarvoComponent::setBounds)
+            .def ("getComponentText", &getText)
+            .def ("setComponentText", &setText)
+            .def ("click", &ZarvoComponent::click)
+            .def ("setComponentValue", &setValue)
+            .def ("setValue", &setValue)
+            .def ("getComponentValue", &getValue)
+            .def ("getValue", &getValue)
+            .def ("setComponentMidiValue", &setMidiValue)
+            .def ("setMidiValue", &setMidiValue)
+            .def ("getComponentMidiValue", &getMidiValue)
+            .def ("getMidiValue", &getMidiValue)
+            .def ("getMaximum", &ZarvoComponent::getMaximum)
+            .def ("getMinimum", &ZarvoComponent::getMinimum)
+            .def ("getTextForValue", &getTextForValue)
+            .def ("getOwner", &ZarvoComponent::getOwner),
+
+        class_<ZarvoSlider, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoSlider")
+            .def ("getOwnedSlider", &ZarvoSlider::getOwnedSlider),
+
+        class_<ZarvoCustomComponent, ZarvoComponent> ("ZarvoCustomComponent"),
+
+        class_<DragAndDropSourceDetails> ("DragAndDropSourceDetails")
+            .def (constructor<>())
+            .def (constructor<const juce::String&, juce::Component*, int, int>())
+            .def ("getDescription", &DragAndDropSourceDetails::getDescription)
+            .def ("getSourceComponent", &DragAndDropSourceDetails::getSourceComponent)
+            .def ("getLocalPositionX", &DragAndDropSourceDetails::getLocalPositionX)
+            .def ("getLocalPositionY", &DragAndDropSourceDetails::getLocalPositionY)
+    ];
+}
