@@ -46,3 +46,7 @@ struct signature_aux<R (C::*) (A...) const noexcept>
 };
 } // namespace detail
 } // namespace luabind
+
+// The program's converters between Lua and the framework's types must be seen by every file that
+// uses luabind, or files would disagree about how a type crosses into Lua.
+#include "Foundation/ZarvoLuaConverters.h"

@@ -1,6 +1,7 @@
 #include "Hosting/ZarvoProcessor.h"
 #include "Components/Base/ZarvoComponentUserInterface.h"
 #include "Hosting/ZarvoProgramLuaRegistrars.h"
+#include "Foundation/ZarvoValueTreeObjectList.h"
 
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
@@ -57,6 +58,43 @@ juce::MidiMessage stampedNow (const juce::MidiMessage& message)
 } // namespace
 
 //==============================================================================
+/** One panel processor for each panel tree of the manager's tree. */
+class ZarvoProcessor::PanelProcessorList final : public ZarvoValueTreeObjectList<ZarvoPanelProcessor>
+{
+public:
+    explicit PanelProcessorList (ZarvoProcessor& ownerProcessor)
+        : ZarvoValueTreeObjectList (ownerProcessor.manager->getManagerTree()),
+          processor (ownerProcessor)
+    {
+        rebuildObjects();
+    }
+
+    ~PanelProcessorList() override
+    {
+        freeObjects();
+    }
+
+private:
+    bool isSuitableType (const juce::ValueTree& tree) const override
+    {
+        return tree.hasType (Ids::panel);
+    }
+
+    std::unique_ptr<ZarvoPanelProcessor> createNewObject (const juce::ValueTree& tree) override
+    {
+        auto& manager = *processor.manager;
+
+        for (int i = 0; i < manager.getNumPanels(); ++i)
+            if (auto* panel = manager.getPanel (i); panel != nullptr && panel->getObjectTree() == tree)
+                return std::make_unique<ZarvoPanelProcessor> (*panel, processor);
+
+        return {};
+    }
+
+    ZarvoProcessor& processor;
+};
+
+//==============================================================================
 ZarvoProcessor::ZarvoProcessor()
     : hostIsLive (isAbletonLive (juce::File::getSpecialLocation (juce::File::hostApplicationPath))),
       applicationFile (juce::File::getSpecialLocation (juce::File::currentApplicationFile)),
@@ -71,7 +109,7 @@ ZarvoProcessor::ZarvoProcessor()
     manager = std::make_unique<ZarvoManager> (*this, *log);
     manager->setLuaRegistrars (ZarvoProgramLuaRegistrars::make());
     manager->setUserInterface (std::make_unique<ZarvoComponentUserInterface>());
-    manager->getManagerTree().addListener (this);
+    panelProcessors = std::make_unique<PanelProcessorList> (*this);
 
     if (manager->initEmbeddedInstance().failed())
         manager->setDefaults();
@@ -87,8 +125,7 @@ ZarvoProcessor::ZarvoProcessor()
 
 ZarvoProcessor::~ZarvoProcessor()
 {
-    manager->getManagerTree().removeListener (this);
-    panelProcessors.clear();
+    panelProcessors.reset();
     manager.reset();
 }
 
@@ -333,26 +370,6 @@ void ZarvoProcessor::removePanelProcessor (ZarvoPanelProcessor& panelProcessor)
 int ZarvoProcessor::getNumPanelProcessors() const
 {
     return numRegisteredPanelProcessors.load();
-}
-
-void ZarvoProcessor::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child)
-{
-    if (parent != manager->getManagerTree() || ! child.hasType (Ids::panel))
-        return;
-
-    for (int i = 0; i < manager->getNumPanels(); ++i)
-        if (auto* panel = manager->getPanel (i); panel != nullptr && panel->getObjectTree() == child)
-            panelProcessors.add (new ZarvoPanelProcessor (*panel, *this));
-}
-
-void ZarvoProcessor::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int)
-{
-    if (parent != manager->getManagerTree())
-        return;
-
-    for (int i = panelProcessors.size(); --i >= 0;)
-        if (panelProcessors.getUnchecked (i)->getPanel().getObjectTree() == child)
-            panelProcessors.remove (i);
 }
 
 //==============================================================================

@@ -15,8 +15,7 @@ class ZarvoPanelProcessor;
 */
 class ZarvoProcessor final : public juce::AudioProcessor,
                              public juce::ChangeBroadcaster,
-                             public ZarvoManager::Owner,
-                             private juce::ValueTree::Listener
+                             public ZarvoManager::Owner
 {
 public:
     /** Builds the instance: overrides, log, manager with its defaults or embedded panel. */
@@ -150,8 +149,8 @@ public:
     void activePanelChanged()                                       { sendChangeMessage(); }
 
 private:
-    void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
-    void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
+    class PanelProcessorList;
+
     void readOverrides();
     ZarvoPanel* getIdentityPanel() const;
 
@@ -166,7 +165,7 @@ private:
     juce::CriticalSection panelProcessorLock;
     juce::Array<ZarvoPanelProcessor*> registeredPanelProcessors;
     std::atomic<int> numRegisteredPanelProcessors { 0 };
-    juce::OwnedArray<ZarvoPanelProcessor> panelProcessors;
+    std::unique_ptr<PanelProcessorList> panelProcessors;
     int hostParameterCount = 0;
     const juce::String outputLogName { "VST OUTPUT" };
 

@@ -1,4 +1,5 @@
 #include "Lua/ZarvoLuaManager.h"
+#include "Lua/Methods/ZarvoLuaMethodManager.h"
 #include "Lua/ZarvoLuaMultiTimer.h"
 #include "Lua/ZarvoLuaObject.h"
 #include "Lua/ZarvoLuaRegistrarList.h"

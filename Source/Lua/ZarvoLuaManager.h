@@ -3,8 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <memory>
 
-#include "Lua/Methods/ZarvoLuaMethodManager.h"
-
+class ZarvoLuaMethodManager;
 class ZarvoLuaRegistrarList;
 struct lua_State;
 

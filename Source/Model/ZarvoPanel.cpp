@@ -4,6 +4,8 @@
 #include "Model/ZarvoManager.h"
 #include "Model/ZarvoManagerVst.h"
 #include "Model/ZarvoModelLuaRegistrar.h"
+#include "Model/Matching/ZarvoPanelMIDISnapshot.h"
+#include "Lua/Methods/ZarvoLuaMethodManager.h"
 #include "Model/ZarvoUserInterface.h"
 #include "Model/Modulator/ZarvoModulator.h"
 #include "Model/ZarvoPanelExport.h"
@@ -47,7 +49,8 @@ ZarvoPanel::ZarvoPanel (ZarvoManager& ownerManager, const juce::String& name)
       panelTree (Ids::panel),
       owner (ownerManager),
       windowManager (panelTree),
-      sysexProcessor (*this)
+      sysexProcessor (*this),
+      snapshot (std::make_unique<ZarvoPanelMIDISnapshot> (*this))
 {
     undoManager = std::make_unique<ZarvoPanelUndoManager> (*this);
     luaManager = std::make_unique<ZarvoLuaManager> (*this);
@@ -75,7 +78,8 @@ ZarvoPanel::ZarvoPanel (ZarvoManager& ownerManager)
     : panelTree (Ids::panel),
       owner (ownerManager),
       windowManager ({}),
-      sysexProcessor (*this)
+      sysexProcessor (*this),
+      snapshot (std::make_unique<ZarvoPanelMIDISnapshot> (*this))
 {
 }
 
@@ -269,21 +273,20 @@ juce::File ZarvoPanel::getResourceStorageDirectory() const
 //==============================================================================
 ZarvoModulator* ZarvoPanel::createNewModulator (const juce::Identifier& componentType)
 {
-    auto* modulator = isStaticComponentType (componentType) ? new ZarvoModulator (*this)
-                                                            : new ZarvoModulator (*this, owner.getNextVstIndex());
+    auto modulator = isStaticComponentType (componentType) ? std::make_unique<ZarvoModulator> (*this)
+                                                           : std::make_unique<ZarvoModulator> (*this, owner.getNextVstIndex());
     modulator->setProperty (Ids::name, getUniqueModulatorName ("modulator-1"), false);
-    addModulator (modulator);
-    return modulator;
+    return &addModulator (std::move (modulator));
 }
 
-void ZarvoPanel::addModulator (ZarvoModulator* modulator)
+ZarvoModulator& ZarvoPanel::addModulator (std::unique_ptr<ZarvoModulator> newModulator)
 {
-    if (modulator == nullptr)
-        return;
+    jassert (newModulator != nullptr);
+    auto* modulator = newModulator.get();
 
     {
         const juce::ScopedLock lock (modulators.getLock());
-        modulators.add (modulator);
+        modulators.add (newModulator.release());
         indexModulatorName (*modulator, nextModulatorOrder++);
     }
 
@@ -291,6 +294,7 @@ void ZarvoPanel::addModulator (ZarvoModulator* modulator)
     panelTree.appendChild (modulator->getObjectTree(), nullptr);
     listeners.call ([modulator] (Listener& l) { l.modulatorAdded (*modulator); });
     inputMatchingChanged (false);
+    return *modulator;
 }
 
 void ZarvoPanel::removeModulator (ZarvoModulator* modulator)
@@ -627,10 +631,8 @@ void ZarvoPanel::restoreModulators (const juce::ValueTree& savedTree)
 
         // Built from its saved tree before its tree joins the panel's, so that no listener above
         // it hears the restore property by property.
-        auto* modulator = isStaticComponentType (componentType) ? new ZarvoModulator (*this, saved, true, -1)
-                                                                : new ZarvoModulator (*this, saved, false, owner.getNextVstIndex());
-
-        addModulator (modulator);
+        addModulator (isStaticComponentType (componentType) ? std::make_unique<ZarvoModulator> (*this, saved, true, -1)
+                                                            : std::make_unique<ZarvoModulator> (*this, saved, false, owner.getNextVstIndex()));
     }
 }
 

@@ -10,7 +10,6 @@
 #include "MIDI/ZarvoMIDIDeviceType.h"
 #include "Model/Matching/ZarvoMidiInputPanel.h"
 #include "Model/Matching/ZarvoPanelMIDIInputThread.h"
-#include "Model/Matching/ZarvoPanelMIDISnapshot.h"
 #include "MIDI/ZarvoSysexProcessorOwned.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -22,6 +21,7 @@
 
 class ZarvoLuaMethod;
 class ZarvoLuaMultiTimer;
+class ZarvoPanelMIDISnapshot;
 class ZarvoManager;
 class ZarvoMIDIDevice;
 
@@ -161,8 +161,8 @@ public:
         unique name, and adds it. */
     ZarvoModulator* createNewModulator (const juce::Identifier& componentType);
 
-    /** Takes ownership of a modulator and registers it. */
-    void addModulator (ZarvoModulator* modulator);
+    /** Takes ownership of a modulator, registers it and returns it. */
+    ZarvoModulator& addModulator (std::unique_ptr<ZarvoModulator> modulator);
 
     /** Unregisters and deletes a modulator of this panel; others are ignored. */
     void removeModulator (ZarvoModulator* modulator);
@@ -511,7 +511,7 @@ private:
     juce::Array<ZarvoModulatorComponent*> radioGroupComponents;
     std::unique_ptr<ZarvoPanelMIDIInputThread> inputThread { std::make_unique<ZarvoPanelMIDIInputThread> (*this, ZarvoMIDIDeviceType::inputDevice) };
     std::unique_ptr<ZarvoPanelMIDIInputThread> controllerThread { std::make_unique<ZarvoPanelMIDIInputThread> (*this, ZarvoMIDIDeviceType::controllerDevice) };
-    std::unique_ptr<ZarvoPanelMIDISnapshot> snapshot { std::make_unique<ZarvoPanelMIDISnapshot> (*this) };
+    std::unique_ptr<ZarvoPanelMIDISnapshot> snapshot;
     std::atomic<bool> inputMatchingOutOfDate { false };
     std::atomic<bool> midiPauseOut { false }, midiPauseIn { false };
     std::unique_ptr<ZarvoPanelFileOperations> fileOperations { std::make_unique<ZarvoPanelFileOperations> (*this) };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/ZarvoIDs.h"
+#include "Lua/Methods/ZarvoLuaMethodManager.h"
 #include "Model/Modulator/ZarvoModulator.h"
 #include "Model/ZarvoModulatorPanel.h"
 #include "MIDI/ZarvoMIDIDevice.h"

@@ -3,6 +3,7 @@
 #include "Foundation/ZarvoIDs.h"
 #include "Hosting/ZarvoProgramLuaRegistrars.h"
 #include "Lua/ZarvoLuaManager.h"
+#include "Lua/Methods/ZarvoLuaMethodManager.h"
 #include "Model/ZarvoModelLuaRegistrar.h"
 #include "ResourcePanel.h"
 

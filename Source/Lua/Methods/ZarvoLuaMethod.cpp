@@ -177,6 +177,7 @@ void ZarvoLuaMethod::setValid (bool isNowValid)
 
 void ZarvoLuaMethod::writeValidProperty()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     methodTree.setProperty (Ids::luaMethodValid, valid.load(), nullptr);
 }
 

@@ -76,14 +76,12 @@ ZarvoLuaMethodManager::ZarvoLuaMethodManager (ZarvoLuaManager& ownerManager)
         templates = std::make_unique<juce::XmlElement> (templatesTag);
 
     utilities = templates->getChildByName (utilityMethodsTag);
-    managerTree.addListener (this);
 }
 
 ZarvoLuaMethodManager::~ZarvoLuaMethodManager()
 {
     cancelPendingUpdate();
-    managerTree.removeListener (this);
-    methods.clear();
+    methods.freeObjects();
 }
 
 juce::String ZarvoLuaMethodManager::getEmbeddedText (const juce::String& resourceName)
@@ -98,32 +96,26 @@ juce::String ZarvoLuaMethodManager::getEmbeddedText (const juce::String& resourc
 }
 
 //==============================================================================
-void ZarvoLuaMethodManager::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
+ZarvoLuaMethodManager::MethodList::MethodList (ZarvoLuaMethodManager& ownerManager, const juce::ValueTree& methodsTree)
+    : ZarvoValueTreeObjectList (methodsTree, Depth::descendants),
+      manager (ownerManager)
 {
-    createMethods (child);
+    rebuildObjects();
 }
 
-void ZarvoLuaMethodManager::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree& child, int)
+ZarvoLuaMethodManager::MethodList::~MethodList()
 {
-    deleteMethods (child);
+    freeObjects();
 }
 
-void ZarvoLuaMethodManager::createMethods (const juce::ValueTree& tree)
+bool ZarvoLuaMethodManager::MethodList::isSuitableType (const juce::ValueTree& tree) const
 {
-    forEachMethodTree (tree, [this] (const juce::ValueTree& methodTree)
-    {
-        methods.add (new ZarvoLuaMethod (*this, methodTree));
-    });
+    return tree.hasType (Ids::luaMethod);
 }
 
-void ZarvoLuaMethodManager::deleteMethods (const juce::ValueTree& tree)
+std::unique_ptr<ZarvoLuaMethod> ZarvoLuaMethodManager::MethodList::createNewObject (const juce::ValueTree& tree)
 {
-    forEachMethodTree (tree, [this] (const juce::ValueTree& methodTree)
-    {
-        for (int i = methods.size(); --i >= 0;)
-            if (methods.getUnchecked (i)->getMethodTree() == methodTree)
-                methods.remove (i);
-    });
+    return std::make_unique<ZarvoLuaMethod> (manager, tree);
 }
 
 //==============================================================================

@@ -13,6 +13,7 @@
 
 #include "Lua/Methods/ZarvoLuaMethod.h"
 #include "Foundation/ZarvoLuaConverters.h"
+#include "Foundation/ZarvoValueTreeObjectList.h"
 
 class ZarvoLuaManager;
 class ZarvoMidiMessage;
@@ -21,8 +22,7 @@ class ZarvoMidiMessage;
     live ZarvoLuaMethod for every method tree; the embedded method templates and built-in utility
     methods; and the recursive lock under which every call into the panel's Lua state runs.
 */
-class ZarvoLuaMethodManager final : private juce::ValueTree::Listener,
-                                    private juce::AsyncUpdater
+class ZarvoLuaMethodManager final : private juce::AsyncUpdater
 {
 public:
     /** The panel's open method editor, as the manager sees it. */
@@ -100,7 +100,7 @@ public:
     int getNumMethods() const noexcept  { return methods.size(); }
 
     /** The method at an index in creation order, or null. */
-    ZarvoLuaMethod* getMethodByIndex (int index) const noexcept  { return methods[index]; }
+    ZarvoLuaMethod* getMethodByIndex (int index) const noexcept  { return methods.getObject (index); }
 
     /** The names of all methods in creation order. */
     juce::StringArray getMethodNames() const;
@@ -366,10 +366,19 @@ private:
     void post (std::function<void()> function);
     void handleAsyncUpdate() override;
 
-    void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
-    void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
-    void createMethods (const juce::ValueTree& tree);
-    void deleteMethods (const juce::ValueTree& tree);
+    // A live method for every method tree in the groups, in the order they were made.
+    class MethodList final : public ZarvoValueTreeObjectList<ZarvoLuaMethod>
+    {
+    public:
+        MethodList (ZarvoLuaMethodManager& manager, const juce::ValueTree& methodsTree);
+        ~MethodList() override;
+
+    private:
+        bool isSuitableType (const juce::ValueTree& tree) const override;
+        std::unique_ptr<ZarvoLuaMethod> createNewObject (const juce::ValueTree& tree) override;
+
+        ZarvoLuaMethodManager& manager;
+    };
 
     void restoreGroups (const juce::ValueTree& savedParent, const juce::Uuid& parentUuid);
     void restoreContents (const juce::ValueTree& savedParent, const juce::ValueTree& targetGroup);
@@ -383,7 +392,7 @@ private:
     std::atomic<bool> debug { false };
     juce::String lastError;
     juce::ValueTree managerTree;
-    juce::OwnedArray<ZarvoLuaMethod> methods;
+    MethodList methods { *this, managerTree };
     ZarvoLuaManager& owner;
     std::unique_ptr<juce::XmlElement> templates;
     juce::XmlElement* utilities = nullptr;

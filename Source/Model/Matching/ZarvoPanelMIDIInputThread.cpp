@@ -137,6 +137,7 @@ void ZarvoPanelMIDIInputThread::handlePartialMIDIFromDevice (const juce::uint8* 
 
 bool ZarvoPanelMIDIInputThread::openInputDevice (const juce::String& deviceName)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     auto* manager = panel.getMidiDeviceManager();
     auto* device = manager != nullptr ? manager->getDeviceByName (deviceName, ZarvoMIDIDeviceType::inputDevice, true)
                                       : nullptr;
@@ -159,12 +160,14 @@ bool ZarvoPanelMIDIInputThread::openInputDevice (const juce::String& deviceName)
 
 void ZarvoPanelMIDIInputThread::closeInputDevice()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (auto* device = getInputDevice())
         device->closeDevice();
 }
 
 void ZarvoPanelMIDIInputThread::leaveInputDevice()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     ZarvoMIDIDevice* previous = nullptr;
 
     {
@@ -179,12 +182,14 @@ void ZarvoPanelMIDIInputThread::leaveInputDevice()
 
 ZarvoMIDIDevice* ZarvoPanelMIDIInputThread::getInputDevice() const
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const juce::ScopedWriteLock lock (threadLock);
     return boundDevice.get();
 }
 
 void ZarvoPanelMIDIInputThread::panelEditModeChanged (bool shouldBeInEditMode)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const juce::ScopedWriteLock lock (threadLock);
     editMode = shouldBeInEditMode;
     comparator.clear (editMode);
@@ -196,6 +201,7 @@ void ZarvoPanelMIDIInputThread::midiOptionChanged (int)
 
 void ZarvoPanelMIDIInputThread::midiChannelChanged (int channelKind)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     if (channelKind != ChannelKind::outputDevice)
         return;
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Lua/Methods/ZarvoLuaMethod.h"
-
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <atomic>
 #include <memory>
+
+class ZarvoLuaMethod;
 
 class ZarvoMidiInputPanel;
 

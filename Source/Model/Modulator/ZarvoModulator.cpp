@@ -509,10 +509,10 @@ void ZarvoModulator::setValueMappedFromLua (int mappedValue, bool force, bool mu
     processor.setValueMapped ({ mappedValue, ZarvoModulatorValue::changedByLua }, force, mute);
 }
 
-void ZarvoModulator::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+void ZarvoModulator::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    // Most changes (those of the message and component trees below) concern no handled property.
-    if (handlesProperty (property))
+    // The message and component trees below report their changes here too.
+    if (tree == modulatorTree && handlesProperty (property))
         propertyChanged (property, getProperty (property));
 }
 

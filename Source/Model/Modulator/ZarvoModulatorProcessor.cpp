@@ -146,6 +146,7 @@ void ZarvoModulatorProcessor::setValueFromMIDI (const ZarvoMidiMessage& message,
 
 void ZarvoModulatorProcessor::handleAsyncUpdate()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     int value = 0;
     int source = 0;
     bool linked = false;

@@ -284,3 +284,29 @@ TEST (ZarvoModulator, BuiltFromASavedTreeItIsWhatARestoreMakesOfANewOne)
         }
     }
 }
+
+TEST (ZarvoModulator, PropertiesOfItsChildTreesDoNotReachItsHandler)
+{
+    RecordingModulatorPanel panel;
+    auto& modulator = panel.addModulator ("m", 4);
+    modulator.restoreState (savedModulator ({ { Ids::name, "m" } }, true));
+    modulator.reapplyAllProperties();
+    modulator.setProperty (Ids::modulatorMax, 100, false);
+    const auto nameChanges = panel.nameChanges;
+
+    auto component = modulator.getObjectTree().getChildWithName (Ids::component);
+    auto midi = modulator.getObjectTree().getChildWithName (Ids::midi);
+    ASSERT_TRUE (component.isValid() && midi.isValid());
+
+    component.setProperty (Ids::modulatorMax, 7, nullptr);
+    component.setProperty (Ids::name, "label", nullptr);
+    midi.setProperty (Ids::modulatorMin, 50, nullptr);
+
+    EXPECT_EQ (modulator.getMaxModulatorValue(), 100);
+    EXPECT_EQ (modulator.getMinModulatorValue(), 0);
+    EXPECT_EQ (modulator.getName(), "m");
+    EXPECT_EQ (panel.nameChanges, nameChanges);
+
+    modulator.setProperty (Ids::modulatorMax, 90, false);
+    EXPECT_EQ (modulator.getMaxModulatorValue(), 90) << "the modulator's own tree is still heard";
+}
