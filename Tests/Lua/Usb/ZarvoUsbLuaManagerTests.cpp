@@ -9,9 +9,9 @@ TEST (ZarvoUsbLuaManager, EveryPanelStateOpensTheModuleAfterTheStandardLibraries
 
     for (auto* panel : { &first, &second })
     {
-        EXPECT_EQ ("true", panel->evaluate ("type (usb) == 'table' and package.loaded.usb == usb and type (bit) == 'table'"));
-        EXPECT_EQ ("true", panel->evaluate ("usb.init ()"));
-        EXPECT_EQ ("0", panel->evaluate ("#usb.get_device_list ()"));
+        EXPECT_EQ (juce::String ("true"), panel->evaluate ("type (usb) == 'table' and package.loaded.usb == usb and type (bit) == 'table'"));
+        EXPECT_EQ (juce::String ("true"), panel->evaluate ("usb.init ()"));
+        EXPECT_EQ (juce::String ("0"), panel->evaluate ("#usb.get_device_list ()"));
     }
 }
 
