@@ -12,15 +12,22 @@ namespace
 {
 
 // Truncates toward zero; NaN gives 0 and values beyond the type's range give its ends.
+// The largest 64-bit integer does not fit a double: 2^63 itself is already out of range.
 template <typename Integer>
 Integer truncateTo (double value)
 {
     if (std::isnan (value))
         return 0;
 
-    return (Integer) juce::jlimit ((double) std::numeric_limits<Integer>::min(),
-                                   (double) std::numeric_limits<Integer>::max(),
-                                   std::trunc (value));
+    const auto truncated = std::trunc (value);
+
+    if (truncated <= (double) std::numeric_limits<Integer>::min())
+        return std::numeric_limits<Integer>::min();
+
+    if (truncated >= (double) std::numeric_limits<Integer>::max())
+        return std::numeric_limits<Integer>::max();
+
+    return (Integer) truncated;
 }
 
 int asInt (double value)                    { return truncateTo<int> (value); }
@@ -143,6 +150,10 @@ double ZarvoModulatorPanel::evaluateFunction (const juce::String& functionName, 
                 ZarvoLog::logToGlobal ("ZARVO::expr: mod division by zero", LogWarn);
                 return 0.0;
             }
+
+            // Any number is a multiple of -1; the smallest integer divided by it overflows.
+            if (divisor == -1)
+                return 0.0;
 
             return (double) (truncateTo<juce::int64> (p[0]) % divisor);
         }

@@ -14,6 +14,62 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
+
+namespace
+{
+// The framework's expression parser and evaluator recurse once per bracket and per sign, so a
+// panel file could overflow the stack with a deeply nested expression.
+constexpr int maxExpressionNesting = 128;
+
+// An upper bound of the recursion depth that parsing the text needs: the open brackets plus the
+// signs (a + or - where an operand must follow) inside them.
+bool isNestedTooDeeply (const juce::String& text)
+{
+    std::vector<int> signsPerBracket { 0 };
+    int depth = 0;
+    bool operandExpected = true;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (juce::CharacterFunctions::isWhitespace (c))
+            continue;
+
+        if (c == '(')
+        {
+            ++depth;
+            signsPerBracket.push_back (0);
+            operandExpected = true;
+        }
+        else if (c == ')')
+        {
+            if (signsPerBracket.size() > 1)
+            {
+                depth -= 1 + signsPerBracket.back();
+                signsPerBracket.pop_back();
+            }
+
+            operandExpected = false;
+        }
+        else if ((c == '-' || c == '+') && operandExpected)
+        {
+            ++depth;
+            ++signsPerBracket.back();
+        }
+        else
+        {
+            operandExpected = c == '*' || c == '/' || c == '-' || c == '+' || c == ',';
+        }
+
+        if (depth > maxExpressionNesting)
+            return true;
+    }
+
+    return false;
+}
+} // namespace
 
 ZarvoModulatorProcessor::ZarvoModulatorProcessor (ZarvoModulator& ownerModulator)
     : owner (ownerModulator),
@@ -527,7 +583,17 @@ void ZarvoModulatorProcessor::setExpression (Direction direction, const juce::St
     }
 
     juce::String parseError;
-    expression = juce::Expression (expressionText, parseError);
+
+    if (isNestedTooDeeply (expressionText))
+    {
+        parseError = "the expression is nested more than " + juce::String (maxExpressionNesting) + " levels deep";
+        expression = {};
+    }
+    else
+    {
+        expression = juce::Expression (expressionText, parseError);
+    }
+
     use = parseError.isEmpty();
 
     if (! use)

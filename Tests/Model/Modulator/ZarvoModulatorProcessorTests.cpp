@@ -264,13 +264,22 @@ TEST (ZarvoModulatorProcessor, BadExpressionsLogAndStayFinite)
 {
     struct Case
     {
-        const char* forward;
-        const char* expectedLogStart;
+        juce::String forward;
+        juce::String expectedLogStart;
         int expectedLevel;
     };
 
+    const auto deeplyNested = juce::String::repeatedString ("(", 10000) + "modulatorValue" + juce::String::repeatedString (")", 10000);
+    const auto manySigns = juce::String::repeatedString ("-", 10000) + "modulatorValue";
+    const juce::String tooDeep ("ZarvoModulatorProcessor::setForwardExpression parse error: the expression is nested more than 128 levels deep");
+
     const Case cases[] = {
         { "modulatorValue +", "ZarvoModulatorProcessor::setForwardExpression parse error: ", LogError },
+        { "mod (-9223372036854775808, -1)", "", LogInfo },
+        { "mod (-9223372036854775809, -1) + mod (1e300, 7) + mod (-1e300, 7)", "", LogInfo },
+        { deeplyNested, tooDeep, LogError },
+        { manySigns, tooDeep, LogError },
+        { juce::String::repeatedString ("(", 128) + "modulatorValue" + juce::String::repeatedString (")", 128), "", LogInfo },
         { "((modulatorValue", "ZarvoModulatorProcessor::setForwardExpression parse error: ", LogError },
         { "mod (modulatorValue, 0)", "ZARVO::expr: mod division by zero", LogWarn },
         { "modulatorValue / (modulatorMax - modulatorMin)", "ZarvoModulatorProcessor::evaluateForward result is not a finite number", LogError },
@@ -290,7 +299,7 @@ TEST (ZarvoModulatorProcessor, BadExpressionsLogAndStayFinite)
         modulator.setProperty (Ids::modulatorMax, 0, false);
         modulator.setProperty (Ids::modulatorValueExpression, c.forward, false);
 
-        SCOPED_TRACE (c.forward);
+        SCOPED_TRACE (c.forward.substring (0, 80).toStdString());
         modulator.getProcessor().setValue ({ 0, ZarvoModulatorValue::changedByGUI });
         modulator.getProcessor().setValue ({ 0, ZarvoModulatorValue::changedByGUI }, true);
 
@@ -301,11 +310,15 @@ TEST (ZarvoModulatorProcessor, BadExpressionsLogAndStayFinite)
         for (const auto& notification : panel.getHostNotifications())
             EXPECT_TRUE (std::isfinite (notification.value));
 
-        if (juce::String (c.expectedLogStart).isNotEmpty())
+        if (c.expectedLogStart.isNotEmpty())
         {
             const auto texts = capture.getTexts (c.expectedLevel);
             ASSERT_FALSE (texts.isEmpty());
             EXPECT_TRUE (texts[0].startsWith (c.expectedLogStart)) << texts[0];
+        }
+        else
+        {
+            EXPECT_TRUE (capture.getTexts (LogError).isEmpty()) << capture.getTexts (LogError).joinIntoString ("\n");
         }
     }
 }
