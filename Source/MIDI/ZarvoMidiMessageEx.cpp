@@ -64,10 +64,12 @@ void ZarvoMidiMessageEx::setBytes (int status, int data1, int data2)
     const auto kind = status & 0xf0;
     const auto time = message.getTimeStamp();
 
-    if (kind == 0xc0 || kind == 0xd0)
-        message = juce::MidiMessage (status, data1 & 0x7f, time);
-    else
-        message = juce::MidiMessage (status, data1 & 0x7f, data2 & 0x7f, time);
+    const auto replacement = kind == 0xc0 || kind == 0xd0 ? juce::MidiMessage (status, data1 & 0x7f, time)
+                                                          : juce::MidiMessage (status, data1 & 0x7f, data2 & 0x7f, time);
+
+    // Copied, not moved: the framework's move assignment never frees the bytes of a message
+    // longer than eight bytes that it replaces.
+    message = static_cast<const juce::MidiMessage&> (replacement);
 }
 
 int ZarvoMidiMessageEx::getDataValue() const

@@ -389,13 +389,13 @@ juce::String ZarvoPanel::getUniqueModulatorName (const juce::String& name)
     const auto hasHyphen = name.containsChar ('-');
     const auto suffix = hasHyphen ? name.fromLastOccurrenceOf ("-", false, true) : name;
     juce::String base;
-    int number = 0;
+    juce::int64 number = 0;
     juce::String candidate;
 
     if (suffix.isNotEmpty())
     {
         base = hasHyphen ? name.upToLastOccurrenceOf ("-", false, true) : name;
-        number = suffix.getIntValue();
+        number = suffix.getLargeIntValue();
         candidate = name;
     }
     else

@@ -314,6 +314,9 @@ TEST (ZarvoPanel, UniqueModulatorNames)
     for (const auto& [given, expected] : cases)
         EXPECT_EQ (panel->getUniqueModulatorName (given), juce::String (expected)) << given;
 
+    panel->getModulatorByIndex (4)->setProperty (Ids::name, "Top-2147483647", false);
+    EXPECT_EQ (panel->getUniqueModulatorName ("Top-2147483647"), "Top-2147483648") << "the suffix grows past the largest int";
+
     EXPECT_EQ (panel->getModulatorByName ("cutoff"), nullptr) << "exact and case-sensitive";
 }
 
