@@ -33,6 +33,12 @@ protected:
         registerFrameworkStandIns (lua.getLuaState());
     }
 
+    // The resource folder outlives the panel; the next test of the fixture starts without it.
+    ~ZarvoPanelResourceLuaTest() override
+    {
+        panel->getResourceStorageDirectory().deleteRecursively();
+    }
+
     /** Gives a Lua expression's value as text (or the error text). */
     juce::String evaluate (const juce::String& expression)
     {
