@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -55,6 +56,51 @@ bool replaceFileWithText (const juce::File& file, const juce::String& text)
     const auto unixText = text.removeCharacters ("\r");
     return file.getParentDirectory().createDirectory()
         && replaceFileContents (file, juce::MemoryBlock (unixText.toRawUTF8(), unixText.getNumBytesAsUTF8()));
+}
+
+// A program of the search path that can be run, or the empty file.
+juce::File findProgramInPath (const juce::String& name)
+{
+    for (const auto& folder : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", {}))
+    {
+        if (! juce::File::isAbsolutePath (folder))
+            continue;
+
+        const auto program = juce::File (folder).getChildFile (name);
+        if (program.existsAsFile() && ::access (program.getFullPathName().toRawUTF8(), X_OK) == 0)
+            return program;
+    }
+
+    return {};
+}
+
+// Rebuilds one of the desktop's databases from the files below the folder. Written files take
+// effect only then: a missing required tool is a failure, a missing optional one is not.
+juce::Result updateDatabase (const juce::String& toolName, const juce::File& folder, bool required)
+{
+    const auto failure = [&toolName] (const juce::String& problem)
+    {
+        return juce::Result::fail ("The panel file types were written but do not take effect: " + toolName + " " + problem);
+    };
+
+    const auto program = findProgramInPath (toolName);
+    if (program == juce::File())
+        return required ? failure ("was not found") : juce::Result::ok();
+
+    juce::ChildProcess process;
+    if (! process.start (juce::StringArray { program.getFullPathName(), folder.getFullPathName() }, 0))
+        return failure ("could not be started");
+
+    if (! process.waitForProcessToFinish (60000))
+    {
+        process.kill();
+        return failure ("did not finish");
+    }
+
+    if (const auto exitCode = process.getExitCode(); exitCode != 0)
+        return failure ("failed (exit code " + juce::String (exitCode) + ")");
+
+    return juce::Result::ok();
 }
 
 // A value of a desktop entry key: the string escapes of the desktop entry format.
@@ -153,7 +199,13 @@ juce::Result ZarvoLinux::registerFileTypes (const juce::File& program) const
             return getRegistrationFailure (extension);
     }
 
-    return juce::Result::ok();
+    // Without the shared MIME database the types are unknown; the desktop entry is read without
+    // its cache where that tool is missing.
+    const auto dataFolder = getUserDataFolder();
+    if (const auto mime = updateDatabase ("update-mime-database", dataFolder.getChildFile ("mime"), true); mime.failed())
+        return mime;
+
+    return updateDatabase ("update-desktop-database", dataFolder.getChildFile ("applications"), false);
 }
 
 juce::Result ZarvoLinux::sendKeyPressEvent (const juce::KeyPress& key, const juce::String& targetWindowTitle)

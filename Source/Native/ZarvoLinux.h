@@ -27,7 +27,9 @@ public:
         target as resources 1040 and 1041. A failure after the copy leaves the copy in place. */
     juce::Result writeInstance (const juce::File& source, const juce::File& target, const ExportDataBuilder& buildData) const;
 
-    /** Registers the panel file types under the user's data folder with the program as opener. */
+    /** Registers the panel file types under the user's data folder with the program as opener and
+        updates the desktop's MIME database (and the desktop entry cache where its tool exists);
+        fails when the types cannot take effect. */
     juce::Result registerFileTypes (const juce::File& program) const;
 
     /** The file of the loaded module that holds this code: the executable or the plug-in. */

@@ -275,3 +275,56 @@ TEST (ZarvoLinux, ARelativeDataHomeIsIgnored)
         EXPECT_EQ (expected, ZarvoLinux::getUserDataFolder()) << value.value_or ("unset");
     }
 }
+
+TEST_F (ZarvoLinuxTest, RegisteredTypesTakeEffectThroughTheDatabaseToolsOrTheRegistrationFails)
+{
+    ZarvoTest::ScopedEnvironmentVariable dataHome ("XDG_DATA_HOME", temporary.getFolder().getFullPathName());
+    const auto program = temporary.getFolder().getChildFile ("Zarvo");
+    const auto tools = temporary.getFolder().getChildFile ("tools");
+    ASSERT_TRUE (tools.createDirectory().wasOk());
+
+    const auto writeTool = [&tools] (const juce::String& name, const juce::String& script)
+    {
+        const auto tool = tools.getChildFile (name);
+        ASSERT_TRUE (tool.replaceWithText ("#!/bin/sh\n" + script + "\n", false, false, "\n"));
+        ASSERT_TRUE (tool.setExecutePermission (true));
+    };
+
+    const auto calls = temporary.getFolder().getChildFile ("calls.txt");
+    writeTool ("update-desktop-database", "echo \"desktop $1\" >> '" + calls.getFullPathName() + "'");
+
+    struct Case
+    {
+        const char* mimeTool;
+        const char* expectedError;
+    };
+
+    const Case cases[] = {
+        { nullptr, "The panel file types were written but do not take effect: update-mime-database was not found" },
+        { "exit 3", "The panel file types were written but do not take effect: update-mime-database failed (exit code 3)" },
+        { "echo \"mime $1\" >> '%CALLS%'", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.expectedError);
+        tools.getChildFile ("update-mime-database").deleteFile();
+        calls.deleteFile();
+
+        if (c.mimeTool != nullptr)
+            writeTool ("update-mime-database", juce::String (c.mimeTool).replace ("%CALLS%", calls.getFullPathName()));
+
+        const ZarvoTest::ScopedEnvironmentVariable path ("PATH", tools.getFullPathName());
+        EXPECT_EQ (juce::String (c.expectedError), native.registerFileTypes (program).getErrorMessage());
+    }
+
+    const auto data = temporary.getFolder().getFullPathName();
+    EXPECT_EQ (calls.loadFileAsString().trimEnd(), "mime " + data + "/mime\ndesktop " + data + "/applications");
+
+    // The machine's own MIME tool, where there is one, builds the database the desktop reads.
+    if (juce::File ("/usr/bin/update-mime-database").existsAsFile())
+    {
+        EXPECT_TRUE (native.registerFileTypes (program).wasOk());
+        EXPECT_TRUE (temporary.getFolder().getChildFile ("mime/application/x-zarvo-bpanelz.xml").existsAsFile());
+    }
+}
