@@ -182,18 +182,37 @@ int add_file_and_line (lua_State* state)
     return 1;
 }
 
+juce::File getTemporaryFileFor (const juce::File& file)
+{
+    return file.getSiblingFile (file.getFileName() + ".saving");
+}
+
 bool replaceFileContents (const juce::File& file, const juce::MemoryBlock& data)
 {
-    juce::TemporaryFile temporary (file);
+    // One fixed name per target: what an interrupted write left behind is replaced by this one.
+    const auto temporary = getTemporaryFileFor (file);
+    if (! temporary.deleteFile())
+        return false;
+
+    const auto written = [&temporary, &data]
     {
-        juce::FileOutputStream out (temporary.getFile());
+        juce::FileOutputStream out (temporary);
         if (out.failedToOpen() || ! out.write (data.getData(), data.getSize()))
             return false;
 
         out.flush();
-        if (out.getStatus().failed())
-            return false;
+        return out.getStatus().wasOk();
+    }();
+
+    // The framework's own temporary files retry the move too: another program may hold the target.
+    for (int attempt = 0; written && attempt < 5; ++attempt)
+    {
+        if (temporary.replaceFileIn (file))
+            return true;
+
+        juce::Thread::sleep (100);
     }
 
-    return temporary.overwriteTargetFileWithTemporary();
+    temporary.deleteFile();
+    return false;
 }

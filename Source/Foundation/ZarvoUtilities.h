@@ -52,6 +52,9 @@ juce::MemoryBlock luaTableToMemoryBlock (const luabind::object& table);
     names the line, source and function of the failing call. Returns the number of results. */
 int add_file_and_line (lua_State* state);
 
-/** Replaces the file's contents with the bytes through a temporary file beside it; the old file
-    stays as it was when that fails. */
+/** The temporary file beside a target that replaceFileContents writes before it replaces the target. */
+juce::File getTemporaryFileFor (const juce::File& file);
+
+/** Replaces the file's contents with the bytes through a temporary file beside it (one left there
+    by an interrupted write is replaced); the old file stays as it was when that fails. */
 bool replaceFileContents (const juce::File& file, const juce::MemoryBlock& data);

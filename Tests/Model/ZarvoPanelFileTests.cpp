@@ -1,4 +1,5 @@
 #include "Foundation/ZarvoIDs.h"
+#include "Foundation/ZarvoUtilities.h"
 #include "Model/ZarvoPanelFile.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedReadOnlyFolder.h"
@@ -213,8 +214,27 @@ TEST_F (ZarvoPanelFileTest, AFailedWriteLeavesTheOldFileIntact)
         juce::MemoryBlock after;
         file.loadFileAsData (after);
         EXPECT_EQ (after, before);
-        EXPECT_EQ (folder.getFolder().getNumberOfChildFiles (juce::File::findFiles, "*_temp*"), 0)
-            << "no temporary file is left behind";
+        EXPECT_FALSE (getTemporaryFileFor (file).exists()) << "no temporary file is left behind";
+    }
+}
+
+TEST_F (ZarvoPanelFileTest, TheNextSaveRemovesTheTemporaryFileOfAnInterruptedOne)
+{
+    const auto tree = makePanelTree();
+
+    for (const auto form : allForms)
+    {
+        SCOPED_TRACE (form);
+        const auto file = fileFor (folder, "Interrupted" + juce::String (form), form);
+        ASSERT_TRUE (ZarvoPanelFile::save (file, tree, form).wasOk());
+
+        // What a save that was cut short leaves beside its target.
+        ASSERT_TRUE (getTemporaryFileFor (file).replaceWithText ("half a pan"));
+        ASSERT_TRUE (ZarvoPanelFile::save (file, tree, form).wasOk());
+
+        EXPECT_EQ (folder.getFolder().findChildFiles (juce::File::findFiles, false, file.getFileName() + "*").size(), 1);
+        juce::ValueTree opened;
+        EXPECT_TRUE (ZarvoPanelFile::open (file, opened).wasOk());
     }
 }
 
