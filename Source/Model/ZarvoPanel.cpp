@@ -3,6 +3,7 @@
 #include "Foundation/ZarvoLog.h"
 #include "Model/ZarvoManager.h"
 #include "Model/ZarvoManagerVst.h"
+#include "Model/ZarvoFontManager.h"
 #include "Model/ZarvoModelLuaRegistrar.h"
 #include "Model/Matching/ZarvoPanelMIDISnapshot.h"
 #include "Lua/Methods/ZarvoLuaMethodManager.h"
@@ -208,11 +209,12 @@ void ZarvoPanel::writeDefaults()
     set (Ids::panelResources, noneText);
     set (Ids::panelPropertyDisplayIDs, false);
 
+    const auto menuFont = owner.getFontManager().getStringFromFont (juce::Font (18.0f));
     set (Ids::zarvoMenuItemBackgroundColour, colourText (0xffffffff));
     set (Ids::zarvoMenuItemTextColour, colourText (0xff000000));
     set (Ids::zarvoMenuItemHighlightedTextColour, colourText (0xffffffff));
     set (Ids::zarvoMenuItemHighlightColour, colourText (0xff4364ff));
-    set (Ids::zarvoMenuItemFont, juce::String());
+    set (Ids::zarvoMenuItemFont, menuFont);
     set (Ids::zarvoMenuItemSeparatorColour, colourText (0x44000000));
     set (Ids::zarvoMenuItemHeaderColour, colourText (0xff000000));
     set (Ids::zarvoMenuBarBackgroundColour1, colourText (0xfff7f7f7));
@@ -220,7 +222,7 @@ void ZarvoPanel::writeDefaults()
     set (Ids::zarvoMenuBarTextColour, colourText (0xff000000));
     set (Ids::zarvoMenuBarHighlightedTextColour, colourText (0xffffffff));
     set (Ids::zarvoMenuBarHighlightColour, colourText (0xff4364ff));
-    set (Ids::zarvoMenuBarFont, juce::String());
+    set (Ids::zarvoMenuBarFont, menuFont);
     set (Ids::zarvoUseEditorWrapper, false);
 }
 
@@ -556,7 +558,7 @@ juce::Result ZarvoPanel::restoreState (const juce::ValueTree& savedTree)
     const auto& savedPath = savedTree[Ids::panelFilePath];
     const auto filePath = savedPath.isVoid()
                             ? juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-                                  .getNonexistentChildFile ("ZarvoPanel", ".panel", false).getFullPathName()
+                                  .getNonexistentChildFile ("ZarvoPanel", ".panel", true).getFullPathName()
                             : savedPath.toString();
     panelTree.setProperty (Ids::panelFilePath, filePath, nullptr);
 

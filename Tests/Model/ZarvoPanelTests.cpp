@@ -18,27 +18,6 @@ namespace
 {
 using Bytes = std::vector<juce::uint8>;
 
-void setTreeText (juce::ValueTree& tree, const juce::String& name, const juce::String& value)
-{
-    tree.setProperty (juce::Identifier (name), value, nullptr);
-}
-
-juce::String getTreeText (const juce::ValueTree& tree, const juce::String& name)
-{
-    return tree[juce::Identifier (name)].toString();
-}
-
-// The custom-data callbacks hand a value tree to Lua; the framework bindings register the real class.
-void registerValueTreeForLua (lua_State* state)
-{
-    luabind::module (state)
-    [
-        luabind::class_<juce::ValueTree> ("ValueTree")
-            .def ("setProperty", &setTreeText)
-            .def ("getProperty", &getTreeText)
-    ];
-}
-
 // A method that appends its name and arguments to the Lua global "trace".
 juce::String tracingMethod (const juce::String& name)
 {
@@ -110,6 +89,86 @@ TEST (ZarvoPanel, NewPanelHasItsDefaultsAndOnlyTheRealtimeFlag)
     EXPECT_TRUE (panel->getObjectTree()[Ids::panelFilePath].toString().endsWith (".panel"));
 }
 
+TEST (ZarvoPanel, TheConstructorWritesEveryDefaultInItsOrder)
+{
+    HeadlessManager manager;
+    ZarvoPanel panel (*manager, "Defaults");
+    const auto& tree = panel.getObjectTree();
+    const auto none = juce::String ("-- None");
+    const auto menuFont = manager->getFontManager().getStringFromFont (juce::Font (18.0f));
+    const juce::var random; // a fresh identifier or code, checked below
+
+    const std::pair<juce::Identifier, juce::var> expected[] = {
+        { Ids::name, "Defaults" }, { Ids::panelScheme, 4 }, { Ids::panelShowDialogs, true }, { Ids::panelMessageTime, 10000 },
+        { Ids::panelAuthorName, "" }, { Ids::panelAuthorEmail, "" }, { Ids::panelAuthorDonateUrl, "" }, { Ids::panelAuthorUrl, "" },
+        { Ids::panelAuthorDesc, "" }, { Ids::panelVersionMajor, 1 }, { Ids::panelVersionMinor, 0 }, { Ids::panelVersionName, "Duzu-R-Ovazu" },
+        { Ids::panelVendor, "" }, { Ids::panelDevice, "" },
+        { Ids::panelMidiSnapshotAfterLoad, false }, { Ids::panelMidiSnapshotAfterProgramChange, false },
+        { Ids::panelMidiSnapshotDelay, 10 }, { Ids::panelMidiSnapshotShowProgress, false },
+        { Ids::panelMidiInputChannelDevice, 1 }, { Ids::panelMidiInputDevice, none }, { Ids::panelMidiControllerChannelDevice, 1 },
+        { Ids::panelMidiControllerDevice, none }, { Ids::panelMidiOutputChannelDevice, 1 }, { Ids::panelMidiOutputDevice, none },
+        { Ids::panelMidiInputFromHost, false }, { Ids::panelMidiInputChannelHost, 1 }, { Ids::panelMidiOutputToHost, false },
+        { Ids::panelMidiOutputChannelHost, 1 },
+        { Ids::panelMidiThruH2H, false }, { Ids::panelMidiThruH2HChannelize, false }, { Ids::panelMidiThruH2D, false },
+        { Ids::panelMidiThruH2DChannelize, false }, { Ids::panelMidiThruD2D, false }, { Ids::panelMidiThruD2DChannelize, false },
+        { Ids::panelMidiThruD2H, false }, { Ids::panelMidiThruD2HChannelize, false }, { Ids::panelMidiRealtimeIgnore, true },
+        { Ids::panelMidiInputThreadPriority, 7 },
+        { Ids::panelMidiProgram, 0 }, { Ids::panelMidiBankLsb, 0 }, { Ids::panelMidiBankMsb, 0 },
+        { Ids::panelMidiSendProgramChangeOnLoad, false }, { Ids::panelMidiProgramCalloutOnprogramChange, false },
+        { Ids::panelMidiMatchCacheSize, 32 }, { Ids::panelMidiGlobalDelay, 0 }, { Ids::panelMidiPauseOut, false }, { Ids::panelMidiPauseIn, false },
+        { Ids::panelOSCEnabled, false }, { Ids::panelOSCPort, -1 }, { Ids::panelOSCProtocol, 0 },
+        { Ids::luaPanelMidiChannelChanged, none }, { Ids::luaPanelMidiReceived, none }, { Ids::luaPanelMidiMultiReceived, none },
+        { Ids::luaPanelLoaded, none }, { Ids::luaPanelBeforeLoad, none }, { Ids::luaPanelSaved, none },
+        { Ids::luaPanelResourcesLoaded, none }, { Ids::luaPanelProgramChanged, none }, { Ids::luaPanelGlobalChanged, none },
+        { Ids::luaPanelMessageHandler, none }, { Ids::luaPanelModulatorValueChanged, none }, { Ids::luaPanelSaveState, none },
+        { Ids::luaPanelRestoreState, none }, { Ids::luaPanelMidiSnapshotPost, none }, { Ids::luaPanelMidiSnapshotPre, none },
+        { Ids::luaAudioProcessBlock, none }, { Ids::luaPanelOSCReceived, none },
+        { Ids::panelFilePath, "" }, { Ids::panelLastSaveDir, "" }, { Ids::panelUID, random }, { Ids::panelInstanceUID, random },
+        { Ids::panelInstanceManufacturerID, random },
+        { Ids::panelModulatorListColumns, none }, { Ids::panelModulatorListCsvDelimiter, "," },
+        { Ids::panelModulatorListXmlRoot, "zarvoModulatorList" }, { Ids::panelModulatorListXmlModulator, "zarvoModulator" },
+        { Ids::panelModulatorListSortOption, true },
+        { Ids::panelGlobalVariables, juce::StringArray::fromTokens (juce::String::repeatedString ("-1 ", 64).trim(), " ", {}).joinIntoString (":") },
+        { Ids::panelResources, none }, { Ids::panelPropertyDisplayIDs, false },
+        { Ids::zarvoMenuItemBackgroundColour, "ffffffff" }, { Ids::zarvoMenuItemTextColour, "ff000000" },
+        { Ids::zarvoMenuItemHighlightedTextColour, "ffffffff" }, { Ids::zarvoMenuItemHighlightColour, "ff4364ff" },
+        { Ids::zarvoMenuItemFont, menuFont }, { Ids::zarvoMenuItemSeparatorColour, "44000000" },
+        { Ids::zarvoMenuItemHeaderColour, "ff000000" }, { Ids::zarvoMenuBarBackgroundColour1, "fff7f7f7" },
+        { Ids::zarvoMenuBarBackgroundColour2, "ffcccccc" }, { Ids::zarvoMenuBarTextColour, "ff000000" },
+        { Ids::zarvoMenuBarHighlightedTextColour, "ffffffff" }, { Ids::zarvoMenuBarHighlightColour, "ff4364ff" },
+        { Ids::zarvoMenuBarFont, menuFont }, { Ids::zarvoUseEditorWrapper, false },
+    };
+
+    ASSERT_EQ (std::size (expected), 94u);
+    ASSERT_EQ (tree.getNumProperties(), 94);
+
+    for (int i = 0; i < 94; ++i)
+    {
+        const auto& [name, value] = expected[i];
+        SCOPED_TRACE (name.toString().toStdString());
+        EXPECT_EQ (tree.getPropertyName (i), name) << "position " << i;
+
+        if (value.isVoid())
+            EXPECT_TRUE (tree[name].toString().isNotEmpty());
+        else
+            EXPECT_EQ (tree[name].toString(), value.toString());
+    }
+
+    EXPECT_EQ (tree[Ids::panelInstanceUID].toString().length(), 4);
+    EXPECT_TRUE (menuFont.contains (";18;0;0;0;")) << menuFont;
+}
+
+TEST (ZarvoPanel, ASecondNewPanelInTheDocumentsFolderGetsTheNextNumberInParentheses)
+{
+    HeadlessManager manager;
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    ASSERT_TRUE (documents.getChildFile ("ZarvoPanel.panel").create().wasOk());
+
+    auto* panel = manager->addPanel (juce::ValueTree (Ids::panel), true);
+    EXPECT_EQ (panel->getObjectTree()[Ids::panelFilePath].toString(), documents.getChildFile ("ZarvoPanel(2).panel").getFullPathName());
+    documents.getChildFile ("ZarvoPanel.panel").deleteFile();
+}
+
 TEST (ZarvoPanel, RestoreAndStartRunTheCallbacksInTheirFixedOrder)
 {
     HeadlessManager manager;
@@ -133,9 +192,7 @@ TEST (ZarvoPanel, RestoreAndStartRunTheCallbacksInTheirFixedOrder)
     customData.setProperty ("note", "saved", nullptr);
     builder.tree.appendChild (customData, nullptr);
 
-    // The class must exist before the restore runs the callbacks, so the panel is made by hand.
     ZarvoPanel panel (*manager, "Order");
-    registerValueTreeForLua (panel.getLuaManager()->getLuaState());
     ASSERT_TRUE (panel.restoreState (builder.tree).wasOk());
 
     EXPECT_EQ (luaGlobal (panel, "trace"),
