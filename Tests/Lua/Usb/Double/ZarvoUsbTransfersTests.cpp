@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 
 namespace
@@ -237,7 +239,25 @@ TEST_F (UsbTransfers, ClosingTheStateCancelsTransfersInFlightWithoutRunningLua)
                             "assert (freed:submit ()) freed:free () h = nil h2 = nil"));
     EXPECT_EQ (5, FakeLibusb::getCounters().inFlight);
 
-    lua.close();
+    // The panel's lock may be held by another thread while the panel closes: closing never waits
+    // for it, since no completion runs Lua any more.
+    const auto lock = std::move (lua.lock);
+    std::promise<void> release;
+    std::promise<void> taken;
+    std::thread holder ([&] {
+        const juce::ScopedLock scopedLock (*lock);
+        taken.set_value();
+        release.get_future().wait();
+    });
+    taken.get_future().wait();
+
+    auto closing = std::async (std::launch::async, [&] { lua.close(); });
+    const auto closedWithoutTheLock = closing.wait_for (std::chrono::seconds (5)) == std::future_status::ready;
+    release.set_value();
+    holder.join();
+    closing.wait();
+
+    EXPECT_TRUE (closedWithoutTheLock);
     EXPECT_EQ (0, callbacksFromC.load());
     EXPECT_EQ (5, FakeLibusb::getCounters().cancelled);
 }
