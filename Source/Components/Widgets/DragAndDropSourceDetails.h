@@ -26,8 +26,11 @@ public:
     /** Returns the source component, or null. */
     juce::Component* getSourceComponent() const noexcept            { return sourceComponent.getComponent(); }
 
-    /** Returns the position within the source. */
-    juce::Point<int> getLocalPosition() const noexcept              { return { x, y }; }
+    /** Returns the horizontal position within the source. */
+    int getLocalPositionX() const noexcept                          { return x; }
+
+    /** Returns the vertical position within the source. */
+    int getLocalPositionY() const noexcept                          { return y; }
 
     /** Returns the image dragged. */
     const juce::Image& getDragImage() const noexcept                { return dragImage; }

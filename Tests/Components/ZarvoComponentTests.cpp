@@ -1,0 +1,288 @@
+#include "Components/Base/ZarvoComponent.h"
+#include "Components/Base/ZarvoComponentResizableBorder.h"
+#include "Components/Widgets/ZarvoCustomComponent.h"
+#include "Components/Widgets/ZarvoSlider.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Lua/Methods/ZarvoLuaMethodManager.h"
+#include "Model/ZarvoPanel.h"
+#include "Support/ComponentTestPanel.h"
+#include "Support/PanelLuaGlobals.h"
+
+#include <gtest/gtest.h>
+
+using namespace ZarvoTest;
+
+namespace
+{
+using Properties = std::vector<std::pair<juce::Identifier, juce::var>>;
+
+/** Every property of the base and of the slider, each set to a value other than its default. */
+Properties everySliderProperty()
+{
+    return {
+        { Ids::uiType, "uiSlider" },
+        { Ids::componentRectangle, "12 24 80 48" },
+        { Ids::componentLabelPosition, "bottom" }, { Ids::componentLabelJustification, "centredLeft" },
+        { Ids::componentLabelHeight, 16 }, { Ids::componentLabelWidth, 40 }, { Ids::componentLabelVisible, false },
+        { Ids::componentLabelAlwaysOnTop, false }, { Ids::componentSentBack, true }, { Ids::componentLabelColour, "0xff102030" },
+        { Ids::componentLabelFont, "<Sans-Serif>;18;1;0;0;0;1;3" }, { Ids::componentVisibleName, "Shown name" },
+        { Ids::componentMouseCursor, 3 }, { Ids::componentGroupName, "nobody" }, { Ids::componentGroupped, true },
+        { Ids::componentSnapSize, 4 }, { Ids::componentIsLocked, true }, { Ids::componentDisabled, true },
+        { Ids::componentRadioGroupId, 3 }, { Ids::componentRadioGroupNotifyMidi, false }, { Ids::componentVisibility, false },
+        { Ids::componentEffect, "Shadow" }, { Ids::componentEffectRadius, 4 }, { Ids::componentEffectColour, "0xff445566" },
+        { Ids::componentEffectOffsetX, 2 }, { Ids::componentEffectOffsetY, 3 }, { Ids::componentExcludedFromLabelDisplay, true },
+        { Ids::componentValueDecimalPlaces, 2 }, { Ids::componentLuaMouseMoved, "noMethod" }, { Ids::componentLuaMouseDown, "noMethod" },
+        { Ids::componentLuaMouseDrag, "noMethod" }, { Ids::componentLuaMouseDoubleClick, "noMethod" },
+        { Ids::uiSliderStyle, "LinearVertical" }, { Ids::uiSliderMin, 5 }, { Ids::uiSliderMax, 100 }, { Ids::uiSliderInterval, 5 },
+        { Ids::uiSliderDoubleClickEnabled, false }, { Ids::uiSliderDoubleClickValue, 50 }, { Ids::uiSliderValuePosition, 1 },
+        { Ids::uiSliderValueHeight, 14 }, { Ids::uiSliderValueWidth, 30 }, { Ids::uiSliderTrackCornerSize, 2 },
+        { Ids::uiSliderThumbCornerSize, 1 }, { Ids::uiSliderThumbWidth, 6 }, { Ids::uiSliderThumbHeight, 4 },
+        { Ids::uiSliderThumbFlatOnLeft, true }, { Ids::uiSliderThumbFlatOnRight, true }, { Ids::uiSliderThumbFlatOnTop, true },
+        { Ids::uiSliderThumbFlatOnBottom, true }, { Ids::uiSliderValueTextColour, "0xff111111" }, { Ids::uiSliderValueBgColour, "0xff222222" },
+        { Ids::uiSliderRotaryOutlineColour, "0xff333333" }, { Ids::uiSliderRotaryFillColour, "0xff444444" },
+        { Ids::uiSliderThumbColour, "0xff555555" }, { Ids::uiSliderValueHighlightColour, "0xff666666" },
+        { Ids::uiSliderValueOutlineColour, "0xff777777" }, { Ids::uiSliderTrackColour, "0xff888888" },
+        { Ids::uiSliderIncDecButtonColour, "0xff999999" }, { Ids::uiSliderIncDecTextColour, "0xffaaaaaa" },
+        { Ids::uiSliderValueFont, "<Monospaced>;10;0;1;0;0;1;3" }, { Ids::uiSliderValueTextJustification, "right" },
+        { Ids::uiSliderVelocitySensitivity, 2.5 }, { Ids::uiSliderVelocityThreshold, 3 }, { Ids::uiSliderVelocityOffset, 0.5 },
+        { Ids::uiSliderVelocityMode, true }, { Ids::uiSliderVelocityModeKeyTrigger, false }, { Ids::uiSliderSpringMode, true },
+        { Ids::uiSliderSpringValue, 20 }, { Ids::uiSliderMouseWheelInterval, 3 }, { Ids::uiSliderPopupBubble, true }
+    };
+}
+
+PanelTreeBuilder panelWithComponent (const juce::String& name, const Properties& properties)
+{
+    PanelTreeBuilder builder;
+    builder.ccModulator (name, 74, 0);
+    auto component = builder.tree.getChildWithName (Ids::modulator).getChildWithName (Ids::component);
+
+    for (const auto& [property, value] : properties)
+        component.setProperty (property, value, nullptr);
+
+    return builder;
+}
+
+juce::ValueTree componentTreeOf (ZarvoModulator& modulator)
+{
+    return modulator.getObjectTree().getChildWithName (Ids::component);
+}
+} // namespace
+
+TEST (ZarvoComponent, PanelRoundTripKeepsEveryPropertyOfTheBaseAndTheSlider)
+{
+    const auto properties = everySliderProperty();
+    ComponentTestPanel first (panelWithComponent ("Cutoff", properties));
+    auto& slider = first.component<ZarvoSlider> ("Cutoff");
+
+    EXPECT_EQ (slider.getBounds(), juce::Rectangle<int> (12, 24, 80, 48));
+    EXPECT_EQ (slider.getOwnedSlider().getSliderStyle(), juce::Slider::LinearVertical);
+    EXPECT_FALSE (slider.isVisible());
+
+    const auto saved = first.panel->getObjectTree().createCopy();
+    ComponentTestPanel second (PanelTreeBuilder ("Again"));
+    auto* restored = second.manager->addPanel (saved, true);
+    auto& restoredSlider = *dynamic_cast<ZarvoSlider*> (restored->getModulatorByName ("Cutoff")->getComponent());
+
+    for (auto* modulator : { &first.modulator ("Cutoff"), restored->getModulatorByName ("Cutoff") })
+    {
+        const auto tree = componentTreeOf (*modulator);
+        EXPECT_EQ (tree.getNumProperties(), (int) properties.size());
+
+        for (const auto& [property, value] : properties)
+            EXPECT_EQ (tree[property].toString(), value.toString()) << property.toString();
+    }
+
+    EXPECT_EQ (restoredSlider.getBounds(), juce::Rectangle<int> (12, 24, 80, 48));
+}
+
+TEST (ZarvoComponent, ReplacingTheComponentKeepsThePositionAndTheNewComponentsSize)
+{
+    ComponentTestPanel test (panelWithComponent ("Cutoff", { { Ids::componentRectangle, "30 40 100 80" } }));
+    auto& modulator = test.modulator ("Cutoff");
+
+    modulator.setComponentType (Ids::uiCustomComponent, false);
+
+    auto* replaced = dynamic_cast<ZarvoCustomComponent*> (modulator.getComponent());
+    ASSERT_NE (replaced, nullptr);
+    EXPECT_EQ (replaced->getBounds(), juce::Rectangle<int> (30, 40, 64, 64));
+    EXPECT_EQ (componentTreeOf (modulator)[Ids::componentRectangle].toString(), "30 40 64 64");
+    EXPECT_EQ (modulator.getObjectTree().getNumChildren(), 2);
+}
+
+TEST (ZarvoComponent, SnapSizeRoundsTheSizeToItsGrid)
+{
+    const std::tuple<int, int, int> cases[] = { { 10, 24, 20 }, { 10, 25, 30 }, { 4, 6, 8 }, { 0, 23, 23 } };
+
+    for (const auto& [grid, width, expected] : cases)
+    {
+        ComponentTestPanel test (panelWithComponent ("Cutoff", { { Ids::componentSnapSize, grid } }));
+        auto& slider = test.component<ZarvoSlider> ("Cutoff");
+        slider.setSize (width, 40);
+        EXPECT_EQ (slider.getWidth(), expected) << grid << " " << width;
+    }
+}
+
+TEST (ZarvoComponent, NameLabelSitsOnItsSide)
+{
+    struct Case
+    {
+        const char* position;
+        int height;
+        juce::Rectangle<int> label, usable;
+    };
+
+    // A 100 by 60 custom component, label 40 wide.
+    const Case cases[] = {
+        { "top", 20, { 0, 0, 40, 20 }, { 0, 20, 100, 40 } },
+        { "bottom", 20, { 0, 40, 40, 20 }, { 0, 0, 100, 40 } },
+        { "left", 20, { 0, 20, 40, 20 }, { 40, 0, 60, 60 } },
+        { "right", 20, { 60, 20, 40, 20 }, { 0, 0, 60, 60 } },
+        { "left", 0, { 0, 30, 40, 60 }, { 40, 0, 60, 60 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.position) + " " + juce::String (c.height));
+        PanelTreeBuilder builder;
+        auto component = builder.addModulator ("Pad", Ids::uiCustomComponent).getChildWithName (Ids::component);
+
+        for (const auto& [property, value] : Properties { { Ids::componentRectangle, "0 0 100 60" }, { Ids::componentLabelPosition, c.position },
+                                                          { Ids::componentLabelHeight, c.height }, { Ids::componentLabelWidth, 40 },
+                                                          { Ids::componentVisibleName, "WWWWWW" }, { Ids::componentLabelFont, "<Sans-Serif>;14;1;0;0;0;1;3" } })
+            component.setProperty (property, value, nullptr);
+
+        ComponentTestPanel test (builder);
+        auto& pad = test.component<ZarvoCustomComponent> ("Pad");
+
+        EXPECT_EQ (pad.getNameLabel().getBounds(), c.label);
+        EXPECT_EQ (pad.getUsableRect(), c.usable);
+
+        if (c.height == 0)
+            continue;
+
+        // The text's pixels lie inside the label's rectangle and nowhere else.
+        const auto snapshot = pad.createComponentSnapshot (pad.getLocalBounds());
+        int inside = 0, outside = 0;
+
+        for (int y = 0; y < snapshot.getHeight(); ++y)
+            for (int x = 0; x < snapshot.getWidth(); ++x)
+                if (snapshot.getPixelAt (x, y).getAlpha() > 100)
+                    ++(c.label.contains (x, y) ? inside : outside);
+
+        EXPECT_GT (inside, 20);
+        EXPECT_EQ (outside, 0);
+    }
+}
+
+TEST (ZarvoComponent, SelectionShowsTheResizeBorderUnlessLocked)
+{
+    for (const auto locked : { false, true })
+    {
+        ComponentTestPanel test (panelWithComponent ("Cutoff", { { Ids::componentIsLocked, locked } }));
+        auto& slider = test.component<ZarvoSlider> ("Cutoff");
+        DesktopWindow window (slider);
+        juce::SelectedItemSet<ZarvoComponent*> selection;
+        selection.addChangeListener (&slider);
+
+        selection.selectOnly (&slider);
+        runMessageLoopFor (30);
+
+        EXPECT_EQ (slider.getResizeBorder().isVisible(), ! locked);
+        const auto edge = slider.createComponentSnapshot (slider.getLocalBounds()).getPixelAt (slider.getWidth() - 2, slider.getHeight() / 2);
+        EXPECT_EQ (edge.getRed() > 200 && edge.getGreen() > 120 && edge.getGreen() < 200 && edge.getBlue() < 60, ! locked);
+
+        selection.deselectAll();
+        runMessageLoopFor (30);
+        EXPECT_FALSE (slider.getResizeBorder().isVisible());
+        selection.removeChangeListener (&slider);
+    }
+}
+
+TEST (ZarvoComponent, EditModeShowsHiddenComponentsAndDisablesControlsAsTheEditorAsks)
+{
+    ComponentTestPanel test (panelWithComponent ("Cutoff", { { Ids::componentVisibility, false } }));
+    auto& slider = test.component<ZarvoSlider> ("Cutoff");
+    auto editor = test.panel->getEditorTree (true);
+    editor.setProperty (Ids::uiPanelInvisibleComponentAlpha, 0.3, nullptr);
+    editor.setProperty (Ids::uiPanelDisabledOnEdit, true, nullptr);
+    EXPECT_FALSE (slider.isVisible());
+
+    editor.setProperty (Ids::uiPanelEditMode, true, nullptr);
+    test.panel->setEditMode (true);
+    EXPECT_TRUE (slider.isVisible());
+    EXPECT_NEAR (slider.getAlpha(), 0.3f, 0.01f);
+    EXPECT_FALSE (slider.getOwnedSlider().isEnabled());
+    EXPECT_TRUE (slider.getNameLabel().isEnabled());
+    EXPECT_TRUE (slider.getResizeBorder().isEnabled());
+
+    slider.setProperty (Ids::componentVisibility, false, false);
+    slider.setProperty (Ids::componentVisibility, true, false);
+    slider.setProperty (Ids::componentVisibility, false, false);
+    EXPECT_NEAR (slider.getAlpha(), 0.5f, 0.01f);
+    EXPECT_TRUE (slider.isVisible());
+
+    editor.setProperty (Ids::uiPanelEditMode, false, nullptr);
+    test.panel->setEditMode (false);
+    EXPECT_FALSE (slider.isVisible());
+    EXPECT_TRUE (slider.getOwnedSlider().isEnabled());
+
+    slider.setProperty (Ids::componentDisabled, true, false);
+    EXPECT_FALSE (slider.getNameLabel().isEnabled());
+    EXPECT_FALSE (slider.getResizeBorder().isEnabled());
+    EXPECT_FALSE (slider.getOwnedSlider().isEnabled());
+}
+
+TEST (ZarvoComponent, LuaMouseCallbacksRunWithTheMouseEventUntilUnbound)
+{
+    PanelTreeBuilder builder = panelWithComponent ("Cutoff", { { Ids::componentRectangle, "0 0 100 100" },
+                                                               { Ids::componentLuaMouseDown, "onDown" },
+                                                               { Ids::componentLuaMouseDoubleClick, "onDouble" } });
+    builder.method ("onDown", "function onDown (c, e) trace = (trace or '') .. 'down ' .. c:getOwner():getName() .. ' ' .. e:getNumberOfClicks() .. ';' end")
+        .method ("onDouble", "function onDouble (c, e) trace = (trace or '') .. 'double ' .. tostring (e.eventComponent ~= nil) .. ';' end");
+    ComponentTestPanel test (builder);
+    auto& slider = test.component<ZarvoSlider> ("Cutoff");
+    DesktopWindow window (slider);
+    const juce::Point<int> onControl (50, 50);
+
+    PeerInput::click (slider, onControl);
+    PeerInput::click (slider, onControl);
+    runMessageLoopFor (20);
+    EXPECT_EQ (luaGlobal (*test.panel, "trace"), "down Cutoff 1;down Cutoff 2;double true;");
+
+    slider.setProperty (Ids::componentLuaMouseDown, "-- None", false);
+    runMessageLoopFor (500);
+    PeerInput::click (slider, onControl);
+    runMessageLoopFor (20);
+    EXPECT_EQ (luaGlobal (*test.panel, "trace"), "down Cutoff 1;down Cutoff 2;double true;");
+}
+
+TEST (ZarvoComponent, FailingMouseCallbackIsDisabledAfterOneAlert)
+{
+    PanelTreeBuilder builder = panelWithComponent ("Cutoff", { { Ids::componentLuaMouseDown, "broken" } });
+    builder.method ("broken", "function broken (c, e) trace = (trace or '') .. 'ran;' error ('no') end");
+    ComponentTestPanel test (builder);
+    juce::StringArray alerts;
+    test.panel->getMethodManager()->setAlertFunction ([&alerts] (const juce::String& title, const juce::String&) { alerts.add (title); });
+    auto& slider = test.component<ZarvoSlider> ("Cutoff");
+    DesktopWindow window (slider);
+
+    for (const auto x : { 20, 30 })
+    {
+        PeerInput::click (slider, { x, 40 });
+        runMessageLoopFor (450);
+    }
+
+    EXPECT_EQ (alerts, juce::StringArray ({ "Callback error: broken" }));
+    EXPECT_EQ (luaGlobal (*test.panel, "trace"), "ran;");
+}
+
+TEST (ZarvoComponent, TextForValueUsesTheDecimalPlaces)
+{
+    const std::tuple<int, double, const char*> cases[] = { { 0, 1.25, "1.25" }, { 2, 1.0, "1.00" }, { 1, 64.96, "65.0" }, { -1, 3.5, "3.5" } };
+
+    for (const auto& [places, value, expected] : cases)
+    {
+        ComponentTestPanel test (panelWithComponent ("Cutoff", { { Ids::componentValueDecimalPlaces, places } }));
+        EXPECT_EQ (test.component<ZarvoSlider> ("Cutoff").getTextForValue (value), expected);
+    }
+}

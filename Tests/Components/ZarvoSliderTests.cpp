@@ -1,0 +1,225 @@
+#include "Components/Widgets/ZarvoSlider.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Model/ZarvoPanel.h"
+#include "Support/ComponentTestPanel.h"
+
+#include <gtest/gtest.h>
+
+using namespace ZarvoTest;
+
+namespace
+{
+using Bytes = ComponentTestPanel::Bytes;
+
+/** A panel with the CC 74 slider "Cutoff" (saved value 0) and the given slider properties. */
+PanelTreeBuilder sliderPanel (std::initializer_list<std::pair<juce::Identifier, juce::var>> properties = {})
+{
+    PanelTreeBuilder builder;
+    builder.ccModulator ("Cutoff", 74, 0);
+    auto component = builder.tree.getChildWithName (Ids::modulator).getChildWithName (Ids::component);
+    component.setProperty (Ids::componentRectangle, "0 0 100 100", nullptr);
+
+    for (const auto& [property, value] : properties)
+        component.setProperty (property, value, nullptr);
+
+    return builder;
+}
+
+/** The point inside the slider's own control, in the component's coordinates. */
+juce::Point<int> insideControl (ZarvoSlider& slider, float fractionX, float fractionY)
+{
+    const auto area = slider.getOwnedSlider().getBounds().toFloat();
+    return { juce::roundToInt (area.getX() + area.getWidth() * fractionX), juce::roundToInt (area.getY() + area.getHeight() * fractionY) };
+}
+} // namespace
+
+TEST (ZarvoSlider, UserInputThroughTheWindowSendsTheModulatorsMidiOnce)
+{
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<std::pair<juce::Identifier, juce::var>> properties;
+        int startValue;
+        std::function<void (ZarvoSlider&)> input;
+        int expectedValue;
+    };
+
+    const Case cases[] = {
+        { "a drag up the rotary control goes to the top of the range", {}, 0,
+          [] (ZarvoSlider& s) { PeerInput::drag (s, insideControl (s, 0.5f, 0.5f), insideControl (s, 0.5f, 0.5f) - juce::Point<int> (0, 400)); },
+          127 },
+        { "a drag across a horizontal slider lands where it is released", { { Ids::uiSliderStyle, "LinearHorizontal" }, { Ids::uiSliderValuePosition, 0 } }, 0,
+          [] (ZarvoSlider& s) { PeerInput::drag (s, insideControl (s, 0.1f, 0.5f), insideControl (s, 1.5f, 0.5f)); },
+          127 },
+        { "one wheel notch up is one wheel step", { { Ids::uiSliderMouseWheelInterval, 5 } }, 20,
+          [] (ZarvoSlider& s) { PeerInput::wheel (s, insideControl (s, 0.5f, 0.5f), 0.0f, 0.125f); },
+          25 },
+        { "a wheel notch down lowers the value", {}, 20,
+          [] (ZarvoSlider& s) { PeerInput::wheel (s, insideControl (s, 0.5f, 0.5f), 0.0f, -0.125f); },
+          19 },
+        { "a sideways wheel turn raises the value", {}, 20,
+          [] (ZarvoSlider& s) { PeerInput::wheel (s, insideControl (s, 0.5f, 0.5f), 0.125f, 0.0f); },
+          21 },
+        { "a double click returns to the double-click value", { { Ids::uiSliderDoubleClickValue, 10 } }, 64,
+          [] (ZarvoSlider& s) { PeerInput::click (s, insideControl (s, 0.5f, 0.5f)); PeerInput::click (s, insideControl (s, 0.5f, 0.5f)); },
+          10 },
+        { "a click with Alt returns to the double-click value", { { Ids::uiSliderDoubleClickValue, 33 } }, 64,
+          [] (ZarvoSlider& s) { PeerInput::click (s, insideControl (s, 0.5f, 0.5f), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier)); },
+          33 },
+        { "releasing a spring slider sends the spring value", { { Ids::uiSliderSpringMode, true }, { Ids::uiSliderSpringValue, 40 } }, 0,
+          [] (ZarvoSlider& s) { PeerInput::drag (s, insideControl (s, 0.5f, 0.5f), insideControl (s, 0.5f, 0.2f)); },
+          40 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ComponentTestPanel test (sliderPanel (c.properties));
+        auto& slider = test.component<ZarvoSlider> ("Cutoff");
+        DesktopWindow window (slider);
+
+        if (c.startValue != 0)
+        {
+            test.write (ccBytes (1, 74, c.startValue));
+            ASSERT_TRUE (test.waitForValue ("Cutoff", c.startValue));
+        }
+
+        const auto sentBefore = test.getSent().size();
+        c.input (slider);
+        ASSERT_TRUE (test.waitForValue ("Cutoff", c.expectedValue));
+
+        const auto sent = test.getSent();
+        ASSERT_GT (sent.size(), sentBefore);
+        EXPECT_EQ (sent.back(), ccBytes (1, 74, c.expectedValue));
+        EXPECT_EQ (test.modulator ("Cutoff").getModulatorValue(), c.expectedValue);
+        EXPECT_EQ (slider.getComponentMidiValue(), c.expectedValue);
+
+        // Every message sent carries a different value: the slider never sends its value twice.
+        for (size_t i = sentBefore + 1; i < sent.size(); ++i)
+            EXPECT_NE (sent[i], sent[i - 1]);
+    }
+}
+
+TEST (ZarvoSlider, IncomingControllerMovesTheThumbAndSendsNothing)
+{
+    ComponentTestPanel test (sliderPanel ({ { Ids::uiSliderStyle, "LinearHorizontal" }, { Ids::uiSliderValuePosition, 0 } }));
+    auto& slider = test.component<ZarvoSlider> ("Cutoff");
+    DesktopWindow window (slider);
+    const auto thumbColour = juce::Colour (0xffff0000);
+    const auto thumbAt = [&slider] (double value)
+    {
+        const auto& inner = slider.getOwnedSlider();
+        return juce::Point<int> (inner.getX() + juce::roundToInt (inner.getPositionOfValue (value)), inner.getBounds().getCentreY());
+    };
+
+    const auto before = slider.createComponentSnapshot (slider.getLocalBounds());
+    EXPECT_TRUE (isNear (before.getPixelAt (thumbAt (0).x, thumbAt (0).y), thumbColour));
+    EXPECT_FALSE (isNear (before.getPixelAt (thumbAt (100).x, thumbAt (100).y), thumbColour));
+
+    test.write (ccBytes (1, 74, 100));
+    ASSERT_TRUE (test.waitForValue ("Cutoff", 100));
+
+    EXPECT_EQ (slider.getComponentValue(), 100.0);
+    const auto after = slider.createComponentSnapshot (slider.getLocalBounds());
+    EXPECT_TRUE (isNear (after.getPixelAt (thumbAt (100).x, thumbAt (100).y), thumbColour));
+    EXPECT_FALSE (isNear (after.getPixelAt (thumbAt (0).x, thumbAt (0).y), thumbColour));
+    EXPECT_TRUE (test.getSent().empty());
+}
+
+TEST (ZarvoSlider, EditModeSuspendsValueChanges)
+{
+    ComponentTestPanel test (sliderPanel());
+    auto& slider = test.component<ZarvoSlider> ("Cutoff");
+    DesktopWindow window (slider);
+    test.panel->getEditorTree (true).setProperty (Ids::uiPanelEditMode, true, nullptr);
+    const auto valueBefore = test.modulator ("Cutoff").getModulatorValue();
+
+    PeerInput::drag (slider, insideControl (slider, 0.5f, 0.5f), insideControl (slider, 0.5f, 0.5f) - juce::Point<int> (0, 400));
+
+    EXPECT_GT (slider.getComponentValue(), 0.0);
+    EXPECT_EQ (test.modulator ("Cutoff").getModulatorValue(), valueBefore);
+    EXPECT_TRUE (test.getSent().empty());
+}
+
+TEST (ZarvoSlider, PopupBubbleShowsWhileDraggingAndMakesTheEditor)
+{
+    ComponentTestPanel test (sliderPanel());
+    auto& slider = test.component<ZarvoSlider> ("Cutoff");
+    slider.setProperty (Ids::uiSliderPopupBubble, true, false);
+
+    DesktopWindow window (slider);
+    const auto windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    const auto centre = insideControl (slider, 0.5f, 0.5f);
+    PeerInput::press (slider, centre);
+    PeerInput::dragTo (slider, centre - juce::Point<int> (0, 30));
+    runMessageLoopFor (50);
+
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore + 1);
+    PeerInput::release (slider, centre - juce::Point<int> (0, 30));
+}
+
+TEST (ZarvoSlider, RangeIsWrittenBackToTheModulator)
+{
+    struct Case
+    {
+        juce::var min, max, interval;
+        double expectedMin, expectedMax, expectedInterval;
+    };
+
+    const Case cases[] = {
+        { 10, 10, 1, 10.0, 10.66, 1.0 },
+        { 100, 50, 0, 100.0, 100.0 + 51.0 * 0.66, 51.0 },
+        { 0, 127, 0, 0.0, 127.0, 128.0 },
+        // A negative step has the size of its positive twin, so the range still ends above its start.
+        { 100, 50, -2, 100.0, 100.0 + 2.0 * 0.66, 2.0 },
+        { 5, 5, -1, 5.0, 5.66, 1.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.min.toString() + " " + c.max.toString() + " " + c.interval.toString()).toStdString());
+        ComponentTestPanel test (sliderPanel ({ { Ids::uiSliderMin, c.min }, { Ids::uiSliderMax, c.max }, { Ids::uiSliderInterval, c.interval } }));
+        auto& slider = test.component<ZarvoSlider> ("Cutoff");
+        auto& inner = slider.getOwnedSlider();
+
+        EXPECT_DOUBLE_EQ (inner.getMinimum(), c.expectedMin);
+        EXPECT_DOUBLE_EQ (inner.getMaximum(), c.expectedMax);
+        EXPECT_DOUBLE_EQ (inner.getInterval(), c.expectedInterval);
+        EXPECT_DOUBLE_EQ ((double) test.modulator ("Cutoff").getProperty (Ids::modulatorMax), c.expectedMax);
+        EXPECT_DOUBLE_EQ ((double) test.modulator ("Cutoff").getProperty (Ids::modulatorMin), c.expectedMin);
+    }
+}
+
+TEST (ZarvoSlider, FractionalValuesReachTheModulatorTruncated)
+{
+    ComponentTestPanel test (sliderPanel ({ { Ids::uiSliderInterval, 0.1 }, { Ids::uiSliderMin, -10 } }));
+    auto& slider = test.component<ZarvoSlider> ("Cutoff");
+
+    const std::pair<double, int> cases[] = { { 64.9, 64 }, { -0.5, 0 }, { 12.0, 12 } };
+
+    for (const auto& [value, expected] : cases)
+    {
+        // The slider keeps the fraction until the modulator's value comes back to it.
+        slider.getOwnedSlider().setValue (value, juce::sendNotificationSync);
+        EXPECT_NEAR (slider.getComponentValue(), value, 1.0e-9);
+        EXPECT_EQ (slider.getComponentMidiValue(), expected);
+        EXPECT_EQ (test.modulator ("Cutoff").getModulatorValue(), expected);
+
+        ASSERT_TRUE (test.waitForValue ("Cutoff", expected));
+        EXPECT_EQ (test.getSent().back(), ccBytes (1, 74, expected));
+        EXPECT_EQ (slider.getComponentValue(), (double) expected);
+    }
+}
+
+TEST (ZarvoSlider, SpringValueMovesTheSliderSilently)
+{
+    ComponentTestPanel test (sliderPanel());
+    auto& slider = test.component<ZarvoSlider> ("Cutoff");
+
+    const auto valueBefore = test.modulator ("Cutoff").getModulatorValue();
+    slider.setProperty (Ids::uiSliderSpringValue, 30, false);
+
+    EXPECT_EQ (slider.getComponentValue(), 30.0);
+    EXPECT_EQ (test.modulator ("Cutoff").getModulatorValue(), valueBefore);
+    EXPECT_TRUE (test.getSent().empty());
+}
