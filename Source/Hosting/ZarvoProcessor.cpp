@@ -1,5 +1,6 @@
 #include "Hosting/ZarvoProcessor.h"
 #include "Components/Base/ZarvoComponentUserInterface.h"
+#include "Hosting/ZarvoEditor.h"
 #include "Hosting/ZarvoProgramLuaRegistrars.h"
 #include "Foundation/ZarvoValueTreeObjectList.h"
 
@@ -387,6 +388,17 @@ bool ZarvoProcessor::hasProperty (const juce::Identifier& property) const
 }
 
 //==============================================================================
+void ZarvoProcessor::openFile (const juce::File& file)
+{
+    if (const auto opened = manager->openPanel (file, false); opened.failed())
+        ZarvoLog::logToGlobal (opened.getErrorMessage(), LogError);
+}
+
+juce::AudioProcessorEditor* ZarvoProcessor::createEditor()
+{
+    return new ZarvoEditor (*this, *manager);
+}
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     trace ("createPluginFilter");

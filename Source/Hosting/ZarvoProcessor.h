@@ -35,11 +35,12 @@ public:
     void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
 
     //==============================================================================
-    /** Returns false: the editor is not built yet. */
-    bool hasEditor() const override                                 { return false; }
+    /** Returns true: every deliverable shows the editor. */
+    bool hasEditor() const override                                 { return true; }
 
-    /** Returns null: the editor is not built yet. */
-    juce::AudioProcessorEditor* createEditor() override             { return nullptr; }
+    /** Returns a new editor of the manager's panels; the caller (the host or the standalone
+        window) owns it. */
+    juce::AudioProcessorEditor* createEditor() override;
 
     /** True only in a plug-in on Windows inside Ableton Live, unless `zarvoUseEditorWrapper` is off. */
     bool useWrapper() const;
@@ -144,6 +145,10 @@ public:
 
     /** Returns the log the processor created. */
     ZarvoLog& getLog() const noexcept                               { return *log; }
+
+    /** Opens a panel file in the manager, as a user's open does; a file holding Lua code opens
+        only when trusted. A failure goes to the log as an error, which shows it. */
+    void openFile (const juce::File& file);
 
     /** Tells the change listeners that the active panel changed. */
     void activePanelChanged()                                       { sendChangeMessage(); }

@@ -150,8 +150,9 @@ juce::Result ZarvoManager::addInstancePanel()
     }
 
     managerTree.appendChild (panel->getObjectTree(), nullptr);
-    activePanel = panel;
     organizePanels();
+    listeners.call ([panel] (Listener& l) { l.panelAdded (*panel); });
+    setActivePanel (panel);
     return juce::Result::ok();
 }
 
@@ -251,10 +252,12 @@ ZarvoPanel* ZarvoManager::addPanel (const juce::ValueTree& savedTree, bool showE
 
     managerTree.appendChild (panel->getObjectTree(), nullptr);
 
-    if (showEditor)
-        activePanel = panel;
-
     organizePanels();
+    listeners.call ([panel] (Listener& l) { l.panelAdded (*panel); });
+
+    if (showEditor)
+        setActivePanel (panel);
+
     return panel;
 }
 
@@ -293,6 +296,24 @@ ZarvoPanel* ZarvoManager::getActivePanel() const
     return activePanel.get();
 }
 
+void ZarvoManager::setActivePanel (ZarvoPanel* panel)
+{
+    if (panel != nullptr && ! panels.contains (panel))
+        return;
+
+    if (activePanel.get() != panel)
+    {
+        activePanel = panel;
+        sendActivePanelChanged();
+    }
+}
+
+void ZarvoManager::sendActivePanelChanged()
+{
+    auto* panel = getActivePanel();
+    listeners.call ([panel] (Listener& l) { l.activePanelChanged (panel); });
+}
+
 void ZarvoManager::closePanel (ZarvoPanel* panel)
 {
     if (panel != nullptr && panels.contains (panel))
@@ -307,6 +328,7 @@ void ZarvoManager::closePanel (ZarvoPanel* panel)
         }
 
         modulators.removeIf ([this] (ZarvoModulator* m) { return registeredModulators.count (m) == 0; });
+        listeners.call ([panel] (Listener& l) { l.panelClosing (*panel); });
         panels.removeObject (panel);
     }
 

@@ -9,6 +9,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 #include <unordered_set>
 
@@ -65,14 +66,24 @@ public:
         virtual void showAlert (const juce::String& title, const juce::String& message) = 0;
     };
 
-    /** Objects told of manager events; the manager sends only the code 3 (modulators initialised). */
+    /** Objects told of manager events: the notification code 3 (modulators initialised) and the
+        panels that open, close and become active. */
     class Listener
     {
     public:
         virtual ~Listener() = default;
 
         /** Receives a notification code. */
-        virtual void managerNotification (int code) = 0;
+        virtual void managerNotification (int) {}
+
+        /** A panel was added and restored; it may have become the active panel. */
+        virtual void panelAdded (ZarvoPanel&) {}
+
+        /** A panel is about to be deleted; whatever shows it must let it go now. */
+        virtual void panelClosing (ZarvoPanel&) {}
+
+        /** Another panel (or none) became the active panel. */
+        virtual void activePanelChanged (ZarvoPanel*) {}
     };
 
     /** Makes the services and the null panel; the settings tree stays empty and unheard until
@@ -127,6 +138,10 @@ public:
 
     /** Returns the registrars that fill each new panel's Lua state. */
     const ZarvoLuaRegistrarList& getLuaRegistrars() const noexcept  { return luaRegistrars; }
+
+    /** Returns the command manager that the editor and the windows register their commands and
+        key mappings with. */
+    juce::ApplicationCommandManager& getCommandManager() noexcept   { return commandManager; }
 
     /** Returns the tool-window state. */
     ZarvoManagerWindowManager& getWindowManager() noexcept          { return windowManager; }
@@ -206,6 +221,14 @@ public:
     /** Returns the panel shown last that is still open, or null. */
     ZarvoPanel* getActivePanel() const;
 
+    /** Makes an open panel (or none) the active one, as showing its editor does, and tells the
+        listeners when it changed. */
+    void setActivePanel (ZarvoPanel* panel);
+
+    /** Tells the listeners that the active panel's editor settings changed, as if it had just
+        become active (the editor window then follows them). */
+    void sendActivePanelChanged();
+
     /** Unregisters a panel's modulators and deletes the panel; null does nothing but renumbering. */
     void closePanel (ZarvoPanel* panel);
 
@@ -282,6 +305,7 @@ private:
     juce::Result addInstancePanel();
 
     Owner& owner;
+    juce::ApplicationCommandManager commandManager;
     std::unique_ptr<ZarvoPanel> nullPanel;
     std::unique_ptr<ZarvoModulator> nullModulator;
     bool restoring = false;

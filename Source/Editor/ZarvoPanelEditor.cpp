@@ -1,0 +1,187 @@
+#include "Editor/ZarvoPanelEditor.h"
+
+#include "Editor/ZarvoPanelViewport.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Model/Modulator/ZarvoModulator.h"
+#include "Model/Modulator/ZarvoModulatorComponent.h"
+#include "Model/ZarvoManager.h"
+
+namespace
+{
+juce::Component* getOnScreenComponent (ZarvoModulator& modulator)
+{
+    return dynamic_cast<juce::Component*> (modulator.getComponent());
+}
+
+std::unique_ptr<juce::LookAndFeel> makeLookAndFeel (const juce::String& name)
+{
+    if (name == "V1") return std::make_unique<juce::LookAndFeel_V1>();
+    if (name == "V2") return std::make_unique<juce::LookAndFeel_V2>();
+    if (name == "V3") return std::make_unique<juce::LookAndFeel_V3>();
+    if (name == "V4") return std::make_unique<juce::LookAndFeel_V4>();
+    return {};
+}
+} // namespace
+
+ZarvoPanelEditor::ZarvoPanelEditor (ZarvoPanel& panel, ZarvoManager& panelManager)
+    : owner (panel),
+      manager (panelManager),
+      editorTree (panel.getEditorTree (true))
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    setName ("Zarvo Panel Editor");
+    viewport = std::make_unique<ZarvoPanelViewport>();
+    addAndMakeVisible (*viewport);
+    writeDefaults();
+
+    // A program that is one exported panel starts playing; the panel's file does not change by it.
+    if (manager.isSingleInstance())
+        editorTree.setProperty (Ids::uiPanelEditMode, false, nullptr);
+
+    for (int i = 0; i < owner.getNumModulators(); ++i)
+        if (auto* modulator = owner.getModulatorByIndex (i))
+            showComponentOf (*modulator);
+
+    editorTree.addListener (this);
+    owner.addPanelListener (this);
+    setName (owner.getFileOperations().getPanelWindowTitle());
+    lookAndFeelChanged (editorTree[Ids::uiPanelLookAndFeel]);
+    viewport->setZoom (editorTree[Ids::uiPanelZoom], viewport->getCanvas().getBounds().getCentreX(),
+                       viewport->getCanvas().getBounds().getCentreY());
+    editModeChanged();
+    setSize (600, 400);
+}
+
+ZarvoPanelEditor::~ZarvoPanelEditor()
+{
+    owner.removePanelListener (this);
+    editorTree.removeListener (this);
+    auto& canvas = viewport->getCanvas();
+    canvas.setLookAndFeel (nullptr);
+
+    while (canvas.getNumChildComponents() > 0)
+        canvas.removeChildComponent (canvas.getNumChildComponents() - 1);
+}
+
+void ZarvoPanelEditor::writeDefaults()
+{
+    const auto tooltipFont = juce::Font (15.0f, juce::Font::bold).toString();
+    const std::pair<juce::Identifier, juce::var> defaults[] = {
+        { Ids::uiPanelSnapSize, 8 },
+        { Ids::uiPanelBackgroundColour, "0xffffffff" },
+        { Ids::uiPanelBackgroundColour1, "0xffffffff" },
+        { Ids::uiPanelBackgroundColour2, "0xffffffff" },
+        { Ids::uiPanelBackgroundGradientType, 1 },
+        { Ids::uiPanelImageResource, "-- None" },
+        { Ids::uiPanelEditMode, true },
+        { Ids::uiPanelLock, false },
+        { Ids::uiPanelDisabledOnEdit, false },
+        { Ids::uiPanelMenuBarVisible, true },
+        { Ids::uiPanelMenuBarHideOnExport, false },
+        { Ids::uiPanelProgramsMenuHideOnExport, false },
+        { Ids::uiPanelMidiControllerMenuHideOnExport, false },
+        { Ids::uiPanelMidiThruMenuHideOnExport, false },
+        { Ids::uiPanelMidiChannelMenuHideOnExport, false },
+        { Ids::uiPanelWidth, 400 },
+        { Ids::uiPanelHeight, 400 },
+        { Ids::name, owner.getFileOperations().getPanelWindowTitle() },
+        { Ids::uiPanelImageAlpha, 255 },
+        { Ids::uiPanelImageLayout, 64 },
+        { Ids::uiPanelSnapActive, true },
+        { Ids::uiPanelPropertiesOnRight, false },
+        { Ids::luaPanelPaintBackground, "-- None" },
+        { Ids::luaPanelResized, "-- None" },
+        { Ids::luaPanelFileDragDropHandler, "-- None" },
+        { Ids::luaPanelFileDragEnterHandler, "-- None" },
+        { Ids::luaPanelFileDragExitHandler, "-- None" },
+        { Ids::uiPanelInvisibleComponentAlpha, 0.5 },
+        { Ids::uiPanelTooltipBackgroundColour, "0xffeeeebb" },
+        { Ids::uiPanelTooltipOutlineColour, "0xff000000" },
+        { Ids::uiPanelTooltipColour, "0xff000000" },
+        { Ids::uiPanelTooltipCornerRound, 1.0 },
+        { Ids::uiPanelTooltipPlacement, 2 },
+        { Ids::uiPanelTooltipFont, tooltipFont },
+        { Ids::uiPanelLookAndFeel, "V3" },
+        { Ids::uiPanelColourScheme, "Light" },
+        { Ids::uiPanelZoom, 1.0 },
+    };
+
+    for (const auto& [property, value] : defaults)
+        if (! editorTree.hasProperty (property))
+            editorTree.setProperty (property, value, nullptr);
+}
+
+void ZarvoPanelEditor::setProperty (const juce::Identifier& property, const juce::var& value)
+{
+    editorTree.setProperty (property, value, nullptr);
+}
+
+void ZarvoPanelEditor::resized()
+{
+    viewport->setBounds (getLocalBounds());
+}
+
+void ZarvoPanelEditor::editModeChanged()
+{
+    owner.setEditMode ((bool) editorTree[Ids::uiPanelEditMode]);
+    resized();
+}
+
+void ZarvoPanelEditor::lookAndFeelChanged (const juce::String& name)
+{
+    auto& canvas = viewport->getCanvas();
+    canvas.setLookAndFeel (nullptr);
+    canvasLookAndFeel = makeLookAndFeel (name);
+    canvas.setLookAndFeel (canvasLookAndFeel.get());
+}
+
+void ZarvoPanelEditor::showComponentOf (ZarvoModulator& modulator)
+{
+    if (auto* component = getOnScreenComponent (modulator))
+        viewport->getCanvas().addAndMakeVisible (component);
+}
+
+void ZarvoPanelEditor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (tree != editorTree)
+        return;
+
+    if (property == Ids::uiPanelEditMode)
+    {
+        editModeChanged();
+    }
+    else if (property == Ids::name)
+    {
+        setName (owner.getFileOperations().getPanelWindowTitle());
+    }
+    else if (property == Ids::uiPanelZoom)
+    {
+        const auto centre = viewport->getCanvas().getBounds().getCentre();
+        viewport->setZoom (tree[property], centre.x, centre.y);
+    }
+    else if (property == Ids::uiPanelMenuBarVisible)
+    {
+        manager.sendActivePanelChanged();
+    }
+    else if (property == Ids::uiPanelLookAndFeel)
+    {
+        lookAndFeelChanged (tree[property]);
+    }
+    else if (property == Ids::uiPanelSnapSize || property == Ids::uiPanelBackgroundGradientType
+             || property == Ids::uiPanelBackgroundColour || property == Ids::uiPanelBackgroundColour1
+             || property == Ids::uiPanelBackgroundColour2)
+    {
+        repaint();
+    }
+}
+
+void ZarvoPanelEditor::modulatorAdded (ZarvoModulator& modulator)
+{
+    showComponentOf (modulator);
+}
+
+void ZarvoPanelEditor::modulatorRemoved (ZarvoModulator& modulator)
+{
+    if (auto* component = getOnScreenComponent (modulator))
+        viewport->getCanvas().removeChildComponent (component);
+}

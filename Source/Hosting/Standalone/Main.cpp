@@ -1,0 +1,3 @@
+#include "Hosting/Standalone/ZarvoApplication.h"
+
+START_JUCE_APPLICATION (ZarvoApplication)

@@ -1,0 +1,189 @@
+#include "Hosting/Standalone/ZarvoStandaloneWindow.h"
+
+#include "Foundation/ZarvoIDs.h"
+#include "Foundation/ZarvoLog.h"
+#include "Foundation/ZarvoProperties.h"
+#include "Hosting/ZarvoProcessor.h"
+#include "Hosting/ZarvoStateChunk.h"
+#include "Model/ZarvoPanel.h"
+
+namespace
+{
+const juce::String filterStateKey ("ZARVO_FILTER_STATE");
+const juce::String windowStateKey ("ZARVO_WINDOW_STATE");
+
+void showWarning (const juce::String& message)
+{
+    juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, "ZARVO", message, "OK");
+}
+} // namespace
+
+ZarvoStandaloneWindow::ZarvoStandaloneWindow (const juce::String& title, juce::Colour backgroundColour)
+    : juce::DocumentWindow (title, backgroundColour, juce::DocumentWindow::allButtons, true)
+{
+    processor.reset (createPluginFilter());
+    centreWithSize (800, 600);
+    setTitleBarButtonsRequired (juce::DocumentWindow::allButtons, false);
+    setUsingNativeTitleBar (true);
+    setResizable (true, false);
+
+    if (processor != nullptr)
+    {
+        zarvoProcessor = dynamic_cast<ZarvoProcessor*> (processor.get());
+
+        if (zarvoProcessor == nullptr)
+        {
+            showWarning ("The filter object is not a valid Zarvo Processor");
+            return;
+        }
+
+        restoreState();
+    }
+
+    building = false;
+    setVisible (true);
+}
+
+ZarvoStandaloneWindow::~ZarvoStandaloneWindow()
+{
+    if (zarvoProcessor != nullptr)
+    {
+        zarvoProcessor->getManager()->removeActionListener (this);
+        zarvoProcessor->removeChangeListener (this);
+        removeKeyListener (zarvoProcessor->getManager()->getCommandManager().getKeyMappings());
+    }
+
+    saveStateNow();
+    deleteProcessor();
+}
+
+void ZarvoStandaloneWindow::restoreState()
+{
+    auto& manager = *zarvoProcessor->getManager();
+    processor->setRateAndBufferSizeDetails (44100.0, 512);
+    addKeyListener (manager.getCommandManager().getKeyMappings());
+    manager.addActionListener (this);
+    zarvoProcessor->addChangeListener (this);
+
+    if (auto* zarvoProperties = manager.getZarvoProperties())
+        settings = zarvoProperties->getUserSettings();
+
+    if (settings == nullptr)
+    {
+        showWarning ("Can't find any application properties");
+        return;
+    }
+
+    if (settings->containsKey (filterStateKey))
+    {
+        if (auto state = settings->getXmlValue (filterStateKey))
+            zarvoProcessor->setStateFromXml (state.get());
+        else
+            ZarvoLog::logToGlobal ("The saved processor state is damaged, the program starts without it", LogWarn);
+    }
+
+    auto* editor = processor->createEditorIfNeeded();
+    setName (manager.getInstanceName());
+
+    const auto windowState = settings->getValue (windowStateKey);
+
+    if (windowState.isNotEmpty())
+    {
+        if (! restoreWindowStateFromString (windowState))
+            ZarvoLog::logToGlobal ("The saved window state is damaged, the window takes its first place", LogWarn);
+    }
+    else if (const auto editorState = manager.getInstanceTree().getChildWithName (Ids::uiPanelEditor); editorState.isValid())
+    {
+        auto bounds = juce::Rectangle<int>::fromString (editorState.getProperty (Ids::uiPanelCanvasRectangle, "0 0 800 600").toString());
+
+        if ((bool) editorState[Ids::uiPanelMenuBarVisible])
+            bounds.setHeight (bounds.getHeight() + (int) manager.getProperty (Ids::zarvoMenuBarHeight));
+
+        centreWithSize (bounds.getWidth(), bounds.getHeight());
+    }
+
+    setContentOwned (editor, false);
+}
+
+void ZarvoStandaloneWindow::saveStateNow()
+{
+   #if JUCE_DEBUG
+    ZarvoLog::logToGlobal ("ZarvoStandaloneWindow::saveStateNow", LogDebug);
+   #endif
+
+    if (zarvoProcessor == nullptr || settings == nullptr)
+        return;
+
+    settings->setValue (windowStateKey, getWindowStateAsString());
+    juce::MemoryBlock chunk;
+    zarvoProcessor->getStateInformation (chunk);
+
+    if (chunk.getSize() > 0)
+        if (auto state = getXmlFromStateChunk (chunk.getData(), (int) chunk.getSize()))
+            settings->setValue (filterStateKey, state.get());
+}
+
+void ZarvoStandaloneWindow::deleteProcessor()
+{
+    if (processor != nullptr)
+    {
+        if (auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (getContentComponent()))
+        {
+            processor->editorBeingDeleted (editor);
+            clearContentComponent();
+        }
+    }
+
+    zarvoProcessor = nullptr;
+    settings = nullptr;
+    processor.reset();
+}
+
+void ZarvoStandaloneWindow::openFile (const juce::File& file)
+{
+    if (zarvoProcessor != nullptr)
+        zarvoProcessor->openFile (file);
+}
+
+void ZarvoStandaloneWindow::closeButtonPressed()
+{
+    if (zarvoProcessor == nullptr || zarvoProcessor->getManager()->canCloseWindow())
+        juce::JUCEApplication::getInstance()->systemRequestedQuit();
+}
+
+void ZarvoStandaloneWindow::resized()
+{
+    juce::DocumentWindow::resized();
+
+    if (! building)
+        storeWindowState();
+}
+
+void ZarvoStandaloneWindow::moved()
+{
+    juce::DocumentWindow::moved();
+    storeWindowState();
+}
+
+void ZarvoStandaloneWindow::storeWindowState()
+{
+    if (settings != nullptr)
+        settings->setValue (windowStateKey, getWindowStateAsString());
+}
+
+void ZarvoStandaloneWindow::actionListenerCallback (const juce::String& message)
+{
+    if (message == "save")
+        saveStateNow();
+}
+
+void ZarvoStandaloneWindow::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    auto& manager = *zarvoProcessor->getManager();
+    auto title = manager.getInstanceName();
+
+    if (auto* panel = manager.getActivePanel(); panel != nullptr && ! manager.isSingleInstance())
+        title << " - " << panel->getFileOperations().getPanelWindowTitle();
+
+    setName (title);
+}

@@ -1,0 +1,185 @@
+#include "Hosting/ZarvoEditor.h"
+
+#include "Editor/ZarvoPanelEditor.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Hosting/ZarvoDocumentPanel.h"
+#include "Hosting/ZarvoProcessor.h"
+#include "Model/ZarvoPanel.h"
+
+ZarvoEditor::ZarvoEditor (ZarvoProcessor& owningProcessor, ZarvoManager& owner)
+    : juce::AudioProcessorEditor (owningProcessor),
+      zarvoProcessor (owningProcessor),
+      manager (owner)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    juce::LookAndFeel::setDefaultLookAndFeel (this);
+    manager.getCommandManager().setFirstCommandTarget (this);
+
+    menuBar = std::make_unique<juce::MenuBarComponent>();
+    addAndMakeVisible (*menuBar);
+    manager.getCommandManager().registerAllCommandsForTarget (this);
+
+    if (auto* application = juce::JUCEApplication::getInstance())
+        manager.getCommandManager().registerAllCommandsForTarget (application);
+
+    documentPanel = std::make_unique<ZarvoDocumentPanel> (manager);
+    addAndMakeVisible (*documentPanel);
+
+    for (int i = 0; i < manager.getNumPanels(); ++i)
+        if (auto* panel = manager.getPanel (i))
+            showPanel (*panel);
+
+    if (! juce::JUCEApplicationBase::isStandaloneApp() && ! isRestrictedInstance())
+    {
+        resizeCorner = std::make_unique<juce::ResizableCornerComponent> (this, nullptr);
+        addAndMakeVisible (*resizeCorner);
+        resizeCorner->setAlwaysOnTop (true);
+    }
+
+    const auto bounds = getStoredBounds();
+    setBounds (bounds.isEmpty() && manager.getProperty (Ids::zarvoEditorBounds).toString().isEmpty()
+                   ? juce::Rectangle<int> (800, 600) : bounds);
+
+    setColourScheme (getColourSchemeFromName (manager.getProperty (Ids::zarvoColourScheme)));
+    setUsingNativeAlertWindows ((bool) manager.getProperty (Ids::zarvoNativeAlerts));
+    manager.addListener (this);
+
+    if (auto* active = manager.getActivePanel())
+        if (auto* editor = documentPanel->getEditorOf (*active))
+            documentPanel->setActiveDocument (editor);
+
+    activePanelChanged();
+}
+
+ZarvoEditor::~ZarvoEditor()
+{
+    manager.removeListener (this);
+
+    // Commands and windows that outlive this editor must not reach it.
+    auto& commandManager = manager.getCommandManager();
+
+    if (commandManager.getFirstCommandTarget (0) == this)
+        commandManager.setFirstCommandTarget (nullptr);
+
+    documentPanel.reset();
+    menuBar.reset();
+
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == this)
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+juce::Rectangle<int> ZarvoEditor::getStoredBounds() const
+{
+    const auto text = manager.getProperty (Ids::zarvoEditorBounds).toString();
+
+    if (text.isEmpty())
+        return {};
+
+    if (! manager.isSingleInstance())
+        return juce::Rectangle<int>::fromString (text);
+
+    auto* active = manager.getActivePanel();
+
+    if (active == nullptr)
+        return {};
+
+    const auto editorTree = active->getEditorTree (true);
+    auto bounds = juce::Rectangle<int>::fromString (editorTree[Ids::uiPanelCanvasRectangle].toString());
+
+    if ((bool) editorTree.getProperty (Ids::uiPanelMenuBarVisible, true))
+        bounds.setHeight (bounds.getHeight() + (int) manager.getProperty (Ids::zarvoMenuBarHeight));
+
+    return bounds;
+}
+
+juce::LookAndFeel_V4::ColourScheme ZarvoEditor::getColourSchemeFromName (const juce::var& name)
+{
+    const auto text = name.toString();
+
+    if (text == "Dark")
+        return juce::LookAndFeel_V4::getDarkColourScheme();
+
+    if (text == "Midnight" || text == "Grey")
+        return juce::LookAndFeel_V4::getMidnightColourScheme();
+
+    return juce::LookAndFeel_V4::getLightColourScheme();
+}
+
+void ZarvoEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xffd3d3d3));
+}
+
+void ZarvoEditor::resized()
+{
+    if (menuBar->isVisible())
+    {
+        const auto height = (int) manager.getProperty (Ids::zarvoMenuBarHeight);
+        menuBar->setBounds (0, 0, getWidth(), height);
+        documentPanel->setBounds (0, height, getWidth(), getHeight() - height);
+    }
+    else
+    {
+        documentPanel->setBounds (getLocalBounds());
+    }
+
+    if (resizeCorner != nullptr)
+        resizeCorner->setBounds (getWidth() - 24, getHeight() - 24, 24, 24);
+
+    manager.setProperty (Ids::zarvoEditorBounds, getBounds().toString());
+}
+
+void ZarvoEditor::activePanelChanged()
+{
+    zarvoProcessor.activePanelChanged();
+
+    if (auto* panel = getActivePanel())
+    {
+        const auto visible = (bool) panel->getEditorTree (true).getProperty (Ids::uiPanelMenuBarVisible, true);
+
+        if (visible != menuBar->isVisible())
+            setMenuBarVisible (visible);
+    }
+}
+
+void ZarvoEditor::setMenuBarVisible (bool shouldBeVisible)
+{
+    menuBar->setVisible (shouldBeVisible);
+    resized();
+}
+
+ZarvoPanel* ZarvoEditor::getActivePanel() const
+{
+    return manager.getActivePanel();
+}
+
+bool ZarvoEditor::isRestrictedInstance() const
+{
+    return manager.getInstanceMode() == InstanceSingleRestriced;
+}
+
+void ZarvoEditor::showPanel (ZarvoPanel& panel)
+{
+    documentPanel->addDocument (new ZarvoPanelEditor (panel, manager), juce::Colours::lightgrey, true);
+}
+
+void ZarvoEditor::panelAdded (ZarvoPanel& panel)
+{
+    showPanel (panel);
+}
+
+void ZarvoEditor::panelClosing (ZarvoPanel& panel)
+{
+    if (auto* editor = documentPanel->getEditorOf (panel))
+        documentPanel->closeDocument (editor, false);
+}
+
+void ZarvoEditor::activePanelChanged (ZarvoPanel* panel)
+{
+    if (panel != nullptr)
+        if (auto* editor = documentPanel->getEditorOf (*panel))
+            if (documentPanel->getActiveDocument() != editor)
+                documentPanel->setActiveDocument (editor);
+
+    activePanelChanged();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Model/ZarvoManager.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <memory>
+
+class ZarvoDocumentPanel;
+class ZarvoProcessor;
+
+/** The processor's editor: the menu bar over the area of open panels (one panel editor each),
+    with a resize corner in a plug-in. It is the first target of the manager's command manager,
+    and the process's default look-and-feel (in the colour scheme of
+    `zarvoColourScheme`) for as long as it exists. Its bounds are kept in `zarvoEditorBounds`.
+    Message thread only.
+*/
+class ZarvoEditor final : public juce::AudioProcessorEditor,
+                          public juce::ApplicationCommandTarget,
+                          public juce::LookAndFeel_V4,
+                          private ZarvoManager::Listener
+{
+public:
+    /** Builds the editor for the processor's manager and shows every open panel. */
+    ZarvoEditor (ZarvoProcessor& processor, ZarvoManager& manager);
+
+    /** Gives up the command target and the default look-and-feel, then deletes the panel editors. */
+    ~ZarvoEditor() override;
+
+    /** Fills the editor with light grey. */
+    void paint (juce::Graphics& g) override;
+
+    /** Lays out the menu bar, the panels and the resize corner, and stores the bounds. */
+    void resized() override;
+
+    /** Tells the processor, and shows the menu bar as the active panel's editor asks. */
+    void activePanelChanged();
+
+    /** Shows or hides the menu bar and lays out again. */
+    void setMenuBarVisible (bool shouldBeVisible);
+
+    /** Returns the manager's active panel, or null. */
+    ZarvoPanel* getActivePanel() const;
+
+    /** Returns the area of open panels. */
+    ZarvoDocumentPanel& getDocumentPanel() const noexcept           { return *documentPanel; }
+
+    /** True in an exported restricted instance. */
+    bool isRestrictedInstance() const;
+
+    /** The colour scheme of a `zarvoColourScheme` value: "Dark", "Midnight" and "Grey"
+        (midnight as well), anything else light. */
+    static juce::LookAndFeel_V4::ColourScheme getColourSchemeFromName (const juce::var& name);
+
+    //==============================================================================
+    /** The editor passes commands on to no other target. */
+    juce::ApplicationCommandTarget* getNextCommandTarget() override  { return nullptr; }
+
+    /** The editor's commands (none are defined yet). */
+    void getAllCommands (juce::Array<juce::CommandID>&) override    {}
+
+    /** Describes one of the editor's commands. */
+    void getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) override {}
+
+    /** Runs one of the editor's commands; false for a command it does not know. */
+    bool perform (const InvocationInfo&) override                   { return false; }
+
+private:
+    void panelAdded (ZarvoPanel& panel) override;
+    void panelClosing (ZarvoPanel& panel) override;
+    void activePanelChanged (ZarvoPanel* panel) override;
+    void showPanel (ZarvoPanel& panel);
+    juce::Rectangle<int> getStoredBounds() const;
+
+    ZarvoProcessor& zarvoProcessor;
+    ZarvoManager& manager;
+    juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    std::unique_ptr<juce::MenuBarComponent> menuBar;
+    std::unique_ptr<ZarvoDocumentPanel> documentPanel;
+    std::unique_ptr<juce::ResizableCornerComponent> resizeCorner;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoEditor)
+};
