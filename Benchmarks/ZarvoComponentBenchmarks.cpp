@@ -79,7 +79,8 @@ double percentile (std::vector<double> values, double fraction)
 
 static void BM_SlidersFollowIncomingControllers (benchmark::State& state)
 {
-    static juce::ScopedJuceInitialiser_GUI framework;
+    // Scoped to this run: the framework's windows must go before the program's statics do.
+    const juce::ScopedJuceInitialiser_GUI framework;
 
     for (auto _ : state)
     {
@@ -91,6 +92,11 @@ static void BM_SlidersFollowIncomingControllers (benchmark::State& state)
             canvas.addAndMakeVisible (test.component<ZarvoSlider> ("slider" + juce::String (i)));
 
         ZarvoTest::DesktopWindow window (canvas);
+
+        // The first painting of the 500 sliders is not part of the measurement.
+        window.getPeer().performAnyPendingRepaintsNow();
+        ZarvoTest::runMessageLoopFor (300);
+
         DelayRecorder recorder;
         test.panel->addPanelListener (&recorder);
         auto* input = test.devices().getDeviceByName ("In", ZarvoMIDIDeviceType::outputDevice, true);

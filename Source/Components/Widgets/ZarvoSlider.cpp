@@ -109,6 +109,10 @@ void ZarvoSlider::customLookAndFeelChanged (juce::LookAndFeel* newLookAndFeel)
 
 void ZarvoSlider::resized()
 {
+    // The base places the label and records the bounds first (also for the default size the
+    // constructor sets, so a saved tree keeps its order of properties), then the slider takes the rest.
+    ZarvoComponent::resized();
+
     if (! isRestoringState())
         slider.setBounds (getUsableRect());
 }

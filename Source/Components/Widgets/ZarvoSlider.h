@@ -42,7 +42,7 @@ public:
     /** Returns the inner framework slider. */
     juce::Slider& getOwnedSlider() noexcept                         { return slider; }
 
-    /** Gives the inner slider the usable area unless the component restores. */
+    /** Runs the base layout, then gives the inner slider the usable area unless the component restores. */
     void resized() override;
 
     /** With spring mode on, returns the slider to its spring value, which then reaches the modulator. */
