@@ -223,3 +223,62 @@ TEST (ZarvoSlider, SpringValueMovesTheSliderSilently)
     EXPECT_EQ (test.modulator ("Cutoff").getModulatorValue(), valueBefore);
     EXPECT_TRUE (test.getSent().empty());
 }
+
+TEST (ZarvoSlider, EachStyleFamilyDrawsItsThumbWhereTheValueIs)
+{
+    const auto red = juce::Colour (0xffff0000);
+    const auto blue = juce::Colour (0xff0000ff);
+
+    struct Case
+    {
+        const char* style;
+        juce::Colour marker;
+        // Where the value shows at the top of the range (and not at its bottom), in the inner slider.
+        std::function<juce::Point<int> (juce::Slider&)> markerAtMaximum;
+    };
+
+    const Case cases[] = {
+        { "LinearHorizontal", red, [] (juce::Slider& s) { return juce::Point<int> (juce::roundToInt (s.getPositionOfValue (127)), s.getHeight() / 2); } },
+        { "LinearVertical", red, [] (juce::Slider& s) { return juce::Point<int> (s.getWidth() / 2, juce::roundToInt (s.getPositionOfValue (127))); } },
+        { "LinearBar", red, [] (juce::Slider& s) { return juce::Point<int> (s.getWidth() - 6, s.getHeight() / 2); } },
+        { "Rotary", blue, [] (juce::Slider& s)
+          {
+              const auto radius = juce::jmin (s.getWidth(), s.getHeight()) / 2 - 2;
+              return juce::Point<int> (s.getWidth() / 2 + radius * 85 / 100, s.getHeight() / 2);
+          } },
+        { "RotaryVerticalDrag", blue, [] (juce::Slider& s)
+          {
+              const auto radius = juce::jmin (s.getWidth(), s.getHeight()) / 2 - 2;
+              return juce::Point<int> (s.getWidth() / 2 + radius * 85 / 100, s.getHeight() / 2);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.style);
+        ComponentTestPanel test (sliderPanel ({ { Ids::uiSliderStyle, c.style }, { Ids::uiSliderValuePosition, 0 },
+                                                { Ids::componentLabelVisible, false }, { Ids::uiSliderRotaryOutlineColour, "0xff00ff00" } }));
+        auto& slider = test.component<ZarvoSlider> ("Cutoff");
+        auto& inner = slider.getOwnedSlider();
+        const auto marker = c.markerAtMaximum (inner) + inner.getPosition();
+
+        // The bar's shine lightens its colour a little.
+        slider.setComponentValue (0, false);
+        EXPECT_FALSE (isNear (slider.createComponentSnapshot (slider.getLocalBounds()).getPixelAt (marker.x, marker.y), c.marker, 80));
+
+        slider.setComponentValue (127, false);
+        EXPECT_TRUE (isNear (slider.createComponentSnapshot (slider.getLocalBounds()).getPixelAt (marker.x, marker.y), c.marker, 80));
+    }
+
+    // The increment and decrement buttons take their colour from the slider's properties.
+    ComponentTestPanel test (sliderPanel ({ { Ids::uiSliderStyle, "IncDecButtons" }, { Ids::uiSliderIncDecButtonColour, "0xff00ff00" } }));
+    auto& slider = test.component<ZarvoSlider> ("Cutoff");
+    const auto snapshot = slider.createComponentSnapshot (slider.getLocalBounds());
+    int green = 0;
+
+    for (int y = 0; y < snapshot.getHeight(); ++y)
+        for (int x = 0; x < snapshot.getWidth(); ++x)
+            green += isNear (snapshot.getPixelAt (x, y), juce::Colour (0xff00ff00), 80) ? 1 : 0;
+
+    EXPECT_GT (green, 100);
+}
