@@ -52,9 +52,10 @@ juce::String getInstanceVersionString (const ZarvoPanel& panel)
 }
 
 /** The sample positions of the collector count from its last block, so queued copies carry the time of queueing. */
-juce::MidiMessage stampedNow (const juce::MidiMessage& message)
+// The output collector's clock, in seconds.
+double collectorTimeNow()
 {
-    return message.withTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001);
+    return juce::Time::getMillisecondCounterHiRes() * 0.001;
 }
 } // namespace
 
@@ -325,27 +326,35 @@ void ZarvoProcessor::setStateFromXml (const juce::XmlElement* state)
 }
 
 //==============================================================================
+// A list is queued whole under outputQueueLock with one time stamp, so a list sent at the same time
+// on another thread lands before or after it, never between its messages.
 void ZarvoProcessor::addMidiToOutputQueue (ZarvoMidiMessage& message)
 {
     auto& messages = message.getMidiMessageArray();
+    const juce::ScopedLock sl (outputQueueLock);
+    const auto now = collectorTimeNow();
 
     for (int i = 0; i < messages.size(); ++i)
     {
         auto& entry = messages.getReference (i).message;
         entry.setTimeStamp (i + 1);
-        outputCollector.addMessageToQueue (stampedNow (entry));
+        outputCollector.addMessageToQueue (entry.withTimeStamp (now));
     }
 }
 
 void ZarvoProcessor::addMidiMessageToOutputQueue (const juce::MidiMessage& message)
 {
-    outputCollector.addMessageToQueue (stampedNow (message));
+    const juce::ScopedLock sl (outputQueueLock);
+    outputCollector.addMessageToQueue (message.withTimeStamp (collectorTimeNow()));
 }
 
 void ZarvoProcessor::addMidiBufferToOutputQueue (const juce::MidiBuffer& buffer)
 {
+    const juce::ScopedLock sl (outputQueueLock);
+    const auto now = collectorTimeNow();
+
     for (const auto metadata : buffer)
-        outputCollector.addMessageToQueue (stampedNow (metadata.getMessage()));
+        outputCollector.addMessageToQueue (metadata.getMessage().withTimeStamp (now));
 }
 
 void ZarvoProcessor::showAlert (const juce::String& title, const juce::String& message)

@@ -166,6 +166,7 @@ private:
     const juce::File applicationFile;
     const juce::File overridesFile;
     juce::ValueTree overrides;
+    juce::CriticalSection outputQueueLock; // held by senders only, while one list is queued
     juce::MidiMessageCollector outputCollector;
     juce::CriticalSection panelProcessorLock;
     juce::Array<ZarvoPanelProcessor*> registeredPanelProcessors;

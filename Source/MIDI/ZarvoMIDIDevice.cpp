@@ -134,7 +134,14 @@ bool ZarvoMIDIDevice::scheduleLocked (const juce::MidiBuffer& buffer, double off
     if (lastMessageSentTime == 0.0 || lastMessageSentTime + offsetMs < now)
         lastMessageSentTime = now;
 
-    frameworkOutput->sendBlockOfMessages (buffer, lastMessageSentTime + offsetMs, sendSampleRate);
+    // A list starts no earlier than the last message already scheduled: lists sent together then
+    // leave the port one after the other, where equal times keep the order of sending.
+    const auto startMs = juce::jmax (lastMessageSentTime + offsetMs, lastScheduledMessageTime);
+    frameworkOutput->sendBlockOfMessages (buffer, startMs, sendSampleRate);
+
+    if (! buffer.isEmpty())
+        lastScheduledMessageTime = startMs + 1000.0 * buffer.getLastEventTime() / sendSampleRate;
+
     lastMessageSentTime += offsetMs;
     return true;
 }

@@ -105,6 +105,7 @@ private:
     std::unique_ptr<ZarvoMidiPortProvider::Output> frameworkOutput;
     std::unique_ptr<ZarvoMidiPortProvider::Input> frameworkInput;
     double lastMessageSentTime = 0.0;
+    double lastScheduledMessageTime = 0.0; // when the last message scheduled so far leaves, guarded by deviceLock
     juce::MidiBuffer sendBuffer;
     LockedListenerList deviceListeners;
     const juce::String portName;    // for log lines written off the message thread

@@ -327,6 +327,41 @@ TEST_F (ProcessorFixture, QueuedListsAreStampedInTheCallersObjectAndReachTheNext
     EXPECT_TRUE (process ({}).empty());
 }
 
+TEST_F (ProcessorFixture, ListsSentFromTwoThreadsAtOnceReachTheHostBufferWhole)
+{
+    auto& panel = addPanel();
+    panel.setProperty (Ids::panelMidiOutputToHost, true, false);
+
+    // Two senders, as the snapshot thread and the message thread are: each sends NRPN lists of
+    // its own parameter, so a list cut by the other's shows in the host's buffer.
+    auto sendLists = [&panel] (int parameter)
+    {
+        ZarvoMidiMessage nrpn;
+        nrpn.setMultiList ("CC,ByteValue,ByteValue,99,2:CC,ByteValue,ByteValue,98," + juce::String (parameter)
+                           + ":CC,ByteValue,ByteValue,6,0:CC,ByteValue,ByteValue,38,5");
+
+        for (int i = 0; i < 300; ++i)
+            panel.sendMidi (nrpn, -1.0);
+    };
+
+    std::thread first (sendLists, 1);
+    std::thread second (sendLists, 2);
+    first.join();
+    second.join();
+
+    const auto out = bytesOf (process ({}));
+    ASSERT_EQ (2400u, out.size());
+
+    for (size_t i = 0; i < out.size(); i += 4)
+    {
+        ASSERT_EQ ((Bytes { 0xb0, 99, 2 }), out[i]) << "message " << i;
+        const auto parameter = out[i + 1].at (2);
+        ASSERT_EQ ((Bytes { 0xb0, 98, parameter }), out[i + 1]) << "message " << i + 1;
+        ASSERT_EQ ((Bytes { 0xb0, 6, 0 }), out[i + 2]) << "message " << i + 2;
+        ASSERT_EQ ((Bytes { 0xb0, 38, 5 }), out[i + 3]) << "message " << i + 3;
+    }
+}
+
 TEST_F (ProcessorFixture, AnUnheardQueueKeepsOnlyItsLastSecond)
 {
     for (int i = 0; i < 1000; ++i)

@@ -63,6 +63,51 @@ struct SynthPort
     ZarvoMIDIDevice* input = nullptr;
     RecordingMidiListener listener;
 };
+
+/** Adds slider modulators that each send an NRPN list: parameter 300 + their position. */
+PanelTreeBuilder nrpnPanel (const juce::StringArray& names)
+{
+    PanelTreeBuilder builder;
+
+    for (int i = 0; i < names.size(); ++i)
+    {
+        builder.ccModulator (names[i], 0, 0);
+        auto midi = builder.tree.getChild (builder.tree.getNumChildren() - 1).getChildWithName (Ids::midi);
+        midi.setProperty (Ids::midiMessageType, (int) ZarvoMidiMessageType::Multi, nullptr);
+        midi.setProperty (Ids::midiMessageZarvoNumber, 300 + i, nullptr);
+        midi.setProperty (Ids::midiMessageMultiList,
+                          "CC,ByteValue,MSB7bitValue,99,-2:CC,ByteValue,LSB7bitValue,98,-2:"
+                          "CC,ByteValue,MSB7bitValue,6,-1:CC,ByteValue,LSB7bitValue,38,-1",
+                          nullptr);
+    }
+
+    return builder;
+}
+
+/** Reads messages as NRPN sequences on channel 1; a message out of its place ends the reading
+    with the parameter -1. */
+std::vector<std::pair<int, int>> nrpnSequencesOf (const std::vector<Bytes>& messages)
+{
+    std::vector<std::pair<int, int>> sequences;
+    const juce::uint8 controllers[] = { 99, 98, 6, 38 };
+
+    for (size_t i = 0; i < messages.size(); i += 4)
+    {
+        for (size_t j = 0; j < 4; ++j)
+        {
+            if (i + j >= messages.size() || messages[i + j].size() != 3 || messages[i + j][0] != 0xb0
+                || messages[i + j][1] != controllers[j])
+            {
+                sequences.emplace_back (-1, -1);
+                return sequences;
+            }
+        }
+
+        sequences.emplace_back ((messages[i][2] << 7) | messages[i + 1][2], (messages[i + 2][2] << 7) | messages[i + 3][2]);
+    }
+
+    return sequences;
+}
 } // namespace
 
 TEST (ZarvoPanel, NewPanelHasItsDefaultsAndOnlyTheRealtimeFlag)
@@ -274,6 +319,54 @@ TEST (ZarvoPanel, RoutingSendsToTheDeviceAndToTheHostOnlyWhenTheFlagsAndPausesAl
             << c.outputToHost << c.pauseIn << c.pauseOut;
         EXPECT_EQ (manager.processor.getHostMessages(), c.reachesHost ? std::vector<Bytes> { cc } : std::vector<Bytes> {})
             << c.outputToHost << c.pauseIn << c.pauseOut;
+    }
+}
+
+TEST (ZarvoPanel, ListsSentTogetherLeaveThePortAndReachTheHostWholeAndInOrder)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (ZarvoPanel&)> send;
+        std::vector<std::pair<int, int>> sequences;
+    };
+
+    const Case cases[] = {
+        { "two modulators set one after the other",
+          [] (ZarvoPanel& panel)
+          {
+              panel.getModulatorByName ("A")->getProcessor().setValue ({ 5, ZarvoModulatorValue::changedByGUI });
+              panel.getModulatorByName ("B")->getProcessor().setValue ({ 6, ZarvoModulatorValue::changedByGUI });
+          },
+          { { 300, 5 }, { 301, 6 } } },
+        { "a script setting three values",
+          [] (ZarvoPanel& panel)
+          {
+              ASSERT_TRUE (panel.getLuaManager()->runCode ("function setThree (a, b, c)\n"
+                                                           "  c:setValue (9, false, false)\n"
+                                                           "  a:setValue (130, false, false)\n"
+                                                           "  b:setValue (1000, false, false)\n"
+                                                           "end"));
+              luabind::call_function<void> (panel.getLuaManager()->getLuaState(), "setThree",
+                                            panel.getModulatorByName ("A"), panel.getModulatorByName ("B"),
+                                            panel.getModulatorByName ("C"));
+          },
+          { { 302, 9 }, { 300, 130 }, { 301, 1000 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        HeadlessManager manager;
+        SynthPort synth (manager);
+        auto* panel = manager->addPanel (nrpnPanel ({ "A", "B", "C" }).tree, true);
+        panel->setProperty (Ids::panelMidiOutputDevice, "Synth", false);
+        panel->setProperty (Ids::panelMidiOutputToHost, true, false);
+
+        c.send (*panel);
+
+        const auto expectedCount = 4 * c.sequences.size();
+        EXPECT_EQ (nrpnSequencesOf (synth.waitFor (expectedCount)), c.sequences) << c.what << ": at the port";
+        EXPECT_EQ (nrpnSequencesOf (manager.processor.getHostMessages()), c.sequences) << c.what << ": to the host";
     }
 }
 
