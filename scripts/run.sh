@@ -1,11 +1,10 @@
 #!/bin/sh
-# Installs what is needed, builds, and starts the standalone program.
+# Installs what is needed, builds, and starts the standalone program with the example panel (or
+# with the arguments given, e.g. another panel file).
 set -e
 cd "$(dirname "$0")/.."
 ./scripts/build.sh
-PROGRAM=$(find build -type f -name Zarvo -perm -u+x 2>/dev/null | head -n 1)
-if [ -z "$PROGRAM" ]; then
-    echo "Everything is built; the standalone program Zarvo is not part of the build yet."
-    exit 0
+if [ "$#" -eq 0 ]; then
+    exec build/Zarvo/Zarvo "$(pwd)/Resources/Panels/Synth Controls.panel"
 fi
-exec "$PROGRAM" "$@"
+exec build/Zarvo/Zarvo "$@"

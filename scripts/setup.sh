@@ -11,7 +11,7 @@ PACKAGES="build-essential cmake ninja-build pkg-config ccache clang llvm libclan
  libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev libxcursor-dev libxtst-dev \
  libfreetype-dev libasound2-dev libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev \
  liblua5.1-0-dev lua5.1 lua-bitop libboost-dev libusb-1.0-0-dev \
- libgtest-dev libgmock-dev libbenchmark-dev lua-dkjson lua-inspect fonts-dseg fonts-glasstty fonts-3270 fonts-monoid fonts-dejavu-core xvfb xauth x11-apps dpkg-dev"
+ libgtest-dev libgmock-dev libbenchmark-dev lua-dkjson lua-inspect fonts-dseg fonts-glasstty fonts-3270 fonts-monoid fonts-dejavu-core xvfb xauth x11-apps xdotool openbox imagemagick dpkg-dev"
 
 missing=""
 for p in $PACKAGES; do

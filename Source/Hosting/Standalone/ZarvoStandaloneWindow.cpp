@@ -89,7 +89,7 @@ void ZarvoStandaloneWindow::restoreState()
 
     if (windowState.isNotEmpty())
     {
-        if (! restoreWindowStateFromString (windowState))
+        if (! restoreBounds (windowState))
             ZarvoLog::logToGlobal ("The saved window state is damaged, the window takes its first place", LogWarn);
     }
     else if (const auto editorState = manager.getInstanceTree().getChildWithName (Ids::uiPanelEditor); editorState.isValid())
@@ -103,6 +103,34 @@ void ZarvoStandaloneWindow::restoreState()
     }
 
     setContentOwned (editor, false);
+}
+
+bool ZarvoStandaloneWindow::restoreBounds (const juce::String& windowState)
+{
+    // The framework's own restore takes the window manager's frame off the size again on X11,
+    // so every start would shrink the window; its text holds the window's own bounds.
+    auto tokens = juce::StringArray::fromTokens (windowState, false);
+    tokens.removeEmptyStrings();
+    const auto fullScreen = tokens[0] == "fs";
+    const auto first = fullScreen ? 1 : 0;
+
+    if (tokens.size() < first + 4)
+        return false;
+
+    juce::Rectangle<int> bounds (tokens[first].getIntValue(), tokens[first + 1].getIntValue(),
+                                 tokens[first + 2].getIntValue(), tokens[first + 3].getIntValue());
+
+    if (bounds.isEmpty())
+        return false;
+
+    // Before the window is mapped the window manager places its frame where the window asks to
+    // be: the frame stored with the text (top, left, bottom, right) keeps the window itself in place.
+    if (tokens[first + 4] == "frame" && tokens.size() >= first + 9)
+        bounds.translate (-tokens[first + 6].getIntValue(), -tokens[first + 5].getIntValue());
+
+    setBounds (bounds);
+    setFullScreen (fullScreen);
+    return true;
 }
 
 void ZarvoStandaloneWindow::saveStateNow()
@@ -162,7 +190,10 @@ void ZarvoStandaloneWindow::resized()
 void ZarvoStandaloneWindow::moved()
 {
     juce::DocumentWindow::moved();
-    storeWindowState();
+
+    // While the window is built it is not yet where the window manager puts it.
+    if (! building)
+        storeWindowState();
 }
 
 void ZarvoStandaloneWindow::storeWindowState()

@@ -41,13 +41,14 @@ public:
     /** Lays out and stores the bounds (not while the window is being built). */
     void resized() override;
 
-    /** Stores the bounds. */
+    /** Stores the bounds (not while the window is being built). */
     void moved() override;
 
 private:
     void actionListenerCallback (const juce::String& message) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void restoreState();
+    bool restoreBounds (const juce::String& windowState);
     void storeWindowState();
 
     std::unique_ptr<juce::AudioProcessor> processor;

@@ -1,0 +1,226 @@
+#include "Foundation/ZarvoProperties.h"
+#include "Hosting/Standalone/ZarvoApplication.h"
+#include "Support/ProgramSession.h"
+
+#include <gtest/gtest.h>
+#include <csignal>
+
+namespace
+{
+using ZarvoTest::ProgramSession;
+
+const juce::String program (ZARVO_PROGRAM_PATH);
+const juce::String examplePanel (ZARVO_EXAMPLE_PANEL_PATH);
+
+std::unique_ptr<juce::PropertiesFile> openSettings()
+{
+    return std::make_unique<juce::PropertiesFile> (ZarvoProperties::getStorageOptions ("Zarvo"));
+}
+
+juce::String getModulatorValue (const juce::XmlElement& state, const juce::String& name)
+{
+    for (auto* e = &state; e != nullptr; e = e->getNextElement())
+    {
+        if (e->hasTagName ("modulator") && e->getStringAttribute ("name") == name)
+            return e->getStringAttribute ("modulatorValue");
+
+        if (auto* child = e->getFirstChildElement())
+        {
+            const auto found = getModulatorValue (*child, name);
+
+            if (found.isNotEmpty())
+                return found;
+        }
+    }
+
+    return {};
+}
+
+bool waitForExit (ProgramSession& session, const juce::String& namePattern)
+{
+    return ProgramSession::waitFor ([&] { return ! session.hasWindow (namePattern); }, 15000);
+}
+
+// A copy of the program in a folder of the test, so that its crash file lands there.
+juce::File copyProgramTo (const juce::File& folder)
+{
+    const auto copy = folder.getChildFile ("Zarvo");
+    juce::File (program).copyFileTo (copy);
+    copy.setExecutePermission (true);
+    return copy;
+}
+} // namespace
+
+TEST (ZarvoStandaloneProgram, KeepsItsBoundsAndTheSliderValueAcrossARestart)
+{
+    ProgramSession session;
+    ASSERT_TRUE (session.isReady());
+
+    session.start ({ program, examplePanel });
+    auto window = session.findWindow ("^Zarvo - Synth Controls$");
+    ASSERT_NE (window, 0);
+    EXPECT_EQ (ProgramSession::getGeometry (window).getWidth(), 800);
+    EXPECT_EQ (ProgramSession::getGeometry (window).getHeight(), 600);
+
+    ProgramSession::run ({ "xdotool", "windowmove", "--sync", juce::String (window), "60", "50" });
+    juce::Thread::sleep (500);
+    const auto bounds = ProgramSession::getGeometry (window);
+
+    // The "Filter Envelope" slider's thumb sits at the left of its track (canvas 29, 200, below
+    // the menu bar and the tab bar); drag it 300 pixels right.
+    const auto thumb = bounds.getPosition() + juce::Point<int> (29, 48 + 200);
+    ProgramSession::run ({ "xdotool", "mousemove", juce::String (thumb.x), juce::String (thumb.y), "mousedown", "1" });
+
+    for (int step = 1; step <= 6; ++step)
+        ProgramSession::run ({ "xdotool", "mousemove", juce::String (thumb.x + 50 * step), juce::String (thumb.y) });
+
+    ProgramSession::run ({ "xdotool", "mouseup", "1" });
+    juce::Thread::sleep (300);
+    ProgramSession::clickCloseButton (window);
+    ASSERT_TRUE (waitForExit (session, "^Zarvo"));
+
+    auto settings = openSettings();
+    auto state = settings->getXmlValue ("ZARVO_FILTER_STATE");
+    ASSERT_NE (state, nullptr);
+    const auto dragged = getModulatorValue (*state, "Filter Envelope");
+    EXPECT_GT (dragged.getIntValue(), 500);
+
+    // The second start restores the panel from the settings file, without a command line.
+    session.start ({ program });
+    window = session.findWindow ("^Zarvo - Synth Controls$");
+    ASSERT_NE (window, 0);
+    juce::Thread::sleep (500);
+    EXPECT_EQ (ProgramSession::getGeometry (window), bounds);
+    ProgramSession::clickCloseButton (window);
+    ASSERT_TRUE (waitForExit (session, "^Zarvo"));
+
+    settings = openSettings();
+    state = settings->getXmlValue ("ZARVO_FILTER_STATE");
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (getModulatorValue (*state, "Filter Envelope"), dragged);
+}
+
+TEST (ZarvoStandaloneProgram, ACrashStartsTheReportRunWhichStoresTheTraceAndQuits)
+{
+    ProgramSession session;
+    ASSERT_TRUE (session.isReady());
+    const auto copy = copyProgramTo (session.getHome());
+    const auto crashFile = juce::File (copy.getFullPathName() + ".crash");
+
+    session.start ({ copy.getFullPathName() });
+    const auto window = session.findWindow ("^Zarvo$");
+    ASSERT_NE (window, 0);
+    juce::Thread::sleep (500);
+    const auto settingsFile = ZarvoProperties::getStorageOptions ("Zarvo").getDefaultFile();
+    ProgramSession::clickCloseButton (window);
+    ASSERT_TRUE (waitForExit (session, "^Zarvo$"));
+    juce::MemoryBlock settingsBefore;
+    settingsFile.loadFileAsData (settingsBefore);
+
+    session.start ({ copy.getFullPathName() });
+    const auto pid = ProgramSession::run ({ "xdotool", "getwindowpid", juce::String (session.findWindow ("^Zarvo$")) }).getIntValue();
+    ASSERT_GT (pid, 0);
+    ::kill (pid, SIGSEGV);
+
+    const auto report = session.findWindow ("^Zarvo has crashed$");
+    ASSERT_NE (report, 0);
+    EXPECT_FALSE (session.hasWindow ("^Zarvo$"));
+    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (report), "key", "Return" });
+    ASSERT_TRUE (ProgramSession::waitFor ([&] { return crashFile.existsAsFile(); }, 10000));
+    ASSERT_TRUE (waitForExit (session, "^Zarvo"));
+
+    const auto text = crashFile.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("Zarvo crash at: ")) << text;
+    EXPECT_TRUE (text.contains ("\r\nStack trace:\r\n")) << text;
+    EXPECT_GT (text.fromFirstOccurrenceOf ("Stack trace:\r\n", false, false).length(), 20) << text;
+
+    // The report run builds no processor, so the state saved before the crash is untouched.
+    juce::MemoryBlock settingsAfter;
+    settingsFile.loadFileAsData (settingsAfter);
+    EXPECT_EQ (settingsAfter, settingsBefore);
+
+    // An empty trace gives "?".
+    session.start ({ copy.getFullPathName(), "--crashReport=" + copy.getFullPathName(), "--stackTrace=" });
+    const auto second = session.findWindow ("^Zarvo has crashed$");
+    ASSERT_NE (second, 0);
+    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (second), "key", "Return" });
+    ASSERT_TRUE (waitForExit (session, "^Zarvo"));
+    EXPECT_TRUE (crashFile.loadFileAsString().endsWith ("Stack trace:\r\n?"));
+}
+
+TEST (ZarvoStandaloneProgram, CommandLines)
+{
+    struct Case
+    {
+        const char* name;
+        juce::StringArray arguments;
+        const char* windowAfterStart;   // the window the program shows first
+        bool keepsRunning;              // the main window is there once the first window is answered
+        const char* mainWindow;
+    };
+
+    const juce::String missing = "/nonexistent/Missing.panel";
+    const Case cases[] = {
+        { "a quoted path with a space opens", { examplePanel }, "^Zarvo - Synth Controls$", true, "^Zarvo - Synth Controls$" },
+        { "two paths are tried as one", { examplePanel, examplePanel }, "^WARNING$", true, "^Zarvo$" },
+        { "a path that does not exist fails", { missing }, "^WARNING$", true, "^Zarvo$" },
+        { "--crashReport without = reports with no file", { "--crashReport" }, "^Zarvo has crashed$", false, "^Zarvo$" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ProgramSession session;
+        ASSERT_TRUE (session.isReady());
+
+        auto commandLine = c.arguments;
+        commandLine.insert (0, program);
+        session.start (commandLine);
+        const auto first = session.findWindow (c.windowAfterStart);
+        ASSERT_NE (first, 0);
+
+        if (juce::String (c.windowAfterStart) != c.mainWindow)
+            ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (first), "key", "Return" });
+
+        if (c.keepsRunning)
+        {
+            const auto window = session.findWindow (c.mainWindow);
+            ASSERT_NE (window, 0);
+            ProgramSession::clickCloseButton (window);
+        }
+
+        EXPECT_TRUE (waitForExit (session, "^Zarvo"));
+    }
+}
+
+TEST (ZarvoApplication, CommandLineOptions)
+{
+    struct Case
+    {
+        const char* commandLine;
+        juce::StringArray keys, values;
+        juce::String fileToOpen;
+    };
+
+    const Case cases[] = {
+        { "\"/home/user/My Synth.panel\"", { "" }, { "" }, "/home/user/My Synth.panel" },
+        { "/a.panel /b.panel", { "", "" }, { "", "" }, "/a.panel /b.panel" },
+        { "--crashReport", { "crashReport" }, { "" }, "" },
+        { "--crashReport=\"/opt/Zarvo\" --stackTrace=\"5.AB\"", { "crashReport", "stackTrace" }, { "/opt/Zarvo", "5.AB" }, "" },
+        { "relative.panel", { "" }, { "" }, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.commandLine);
+        EXPECT_EQ (ZarvoApplication::parseCommandLineKeys (c.commandLine), c.keys);
+        EXPECT_EQ (ZarvoApplication::parseCommandLineValues (c.commandLine), c.values);
+        EXPECT_EQ (ZarvoApplication::getFileToOpen (c.commandLine).getFullPathName(), c.fileToOpen);
+    }
+
+    EXPECT_EQ (ZarvoApplication::getCrashFile ("/opt/Zarvo.exe").getFullPathName(), "/opt/Zarvo.exe.crash");
+    EXPECT_EQ (ZarvoApplication::getCrashFile (""), juce::File());
+    EXPECT_EQ (ZarvoApplication::decodeStackTrace (""), "?");
+    const juce::String trace ("#0 main\n#1 start");
+    EXPECT_EQ (ZarvoApplication::decodeStackTrace (juce::MemoryBlock (trace.toRawUTF8(), trace.getNumBytesAsUTF8()).toBase64Encoding()), trace);
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "Support/ScopedEnvironmentVariable.h"
+#include "Support/ScopedTemporaryFolder.h"
+
+#include <juce_core/juce_core.h>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+namespace ZarvoTest
+{
+/** Runs built programs on a display of their own (an Xvfb with openbox as its window manager)
+    with a home folder of their own, and drives them through xdotool as a user would: the X
+    server sees real pointer and key events. isReady is false when the X tools are missing. */
+class ProgramSession final
+{
+public:
+    ProgramSession()
+        : display (":" + juce::String (1000 + (int) (::getpid() % 10000) * 4 + nextSessionIndex()++ % 4)),
+          displayVariable ("DISPLAY", display),
+          homeVariable ("HOME", home.getFolder().getFullPathName())
+    {
+        if (! server.start (juce::StringArray { "Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp" }, 0))
+            return;
+
+        if (! waitFor ([this] { return run ({ "xdpyinfo" }).isNotEmpty(); }, 10000))
+            return;
+
+        ready = windowManager.start (juce::StringArray { "openbox" }, 0)
+             && waitFor ([this] { return run ({ "xprop", "-root", "_NET_SUPPORTING_WM_CHECK" }).contains ("window id"); }, 10000);
+    }
+
+    ~ProgramSession()
+    {
+        for (auto* program : programs)
+            program->kill();
+
+        windowManager.kill();
+        server.kill();
+        server.waitForProcessToFinish (5000);
+    }
+
+    bool isReady() const noexcept                                   { return ready; }
+
+    /** The home folder the programs see. */
+    const juce::File& getHome() const noexcept                      { return home.getFolder(); }
+
+    /** Starts a program with the arguments; it runs until it ends or the session goes. */
+    void start (const juce::StringArray& commandLine)
+    {
+        programs.add (new juce::ChildProcess())->start (commandLine, 0);
+    }
+
+    /** Runs a tool to its end and returns what it wrote. */
+    static juce::String run (const juce::StringArray& commandLine, int timeoutMs = 10000)
+    {
+        juce::ChildProcess tool;
+
+        if (! tool.start (commandLine, juce::ChildProcess::wantStdOut))
+            return {};
+
+        const auto output = tool.readAllProcessOutput();
+        tool.waitForProcessToFinish (timeoutMs);
+        return output;
+    }
+
+    /** The first window whose name matches the regular expression, waiting up to the timeout; 0 when none. */
+    juce::int64 findWindow (const juce::String& namePattern, int timeoutMs = 15000) const
+    {
+        juce::int64 window = 0;
+        waitFor ([&] { window = run ({ "xdotool", "search", "--onlyvisible", "--name", namePattern }).getLargeIntValue(); return window != 0; },
+                 timeoutMs);
+        return window;
+    }
+
+    /** True while a visible window's name matches. */
+    bool hasWindow (const juce::String& namePattern) const
+    {
+        return run ({ "xdotool", "search", "--onlyvisible", "--name", namePattern }).trim().isNotEmpty();
+    }
+
+    /** The window's position and size on the screen (its client area). */
+    static juce::Rectangle<int> getGeometry (juce::int64 window)
+    {
+        const auto text = "\n" + run ({ "xdotool", "getwindowgeometry", "--shell", juce::String (window) });
+        auto value = [&] (const char* key) { return text.fromFirstOccurrenceOf ("\n" + juce::String (key) + "=", false, false).getIntValue(); };
+        return { value ("X"), value ("Y"), value ("WIDTH"), value ("HEIGHT") };
+    }
+
+    /** The frame the window manager put around the window. */
+    static juce::Rectangle<int> getFrame (juce::int64 window)
+    {
+        const auto tree = run ({ "xwininfo", "-tree", "-id", juce::String (window) });
+        const auto parent = tree.fromFirstOccurrenceOf ("Parent window id: ", false, false).upToFirstOccurrenceOf (" ", false, false);
+        const auto info = run ({ "xwininfo", "-id", parent });
+        auto value = [&] (const char* key) { return info.fromFirstOccurrenceOf (key, false, false).trim().getIntValue(); };
+        return { value ("Absolute upper-left X:"), value ("Absolute upper-left Y:"), value ("Width:"), value ("Height:") };
+    }
+
+    /** Clicks the window manager's close button of the window. */
+    static void clickCloseButton (juce::int64 window)
+    {
+        const auto frame = getFrame (window);
+        run ({ "xdotool", "mousemove", juce::String (frame.getRight() - 12), juce::String (frame.getY() + 11), "click", "1" });
+    }
+
+    /** Polls the condition every 50 ms up to the timeout. */
+    static bool waitFor (std::function<bool()> condition, int timeoutMs)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+
+            juce::Thread::sleep (50);
+        }
+
+        return true;
+    }
+
+private:
+    static int& nextSessionIndex()
+    {
+        static int index = 0;
+        return index;
+    }
+
+    juce::String display;
+    ScopedTemporaryFolder home;
+    ScopedEnvironmentVariable displayVariable, homeVariable;
+    juce::ChildProcess server, windowManager;
+    juce::OwnedArray<juce::ChildProcess> programs;
+    bool ready = false;
+
+    JUCE_DECLARE_NON_COPYABLE (ProgramSession)
+};
+} // namespace ZarvoTest
