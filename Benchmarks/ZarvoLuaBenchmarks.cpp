@@ -1,4 +1,7 @@
 #include "Support/RecordingModulatorPanel.h"
+#include "Support/ZarvoLuaTestDoubles.h"
+#include "Bindings/LMemoryBlock.h"
+#include "Foundation/ZarvoLuaStackGuard.h"
 
 #include "Foundation/ZarvoLuabind.h"
 
@@ -59,7 +62,56 @@ void bareLuaPcall (benchmark::State& state)
 
     luaL_unref (lua, LUA_REGISTRYINDEX, function);
 }
+
+// A script reading bytes of a block: through the bound member MemoryBlock:getByte, and through a
+// hand-written C function doing the same work, in the same kind of Lua loop. The ratio of the two
+// is the cost of the binding layer.
+const char* const boundLoop = "local m, s = block, 0 for i = 0, 999 do s = s + m:getByte (i % 16) end return s";
+const char* const handWrittenLoop = "local m, s = rawBlock, 0 for i = 0, 999 do s = s + rawGetByte (m, i % 16) end return s";
+
+int rawGetByte (lua_State* state)
+{
+    const auto* block = static_cast<const LMemoryBlock*> (lua_touserdata (state, 1));
+    const auto index = (int) lua_tointeger (state, 2);
+    lua_pushinteger (state, block != nullptr ? block->getByte (index) : 0);
+    return 1;
+}
+
+void runByteLoop (benchmark::State& state, const char* loop)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    ZarvoTest::FakeLuaPanel panel;
+    auto* lua = panel.getLuaState();
+    LMemoryBlock block (16, true);
+    block.fillWith (3);
+    luabind::globals (lua)["block"] = &block;
+    lua_pushlightuserdata (lua, &block);
+    lua_setglobal (lua, "rawBlock");
+    lua_register (lua, "rawGetByte", rawGetByte);
+    luaL_loadstring (lua, loop);
+    const auto chunk = luaL_ref (lua, LUA_REGISTRYINDEX);
+
+    for (auto _ : state)
+    {
+        const ZarvoLuaStackGuard guard (lua);
+        lua_rawgeti (lua, LUA_REGISTRYINDEX, chunk);
+
+        if (lua_pcall (lua, 0, 1, 0) != 0 || lua_tointeger (lua, -1) != 3000)
+        {
+            state.SkipWithError ("the loop failed");
+            break;
+        }
+    }
+
+    state.SetItemsProcessed (state.iterations() * 1000);
+    luaL_unref (lua, LUA_REGISTRYINDEX, chunk);
+}
+
+void boundMemberGetByte (benchmark::State& state)      { runByteLoop (state, boundLoop); }
+void handWrittenGetByte (benchmark::State& state)      { runByteLoop (state, handWrittenLoop); }
 } // namespace
 
 BENCHMARK (callMethodWithModulatorAndInt);
 BENCHMARK (bareLuaPcall);
+BENCHMARK (boundMemberGetByte);
+BENCHMARK (handWrittenGetByte);

@@ -210,8 +210,11 @@ luabind::scope stringClass()
         .def ("quoted", &String::quoted)
         .def ("paddedLeft", &String::paddedLeft)
         .def ("paddedRight", &String::paddedRight)
-        .def ("repeatedString", &repeatedString)
-        .def ("toUTF8", &toUTF8);
+        .def ("toUTF8", &toUTF8)
+        .scope
+        [
+            def ("repeatedString", &repeatedString)
+        ];
 }
 } // namespace
 

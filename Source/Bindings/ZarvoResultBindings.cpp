@@ -18,7 +18,10 @@ void ZarvoResultBindings::wrapForLua (lua_State* state)
             .def ("wasOk", &Result::wasOk)
             .def ("failed", &Result::failed)
             .def ("getErrorMessage", &Result::getErrorMessage)
-            .def ("fail", &fail)
-            .def ("ok", &ok)
+            .scope
+            [
+                def ("fail", &fail),
+                def ("ok", &ok)
+            ]
     ];
 }

@@ -16,7 +16,7 @@
     Identifier: from Lua a string (the empty string gives the null identifier) or a bound
                 Identifier object; to Lua a string.
     var:        from Lua a number (floating), a string, a boolean or a bound var object, any
-                other value the empty var; to Lua a text as a string, an int, int64 or double as
+                other value the empty var (booleans and other values match with worse scores); to Lua a text as a string, an int, int64 or double as
                 a number, a bool as a boolean, anything else nil.
 */
 namespace ZarvoLuaConversion
@@ -199,9 +199,28 @@ template <> struct default_converter<const juce::Identifier&> : default_converte
 template <>
 struct default_converter<juce::var> : native_converter_base<juce::var>
 {
-    static int compute_score (lua_State*, int)
+    // Plain values and var objects match at once; a boolean only where nothing matches better (so
+    // var (true) still takes the bool overload), and an object of another class after any overload
+    // that takes its own class (luabind scores a constant reference to a class object 10).
+    static int compute_score (lua_State* state, int index)
     {
-        return 0;
+        switch (lua_type (state, index))
+        {
+            case LUA_TNUMBER:
+            case LUA_TSTRING:
+            case LUA_TNIL:
+            case LUA_TNONE:
+                return 0;
+
+            case LUA_TUSERDATA:
+                return ZarvoLuaConversion::boundObject<juce::var> (state, index) != nullptr ? 0 : 20;
+
+            case LUA_TBOOLEAN:
+                return 1;
+
+            default:
+                return 20;
+        }
     }
 
     juce::var from (lua_State* state, int index)

@@ -2,7 +2,6 @@
 
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLuabind.h"
-#include "Support/FrameworkLuaStandIns.h"
 #include "Support/LogCapture.h"
 #include "Support/ZarvoLuaTestDoubles.h"
 
@@ -13,11 +12,6 @@ namespace
 class ZarvoMidiMessageLuaTest : public ::testing::Test
 {
 protected:
-    ZarvoMidiMessageLuaTest()
-    {
-        ZarvoTest::registerFrameworkStandIns (panel.getLuaState());
-    }
-
     /** Runs a chunk that returns one value and gives that value as text (or the error text). */
     juce::String evaluate (const juce::String& expression)  { return panel.evaluate (expression); }
 

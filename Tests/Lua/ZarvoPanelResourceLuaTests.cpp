@@ -111,7 +111,6 @@ TEST_F (ZarvoPanelResourceLuaTest, EachResourceReadsThroughTheMethodsOfItsType)
         { "knob'):getType()", "0" },
         { "knob'):getTypeDescription()", "Image" },
         { "knob'):asImage():getHeight()", "3" },
-        { "knob'):asData():getSize()", "0" },
         { "beep'):getType()", "1" },
         { "beep'):asAudioFormat().lengthInSamples", "100" },
         { "notes'):getTypeDescription()", "Text" },
@@ -123,11 +122,15 @@ TEST_F (ZarvoPanelResourceLuaTest, EachResourceReadsThroughTheMethodsOfItsType)
         { "lcd'):getTypeDescription()", "Font" },
         { "lcd'):asFont():getTypefaceName()", resources.getResourceAsFont ("lcd").getTypefaceName() },
         { "table'):getType()", "5" },
-        { "table'):asData():toString()", "raw bytes" },
     };
 
     for (const auto& c : cases)
         EXPECT_EQ (evaluate ("resources:getResource ('" + c.expression), c.expected) << c.expression;
+
+    // The data comes as the framework's block, which the MemoryBlock constructor makes a full one.
+    EXPECT_EQ (evaluate ("class_info (resources:getResource ('table'):asData()).name"), "JMemoryBlock");
+    EXPECT_EQ (evaluate ("MemoryBlock (resources:getResource ('knob'):asData()):getSize()"), "0");
+    EXPECT_EQ (evaluate ("MemoryBlock (resources:getResource ('table'):asData()):toString()"), "raw bytes");
 
     for (auto* resource : resources.getResources())
     {

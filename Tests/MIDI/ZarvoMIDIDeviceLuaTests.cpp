@@ -2,7 +2,6 @@
 
 #include "Foundation/ZarvoLuabind.h"
 #include "MIDI/ZarvoLoopbackMidiPortProvider.h"
-#include "Support/FrameworkLuaStandIns.h"
 #include "Support/LogCapture.h"
 #include "Support/RecordingMidiListener.h"
 #include "Support/ZarvoLuaTestDoubles.h"
@@ -20,7 +19,6 @@ protected:
         ports->addPort ("Alpha");
         ports->addPort ("Beta");
         manager = std::make_unique<ZarvoMIDIDeviceManager> (owner, ports);
-        ZarvoTest::registerFrameworkStandIns (panel.getLuaState());
         luabind::globals (panel.getLuaState())["devices"] = manager.get();
     }
 
@@ -75,7 +73,7 @@ TEST_F (ZarvoMIDIDeviceLuaTest, ScriptsListTheDevices)
         { "devices:getDeviceName (1, ZarvoMIDIDeviceManager.inputDevice)", "Beta" },
         { "devices:getDeviceName (2, ZarvoMIDIDeviceManager.inputDevice)", "-- None" },
         { "devices:getDeviceName (0, ZarvoMIDIDeviceManager.oscInputDevice)", "-- None" },
-        { "devices:getManagedDevices (ZarvoMIDIDeviceManager.outputDevice):joinIntoString (',')", "Alpha,Beta" },
+        { "devices:getManagedDevices (ZarvoMIDIDeviceManager.outputDevice):joinIntoString (',', 0, -1)", "Alpha,Beta" },
         { "devices:getManagedDevices (ZarvoMIDIDeviceManager.hostInputDevice):size()", "0" },
         { "devices:getDeviceByIndex (1, ZarvoMIDIDeviceManager.outputDevice):getName()", "Beta" },
         { "devices:getDeviceByIndex (0, ZarvoMIDIDeviceManager.outputDevice):getType()", "false" },
@@ -92,7 +90,7 @@ TEST_F (ZarvoMIDIDeviceLuaTest, ScriptsListTheDevices)
 
     ports->addPort ("Gamma");
     ASSERT_TRUE (run ("devices:refreshDevices()"));
-    EXPECT_EQ (evaluate ("devices:getManagedDevices (ZarvoMIDIDeviceManager.inputDevice):joinIntoString (',')"), "Alpha,Beta,Gamma");
+    EXPECT_EQ (evaluate ("devices:getManagedDevices (ZarvoMIDIDeviceManager.inputDevice):joinIntoString (',', 0, -1)"), "Alpha,Beta,Gamma");
 }
 
 TEST_F (ZarvoMIDIDeviceLuaTest, ScriptSendsAMessageThatArrivesOnTheLoopbackInput)

@@ -1,6 +1,5 @@
 #include "Model/ZarvoPanelFile.h"
 #include "Model/ZarvoPanelFileOperations.h"
-#include "Support/FrameworkLuaStandIns.h"
 #include "Support/HeadlessManager.h"
 #include "Support/MessageLoop.h"
 #include "Support/PanelLuaGlobals.h"
@@ -600,12 +599,11 @@ protected:
     ZarvoPanel& addPanel (const juce::String& uid = "synth1")
     {
         auto tree = PanelTreeBuilder ("Synth").property (Ids::panelUID, uid)
-                        .method ("saved", "function saved (kind)\n  savedKind = kind\nend\n")
+                        .method ("saved", "function saved (kind, file)\n  savedKind = kind\n  savedName = file:getFileName()\nend\n")
                         .property (Ids::luaPanelSaved, "saved")
                         .property (Ids::panelLastSaveDir, folder.getFolder().getFullPathName())
                         .ccModulator ("cutoff", 74, 12).tree;
         auto* panel = manager->addPanel (tree, true);
-        registerFrameworkStandIns (panel->getLuaManager()->getLuaState());
         panel->getFileOperations().setDialogs (dialogs.make());
         return *panel;
     }
@@ -710,6 +708,7 @@ TEST_F (ZarvoPanelExportCommandTest, TheResourceExportCarriesTheResourcesTheLice
         EXPECT_EQ (picture.getPixelAt (200, 200).getAlpha(), 0);
 
         EXPECT_EQ (luaGlobal (panel, "savedKind"), juce::String (PanelFileExport));
+        EXPECT_EQ (luaGlobal (panel, "savedName"), "export.bpanelz") << "the method gets the written file";
         EXPECT_TRUE (panel.getObjectTree().isEquivalentTo (before)) << "the live panel is not changed:\n"
                                                                      << before.toXmlString() << "\n" << panel.getObjectTree().toXmlString();
         EXPECT_FALSE (panel.getUndoManager()->canUndo());

@@ -265,13 +265,7 @@ TEST (ZarvoPanelMidiInput, SnapshotAfterLoadIsSpacedByItsDelayBetweenThePreAndPo
     builder.tree.getChildWithProperty (Ids::name, "Excluded").setProperty (Ids::modulatorExcludeFromSnapshot, true, nullptr);
     builder.addModulator ("Title", Ids::uiLabel);
 
-    // The buffer class must exist before the restore starts the snapshot, so the panel is made by hand.
     ZarvoPanel panel (*manager, "Snapshot");
-    luabind::module (panel.getLuaManager()->getLuaState())
-    [
-        luabind::class_<juce::MidiBuffer> ("MidiBuffer")
-            .def ("getNumEvents", &juce::MidiBuffer::getNumEvents)
-    ];
     ASSERT_TRUE (panel.restoreState (builder.tree).wasOk());
 
     ASSERT_TRUE (runMessageLoopUntil ([&] { return luaGlobal (panel, "calls") == "prepost"; }, 3000)) << luaGlobal (panel, "calls");

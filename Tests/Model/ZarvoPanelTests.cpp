@@ -223,7 +223,7 @@ TEST (ZarvoPanel, RestoreAndStartRunTheCallbacksInTheirFixedOrder)
         builder.method (name, tracingMethod (name));
 
     builder.method ("restoreState", "function restoreState (data) trace = (trace or '') .. 'restoreState ' .. data:getProperty ('note') .. ';' end")
-        .method ("saveState", "function saveState (data) data:setProperty ('note', 'kept'); trace = (trace or '') .. 'saveState;' end")
+        .method ("saveState", "function saveState (data) data:setProperty ('note', 'kept', nil); trace = (trace or '') .. 'saveState;' end")
         .property (Ids::luaPanelBeforeLoad, "beforeLoad")
         .property (Ids::luaPanelResourcesLoaded, "resourcesLoaded")
         .property (Ids::luaPanelRestoreState, "restoreState")

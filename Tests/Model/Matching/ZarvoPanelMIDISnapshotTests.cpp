@@ -16,12 +16,6 @@ class ZarvoPanelMIDISnapshotTest : public ::testing::Test
 protected:
     ZarvoPanelMIDISnapshotTest()
     {
-        luabind::module (panel.lua->getLuaState())
-        [
-            luabind::class_<juce::MidiBuffer> ("MidiBuffer")
-                .def ("getNumEvents", &juce::MidiBuffer::getNumEvents)
-        ];
-
         addMethod ("snapshotPre", "function snapshotPre(buffer) pre = buffer:getNumEvents(); calls = calls .. 'pre' end");
         addMethod ("snapshotPost", "function snapshotPost(buffer) post = buffer:getNumEvents(); calls = calls .. 'post' end");
         runLua ("calls = ''");

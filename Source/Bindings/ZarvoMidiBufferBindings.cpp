@@ -1,0 +1,56 @@
+#include "Bindings/ZarvoMidiBufferBindings.h"
+#include "Foundation/ZarvoLuaConverters.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <luabind/dependency_policy.hpp>
+
+#include <limits>
+#include <stdexcept>
+
+namespace MidiBufferMembers
+{
+using juce::MidiBuffer;
+
+void clearAll (MidiBuffer& buffer)                                 { buffer.clear(); }
+void clearRange (MidiBuffer& buffer, int start, int numSamples)    { buffer.clear (start, numSamples); }
+void addEvent (MidiBuffer& buffer, const juce::MidiMessage& message, int samplePosition)  { buffer.addEvent (message, samplePosition); }
+
+void ensureSize (MidiBuffer& buffer, double numBytes)
+{
+    if (! (numBytes >= 0 && numBytes <= (double) std::numeric_limits<int>::max()))
+        throw std::out_of_range ("MidiBuffer:ensureSize: the size must be from 0 to 2147483647 bytes");
+
+    buffer.ensureSize ((size_t) numBytes);
+}
+} // namespace MidiBufferMembers
+
+void ZarvoMidiBufferBindings::wrapForLua (lua_State* state)
+{
+    using namespace luabind;
+    using juce::MidiBuffer;
+    using juce::MidiMessage;
+    using Iterator = MidiBuffer::Iterator;
+
+    module (state)
+    [
+        class_<MidiBuffer> ("MidiBuffer")
+            .def (constructor<>())
+            .def (constructor<const MidiMessage&>())
+            .def (constructor<const MidiBuffer&>())
+            .def ("clear", &MidiBufferMembers::clearAll)
+            .def ("clear", &MidiBufferMembers::clearRange)
+            .def ("isEmpty", &MidiBuffer::isEmpty)
+            .def ("getNumEvents", &MidiBuffer::getNumEvents)
+            .def ("addEvent", &MidiBufferMembers::addEvent)
+            .def ("addEvents", &MidiBuffer::addEvents)
+            .def ("getFirstEventTime", &MidiBuffer::getFirstEventTime)
+            .def ("getLastEventTime", &MidiBuffer::getLastEventTime)
+            .def ("swapWith", &MidiBuffer::swapWith)
+            .def ("ensureSize", &MidiBufferMembers::ensureSize),
+
+        class_<Iterator> ("MidiBufferIterator")
+            .def (constructor<const MidiBuffer&>(), dependency (_1, _2))
+            .def ("setNextSamplePosition", &Iterator::setNextSamplePosition)
+            .def ("getNextEvent", static_cast<bool (Iterator::*) (MidiMessage&, int&)> (&Iterator::getNextEvent))
+    ];
+}
