@@ -88,7 +88,7 @@ TEST_F (ProcessorFixture, IdentityAndProgramsOfAMultiPanelInstance)
     EXPECT_EQ (juce::String ("Zarvo|Morvane"), processor.getName());
     EXPECT_TRUE (processor.acceptsMidi());
     EXPECT_TRUE (processor.producesMidi());
-    EXPECT_FALSE (processor.hasEditor());
+    EXPECT_TRUE (processor.hasEditor());
     EXPECT_FALSE (processor.useWrapper());
 
     const std::vector<std::pair<int, const char*>> inputNames {

@@ -5,6 +5,7 @@
 #include "Hosting/HostingTestPanels.h"
 #include "Hosting/ZarvoProcessor.h"
 #include "Hosting/ZarvoStateChunk.h"
+#include "Support/GuiDisplay.h"
 #include "Support/MessageLoop.h"
 #include "Support/PluginTestHosting.h"
 #include "Support/ScopedTemporaryFolder.h"
@@ -223,7 +224,7 @@ TEST_P (TalvorJuceHost, LoadsWithItsIdentityAndEmptyParameters)
     EXPECT_TRUE (description.isInstrument);
     EXPECT_TRUE (talvor->acceptsMidi());
     EXPECT_TRUE (talvor->producesMidi());
-    EXPECT_FALSE (talvor->hasEditor());
+    EXPECT_TRUE (talvor->hasEditor());
 
     // JUCE's VST2 host reads a VST2 version number its own way; the raw host checks the code.
     if (GetParam().isVst3)
@@ -298,6 +299,30 @@ TEST_P (TalvorJuceHost, StoresTheExactChunkAndRestoresItIntoASecondInstance)
     EXPECT_EQ (restoredState (restored), getChunk (*second));
     EXPECT_EQ (juce::String ("Drive"), second->getParameters()[2]->getName (64));
     EXPECT_EQ (hostBlock, ZarvoTest::processBlock (*second, hostBlock));
+}
+
+TEST_P (TalvorJuceHost, EditorOpensAndClosesRepeatedly)
+{
+    ASSERT_TRUE (ZarvoTest::ensureGuiDisplay());
+    auto talvor = load();
+    ASSERT_NE (nullptr, talvor);
+
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE (round);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (talvor->createEditorIfNeeded());
+        ASSERT_NE (nullptr, editor);
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+        ZarvoTest::runMessageLoopFor (50);
+        EXPECT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (800, 600));
+        editor.reset();
+        ZarvoTest::runMessageLoopFor (20);
+    }
+
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+    talvor->processBlock (audio, midi);
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, TalvorJuceHost, ::testing::Values (
