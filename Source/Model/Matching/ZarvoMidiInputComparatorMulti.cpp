@@ -16,6 +16,13 @@ juce::String boxLine()
 {
     return "\n*" + juce::String::repeatedString (" ", 75) + "*\n";
 }
+
+// The status byte, and for a controller its number: what places a message in a list.
+int keyOf (const juce::MidiMessage& message)
+{
+    const auto* data = message.getRawData();
+    return message.isController() ? (data[0] << 8) | data[1] : data[0] << 8;
+}
 } // namespace
 
 ZarvoMidiInputComparatorMulti::ZarvoMidiInputComparatorMulti (ZarvoMidiInputPanel& ownerPanel, int inputSource,
@@ -34,8 +41,12 @@ void ZarvoMidiInputComparatorMulti::addMatchTarget (ZarvoModulator& modulator)
     const auto* message = modulator.getMidiMessagePtr (source);
 
     for (const auto& item : message->getMidiMessageArray())
+    {
         if (const auto type = midiMessageToType (item.message); juce::isPositiveAndBelow (type, numTypes))
             typeFlags[(size_t) type] = 1;
+
+        listMessageKeys.add (keyOf (item.message));
+    }
 
     patternLengths.add (message->getSize());
     patternMap.add (message->getPatternData(), &modulator);
@@ -48,49 +59,63 @@ bool ZarvoMidiInputComparatorMulti::isCollected (int messageType) const noexcept
 
 void ZarvoMidiInputComparatorMulti::match (const juce::MidiMessage& message)
 {
-    const auto collected = isCollected (midiMessageToType (message));
+    // Other messages of the list's types (a mod wheel, a second knob) are no part of any list,
+    // so they pass by without breaking the list being collected.
+    const auto collected = isCollected (midiMessageToType (message)) && listMessageKeys.contains (keyOf (message));
 
     // With nothing collected, a message that is not collected has no window to extend.
     if (collected || accumulatedMessage.getMidiMessageArray().size() > 0)
         startTimer (collectionTimeoutMs);
 
-    bool matched = false;
+    if (! collected)
+        return;
 
-    if (collected)
+    auto& messages = accumulatedMessage.getMidiMessageArray();
+    messages.add (ZarvoMidiMessageEx (message));
+
+    // The newest messages may complete a list even when older ones began none: each run of the
+    // last messages whose length a list has is tried, the shortest first.
+    int suffixBytes = 0;
+
+    for (int first = messages.size(); --first >= 0;)
     {
-        // Only the bytes of the collected messages are read, so no match pattern is built for them.
-        accumulatedMessage.getMidiMessageArray().add (ZarvoMidiMessageEx (message));
+        suffixBytes += messages.getReference (first).message.getRawDataSize();
 
-        if (patternLengths.contains (accumulatedMessage.getSize()))
+        if (! patternLengths.contains (suffixBytes))
+            continue;
+
+        ZarvoMidiMessage candidate;
+        candidate.getMidiMessageArray().addArray (messages, first);
+
+        if (const auto* entry = findMatch (candidate))
         {
-            if (const auto* entry = findMatch())
+            for (auto* target : entry->data.targets)
             {
-                for (auto* target : entry->data.targets)
-                {
-                    target->getProcessor().setValueFromMIDI (accumulatedMessage, source);
+                target->getProcessor().setValueFromMIDI (candidate, source);
 
-                    // A copy shares its tree with its source and writes its first message into it,
-                    // which would make the collected list a single message for the next target;
-                    // the queue gets a copy of a message with a tree of its own.
-                    ZarvoMidiMessage received;
-                    received.getMidiMessageArray().addArray (accumulatedMessage.getMidiMessageArray());
-                    panel.queueMultiMidiMatch (received);
-                }
-
-                matched = true;
+                // A copy shares its tree with its source and writes its first message into it,
+                // which would make the collected list a single message for the next target;
+                // the queue gets a copy of a message with a tree of its own.
+                ZarvoMidiMessage received;
+                received.getMidiMessageArray().addArray (candidate.getMidiMessageArray());
+                panel.queueMultiMidiMatch (received);
             }
+
+            accumulatedMessage.clear();
+            return;
         }
     }
 
+    // Only the newest messages can still begin a list: the oldest go once a list's length is reached.
     const auto longest = patternLengths.isEmpty() ? 0 : patternLengths.getLast();
 
-    if (accumulatedMessage.getMidiMessageArray().size() > 0 && (matched || accumulatedMessage.getSize() >= longest))
-        accumulatedMessage.clear();
+    while (messages.size() > 0 && accumulatedMessage.getSize() >= longest)
+        messages.remove (0);
 }
 
-const ZarvoPatternMap::Entry* ZarvoMidiInputComparatorMulti::findMatch()
+const ZarvoPatternMap::Entry* ZarvoMidiInputComparatorMulti::findMatch (const ZarvoMidiMessage& candidate)
 {
-    const auto data = accumulatedMessage.getData();
+    const auto data = candidate.getData();
     return patternMap.findFirstMatch (data.getData(), data.getSize(), patternCache);
 }
 
@@ -118,6 +143,7 @@ void ZarvoMidiInputComparatorMulti::clear()
     patternMap.clear();
     accumulatedMessage.clear();
     patternLengths.clear();
+    listMessageKeys.clear();
 }
 
 juce::String ZarvoMidiInputComparatorMulti::dumpTables() const

@@ -42,13 +42,14 @@ private:
 
     void timerCallback() override;
     bool isCollected (int messageType) const noexcept;
-    const ZarvoPatternMap::Entry* findMatch();
+    const ZarvoPatternMap::Entry* findMatch (const ZarvoMidiMessage& candidate);
 
     ZarvoMidiInputPanel& panel;
     ZarvoPatternMap patternMap;
     ZarvoMidiMessage accumulatedMessage;
     std::array<int, numTypes> typeFlags {};
     juce::SortedSet<int> patternLengths;
+    juce::SortedSet<int> listMessageKeys; // keyOf each message of a filed list
     ZarvoPatternMap::HitCache patternCache;
     const int source;
     juce::ReadWriteLock& lock;

@@ -167,14 +167,14 @@ TEST_F (ZarvoMidiInputComparatorTest, ListsMatchWhenTheirMessagesArriveTogether)
     EXPECT_EQ ((Values { { "nrpn", 134 } }), changesOf (cc (38, 6))) << "nothing was left collected";
 }
 
-TEST_F (ZarvoMidiInputComparatorTest, CollectedMessagesAreDroppedAtTheLongestListOr200MsAfterTheLast)
+TEST_F (ZarvoMidiInputComparatorTest, CollectedMessagesAreDroppedBeyondTheLongestListOr200MsAfterTheLast)
 {
     panel.addList ("pair", "CC,ByteValue,MSB7bitValue,20,-1:CC,ByteValue,LSB7bitValue,21,-1", 0);
     comparator.rebuild();
 
     comparator.match (cc (20, 1));
     comparator.match (cc (20, 1));
-    EXPECT_TRUE (changesOf (cc (21, 2)).empty()) << "the first two filled the longest list and were dropped";
+    EXPECT_EQ ((Values { { "pair", 131 } }), changesOf (cc (21, 3))) << "the first message filled no list and was dropped";
 
     comparator.match (cc (20, 1));
     ZarvoTest::runMessageLoopFor (350);

@@ -241,6 +241,55 @@ TEST_F (ZarvoPanelMIDIInputThreadTest, SysExWithWildcardsAndAnNrpnListArriveOver
     EXPECT_EQ (juce::StringArray ("b0 63 02 b0 62 2c b0 06 01 b0 26 05"), panel.getMultiMatches());
 }
 
+TEST_F (ZarvoPanelMIDIInputThreadTest, AListBesideOtherControllersOfItsChannelSetsOnlyTheSentValue)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<juce::MidiMessage> messages;
+        int value;
+    };
+
+    const auto nrpnOf = [] (int value) { return std::vector<juce::MidiMessage> { cc (99, 2), cc (98, 44), cc (6, value >> 7), cc (38, value & 0x7f) }; };
+    const auto join = [] (std::initializer_list<std::vector<juce::MidiMessage>> parts)
+    {
+        std::vector<juce::MidiMessage> all;
+
+        for (auto& part : parts)
+            all.insert (all.end(), part.begin(), part.end());
+
+        return all;
+    };
+
+    const Case cases[] = {
+        { "alone", nrpnOf (133), 133 },
+        { "right after a mod wheel", join ({ { cc (1, 64) }, nrpnOf (133) }), 133 },
+        { "right after two knobs", join ({ { cc (74, 10), cc (71, 20) }, nrpnOf (134) }), 134 },
+        { "a mod wheel in the middle", { cc (99, 2), cc (98, 44), cc (1, 64), cc (6, 1), cc (38, 7) }, 135 },
+        { "a knob between every message", { cc (74, 1), cc (99, 2), cc (74, 2), cc (98, 44), cc (74, 3), cc (6, 1),
+                                             cc (74, 4), cc (38, 8) }, 136 },
+        { "after a stray data entry", join ({ { cc (6, 9) }, nrpnOf (137) }), 137 },
+        { "after a list cut off", join ({ { cc (99, 2), cc (98, 44), cc (6, 1) }, nrpnOf (138) }), 138 },
+        { "a list that is never completed", { cc (99, 2), cc (98, 44), cc (1, 64), cc (6, 1) }, 0 },
+    };
+
+    auto& nrpn = panel.addList ("nrpn", MidiInputTestPanel::nrpnList(), 300);
+    nrpn.setProperty (Ids::modulatorMax, 16383, false);
+    makeThreads();
+
+    for (const auto& c : cases)
+    {
+        nrpn.getProcessor().setValue ({ 0, ZarvoModulatorValue::changedByGUI }, false, true);
+        for (const auto& message : c.messages)
+            send (message);
+
+        // Past the delivery and the collection window, so no case leaves messages to the next.
+        juce::Thread::sleep (400);
+
+        EXPECT_EQ (c.value, nrpn.getModulatorValue()) << c.what;
+    }
+}
+
 TEST_F (ZarvoPanelMIDIInputThreadTest, BadBytesOnTheWireLeaveTheWellFormedMessagesCorrect)
 {
     auto& volume = panel.addSingle ("volume", CC, 7);
