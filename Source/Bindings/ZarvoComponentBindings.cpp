@@ -2,10 +2,13 @@
 
 #include "Bindings/ZarvoGraphicsBindings.h"
 #include "Bindings/ZarvoGuiEventBindings.h"
+#include "Bindings/ZarvoPanelBindings.h"
 #include "Components/Base/ZarvoComponent.h"
 #include "Components/Widgets/DragAndDropSourceDetails.h"
 #include "Components/Widgets/ZarvoCustomComponent.h"
+#include "Components/Widgets/ZarvoButton.h"
 #include "Components/Widgets/ZarvoSlider.h"
+#include "Components/Widgets/ZarvoToggleButton.h"
 #include "Foundation/ZarvoLuaConverters.h"
 #include "Lua/ZarvoLuaObject.h"
 #include "Model/Modulator/ZarvoModulator.h"
@@ -65,6 +68,17 @@ void ZarvoComponentBindings::wrapForLua (lua_State* state)
         class_<ZarvoSlider, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoSlider")
             .def ("getOwnedSlider", &ZarvoSlider::getOwnedSlider),
 
+        class_<ZarvoButton, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoButton")
+            .def ("isToggleButton", &ZarvoButton::isToggleButton)
+            .def ("getToggleState", &ZarvoButton::getToggleState)
+            .def ("setToggleState", &ZarvoButton::setToggleState)
+            .def ("getValueMap", &ZarvoButton::getValueMap),
+
+        class_<ZarvoToggleButton, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoToggleButton")
+            .def ("getToggleState", &ZarvoToggleButton::getToggleState)
+            .def ("setToggleState", &ZarvoToggleButton::setToggleState)
+            .def ("getValueMap", &ZarvoToggleButton::getValueMap),
+
         class_<ZarvoCustomComponent, ZarvoComponent> ("ZarvoCustomComponent"),
 
         class_<DragAndDropSourceDetails> ("DragAndDropSourceDetails")
@@ -75,4 +89,6 @@ void ZarvoComponentBindings::wrapForLua (lua_State* state)
             .def ("getLocalPositionX", &DragAndDropSourceDetails::getLocalPositionX)
             .def ("getLocalPositionY", &DragAndDropSourceDetails::getLocalPositionY)
     ];
+
+    ZarvoPanelBindings::wrapForLua (state);
 }

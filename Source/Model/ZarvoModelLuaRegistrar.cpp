@@ -4,12 +4,15 @@
 #include "MIDI/ZarvoMidiMessage.h"
 #include "Model/Modulator/ZarvoModulator.h"
 #include "Model/Modulator/ZarvoValueMap.h"
+#include "Model/ZarvoPanel.h"
+#include "Model/ZarvoPanelLuaInterface.h"
 #include "Model/ZarvoPanelResourceManager.h"
 
 void ZarvoModelLuaRegistrar::registerClasses (lua_State* state)
 {
     ZarvoValueMap::wrapForLua (state);
     ZarvoModulator::wrapForLua (state);
+    ZarvoPanelLuaInterface::wrapForLua (state);
     ZarvoMidiMessage::wrapForLua (state);
     ZarvoMIDIDevice::wrapForLua (state);
     ZarvoMIDIDeviceManager::wrapForLua (state);
@@ -20,4 +23,10 @@ void ZarvoModelLuaRegistrar::registerClasses (lua_State* state)
 void ZarvoModelLuaRegistrar::setPanelGlobals (lua_State* state, ZarvoPanelResourceManager& resources)
 {
     luabind::globals (state)["resources"] = &resources;
+}
+
+void ZarvoModelLuaRegistrar::setPanelGlobals (lua_State* state, ZarvoPanel& panel)
+{
+    setPanelGlobals (state, panel.getResourceManager());
+    ZarvoPanelLuaInterface::setPanelGlobal (state, panel);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 struct lua_State;
+class ZarvoPanel;
 class ZarvoPanelResourceManager;
 
 /** The registration of the model's and MIDI's classes in a panel's Lua state, and the globals
@@ -9,12 +10,15 @@ class ZarvoPanelResourceManager;
 class ZarvoModelLuaRegistrar final
 {
 public:
-    /** Registers the value map, modulator, MIDI message, MIDI device and device manager, and the
-        panel resource classes. */
+    /** Registers the value map, modulator, panel, MIDI message, MIDI device and device manager,
+        and the panel resource classes. */
     static void registerClasses (lua_State* state);
 
-    /** Sets the globals of a panel's state that name the panel's objects: "resources". */
+    /** Sets the global "resources" of a state to the resources. */
     static void setPanelGlobals (lua_State* state, ZarvoPanelResourceManager& resources);
+
+    /** Sets the globals of a panel's state that name the panel's objects: "resources" and "panel". */
+    static void setPanelGlobals (lua_State* state, ZarvoPanel& panel);
 
 private:
     ZarvoModelLuaRegistrar() = delete;

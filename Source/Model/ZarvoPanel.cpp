@@ -57,7 +57,7 @@ ZarvoPanel::ZarvoPanel (ZarvoManager& ownerManager, const juce::String& name)
     luaManager = std::make_unique<ZarvoLuaManager> (*this);
 
     if (auto* state = luaManager->getLuaState())
-        ZarvoModelLuaRegistrar::setPanelGlobals (state, resources);
+        ZarvoModelLuaRegistrar::setPanelGlobals (state, *this);
 
     createMultiTimer();
 
@@ -530,6 +530,36 @@ void ZarvoPanel::setComponentInRadioGroup (ZarvoModulatorComponent& component, i
         radioGroupComponents.addIfNotAlreadyThere (&component);
     else
         radioGroupComponents.removeFirstMatchingValue (&component);
+}
+
+bool ZarvoPanel::radioGroupChanged (ZarvoModulatorComponent& component, bool isOn)
+{
+    const auto group = (int) component.getProperty (Ids::componentRadioGroupId);
+
+    if (! component.isToggleButton() || group <= 0)
+        return true;
+
+    if (! isOn)
+    {
+        component.setToggleState (true, false);
+        return true;
+    }
+
+    for (auto* modulator : modulators)
+    {
+        auto* other = modulator != nullptr ? modulator->getComponent() : nullptr;
+
+        if (other == nullptr || other == &component || (int) other->getProperty (Ids::componentRadioGroupId) != group
+            || ! other->getToggleState())
+            continue;
+
+        other->setToggleState (false, false);
+
+        // The value follows the switch, so a program or snapshot taken now finds the member off.
+        modulator->getProcessor().setValue ({ 0, ZarvoModulatorValue::changedByGUI }, false, true);
+    }
+
+    return true;
 }
 
 void ZarvoPanel::inputMatchingChanged (bool modulatorRemoved)
@@ -1152,9 +1182,10 @@ ZarvoMIDIDeviceManager* ZarvoPanel::getMidiDeviceManager()
     return &owner.getMIDIDeviceManager();
 }
 
-bool ZarvoPanel::getComponentToggleState (ZarvoModulator&) const
+bool ZarvoPanel::getComponentToggleState (ZarvoModulator& modulator) const
 {
-    return false;
+    auto* component = modulator.getComponent();
+    return component != nullptr && component->getToggleState();
 }
 
 void ZarvoPanel::queueMidiInput (const juce::MidiBuffer& buffer, int)

@@ -235,6 +235,11 @@ public:
     /** Adds a component to the panel's radio-group list for a non-zero id, removes it for 0. */
     void setComponentInRadioGroup (ZarvoModulatorComponent& component, int radioGroupId);
 
+    /** Keeps a radio group to one member on: when a toggling member of a group above 0 goes on,
+        every other member that is on goes off (its modulator takes 0 without sending MIDI); when it
+        goes off, it is switched back on. Always returns true. Message thread. */
+    bool radioGroupChanged (ZarvoModulatorComponent& component, bool isOn);
+
     /** Rebuilds the panel from a saved tree: Lua methods, properties, modulators, window and script
         state; then starts it in the multi-panel mode. */
     juce::Result restoreState (const juce::ValueTree& savedTree);

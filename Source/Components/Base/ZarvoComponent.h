@@ -60,13 +60,13 @@ public:
     virtual int getRadioGroupId() const;
 
     /** Returns the widget's on/off state; false for the base. */
-    virtual bool getToggleState() const;
+    bool getToggleState() const override;
 
     /** Sets the widget's on/off state; nothing for the base. */
-    virtual void setToggleState (bool shouldBeOn, bool sendChangeMessage);
+    void setToggleState (bool shouldBeOn, bool sendChangeMessage) override;
 
     /** True for widgets that toggle; false for the base. */
-    virtual bool isToggleButton() const;
+    bool isToggleButton() const override;
 
     /** Returns the text of a value with `componentValueDecimalPlaces` decimals (the plain number
         when that is below 1). */

@@ -608,6 +608,19 @@ void ZarvoModulator::propertyChanged (const juce::Identifier& property, const ju
     }
 }
 
+namespace
+{
+void setValueForced (ZarvoModulator& m, int value, bool force)                     { m.setValueFromLua (value, force, false); }
+void setValueMappedForced (ZarvoModulator& m, int value, bool force)               { m.setValueMappedFromLua (value, force, false); }
+int getMaxMapped (ZarvoModulator& m)                                                { return m.getProcessor().getValueMap().getMappedMax(); }
+int getMinMapped (ZarvoModulator& m)                                                { return m.getProcessor().getValueMap().getMappedMin(); }
+ZarvoMidiMessage* getMainMidiMessage (const ZarvoModulator& m)                      { return m.getMidiMessage (ZarvoMIDIDeviceType::outputDevice); }
+ZarvoMidiMessage* getMidiMessageForDevice (const ZarvoModulator& m, int deviceType) { return m.getMidiMessage (deviceType); }
+
+// The vst and midi flags are accepted for old scripts and have no effect.
+void setModulatorValue (ZarvoModulator& m, int value, bool, bool, bool ui)          { m.setValueFromLua (value, true, ! ui); }
+} // namespace
+
 void ZarvoModulator::wrapForLua (lua_State* state)
 {
     using namespace luabind;
@@ -615,25 +628,34 @@ void ZarvoModulator::wrapForLua (lua_State* state)
     module (state)
     [
         class_<ZarvoModulator, ZarvoLuaObject> ("ZarvoModulator")
-            .def ("getName", &ZarvoModulator::getName)
-            .def ("getVstIndex", &ZarvoModulator::getVstIndex)
-            .def ("getModulatorName", &ZarvoModulator::getName)
-            .def ("getModulatorValue", &ZarvoModulator::getModulatorValue)
             .def ("getValue", &ZarvoModulator::getModulatorValue)
-            .def ("getValueNonMapped", &ZarvoModulator::getValueNonMapped)
-            .def ("getValueMapped", &ZarvoModulator::getValueMapped)
-            .def ("getMaxModulatorValue", &ZarvoModulator::getMaxModulatorValue)
-            .def ("getMinModulatorValue", &ZarvoModulator::getMinModulatorValue)
-            .def ("getMaxNonMapped", &ZarvoModulator::getMaxModulatorValue)
-            .def ("getMinNonMapped", &ZarvoModulator::getMinModulatorValue)
-            .def ("getRestoreState", &ZarvoModulator::getRestoreState)
-            .def ("setRestoreState", &ZarvoModulator::setRestoreState)
-            .def ("isStatic", &ZarvoModulator::isStatic)
-            .def ("getMidiMessage", &ZarvoModulator::getMidiMessagePtr)
-            .def ("getComponentText", &ZarvoModulator::getComponentText)
-            .def ("getVstParameterName", &ZarvoModulator::getVstParameterName)
+            .def ("setValue", &setValueForced)
             .def ("setValue", &ZarvoModulator::setValueFromLua)
             .def ("setValueMapped", &ZarvoModulator::setValueMappedFromLua)
+            .def ("setValueMapped", &setValueMappedForced)
+            .def ("setValueNonMapped", &ZarvoModulator::setValueFromLua)
+            .def ("getVstIndex", &ZarvoModulator::getVstIndex)
+            .def ("getMaxModulatorValue", &ZarvoModulator::getMaxModulatorValue)
+            .def ("getMaxMapped", &getMaxMapped)
+            .def ("getMaxNonMapped", &ZarvoModulator::getMaxModulatorValue)
+            .def ("getMinMapped", &getMinMapped)
+            .def ("getMinNonMapped", &ZarvoModulator::getMinModulatorValue)
+            .def ("getMinModulatorValue", &ZarvoModulator::getMinModulatorValue)
+            .def ("getRestoreState", &ZarvoModulator::getRestoreState)
+            .def ("isRestoring", &ZarvoModulator::getRestoreState)
+            .def ("setRestoreState", &ZarvoModulator::setRestoreState)
+            .def ("getMidiMessage", &getMainMidiMessage)
+            .def ("getMidiMessage", &getMidiMessageForDevice)
+            .def ("getName", &ZarvoModulator::getName)
+            .def ("getLuaName", &ZarvoModulator::getName)
+            .def ("getModulatorName", &ZarvoModulator::getName)
+            .def ("getValueMapped", &ZarvoModulator::getValueMapped)
+            .def ("getValueNonMapped", &ZarvoModulator::getValueNonMapped)
+            .def ("getModulatorValue", &ZarvoModulator::getModulatorValue)
+            .def ("setModulatorValue", &setModulatorValue)
+            .def ("isStatic", &ZarvoModulator::isStatic)
+            .def ("getComponentText", &ZarvoModulator::getComponentText)
+            .def ("getVstParameterName", &ZarvoModulator::getVstParameterName)
             .enum_ ("ZarvoModulatorValue")
             [
                 value ("initialValue", ZarvoModulatorValue::initialValue),

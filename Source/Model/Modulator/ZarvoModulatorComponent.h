@@ -28,4 +28,14 @@ public:
 
     /** Tells the control that the panel entered or left edit mode. Message thread. */
     virtual void panelEditModeChanged (bool isInEditMode) = 0;
+
+    /** True for controls that switch on and off; false unless the control toggles. Message thread. */
+    virtual bool isToggleButton() const                             { return false; }
+
+    /** Returns the control's on/off state; false unless the control toggles. Message thread. */
+    virtual bool getToggleState() const                             { return false; }
+
+    /** Switches the control on or off, with the framework's notification when asked; nothing
+        unless the control toggles. Message thread. */
+    virtual void setToggleState (bool, bool)                        {}
 };

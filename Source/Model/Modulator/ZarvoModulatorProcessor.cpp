@@ -132,6 +132,14 @@ void ZarvoModulatorProcessor::setValueMapped (ZarvoValueChange change, bool forc
         index = valueMap.getIndexForValue (change.value);
     }
 
+    // A value the map does not hold names no entry: nothing changes and nothing is sent.
+    if (index < 0)
+    {
+        ZarvoLog::logToGlobal ("ZarvoModulatorProcessor::setValueMapped the value " + juce::String (change.value)
+                                   + " is not in the value map of " + owner.getName() + ", ignored", LogWarn);
+        return;
+    }
+
     setValue ({ index, change.source }, force, mute);
 }
 

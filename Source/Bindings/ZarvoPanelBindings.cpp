@@ -1,0 +1,99 @@
+#include "Bindings/ZarvoPanelBindings.h"
+
+#include "Bindings/LMemoryBlock.h"
+#include "Components/Base/ZarvoComponent.h"
+#include "Components/Widgets/ZarvoButton.h"
+#include "Components/Widgets/ZarvoSlider.h"
+#include "Components/Widgets/ZarvoToggleButton.h"
+#include "Foundation/ZarvoLuaConverters.h"
+#include "Foundation/ZarvoLuabind.h"
+#include "Model/Modulator/ZarvoModulator.h"
+#include "Model/ZarvoManager.h"
+#include "Model/ZarvoPanel.h"
+#include "Model/ZarvoPanelLuaInterface.h"
+
+#include <luabind/make_function.hpp>
+
+#include <limits>
+
+namespace
+{
+ZarvoComponent* componentOf (const ZarvoModulator* modulator)
+{
+    return modulator != nullptr ? dynamic_cast<ZarvoComponent*> (modulator->getComponent()) : nullptr;
+}
+
+ZarvoComponent* getModulatorComponent (const ZarvoModulator& modulator)
+{
+    return componentOf (&modulator);
+}
+
+ZarvoComponent* getComponent (ZarvoPanel& panel, const juce::String& modulatorName)
+{
+    if (auto* component = componentOf (panel.getModulatorByName (modulatorName)))
+        return component;
+
+    return componentOf (panel.getOwner().getInvalidModulator());
+}
+
+template <typename ComponentType>
+ComponentType* getTypedComponent (ZarvoPanel& panel, const juce::String& modulatorName)
+{
+    return dynamic_cast<ComponentType*> (componentOf (panel.getModulatorByName (modulatorName)));
+}
+
+LMemoryBlock getValuesAsData (ZarvoPanel& panel, const juce::String& property, int, int bytesPerValue, bool useMapped)
+{
+    return ZarvoPanelLuaInterface::getModulatorValuesAsData (panel, property, 0, std::numeric_limits<int>::max(), bytesPerValue, useMapped);
+}
+
+LMemoryBlock getValuesAsDataIgnoringTree (ZarvoPanel& panel, const juce::ValueTree&, const juce::String& property, int encoding,
+                                          int bytesPerValue, bool useMapped)
+{
+    return getValuesAsData (panel, property, encoding, bytesPerValue, useMapped);
+}
+
+LMemoryBlock getValuesInRangeAsData (ZarvoPanel& panel, const juce::String& property, int, int firstIndex, int endIndex,
+                                     int bytesPerValue, bool useMapped)
+{
+    return ZarvoPanelLuaInterface::getModulatorValuesAsData (panel, property, firstIndex, endIndex, bytesPerValue, useMapped);
+}
+
+void setValuesFromData (ZarvoPanel& panel, const juce::MemoryBlock& data, const juce::String& property, int, int firstIndex,
+                        int bytesPerValue, bool useMapped)
+{
+    ZarvoPanelLuaInterface::setModulatorValuesFromData (panel, data, property, firstIndex, bytesPerValue, useMapped);
+}
+
+// The classes are registered already; a member is added by assigning it to the class (which
+// only takes assignments: reading a member the class lacks is an error), its overloads gathered
+// in a table first.
+template <typename... Functions>
+void addMember (lua_State* state, const char* className, const char* name, Functions... functions)
+{
+    auto overloads = luabind::newtable (state);
+    (luabind::detail::add_overload (overloads, name, luabind::make_function (state, functions)), ...);
+    luabind::object theClass = luabind::globals (state)[className];
+    theClass[name] = luabind::object (overloads[name]);
+}
+} // namespace
+
+void ZarvoPanelBindings::wrapForLua (lua_State* state)
+{
+    addMember (state, "ZarvoModulator", "getComponent", &getModulatorComponent);
+
+    addMember (state, "ZarvoPanel", "getComponent", &getComponent);
+
+    // The typed getters, in the order of their classes; each name has a short form.
+    for (const auto* name : { "getToggleButtonComponent", "getToggleButton" })
+        addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoToggleButton>);
+
+    for (const auto* name : { "getButtonComponent", "getButton" })
+        addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoButton>);
+
+    for (const auto* name : { "getSliderComponent", "getSlider" })
+        addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoSlider>);
+
+    addMember (state, "ZarvoPanel", "getModulatorValuesAsData", &getValuesAsData, &getValuesAsDataIgnoringTree, &getValuesInRangeAsData);
+    addMember (state, "ZarvoPanel", "setModulatorValuesFromData", &setValuesFromData);
+}
