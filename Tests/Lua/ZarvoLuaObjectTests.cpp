@@ -98,8 +98,8 @@ TEST (ZarvoLuaObject, LuaMembersConvertValuesBothWays)
     )"))) << panel.getLuaManager().getLastError();
 
     const luabind::object results = luabind::globals (state)["results"];
-    EXPECT_EQ (LUA_TNIL, luabind::type (results["flag"]));
-    EXPECT_EQ (LUA_TNIL, luabind::type (results["big"]));
+    EXPECT_TRUE (luabind::object_cast<bool> (results["flag"])) << "booleans are kept";
+    EXPECT_EQ ((double) ((juce::int64) 1 << 40), luabind::object_cast<double> (results["big"])) << "64-bit integers are kept";
     EXPECT_EQ (LUA_TNIL, luabind::type (results["missing"]));
     EXPECT_EQ (3, luabind::object_cast<int> (results["count"]));
     EXPECT_EQ (juce::String ("m"), luabind::object_cast<juce::String> (results["name"]));
