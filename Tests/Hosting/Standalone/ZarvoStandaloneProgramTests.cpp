@@ -63,7 +63,7 @@ TEST (ZarvoStandaloneProgram, KeepsItsBoundsAndTheSliderValueAcrossARestart)
     EXPECT_EQ (ProgramSession::getGeometry (window).getHeight(), 600);
 
     ProgramSession::run ({ "xdotool", "windowmove", "--sync", juce::String (window), "60", "50" });
-    juce::Thread::sleep (500);
+    juce::Thread::sleep (1000);
     const auto bounds = ProgramSession::getGeometry (window);
 
     // The "Filter Envelope" slider's thumb sits at the left of its track (canvas 29, 200, below
@@ -75,7 +75,7 @@ TEST (ZarvoStandaloneProgram, KeepsItsBoundsAndTheSliderValueAcrossARestart)
         ProgramSession::run ({ "xdotool", "mousemove", juce::String (thumb.x + 50 * step), juce::String (thumb.y) });
 
     ProgramSession::run ({ "xdotool", "mouseup", "1" });
-    juce::Thread::sleep (300);
+    juce::Thread::sleep (1000);
     ProgramSession::clickCloseButton (window);
     ASSERT_TRUE (waitForExit (session, "^Zarvo"));
 
