@@ -1,6 +1,7 @@
 #include "Components/Widgets/ZarvoSliderInternal.h"
 
 #include "Components/Base/ZarvoComponent.h"
+#include "Components/Base/ZarvoValueMapWidget.h"
 #include "Foundation/ZarvoIDs.h"
 
 ZarvoSliderInternal::ZarvoSliderInternal (ZarvoComponent& ownerComponent)
@@ -12,6 +13,15 @@ ZarvoSliderInternal::ZarvoSliderInternal (ZarvoComponent& ownerComponent)
 juce::String ZarvoSliderInternal::getTextFromValue (double value)
 {
     return owner.getTextForValue (value);
+}
+
+double ZarvoSliderInternal::getValueFromText (const juce::String& text)
+{
+    if (entries == nullptr)
+        return juce::Slider::getValueFromText (text);
+
+    const auto index = entries->getIndexForText (text);
+    return index >= 0 ? (double) index : getValue();
 }
 
 void ZarvoSliderInternal::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)

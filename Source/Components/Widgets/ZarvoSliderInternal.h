@@ -3,9 +3,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class ZarvoComponent;
+class ZarvoValueMapWidget;
 
 /** The framework slider inside the slider widgets: its text box shows the owner's text for a
-    value, and the wheel moves it by the owner's `uiSliderMouseWheelInterval`.
+    value (and reads entry texts back for the value-map sliders), and the wheel moves it by the
+    owner's `uiSliderMouseWheelInterval`.
 */
 class ZarvoSliderInternal final : public juce::Slider
 {
@@ -16,11 +18,19 @@ public:
     /** Returns the owner's getTextForValue. */
     juce::String getTextFromValue (double value) override;
 
+    /** Reads typed text: with entries set, the index of the entry the text names (the value stays
+        when it names none); else the framework's number parsing. */
+    double getValueFromText (const juce::String& text) override;
+
+    /** Makes typed text name the entries of a value map (the caller keeps it alive); null for numbers. */
+    void setEntries (const ZarvoValueMapWidget* entriesToUse) noexcept   { entries = entriesToUse; }
+
     /** Moves the value one wheel step down for a negative vertical delta, else up (nothing while disabled). */
     void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
 
 private:
     ZarvoComponent& owner;
+    const ZarvoValueMapWidget* entries = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoSliderInternal)
 };

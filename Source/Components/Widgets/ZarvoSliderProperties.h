@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <optional>
+
+class ZarvoComponent;
+
+/** The property handling that the slider widgets share: each hands a change of its component
+    tree to these before its own rows, and they set it on the widget's inner framework slider.
+*/
+class ZarvoSliderProperties final
+{
+public:
+    /** Which of the framework slider colours a widget takes from its properties. */
+    enum class Colours
+    {
+        dialAndTextBox,             // rotary, thumb, track and text box colours, highlight included
+        dialAndTextBoxNoHighlight,  // the same without the text box highlight
+        textBoxOnly                 // text, background, highlight and outline of the text box
+    };
+
+    /** Applies a change of one of the rows every slider widget has (style, text box, velocity
+        mode, spring value and mode, double-click return, popup bubble) or of one of the colours
+        the widget takes; returns false, doing nothing, for any other property. */
+    static bool apply (ZarvoComponent& owner, juce::Slider& slider, const juce::ValueTree& tree,
+                       const juce::Identifier& property, Colours colours);
+
+    /** Sets a range that the framework can hold: a step of 0 spans the whole range, a negative
+        step counts as its positive twin, and a maximum not above the minimum becomes
+        minimum + step × 0.66, so the slider keeps one legal position. */
+    static void setRange (juce::Slider& slider, double minimum, double maximum, double interval);
+
+    /** Shows the text box where the tree's position, width and height put it, editable. */
+    static void applyTextBox (juce::Slider& slider, const juce::ValueTree& tree);
+
+    /** Returns the spring value when spring mode is on, for the release of the mouse. */
+    static std::optional<double> getSpringValue (const juce::ValueTree& tree);
+
+private:
+    ZarvoSliderProperties() = delete;
+};
