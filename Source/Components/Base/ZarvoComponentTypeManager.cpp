@@ -1,9 +1,11 @@
 #include "Components/Base/ZarvoComponentTypeManager.h"
 
+#include "Components/Widgets/ZarvoButton.h"
 #include "Components/Widgets/ZarvoCombo.h"
 #include "Components/Widgets/ZarvoCustomComponent.h"
 #include "Components/Widgets/ZarvoFixedSlider.h"
 #include "Components/Widgets/ZarvoSlider.h"
+#include "Components/Widgets/ZarvoToggleButton.h"
 #include "Foundation/ZarvoIDs.h"
 
 #include <array>
@@ -21,6 +23,12 @@ std::unique_ptr<ZarvoComponent> ZarvoComponentTypeManager::createComponentForTyp
 
     if (typeName == Ids::uiCombo)
         return std::make_unique<ZarvoCombo> (owner);
+
+    if (typeName == Ids::uiButton)
+        return std::make_unique<ZarvoButton> (owner);
+
+    if (typeName == Ids::uiToggleButton)
+        return std::make_unique<ZarvoToggleButton> (owner);
 
     return std::make_unique<ZarvoCustomComponent> (owner);
 }
@@ -46,6 +54,12 @@ juce::Identifier ZarvoComponentTypeManager::getTypeName (const juce::Component* 
 
     if (dynamic_cast<const ZarvoCombo*> (component) != nullptr)
         return Ids::uiCombo;
+
+    if (dynamic_cast<const ZarvoButton*> (component) != nullptr)
+        return Ids::uiButton;
+
+    if (dynamic_cast<const ZarvoToggleButton*> (component) != nullptr)
+        return Ids::uiToggleButton;
 
     if (dynamic_cast<const ZarvoCustomComponent*> (component) != nullptr)
         return Ids::uiCustomComponent;
