@@ -42,6 +42,16 @@ juce::File getPanelSubfolder (const juce::String& panelFilePath, const char* nam
     return panelFile.getParentDirectory().getChildFile (panelFile.getFileNameWithoutExtension()).getChildFile (name);
 }
 
+/** True for a name the program keeps for itself in the folder of its settings file: the settings
+    file, the temporary files it is written through (its extension, or a ".saving" sibling) and
+    hidden names such as the resource marker. Case is ignored, as some file systems ignore it. */
+bool isProgramFileName (const juce::String& name, const juce::File& settingsFile)
+{
+    const auto lowerName = name.toLowerCase();
+    return lowerName.startsWithChar ('.') || lowerName.startsWith (settingsFile.getFileName().toLowerCase())
+        || lowerName.endsWith (settingsFile.getFileExtension().toLowerCase()) || lowerName.endsWith (".saving");
+}
+
 } // namespace
 
 //==============================================================================
@@ -266,6 +276,15 @@ juce::File ZarvoPanel::getResourceStorageDirectory() const
     if (! isPlainName (uid))
     {
         ZarvoLog::logToGlobal ("ZarvoPanel::getResourceStorageDirectory panelUID \"" + uid + "\" is not a plain name, no resource folder", LogWarn);
+        return {};
+    }
+
+    auto* properties = owner.getZarvoProperties();
+    const auto settingsFile = properties != nullptr ? properties->getUserSettings()->getFile() : juce::File();
+
+    if (settingsFile != juce::File() && isProgramFileName (uid, settingsFile))
+    {
+        ZarvoLog::logToGlobal ("ZarvoPanel::getResourceStorageDirectory panelUID \"" + uid + "\" names a file of the program, no resource folder", LogWarn);
         return {};
     }
 

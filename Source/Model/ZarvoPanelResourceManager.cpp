@@ -80,12 +80,14 @@ void ZarvoPanelResourceManager::updateResourceDirectory()
 
     if (oldDirectory != juce::File() && oldDirectory != newDirectory && oldDirectory.isDirectory())
     {
-        // The old files move with the panel: the old folder goes only once the new one holds them.
+        // The old files move with the panel: the old folder goes only once the new one holds them,
+        // or at once when it holds nothing (also when the new name gives no folder).
+        const auto wasEmpty = oldDirectory.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0;
         auto allCopied = newDirectory != juce::File();
         if (allCopied)
             carryFilesOver (oldDirectory, newDirectory, allCopied);
 
-        if (allCopied && (oldDirectory.getNumberOfChildFiles (juce::File::findFiles) == 0 || dialogs.confirmDeleteOldFolder()))
+        if (wasEmpty || (allCopied && (oldDirectory.getNumberOfChildFiles (juce::File::findFiles) == 0 || dialogs.confirmDeleteOldFolder())))
             oldDirectory.deleteRecursively();
     }
 

@@ -1,6 +1,8 @@
+#include "Model/ZarvoEmbeddedInstance.h"
 #include "Model/ZarvoPanelFile.h"
 #include "Model/ZarvoPanelFileOperations.h"
 #include "Support/HeadlessManager.h"
+#include "Support/ScopedEnvironmentVariable.h"
 #include "Support/ScopedTemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +62,40 @@ TEST (ZarvoManagerFiles, ATrustedSavedFileOpensAsAPanelAndGoesFirstInTheRecentFi
 
     EXPECT_TRUE (manager->openPanel (file, false).failed()) << "Lua code of an untrusted file";
     EXPECT_EQ (manager->getNumPanels(), 2);
+}
+
+TEST (ZarvoManagerFiles, APanelUIDNamingAFileOfTheProgramGetsNoFolderAndLeavesNoneBehind)
+{
+    // Each opens on a first start: no settings file yet, so nothing stops a folder of that name.
+    const std::pair<const char*, bool> cases[] = {
+        { "synth1", true },
+        { "Zarvo.settings", false },
+        { "zarvo.SETTINGS", false },
+        { "Zarvo_temp5a3c91e2.settings", false },
+        { "Zarvo.settings.saving", false },
+        { ZarvoEmbeddedInstance::markerFileName, false },
+        { "../synth1", false },
+    };
+
+    for (const auto& [uid, plain] : cases)
+    {
+        const ScopedTemporaryFolder home, folder;
+        const ScopedEnvironmentVariable homeVariable { "HOME", home.getFolder().getFullPathName() };
+        const auto file = folder.getFolder().getChildFile ("synth.panel");
+        ASSERT_TRUE (ZarvoPanelFile::saveXml (file, PanelTreeBuilder ("Synth").property (Ids::panelUID, uid).tree, false).wasOk());
+
+        HeadlessManager manager;
+        const auto dataFolder = manager->getPanelDataDirectory();
+        ASSERT_TRUE (manager->openPanel (file, true).wasOk()) << uid;
+
+        const auto folders = dataFolder.findChildFiles (juce::File::findDirectories, false, "*");
+        EXPECT_EQ (folders.size(), plain ? 1 : 0) << uid;
+        EXPECT_EQ (folders.isEmpty() ? juce::String() : folders.getFirst().getFileName(), plain ? uid : "") << uid;
+
+        manager->setProperty (Ids::zarvoLastBrowsedFileDirectory, folder.getFolder().getFullPathName());
+        EXPECT_TRUE (manager->getZarvoProperties()->save (true)) << uid;
+        EXPECT_TRUE (manager->getZarvoProperties()->getUserSettings()->getFile().existsAsFile()) << uid;
+    }
 }
 
 TEST (ZarvoManagerFiles, MultiModeStateMarksOnlyChangedPanelsDirty)
