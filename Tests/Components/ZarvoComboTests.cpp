@@ -99,6 +99,8 @@ TEST (ZarvoCombo, UserChoiceSendsTheItemsMappedValueOnce)
         ComponentTestPanel test (comboPanel ({ { Ids::uiComboContent, oscillators } }));
         auto& combo = test.component<ZarvoCombo> ("Osc");
         DesktopWindow window (combo);
+        // A popup still open when a case ends must not outlive the box it belongs to.
+        const juce::ScopeGuard closeMenus { [] { juce::PopupMenu::dismissAllActiveMenus(); runMessageLoopFor (50); } };
 
         c.input (combo);
         ASSERT_TRUE (test.waitForValue ("Osc", c.expectedIndex));

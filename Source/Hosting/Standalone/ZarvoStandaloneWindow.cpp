@@ -123,14 +123,31 @@ bool ZarvoStandaloneWindow::restoreBounds (const juce::String& windowState)
     if (bounds.isEmpty())
         return false;
 
-    // Before the window is mapped the window manager places its frame where the window asks to
-    // be: the frame stored with the text (top, left, bottom, right) keeps the window itself in place.
-    if (tokens[first + 4] == "frame" && tokens.size() >= first + 9)
-        bounds.translate (-tokens[first + 6].getIntValue(), -tokens[first + 5].getIntValue());
-
     setBounds (bounds);
     setFullScreen (fullScreen);
+
+    // Whether the window manager puts the first position on the window or on its frame depends
+    // on whether the frame's size was known in time; once the frame is there, a move puts the
+    // window itself where it was.
+    if (! fullScreen)
+        keepRestoredPosition (bounds.getPosition(), 3);
+
     return true;
+}
+
+void ZarvoStandaloneWindow::keepRestoredPosition (juce::Point<int> position, int attemptsLeft)
+{
+    juce::Timer::callAfterDelay (250, [safeThis = juce::Component::SafePointer<ZarvoStandaloneWindow> (this), position, attemptsLeft]
+    {
+        if (safeThis == nullptr || safeThis->isFullScreen())
+            return;
+
+        if (safeThis->getScreenPosition() != position)
+            safeThis->setTopLeftPosition (position);
+
+        if (attemptsLeft > 1)
+            safeThis->keepRestoredPosition (position, attemptsLeft - 1);
+    });
 }
 
 void ZarvoStandaloneWindow::saveStateNow()

@@ -49,6 +49,7 @@ private:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void restoreState();
     bool restoreBounds (const juce::String& windowState);
+    void keepRestoredPosition (juce::Point<int> position, int attemptsLeft);
     void storeWindowState();
 
     std::unique_ptr<juce::AudioProcessor> processor;

@@ -89,7 +89,7 @@ TEST (ZarvoStandaloneProgram, KeepsItsBoundsAndTheSliderValueAcrossARestart)
     session.start ({ program });
     window = session.findWindow ("^Zarvo - Synth Controls$");
     ASSERT_NE (window, 0);
-    juce::Thread::sleep (500);
+    juce::Thread::sleep (1500);
     EXPECT_EQ (ProgramSession::getGeometry (window), bounds);
     ProgramSession::clickCloseButton (window);
     ASSERT_TRUE (waitForExit (session, "^Zarvo"));
