@@ -1319,6 +1319,10 @@ void ZarvoPanel::setProgram (const juce::ValueTree& programTree, bool shouldSend
                 modulator->setRestoreState (true);
                 modulator->getProcessor().setValue ({ (int) child[Ids::value], ZarvoModulatorValue::changedByProgram }, true, false);
 
+                // The restoring flag keeps the panel from showing the value, so the component is told here.
+                if (auto* component = modulator->getComponent())
+                    component->setComponentValue ((double) child[Ids::value], false);
+
                 modulator->getProcessor().handleUpdateNowIfNeeded();
                 modulator->setRestoreState (false);
             }

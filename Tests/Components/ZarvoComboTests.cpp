@@ -179,7 +179,11 @@ TEST (ZarvoCombo, DynamicContentListsTheLivingModulators)
 
 TEST (ZarvoCombo, SavedTreeRestoresTheContentBeforeTheSelection)
 {
-    ComponentTestPanel first (comboPanel ({ { Ids::uiComboContent, oscillators }, { Ids::uiComboSelectedIndex, 1 } }));
+    auto builder = comboPanel ({ { Ids::uiComboContent, oscillators }, { Ids::uiComboSelectedIndex, 1 } });
+
+    // A saved panel holds the selected index as its modulator's value too, and a starting panel shows that value.
+    builder.tree.getChildWithName (Ids::modulator).setProperty (Ids::modulatorValue, 1, nullptr);
+    ComponentTestPanel first (builder);
     auto& combo = first.component<ZarvoCombo> ("Osc");
     EXPECT_EQ (combo.getComponentText(), "Saw");
 

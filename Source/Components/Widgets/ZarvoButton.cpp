@@ -45,15 +45,15 @@ ZarvoButton::~ZarvoButton()
 
 void ZarvoButton::setComponentValue (double newValue, bool sendChangeMessage)
 {
-    const auto index = (int) newValue;
+    const auto index = ZarvoValueMapWidget::toIndex (newValue);
+    auto& valueMap = items.getValueMap();
     valueMap.setCurrentNonMappedValue (index);
-    button.setButtonText (valueMap.getTextForIndex (index));
+    button.setButtonText (items.getText (newValue));
 
     if (button.getClickingTogglesState())
     {
         // The entry's number is what the device sees, so it is what the true value names.
-        const auto isOn = juce::isPositiveAndBelow (index, valueMap.getNumValues())
-                          && valueMap.getMappedValue (index) == (int) getProperty (Ids::uiButtonTrueValue);
+        const auto isOn = items.hasIndex (index) && items.getMappedValue (newValue) == (int) getProperty (Ids::uiButtonTrueValue);
         button.setToggleState (isOn, juce::dontSendNotification);
         valueMap.setCurrentNonMappedValue (isOn ? 1 : 0);
     }
@@ -64,17 +64,17 @@ void ZarvoButton::setComponentValue (double newValue, bool sendChangeMessage)
 
 double ZarvoButton::getComponentValue() const
 {
-    return (double) valueMap.getCurrentNonMappedValue();
+    return (double) items.getValueMap().getCurrentNonMappedValue();
 }
 
 double ZarvoButton::getComponentMaxValue() const
 {
-    return (double) valueMap.getNonMappedMax();
+    return (double) items.getLastIndex();
 }
 
 int ZarvoButton::getComponentMidiValue() const
 {
-    return valueMap.getCurrentMappedValue();
+    return items.getMappedValue (getComponentValue());
 }
 
 juce::String ZarvoButton::getComponentText() const
@@ -84,7 +84,7 @@ juce::String ZarvoButton::getComponentText() const
 
 void ZarvoButton::setComponentText (const juce::String& newText)
 {
-    setComponentValue (valueMap.getNonMappedValue (newText), false);
+    setComponentValue (items.getIndexForText (newText), false);
 }
 
 bool ZarvoButton::getToggleState() const
@@ -142,6 +142,7 @@ void ZarvoButton::buttonClicked (juce::Button* clickedButton)
     if (clickedButton != &button)
         return;
 
+    auto& valueMap = items.getValueMap();
     valueMap.increment();
     button.setButtonText (valueMap.getCurrentText());
     setComponentValue (valueMap.getCurrentNonMappedValue(), true);
@@ -162,9 +163,7 @@ void ZarvoButton::valueTreePropertyChanged (juce::ValueTree& tree, const juce::I
 
     if (property == Ids::uiButtonContent)
     {
-        auto& processor = getOwner().getProcessor();
-        processor.setValueMap (tree[property].toString());
-        valueMap.copyFrom (processor.getValueMap());
+        items.setContent (getOwner().getProcessor(), tree[property].toString());
         setComponentValue (0, false);
     }
     else if (property == Ids::uiButtonColourOff || property == Ids::uiButtonColourOn || property == Ids::uiButtonTextColourOff

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Components/Base/ZarvoComponent.h"
-#include "Model/Modulator/ZarvoValueMap.h"
+#include "Components/Base/ZarvoValueMapWidget.h"
 
 /** The push button of a panel (`uiButton`): every click steps to the next entry of its value map
     (wrapping), shows that entry's text and sends the entry's index to the modulator, which sends
@@ -37,7 +37,8 @@ public:
     /** Returns the text the inner button shows. */
     juce::String getComponentText() const override;
 
-    /** Makes the first entry with that text current (index -1 when none), without a change message. */
+    /** Makes the entry that the text names current (by its text, else as an index; -1 when it
+        names none), without a change message. */
     void setComponentText (const juce::String& newText) override;
 
     /** Returns the inner button's on/off state. */
@@ -56,7 +57,7 @@ public:
     void customLookAndFeelChanged (juce::LookAndFeel* lookAndFeel) override;
 
     /** Returns the button's own copy of the modulator's value map. */
-    ZarvoValueMap& getValueMap() noexcept                           { return valueMap; }
+    ZarvoValueMap& getValueMap() noexcept                           { return items.getValueMap(); }
 
     /** Returns the inner framework button. */
     juce::TextButton& getOwnedButton() noexcept                     { return button; }
@@ -78,7 +79,7 @@ private:
     void applyColours();
     void applyConnectedEdges();
 
-    ZarvoValueMap valueMap;
+    ZarvoValueMapWidget items;
     juce::TextButton button { "zarvoButton" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoButton)

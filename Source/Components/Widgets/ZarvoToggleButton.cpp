@@ -57,7 +57,7 @@ void ZarvoToggleButton::setComponentValue (double newValue, bool sendChangeMessa
 
 void ZarvoToggleButton::setComponentMidiValue (int newValue, bool sendChangeMessage)
 {
-    const auto index = valueMap.getIndexForValue (newValue);
+    const auto index = items.getValueMap().getIndexForValue (newValue);
     const auto isOn = index != 0;
 
     if (isOn)
@@ -76,7 +76,7 @@ double ZarvoToggleButton::getComponentValue() const
 
 int ZarvoToggleButton::getComponentMidiValue() const
 {
-    return valueMap.getMappedValue (button.getToggleState() ? 1 : 0);
+    return items.getMappedValue (getComponentValue());
 }
 
 double ZarvoToggleButton::getComponentMaxValue() const
@@ -149,9 +149,10 @@ void ZarvoToggleButton::valueTreePropertyChanged (juce::ValueTree& tree, const j
     }
     else if (property == Ids::uiButtonTrueValue || property == Ids::uiButtonFalseValue)
     {
+        auto& valueMap = items.getValueMap();
         valueMap.setPair (0, (int) tree[Ids::uiButtonFalseValue], {});
         valueMap.setPair (1, (int) tree[Ids::uiButtonTrueValue], {});
-        getOwner().getProcessor().setValueMap (valueMap);
+        items.giveTo (getOwner().getProcessor());
     }
     else if (property == Ids::uiToggleButtonFocusOutline)
     {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Components/Base/ZarvoComponent.h"
-#include "Model/Modulator/ZarvoValueMap.h"
+#include "Components/Base/ZarvoValueMapWidget.h"
 
 /** The on/off check button of a panel (`uiToggleButton`) with its text beside the tick. Its value
     is 0 (off) or 1 (on); its two-entry value map gives the numbers the device sees for off and on
@@ -51,7 +51,7 @@ public:
     void customLookAndFeelChanged (juce::LookAndFeel* lookAndFeel) override;
 
     /** Returns the toggle's two-entry value map. */
-    ZarvoValueMap& getValueMap() noexcept                           { return valueMap; }
+    ZarvoValueMap& getValueMap() noexcept                           { return items.getValueMap(); }
 
     /** Returns the inner framework button. */
     juce::ToggleButton& getOwnedButton() noexcept                   { return button; }
@@ -68,7 +68,7 @@ public:
 private:
     void applyColours();
 
-    ZarvoValueMap valueMap;
+    ZarvoValueMapWidget items;
     juce::ToggleButton button { "zarvoButton" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoToggleButton)
