@@ -2,6 +2,7 @@
 #include "Bindings/LGlobalFunctions.h"
 #include "Bindings/ZarvoComponentBindings.h"
 #include "Bindings/ZarvoLuaBindings.h"
+#include "Bindings/ZarvoMidiMessageDataBindings.h"
 #include "Lua/ZarvoLuaManager.h"
 #include "Model/ZarvoModelLuaRegistrar.h"
 
@@ -9,5 +10,6 @@ ZarvoLuaRegistrarList ZarvoProgramLuaRegistrars::make()
 {
     return { LGlobalFunctions::wrapForLua, ZarvoLuaManager::registerRuntimeClasses,
              ZarvoLuaBindings::wrapJuceClasses, ZarvoModelLuaRegistrar::registerClasses,
+             ZarvoMidiMessageDataBindings::wrapForLua,
              ZarvoComponentBindings::wrapForLua };
 }

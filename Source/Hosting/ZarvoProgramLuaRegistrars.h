@@ -3,7 +3,9 @@
 #include "Lua/ZarvoLuaRegistrarList.h"
 
 /** The registrars of every deliverable, in their order: the global functions, the Lua runtime's
-    own classes, the framework bindings, then the model's and MIDI's. The processor installs them on its manager; tests install the same list.
+    own classes, the framework bindings, the model's and MIDI's, then the MIDI message's members
+    that give a Lua memory block and the components'. The processor installs them on its manager;
+    tests install the same list.
 */
 class ZarvoProgramLuaRegistrars final
 {

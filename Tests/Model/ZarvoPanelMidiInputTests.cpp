@@ -280,6 +280,49 @@ TEST (ZarvoPanelMidiInput, SnapshotAfterLoadIsSpacedByItsDelayBetweenThePreAndPo
     EXPECT_TRUE (manager.capture.getTexts (LogInfo).contains ("Snapshot on load selected, sending now"));
 }
 
+TEST (ZarvoPanelMidiInput, TheSnapshotMethodsChangeTheBufferThatIsSent)
+{
+    struct Case { const char* pre; std::vector<Bytes> expected; const char* post; };
+    const Case cases[] = {
+        { "buffer:clear()", {}, "0" },
+        { "buffer:addEvent (MidiMessage (0xb0, 7, 100, 0), 5)", { cc (1, 1, 10), cc (1, 2, 20), cc (1, 7, 100) }, "3" },
+        { "", { cc (1, 1, 10), cc (1, 2, 20) }, "2" },
+    };
+
+    for (const auto& c : cases)
+    {
+        HeadlessManager manager;
+        Wire wire (manager);
+        PanelTreeBuilder builder;
+        builder.method ("pre", juce::String ("function pre (buffer) ") + c.pre + " end")
+            .method ("post", "function post (buffer) post = buffer:getNumEvents() end")
+            .property (Ids::luaPanelMidiSnapshotPre, "pre")
+            .property (Ids::luaPanelMidiSnapshotPost, "post")
+            .property (Ids::panelMidiSnapshotDelay, 1)
+            .property (Ids::panelMidiOutputDevice, "Out")
+            .ccModulator ("One", 1, 10)
+            .ccModulator ("Two", 2, 20);
+        auto* panel = manager->addPanel (builder.tree, true);
+
+        panel->sendSnapshot();
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return luaGlobal (*panel, "post").isNotEmpty(); }, 3000)) << c.pre;
+        EXPECT_EQ (luaGlobal (*panel, "post"), c.post) << c.pre;
+        wire.sent.waitForMessages (c.expected.size() + 1, 200);
+        EXPECT_EQ (wire.sent.getMessages(), c.expected) << c.pre;
+    }
+}
+
+TEST (ZarvoPanelMidiInput, AMidiMessageGivesItsBytesToLuaAsAMemoryBlock)
+{
+    HeadlessManager manager;
+    auto* panel = manager->addPanel (PanelTreeBuilder().tree, true);
+    ASSERT_EQ (0, luaL_dostring (panel->getLuaManager()->getLuaState(),
+                                 "local m = ZarvoMidiMessage ('F0 41 10 F7')\n"
+                                 "local data, luaData = m:getData(), m:getLuaData()\n"
+                                 "bytes = data:getSize() .. ' ' .. data:toHexString (1) .. ' ' .. luaData:getByte (1)"));
+    EXPECT_EQ (luaGlobal (*panel, "bytes"), "4 f0 41 10 f7 65");
+}
+
 TEST (ZarvoPanelMidiInput, APortThatVanishesLeavesTheDeviceClosedAndThePanelWorking)
 {
     HeadlessManager manager;

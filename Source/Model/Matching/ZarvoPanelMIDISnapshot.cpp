@@ -5,6 +5,7 @@
 #include "MIDI/ZarvoMIDIDeviceType.h"
 #include "Model/Matching/ZarvoMidiInputPanel.h"
 
+#include <functional>
 #include <utility>
 
 namespace
@@ -177,5 +178,5 @@ void ZarvoPanelMIDISnapshot::callLuaMethod (const juce::WeakReference<ZarvoLuaMe
     auto* methodManager = panel.getMethodManager();
 
     if (method != nullptr && methodManager != nullptr && method->isValid())
-        methodManager->call (*method, snapshotBuffer);
+        methodManager->call (*method, std::ref (snapshotBuffer));
 }
