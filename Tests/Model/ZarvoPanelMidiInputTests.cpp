@@ -214,6 +214,36 @@ TEST (ZarvoPanelMidiInput, AnNrpnListAndASysExWithAWildcardSetTheirModulators)
     EXPECT_EQ (panel->getModulatorByName ("Cutoff")->getModulatorValue(), 0);
 }
 
+TEST (ZarvoPanelMidiInput, ASysExFormulaNotStartingWithF0MatchesMessagesOfItsBytes)
+{
+    struct Case { const char* formula; Bytes received; int expectedValue; };
+    const Case cases[] = {
+        { "F2 LS MS", { 0xf2, 0x34, 0x24 }, 0x1234 }, // song position
+        { "F3 LS", { 0xf3, 0x05 }, 5 },               // song select
+        { "F2 LS MS", { 0xf3, 0x05 }, 0 },            // other bytes
+    };
+
+    for (const auto& c : cases)
+    {
+        HeadlessManager manager;
+        Wire wire (manager);
+        auto builder = wiredPanel();
+        auto position = builder.addModulator ("Position", Ids::uiSlider);
+        juce::ValueTree formula (Ids::midi);
+        formula.setProperty (Ids::midiMessageType, (int) ZarvoMidiMessageType::SysEx, nullptr);
+        formula.setProperty (Ids::midiMessageSysExFormula, c.formula, nullptr);
+        position.appendChild (formula, nullptr);
+        auto* panel = addRangedPanel (manager, builder.tree);
+
+        wire.write ("In", c.received);
+        wire.write ("In", cc (1, 74, 9)); // a message after it shows the input went through
+
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return (int) savedValue (*panel, "Cutoff") == 9; })) << c.formula;
+        runMessageLoopFor (20);
+        EXPECT_EQ ((int) savedValue (*panel, "Position"), c.expectedValue) << c.formula;
+    }
+}
+
 TEST (ZarvoPanelMidiInput, MatchingFollowsModulatorsAddedRemovedAndChangedAfterTheStart)
 {
     HeadlessManager manager;

@@ -71,8 +71,9 @@ void ZarvoMidiInputComparatorSingle::match (const juce::MidiMessage& message)
 
 void ZarvoMidiInputComparatorSingle::matchSysEx (const juce::MidiMessage& message)
 {
-    // Bytes that do not begin with F0 (stray data bytes, running status) are no SysEx message.
-    if (message.getRawDataSize() == 0 || message.getRawData()[0] != 0xf0)
+    // Every message of no other type is matched against the formulas, F0 or not (a song position
+    // F2 LS MS is one).
+    if (message.getRawDataSize() == 0)
         return;
 
     const auto* entry = sysexMap.findFirstMatch (message.getRawData(), (size_t) message.getRawDataSize(), sysexCache);
