@@ -54,6 +54,40 @@ TEST (ZarvoManager, TheSettingsFileOfTheOrdinaryProgramIsZarvoInTheApplicationDa
     EXPECT_EQ (manager->getFontManager().getFontSet (ZarvoFontManager::builtInFonts).size(), ZarvoFontManager::getNumBuiltInFonts());
 }
 
+TEST (ZarvoManager, TheDefaultsWriteEverySettingInItsOrderWithItsType)
+{
+    HeadlessManager manager;
+    const auto& tree = manager->getManagerTree();
+    const auto none = juce::String ("-- None");
+
+    const std::pair<juce::Identifier, juce::var> expected[] = {
+        { Ids::zarvoLogToFile, false }, { Ids::zarvoLuaDebug, false }, { Ids::zarvoVersionSeparator, "_" },
+        { Ids::zarvoVersionCompressed, false }, { Ids::zarvoMidiMonInputBufferSize, 8192 }, { Ids::zarvoMidiMonOutputBufferSize, 8192 },
+        { Ids::zarvoLuaDisabled, false }, { Ids::zarvoOverwriteResources, true }, { Ids::zarvoAutoSave, true },
+        { Ids::zarvoAutoSaveInterval, 300 }, { Ids::zarvoLogOptions, 32 }, { Ids::zarvoUseEditorWrapper, true },
+        { Ids::zarvoPropertiesAreURLs, true }, { Ids::zarvoNativeAlerts, false }, { Ids::zarvoNativeFileDialogs, true },
+        { Ids::zarvoPrivateKey, "" }, { Ids::zarvoFontSizeBaseValue, 14.0 }, { Ids::zarvoScrollbarThickness, 18.0 },
+        { Ids::zarvoColourScheme, "Light" }, { Ids::zarvoLookAndFeel, "Light" }, { Ids::zarvoMenuBarHeight, 24 },
+        { Ids::zarvoTabBarDepth, 24.0 }, { Ids::uiLuaConsoleInputRemoveAfterRun, true },
+        { Ids::luaZarvoSaveState, none }, { Ids::luaZarvoRestoreState, none },
+    };
+
+    ASSERT_EQ (std::size (expected), 25u);
+    ASSERT_EQ (tree.getNumProperties(), 25);
+
+    for (int i = 0; i < 25; ++i)
+    {
+        const auto& [name, value] = expected[i];
+        const auto& actual = tree[name];
+        SCOPED_TRACE (name.toString().toStdString());
+        EXPECT_EQ (tree.getPropertyName (i), name) << "position " << i;
+        EXPECT_EQ (actual.toString(), value.toString());
+        EXPECT_TRUE (actual.isBool() == value.isBool() && actual.isInt() == value.isInt()
+                     && actual.isDouble() == value.isDouble() && actual.isString() == value.isString())
+            << "type of " << actual.toString();
+    }
+}
+
 TEST (ZarvoManager, DefaultsAndPanelNames)
 {
     HeadlessManager manager;
