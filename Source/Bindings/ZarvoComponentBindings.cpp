@@ -7,6 +7,7 @@
 #include "Components/Widgets/DragAndDropSourceDetails.h"
 #include "Components/Widgets/ZarvoCustomComponent.h"
 #include "Components/Widgets/ZarvoButton.h"
+#include "Components/Widgets/ZarvoLabel.h"
 #include "Components/Widgets/ZarvoSlider.h"
 #include "Components/Widgets/ZarvoToggleButton.h"
 #include "Foundation/ZarvoLuaConverters.h"
@@ -78,6 +79,12 @@ void ZarvoComponentBindings::wrapForLua (lua_State* state)
             .def ("getToggleState", &ZarvoToggleButton::getToggleState)
             .def ("setToggleState", &ZarvoToggleButton::setToggleState)
             .def ("getValueMap", &ZarvoToggleButton::getValueMap),
+
+        class_<ZarvoLabel, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoLabel")
+            .def ("setText", &ZarvoLabel::setText)
+            .def ("appendText", &ZarvoLabel::appendText)
+            .def ("append", &ZarvoLabel::appendText)
+            .def ("getText", &ZarvoLabel::getText),
 
         class_<ZarvoCustomComponent, ZarvoComponent> ("ZarvoCustomComponent"),
 

@@ -3,6 +3,7 @@
 #include "Bindings/LMemoryBlock.h"
 #include "Components/Base/ZarvoComponent.h"
 #include "Components/Widgets/ZarvoButton.h"
+#include "Components/Widgets/ZarvoLabel.h"
 #include "Components/Widgets/ZarvoSlider.h"
 #include "Components/Widgets/ZarvoToggleButton.h"
 #include "Foundation/ZarvoLuaConverters.h"
@@ -85,6 +86,9 @@ void ZarvoPanelBindings::wrapForLua (lua_State* state)
     addMember (state, "ZarvoPanel", "getComponent", &getComponent);
 
     // The typed getters, in the order of their classes; each name has a short form.
+    for (const auto* name : { "getLabelComponent", "getLabel" })
+        addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoLabel>);
+
     for (const auto* name : { "getToggleButtonComponent", "getToggleButton" })
         addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoToggleButton>);
 

@@ -4,6 +4,7 @@
 #include "Components/Widgets/ZarvoCombo.h"
 #include "Components/Widgets/ZarvoCustomComponent.h"
 #include "Components/Widgets/ZarvoFixedSlider.h"
+#include "Components/Widgets/ZarvoLabel.h"
 #include "Components/Widgets/ZarvoSlider.h"
 #include "Components/Widgets/ZarvoToggleButton.h"
 #include "Foundation/ZarvoIDs.h"
@@ -29,6 +30,9 @@ std::unique_ptr<ZarvoComponent> ZarvoComponentTypeManager::createComponentForTyp
 
     if (typeName == Ids::uiToggleButton)
         return std::make_unique<ZarvoToggleButton> (owner);
+
+    if (typeName == Ids::uiLabel)
+        return std::make_unique<ZarvoLabel> (owner);
 
     return std::make_unique<ZarvoCustomComponent> (owner);
 }
@@ -60,6 +64,9 @@ juce::Identifier ZarvoComponentTypeManager::getTypeName (const juce::Component* 
 
     if (dynamic_cast<const ZarvoToggleButton*> (component) != nullptr)
         return Ids::uiToggleButton;
+
+    if (dynamic_cast<const ZarvoLabel*> (component) != nullptr)
+        return Ids::uiLabel;
 
     if (dynamic_cast<const ZarvoCustomComponent*> (component) != nullptr)
         return Ids::uiCustomComponent;
