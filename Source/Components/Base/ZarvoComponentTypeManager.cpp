@@ -3,7 +3,9 @@
 #include "Components/Widgets/ZarvoButton.h"
 #include "Components/Widgets/ZarvoCombo.h"
 #include "Components/Widgets/ZarvoCustomComponent.h"
+#include "Components/Widgets/ZarvoFixedImageSlider.h"
 #include "Components/Widgets/ZarvoFixedSlider.h"
+#include "Components/Widgets/ZarvoImageSlider.h"
 #include "Components/Widgets/ZarvoLabel.h"
 #include "Components/Widgets/ZarvoSlider.h"
 #include "Components/Widgets/ZarvoToggleButton.h"
@@ -21,6 +23,12 @@ std::unique_ptr<ZarvoComponent> ZarvoComponentTypeManager::createComponentForTyp
 
     if (typeName == Ids::uiFixedSlider)
         return std::make_unique<ZarvoFixedSlider> (owner);
+
+    if (typeName == Ids::uiImageSlider)
+        return std::make_unique<ZarvoImageSlider> (owner);
+
+    if (typeName == Ids::uiFixedImageSlider)
+        return std::make_unique<ZarvoFixedImageSlider> (owner);
 
     if (typeName == Ids::uiCombo)
         return std::make_unique<ZarvoCombo> (owner);
@@ -55,6 +63,12 @@ juce::Identifier ZarvoComponentTypeManager::getTypeName (const juce::Component* 
 
     if (dynamic_cast<const ZarvoFixedSlider*> (component) != nullptr)
         return Ids::uiFixedSlider;
+
+    if (dynamic_cast<const ZarvoImageSlider*> (component) != nullptr)
+        return Ids::uiImageSlider;
+
+    if (dynamic_cast<const ZarvoFixedImageSlider*> (component) != nullptr)
+        return Ids::uiFixedImageSlider;
 
     if (dynamic_cast<const ZarvoCombo*> (component) != nullptr)
         return Ids::uiCombo;

@@ -90,14 +90,19 @@ juce::Button* ZarvoSliderLookAndFeel_V2::createSliderButton (juce::Slider&, bool
 
 juce::Label* ZarvoSliderLookAndFeel_V2::createSliderTextBox (juce::Slider& slider)
 {
+    return createTextBox (owner, tree, slider);
+}
+
+juce::Label* ZarvoSliderLookAndFeel_V2::createTextBox (ZarvoComponent& component, const juce::ValueTree& componentTree, juce::Slider& slider)
+{
     auto* label = new juce::Label();
     const auto isBar = slider.getSliderStyle() == juce::Slider::LinearBar;
     const auto textColour = slider.findColour (juce::Slider::textBoxTextColourId);
     const auto backgroundColour = slider.findColour (juce::Slider::textBoxBackgroundColourId);
     const auto outlineColour = slider.findColour (juce::Slider::textBoxOutlineColourId);
 
-    label->setFont (owner.getFontManager().getFontFromString (tree[Ids::uiSliderValueFont].toString()));
-    label->setJustificationType (justificationFromProperty (tree[Ids::uiSliderValueTextJustification]));
+    label->setFont (component.getFontManager().getFontFromString (componentTree[Ids::uiSliderValueFont].toString()));
+    label->setJustificationType (justificationFromProperty (componentTree[Ids::uiSliderValueTextJustification]));
     label->setColour (juce::Label::textColourId, textColour);
     label->setColour (juce::Label::backgroundColourId, isBar ? juce::Colour (0x00000000) : backgroundColour);
     label->setColour (juce::Label::outlineColourId, outlineColour);

@@ -125,7 +125,7 @@ void ZarvoFixedSlider::valueTreePropertyChanged (juce::ValueTree& tree, const ju
 
     if (property == Ids::uiFixedSliderContent)
     {
-        contentChanged();
+        ZarvoSliderProperties::applyContent (entries, getOwner().getProcessor(), slider, getProperty (Ids::uiFixedSliderContent).toString());
     }
     else if (property == Ids::uiSliderIncDecButtonColour || property == Ids::uiSliderIncDecTextColour
              || property == Ids::uiSliderValueFont || property == Ids::uiSliderValueTextJustification)
@@ -139,19 +139,6 @@ void ZarvoFixedSlider::valueTreePropertyChanged (juce::ValueTree& tree, const ju
     }
 
     relayoutUnlessRestoring();
-}
-
-void ZarvoFixedSlider::contentChanged()
-{
-    const auto content = getProperty (Ids::uiFixedSliderContent).toString();
-
-    // An empty content leaves the map and the range as they were.
-    if (content.isEmpty())
-        return;
-
-    entries.setContent (getOwner().getProcessor(), content);
-    ZarvoSliderProperties::setRange (slider, 0.0, entries.getLastIndex(), 1.0);
-    slider.updateText();
 }
 
 void ZarvoFixedSlider::resetLookAndFeel()

@@ -61,7 +61,6 @@ public:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
 private:
-    void contentChanged();
     void resetLookAndFeel();
 
     ZarvoValueMapWidget entries;

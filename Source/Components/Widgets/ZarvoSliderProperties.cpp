@@ -2,6 +2,7 @@
 
 #include "Components/Base/ZarvoComponent.h"
 #include "Components/Base/ZarvoComponentTypeManager.h"
+#include "Components/Base/ZarvoValueMapWidget.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Model/ZarvoPanel.h"
 
@@ -110,6 +111,17 @@ void ZarvoSliderProperties::setRange (juce::Slider& slider, double minimum, doub
         maximum = minimum + interval * 0.66;
 
     slider.setRange (minimum, maximum, interval);
+}
+
+void ZarvoSliderProperties::applyContent (ZarvoValueMapWidget& entries, ZarvoModulatorProcessor& processor, juce::Slider& slider,
+                                          const juce::String& content)
+{
+    if (content.isEmpty())
+        return;
+
+    entries.setContent (processor, content);
+    setRange (slider, 0.0, entries.getLastIndex(), 1.0);
+    slider.updateText();
 }
 
 void ZarvoSliderProperties::applyTextBox (juce::Slider& slider, const juce::ValueTree& tree)

@@ -4,6 +4,8 @@
 #include <optional>
 
 class ZarvoComponent;
+class ZarvoModulatorProcessor;
+class ZarvoValueMapWidget;
 
 /** The property handling that the slider widgets share: each hands a change of its component
     tree to these before its own rows, and they set it on the widget's inner framework slider.
@@ -29,6 +31,13 @@ public:
         step counts as its positive twin, and a maximum not above the minimum becomes
         minimum + step × 0.66, so the slider keeps one legal position. */
     static void setRange (juce::Slider& slider, double minimum, double maximum, double interval);
+
+    /** Fills the value-map sliders from a content text: the processor parses it (marking its map
+        used and setting the modulator's range), the widget copies the map and the slider steps
+        through its indexes with the range of setRange. An empty content leaves the map and the
+        range as they were. */
+    static void applyContent (ZarvoValueMapWidget& entries, ZarvoModulatorProcessor& processor, juce::Slider& slider,
+                              const juce::String& content);
 
     /** Shows the text box where the tree's position, width and height put it, editable. */
     static void applyTextBox (juce::Slider& slider, const juce::ValueTree& tree);

@@ -1,0 +1,144 @@
+#include "Components/Widgets/ZarvoImageSlider.h"
+
+#include "Components/Widgets/ZarvoSliderProperties.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Model/Modulator/ZarvoModulator.h"
+#include "Model/ZarvoFontManager.h"
+
+ZarvoImageSlider::ZarvoImageSlider (ZarvoModulator& ownerModulator)
+    : ZarvoComponent (ownerModulator),
+      lookAndFeel (*this, getObjectTree()),
+      slider (*this)
+{
+    slider.addListener (this);
+    slider.setLookAndFeel (&lookAndFeel);
+    addAndMakeVisibleWithListeners (slider);
+
+    const std::initializer_list<std::pair<const juce::Identifier&, juce::var>> defaults {
+        { Ids::uiSliderStyle, "RotaryVerticalDrag" },
+        { Ids::uiImageSliderResource, "-- None" },
+        { Ids::resourceImageWidth, 32 },
+        { Ids::resourceImageHeight, 32 },
+        { Ids::resourceImagePaintMode, 36 },
+        { Ids::resourceImageOrientation, 1 },
+        { Ids::uiSliderMin, 0 },
+        { Ids::uiSliderMax, 127 },
+        { Ids::uiSliderInterval, 1 },
+        { Ids::uiSliderDoubleClickEnabled, true },
+        { Ids::uiSliderDoubleClickValue, 0 },
+        { Ids::uiSliderValuePosition, 4 },
+        { Ids::uiSliderValueHeight, 12 },
+        { Ids::uiSliderValueWidth, 64 },
+        { Ids::uiSliderValueTextColour, "0xff000000" },
+        { Ids::uiSliderValueBgColour, "0xffffffff" },
+        { Ids::uiSliderValueFont, getFontManager().getStringFromFont (juce::Font (12.0f)) },
+        { Ids::uiSliderValueTextJustification, "centred" },
+        { Ids::uiSliderValueHighlightColour, "0xff0000ff" },
+        { Ids::uiSliderValueOutlineColour, "0xffffffff" },
+        { Ids::uiSliderVelocitySensitivity, 1.0 },
+        { Ids::uiSliderVelocityThreshold, 1 },
+        { Ids::uiSliderVelocityOffset, 0.0 },
+        { Ids::uiSliderVelocityMode, false },
+        { Ids::uiSliderVelocityModeKeyTrigger, true },
+        { Ids::uiSliderSpringMode, false },
+        { Ids::uiSliderSpringValue, 0 },
+        { Ids::uiSliderMouseWheelInterval, 1 },
+        { Ids::uiSliderPopupBubble, false }
+    };
+
+    for (const auto& [property, value] : defaults)
+        setProperty (property, value, false);
+
+    setSize (64, 64);
+}
+
+ZarvoImageSlider::~ZarvoImageSlider()
+{
+    getObjectTree().removeListener (this);
+    slider.setLookAndFeel (nullptr);
+}
+
+void ZarvoImageSlider::setComponentValue (double newValue, bool sendChangeMessage)
+{
+    slider.setValue (newValue, juce::dontSendNotification);
+
+    if (sendChangeMessage)
+        getOwner().getProcessor().setValue ({ (int) newValue, ZarvoModulatorValue::changedByGUI }, false, false);
+}
+
+double ZarvoImageSlider::getComponentValue() const
+{
+    return (int) slider.getValue();
+}
+
+int ZarvoImageSlider::getComponentMidiValue() const
+{
+    return (int) slider.getValue();
+}
+
+double ZarvoImageSlider::getComponentMaxValue() const
+{
+    return (int) slider.getMaximum();
+}
+
+juce::String ZarvoImageSlider::getComponentText() const
+{
+    return juce::String (getComponentValue());
+}
+
+void ZarvoImageSlider::reloadResources (juce::Array<ZarvoPanelResource*> changedResources)
+{
+    lookAndFeel.reloadResources (slider, changedResources);
+    relayoutUnlessRestoring();
+}
+
+void ZarvoImageSlider::customLookAndFeelChanged (juce::LookAndFeel*)
+{
+}
+
+void ZarvoImageSlider::resized()
+{
+    ZarvoComponent::resized();
+
+    if (! isRestoringState())
+        slider.setBounds (getUsableRect());
+}
+
+void ZarvoImageSlider::mouseUp (const juce::MouseEvent&)
+{
+    if (const auto spring = ZarvoSliderProperties::getSpringValue (getObjectTree()))
+        slider.setValue (*spring, juce::sendNotificationSync);
+}
+
+void ZarvoImageSlider::sliderValueChanged (juce::Slider* changedSlider)
+{
+    if (changedSlider == &slider)
+        setComponentValue ((int) slider.getValue(), true);
+}
+
+void ZarvoImageSlider::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (tree != getObjectTree())
+        return;
+
+    if (property == Ids::uiSliderInterval || property == Ids::uiSliderMax || property == Ids::uiSliderMin)
+    {
+        updateRange();
+    }
+    else if (! lookAndFeel.applyProperty (slider, property)
+             && ! ZarvoSliderProperties::apply (*this, slider, tree, property, ZarvoSliderProperties::Colours::textBoxOnly))
+    {
+        ZarvoComponent::valueTreePropertyChanged (tree, property);
+        return;
+    }
+
+    relayoutUnlessRestoring();
+}
+
+void ZarvoImageSlider::updateRange()
+{
+    ZarvoSliderProperties::setRange (slider, (double) getProperty (Ids::uiSliderMin), (double) getProperty (Ids::uiSliderMax),
+                                     (double) getProperty (Ids::uiSliderInterval));
+    getOwner().setProperty (Ids::modulatorMax, slider.getMaximum(), false);
+    getOwner().setProperty (Ids::modulatorMin, slider.getMinimum(), false);
+}
