@@ -43,7 +43,11 @@ TEST_F (ZarvoLuaFileBindingsTest, ScriptsWriteAndReadFilesInAFolder)
         { "File ('/no/such/zarvo/file'):isValid(), File ('/no/such/zarvo/file'):loadFileAsString()", "true, " },
         { "m = MemoryBlock () return File ('/no/such/zarvo/file'):loadFileAsData (m), m:getSize()", "false, 0" },
         { "class_info (File.descriptionOfSizeInBytes (2048)).name, L (File.descriptionOfSizeInBytes (2048))", "String, 2.0 KB" },
+       #if JUCE_WINDOWS
+        { "File.isAbsolutePath ('C:\\\\x'), File.createLegalFileName ('a:b?'), File.addTrailingSeparator ('C:\\\\x')", "true, ab, C:\\x\\" },
+       #else
         { "File.isAbsolutePath ('/x'), File.createLegalFileName ('a:b?'), File.addTrailingSeparator ('/x')", "true, ab, /x/" },
+       #endif
         { "folder:getChildFile ('a.syx'):getRelativePathFrom (folder), folder:getChildFile ('a.syx'):hasFileExtension ('syx')", "a.syx, true" },
         { "folder:getChildFile ('a.syx'):isHidden()", "false" },
         { "folder:getChildFile ('a.syx'):getLastModificationTime()", luaError ("unregistered class") },

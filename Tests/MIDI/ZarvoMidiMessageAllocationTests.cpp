@@ -9,6 +9,25 @@
 
 using ZarvoTest::allocationsDuring;
 
+namespace
+{
+/** The bytes of the C heap's blocks in use. */
+long long bytesInUse()
+{
+   #if JUCE_WINDOWS
+    long long total = 0;
+    _HEAPINFO entry {};
+    while (_heapwalk (&entry) == _HEAPOK)
+        if (entry._useflag == _USEDENTRY)
+            total += (long long) entry._size;
+
+    return total;
+   #else
+    return (long long) mallinfo2().uordblks;
+   #endif
+}
+} // namespace
+
 TEST (ZarvoMidiMessageAllocation, ValueChangesAllocateNothing)
 {
     ZarvoTest::FakeMidiOwner owner;
@@ -41,8 +60,6 @@ TEST (ZarvoMidiMessageAllocation, ValueAndNumberChangesOfALongChannelMessageFree
 {
     // Bytes that the framework keeps on the heap (more than eight), starting with a channel status.
     const juce::uint8 longController[] = { 0xb0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19 };
-    const auto bytesInUse = [] { return (long long) mallinfo2().uordblks; };
-
     const auto changeOnce = [&longController] (bool number)
     {
         ZarvoMidiMessage m;

@@ -53,12 +53,12 @@ TEST (ZarvoManagerFiles, ATrustedSavedFileOpensAsAPanelAndGoesFirstInTheRecentFi
     EXPECT_EQ (manager->getActivePanel(), panel);
     EXPECT_EQ (panel->getNumModulators(), 1);
     EXPECT_EQ (panel->getProperty (Ids::panelFilePath).toString(), file.getFullPathName());
-    EXPECT_EQ (manager->getProperty (Ids::zarvoRecenetOpenedPanelFiles).toString(), file.getFullPathName() + ";/older.panel");
+    EXPECT_EQ (manager->getProperty (Ids::zarvoRecenetOpenedPanelFiles).toString(), file.getFullPathName() + ";" + juce::File ("/older.panel").getFullPathName());
     EXPECT_FALSE (panel->getFileOperations().hasUnsavedChanges()) << "the restore takes a save point";
 
     EXPECT_TRUE (manager->openPanelInternal (file, true).wasOk());
     EXPECT_EQ (manager->getNumPanels(), 2);
-    EXPECT_EQ (manager->getProperty (Ids::zarvoRecenetOpenedPanelFiles).toString(), file.getFullPathName() + ";/older.panel");
+    EXPECT_EQ (manager->getProperty (Ids::zarvoRecenetOpenedPanelFiles).toString(), file.getFullPathName() + ";" + juce::File ("/older.panel").getFullPathName());
 
     EXPECT_TRUE (manager->openPanel (file, false).failed()) << "Lua code of an untrusted file";
     EXPECT_EQ (manager->getNumPanels(), 2);

@@ -223,7 +223,9 @@ TEST (ZarvoManager, RecentFilesKeepTenNewestFirst)
     manager->setProperty (Ids::zarvoRecenetOpenedPanelFiles, "\"/a;b.panel\";/c.panel");
     manager->addRecentFile (juce::File ("/c.panel"));
 
-    EXPECT_EQ (manager->getProperty (Ids::zarvoRecenetOpenedPanelFiles).toString(), "/c.panel;\"/a;b.panel\";/c.panel");
+    // On Windows a path from the root is on the current drive.
+    const auto fullPath = [] (const char* path) { return juce::File (path).getFullPathName(); };
+    EXPECT_EQ (manager->getProperty (Ids::zarvoRecenetOpenedPanelFiles).toString(), fullPath ("/c.panel") + ";\"/a;b.panel\";/c.panel");
 
     for (int i = 0; i < 10; ++i)
         manager->addRecentFile (juce::File ("/f" + juce::String (i) + ".panel"));
@@ -231,8 +233,8 @@ TEST (ZarvoManager, RecentFilesKeepTenNewestFirst)
     juce::StringArray entries;
     entries.addTokens (manager->getProperty (Ids::zarvoRecenetOpenedPanelFiles).toString(), ";", "\"");
     EXPECT_EQ (entries.size(), 10);
-    EXPECT_EQ (entries[0], "/f9.panel");
-    EXPECT_EQ (manager->getProperty (Ids::zarvoLastBrowsedFileDirectory).toString(), "/f9.panel");
+    EXPECT_EQ (entries[0], fullPath ("/f9.panel"));
+    EXPECT_EQ (manager->getProperty (Ids::zarvoLastBrowsedFileDirectory).toString(), fullPath ("/f9.panel"));
 }
 
 TEST (ZarvoManager, SavedHostIndicesAreMappedAndClosingOnePanelKeepsTheOthersModulators)

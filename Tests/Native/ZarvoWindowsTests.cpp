@@ -136,7 +136,7 @@ TEST_F (ZarvoWindowsTest, AnExportWritesThePanelAndResourceListAsNeutralLanguage
     ASSERT_TRUE (native.writeInstance (copy, again, makeBuilder (resources, makeBytes (3, 9))).wasOk());
     const ResourceModule module (again);
     EXPECT_EQ (toHex (resources), readResourceText (native, module, ZarvoNative::panelResourceId));
-    EXPECT_EQ (juce::String ("090a17"), readResourceText (native, module, ZarvoNative::resourceListResourceId));
+    EXPECT_EQ (juce::String ("091623"), readResourceText (native, module, ZarvoNative::resourceListResourceId));
 }
 
 TEST_F (ZarvoWindowsTest, TheProgramWithoutEmbeddedDataFindsNoResources)

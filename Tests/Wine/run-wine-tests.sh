@@ -3,7 +3,8 @@
 #   run-wine-tests.sh prefix TEMPLATE
 #       makes the template Wine prefix unless it exists
 #   run-wine-tests.sh shard TEMPLATE PROGRAM EXCLUSIONS INDEX COUNT
-#       runs shard INDEX of COUNT of PROGRAM's tests, less the exclusions, in a copy of the template
+#       runs shard INDEX of COUNT of PROGRAM's tests, less the exclusions, in a copy of the template,
+#       on a virtual display of its own with a window manager
 # Wine's background processes keep pipes open, so its output goes through a file and every run
 # ends its own Wine server.
 set -e
@@ -12,22 +13,53 @@ export WINEDEBUG=-all
 
 case "$1" in
     prefix)
-        [ -f "$2/system.reg" ] && exit 0
-        rm -rf "$2.tmp"
+        [ -f "$2/.zarvo-template" ] && exit 0
+        rm -rf "$2" "$2.tmp"
         WINEPREFIX="$2.tmp" timeout 100 wineboot -i >/dev/null 2>&1
+        # A fault is reported on the output and ends the program, with no dialog waiting for a click.
+        WINEPREFIX="$2.tmp" timeout 60 "$WINE64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog \
+            /t REG_DWORD /d 0 /f >/dev/null 2>&1
         WINEPREFIX="$2.tmp" wineserver -w
+        touch "$2.tmp/.zarvo-template"
         mv "$2.tmp" "$2"
         ;;
     shard)
         template=$2 program=$3 exclusions=$4 index=$5 count=$6
         work=$(mktemp -d)
-        trap 'WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+        display_pid="" manager_pid=""
+        finish()
+        {
+            WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
+            [ -z "$manager_pid" ] || kill "$manager_pid" 2>/dev/null || true
+            [ -z "$display_pid" ] || kill "$display_pid" 2>/dev/null || true
+            rm -rf "$work"
+        }
+        trap finish EXIT
         cp -a "$template" "$work/prefix"
+
+        # The display server picks a free display number itself and writes it out.
+        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+        display_pid=$!
+        for _ in $(seq 100); do
+            [ -s "$work/display" ] && break
+            sleep 0.1
+        done
+        [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+        export DISPLAY=":$(head -n 1 "$work/display")"
+        openbox >/dev/null 2>&1 &
+        manager_pid=$!
+
         filter=$(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$exclusions" | grep -v '^$' | paste -sd: -)
         status=0
         WINEPREFIX="$work/prefix" GTEST_TOTAL_SHARDS=$count GTEST_SHARD_INDEX=$index \
             timeout 540 "$WINE64" "$program" --gtest_filter="-$filter" >"$work/output" 2>&1 </dev/null || status=$?
         tr -d '\r' <"$work/output"
+        # A fault after the tests (a plug-in's unload, the program's exit) leaves the exit code
+        # alone; Wine's debugger reports it.
+        if grep -q -e '^Unhandled exception' -e '^wine: Unhandled' "$work/output"; then
+            echo "The program faulted under Wine" >&2
+            [ "$status" != 0 ] || status=1
+        fi
         exit $status
         ;;
 esac

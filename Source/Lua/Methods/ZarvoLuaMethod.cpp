@@ -13,21 +13,34 @@ const juce::Colour logFailureColour { (juce::uint8) 139, (juce::uint8) 0, (juce:
 // while its text still begins with that folder's path.
 juce::File withDotSegmentsResolved (const juce::File& file)
 {
-    const auto separator = juce::File::getSeparatorString();
+    const juce::String separator (juce::File::getSeparatorString());
+    const auto path = file.getFullPathName();
+
+    // The root stays: "/", the two separators of a network path, or (with no separator first) the
+    // drive of a Windows path, which ".." never climbs out of.
+    const auto root = path.startsWith (separator + separator) ? separator + separator
+                    : path.startsWith (separator)            ? separator
+                                                             : juce::String();
+    const auto fixedSegments = root.isEmpty() ? 1 : 0;
     juce::StringArray segments;
 
-    for (const auto& segment : juce::StringArray::fromTokens (file.getFullPathName(), separator, {}))
+    for (const auto& segment : juce::StringArray::fromTokens (path, separator, {}))
     {
         if (segment.isEmpty() || segment == ".")
             continue;
 
         if (segment == "..")
-            segments.remove (segments.size() - 1);
+        {
+            if (segments.size() > fixedSegments)
+                segments.remove (segments.size() - 1);
+        }
         else
+        {
             segments.add (segment);
+        }
     }
 
-    return juce::File (separator + segments.joinIntoString (separator));
+    return juce::File (root + segments.joinIntoString (separator));
 }
 
 // True for a value other than nil and false.

@@ -244,6 +244,11 @@ void ZarvoLuaMethodManager::addMethodFromFile (const juce::ValueTree& group, con
     appendMethodTree (group, makeFileMethodTree (file, uuid));
 }
 
+juce::String ZarvoLuaMethodManager::getSourcePathInLuaFolder (const juce::File& file, const juce::File& luaFolder)
+{
+    return file.getRelativePathFrom (luaFolder).replaceCharacter (juce::File::getSeparatorChar(), '/');
+}
+
 juce::ValueTree ZarvoLuaMethodManager::makeFileMethodTree (const juce::File& file, const juce::Uuid& uuid) const
 {
     const auto luaDirectory = owner.getOwner().getLuaDirectory();
@@ -252,7 +257,7 @@ juce::ValueTree ZarvoLuaMethodManager::makeFileMethodTree (const juce::File& fil
     juce::ValueTree methodTree (Ids::luaMethod);
     methodTree.setProperty (Ids::luaMethodName, file.getFileNameWithoutExtension(), nullptr);
     methodTree.setProperty (Ids::luaMethodSourcePath,
-                            inLuaDirectory ? file.getRelativePathFrom (luaDirectory) : file.getFullPathName(), nullptr);
+                            inLuaDirectory ? getSourcePathInLuaFolder (file, luaDirectory) : file.getFullPathName(), nullptr);
     methodTree.setProperty (Ids::luaMethodSource, 1, nullptr);
     methodTree.setProperty (Ids::uuid, uuidTextOrNew (uuid), nullptr);
     return methodTree;

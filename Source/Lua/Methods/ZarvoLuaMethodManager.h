@@ -123,6 +123,10 @@ public:
     /** True unless the name starts with a digit or holds a character other than letters, digits and "_". */
     static bool isValidMethodName (const juce::String& name);
 
+    /** The path of a method file inside the Lua folder as a panel stores it: relative, with "/"
+        between its parts on every platform, so the panel file works on each. */
+    static juce::String getSourcePathInLuaFolder (const juce::File& file, const juce::File& luaFolder);
+
     /** The number of built-in utility methods. */
     int getNumUtilityMethods() const;
 

@@ -19,7 +19,12 @@ TEST (ZarvoUsbSystem, ContextsOnABusWithoutDevices)
         { "type (usb.init (true).get_device_list)", "function" },
         { "#usb.init (true):get_device_list ()", "0" },
         { "usb.handle_events_timeout (nil, 0), usb.pollfds_handle_timeouts ()", "true, true" },
+       #if JUCE_WINDOWS
+        // libusb on Windows waits on its own events and has no descriptors to poll.
+        { "type (usb.get_pollfds ())", "nil" },
+       #else
         { "type (usb.get_pollfds ())", "table" },
+       #endif
         { "(function () local c = usb.init (true) usb.exit (c) return pcall (usb.exit, c) end) ()",
           "false, bad argument #1 to '?' (context has already been deinitialized)" },
         { "(function () local c = usb.init (true) c:exit () return pcall (c.get_device_list, c) end) ()",
