@@ -265,8 +265,27 @@ void ZarvoPanel::setLuaDebug (bool shouldTrace)
 
 bool ZarvoPanel::isPlainName (const juce::String& text)
 {
-    return text.isNotEmpty() && text != "." && text != ".."
-        && ! text.containsAnyOf ("/\\") && juce::File::createLegalFileName (text) == text;
+    // Windows drops the dots and spaces at the end of a name, so a name made only of them ("..",
+    // "...") would name the folder itself or its parent there.
+    if (text.trimCharactersAtEnd (". ").isEmpty() || text.containsAnyOf ("/\\")
+        || juce::File::createLegalFileName (text) != text)
+        return false;
+
+    for (auto character = text.getCharPointer(); ! character.isEmpty(); ++character)
+        if (*character < ' ')
+            return false;
+
+    // Windows opens its devices under these names, with any extension and spaces before it.
+    const auto stem = text.upToFirstOccurrenceOf (".", false, false).trimEnd().toUpperCase();
+    static const juce::StringArray devices { "CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$" };
+    if (devices.contains (stem))
+        return false;
+
+    if (stem.length() != 4 || ! (stem.startsWith ("COM") || stem.startsWith ("LPT")))
+        return true;
+
+    const auto number = stem.getLastCharacter();
+    return ! ((number >= '0' && number <= '9') || number == 0xb9 || number == 0xb2 || number == 0xb3);
 }
 
 juce::File ZarvoPanel::getResourceStorageDirectory() const

@@ -152,8 +152,10 @@ public:
     /** Returns the panel's resources. */
     ZarvoPanelResourceManager& getResourceManager() noexcept         { return resources; }
 
-    /** True when the text can name one folder inside another: not empty, not "." or "..", and
-        free of path separators and characters a file name may not hold. */
+    /** True when the text can name one folder inside another on every platform: more than dots
+        and spaces, free of path separators, control characters and characters a file name may
+        not hold, and no Windows device name (CON, NUL, COM1, LPT1...). Dots and spaces at its end
+        are allowed (Windows drops them): the program's own generated UIDs can end in a dot. */
     static bool isPlainName (const juce::String& text);
 
     //==============================================================================

@@ -1,6 +1,7 @@
 #include "Model/ZarvoPanelFileOperations.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
+#include "Lua/Methods/ZarvoLuaMethodManager.h"
 #include "Model/ZarvoManager.h"
 #include "Model/ZarvoPanel.h"
 #include "Model/ZarvoPanelFile.h"
@@ -18,7 +19,7 @@ juce::File fileFromPath (const juce::String& path)
 }
 
 // A text made into one file name: no path separators, no characters a name may not hold, no "..",
-// no leading dot.
+// no leading dot, no trailing dot or space, and no Windows device name (which gets an underscore).
 juce::String toFileName (const juce::String& text)
 {
     auto name = juce::File::createLegalFileName (text);
@@ -26,7 +27,8 @@ juce::String toFileName (const juce::String& text)
     while (name.contains (".."))
         name = name.replace ("..", {});
 
-    return name.trimCharactersAtStart (".");
+    name = name.trimCharactersAtStart (".").trimCharactersAtEnd (". ");
+    return name.isEmpty() || ZarvoPanel::isPlainName (name) ? name : "_" + name;
 }
 
 struct FormDialog
@@ -441,7 +443,7 @@ juce::Result ZarvoPanelFileOperations::saveLuaMethod (const juce::File& folder, 
     const auto luaFolder = getLuaFolder();
     methodTree.setProperty (Ids::luaMethodName, target.getFileNameWithoutExtension(), nullptr);
     methodTree.setProperty (Ids::luaMethodSourcePath,
-                            target.isAChildOf (luaFolder) ? target.getRelativePathFrom (luaFolder) : target.getFullPathName(), nullptr);
+                            target.isAChildOf (luaFolder) ? ZarvoLuaMethodManager::getSourcePathInLuaFolder (target, luaFolder) : target.getFullPathName(), nullptr);
     methodTree.setProperty (Ids::luaMethodSource, 1, nullptr);
     methodTree.removeProperty (Ids::luaMethodCode, nullptr);
     return juce::Result::ok();

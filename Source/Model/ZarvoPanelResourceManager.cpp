@@ -2,6 +2,7 @@
 #include "Foundation/ZarvoUtilities.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
+#include "Model/ZarvoPanel.h"
 #include "Model/ZarvoPanelFile.h"
 #include "Foundation/ZarvoLuaConverters.h"
 
@@ -35,12 +36,13 @@ void showWarningBox (const juce::String& text)
 }
 
 // The file name an export entry's `resourceFile` gives inside the resource folder: its last path
-// component, never a name that leaves the folder.
+// component without the dots and spaces that Windows would drop from its end, never a name that
+// leaves the folder or opens a device.
 juce::String getImportFileName (const juce::String& resourceFile)
 {
     const auto lastComponent = resourceFile.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
-    const auto legal = juce::File::createLegalFileName (lastComponent);
-    return legal == "." || legal == ".." ? juce::String() : legal;
+    const auto legal = juce::File::createLegalFileName (lastComponent).trimCharactersAtEnd (". ");
+    return ZarvoPanel::isPlainName (legal) ? legal : juce::String();
 }
 } // namespace
 

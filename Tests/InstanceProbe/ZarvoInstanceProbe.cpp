@@ -31,8 +31,7 @@ public:
 
     juce::File getResourceStorageDirectory() const override
     {
-        const auto plain = uid.isNotEmpty() && uid != "." && uid != ".." && juce::File::createLegalFileName (uid) == uid;
-        return plain ? settingsFolder.getChildFile (uid) : juce::File();
+        return ZarvoPanel::isPlainName (uid) ? settingsFolder.getChildFile (uid) : juce::File();
     }
 
     juce::File getResourcesDirectory() const override          { return {}; }
