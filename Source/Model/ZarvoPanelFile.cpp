@@ -29,6 +29,9 @@ public:
         if (depth > ZarvoPanelFile::maxNestingDepth)
             return fail ("it is nested too deeply");
 
+        if (++numTrees > ZarvoPanelFile::maxTreeNodes)
+            return fail ("it holds more than " + juce::String (ZarvoPanelFile::maxTreeNodes) + " trees");
+
         juce::Identifier type;
         if (! readName (type, "a tree has no type"))
             return {};
@@ -38,6 +41,9 @@ public:
         int numProperties = 0;
         if (! readCount (numProperties))
             return {};
+
+        if ((totalProperties += numProperties) > ZarvoPanelFile::maxProperties)
+            return fail ("it holds more than " + juce::String (ZarvoPanelFile::maxProperties) + " properties");
 
         for (int i = 0; i < numProperties; ++i)
         {
@@ -198,6 +204,9 @@ private:
         const auto marker = *position++;
         const auto payloadSize = (size_t) numBytes - 1;
 
+        if (payloadSize > (size_t) ZarvoPanelFile::maxPropertyLength)
+            return setError ("it holds a value longer than " + juce::File::descriptionOfSizeInBytes (ZarvoPanelFile::maxPropertyLength));
+
         switch (marker)
         {
             case 1: { int v = 0;           if (! readLittleEndian (v)) return false; value = v; return true; }
@@ -225,6 +234,9 @@ private:
                 int count = 0;
                 if (! readCount (count))
                     return false;
+
+                if ((totalArrayItems += count) > ZarvoPanelFile::maxArrayItems)
+                    return setError ("it holds more than " + juce::String (ZarvoPanelFile::maxArrayItems) + " array items");
 
                 juce::Array<juce::var> items;
                 items.ensureStorageAllocated (count);
@@ -257,15 +269,18 @@ private:
     const juce::uint8* position;
     const juce::uint8* const end;
     std::unordered_map<std::string_view, juce::Identifier> names;
+    juce::int64 numTrees = 0, totalProperties = 0, totalArrayItems = 0;
 };
 
-// Scans the element structure of XML text for what the framework's parser cannot take: more
-// levels than a tree may have (it recurses), or a processing instruction inside an element
-// followed by text (it loops for ever). Returns the problem, or an empty text. The markup
-// characters are ASCII, so the scan reads the UTF-8 bytes.
-juce::String findStructureProblem (const juce::String& text)
+// Scans the element structure of XML bytes for what the framework's parser cannot take: more
+// levels than a tree may have (it recurses), a processing instruction inside an element followed
+// by text (it loops for ever), or more elements, attributes or longer values and texts than a
+// panel holds (it would build them all first). Returns the problem, or an empty text. The markup
+// characters are ASCII, so the scan reads the bytes before they become text.
+juce::String findStructureProblem (std::string_view bytes)
 {
-    const std::string_view bytes (text.toRawUTF8());
+    const auto tooLong = "holds a value or text longer than " + juce::File::descriptionOfSizeInBytes (ZarvoPanelFile::maxXmlValueLength);
+    const auto isTooLong = [] (size_t length)  { return length > (size_t) ZarvoPanelFile::maxXmlValueLength; };
 
     // Written panels hold no processing instruction after their XML declaration ('<' in text and
     // values is escaped), and the framework's parser can loop on one inside an element.
@@ -283,17 +298,24 @@ juce::String findStructureProblem (const juce::String& text)
             return "holds a processing instruction inside an element";
     }
 
-    size_t position = 0;
+    size_t position = 0, textStart = 0;
     int depth = 0;
+    juce::int64 numElements = 0, numAttributes = 0;
 
+    // Moves past the terminator; returns the length of what it skipped.
     const auto skipPast = [&bytes, &position] (std::string_view terminator)
     {
+        const auto start = position;
         const auto found = bytes.find (terminator, position);
         position = found == std::string_view::npos ? bytes.size() : found + terminator.size();
+        return position - start;
     };
 
     while ((position = bytes.find ('<', position)) != std::string_view::npos)
     {
+        if (isTooLong (position - textStart))
+            return tooLong;
+
         const auto rest = bytes.substr (++position);
 
         if (rest.compare (0, 1, "?") == 0)
@@ -306,7 +328,8 @@ juce::String findStructureProblem (const juce::String& text)
         }
         else if (rest.compare (0, 8, "![CDATA[") == 0)
         {
-            skipPast ("]]>");
+            if (isTooLong (skipPast ("]]>")))
+                return tooLong;
         }
         else if (rest.compare (0, 1, "!") == 0)
         {
@@ -319,7 +342,11 @@ juce::String findStructureProblem (const juce::String& text)
         }
         else
         {
+            if (++numElements > ZarvoPanelFile::maxTreeNodes)
+                return "holds more than " + juce::String (ZarvoPanelFile::maxTreeNodes) + " elements";
+
             char quote = 0, previous = 0;
+            size_t valueStart = 0;
 
             while (position < bytes.size())
             {
@@ -328,11 +355,21 @@ juce::String findStructureProblem (const juce::String& text)
                 if (quote != 0)
                 {
                     if (c == quote)
+                    {
                         quote = 0;
+
+                        if (isTooLong (position - 1 - valueStart))
+                            return tooLong;
+                    }
                 }
                 else if (c == '"' || c == '\'')
                 {
                     quote = c;
+                    valueStart = position;
+                }
+                else if (c == '=' && ++numAttributes > ZarvoPanelFile::maxProperties)
+                {
+                    return "holds more than " + juce::String (ZarvoPanelFile::maxProperties) + " attributes";
                 }
                 else if (c == '>')
                 {
@@ -342,12 +379,17 @@ juce::String findStructureProblem (const juce::String& text)
                 previous = c;
             }
 
+            if (quote != 0 && isTooLong (position - valueStart))
+                return tooLong;
+
             if (previous != '/' && ++depth > ZarvoPanelFile::maxNestingDepth)
                 return "is nested too deeply";
         }
+
+        textStart = position;
     }
 
-    return {};
+    return isTooLong (bytes.size() - textStart) ? tooLong : juce::String();
 }
 
 juce::Result checkPanelTree (const juce::ValueTree& tree, const juce::File& file)
@@ -384,15 +426,16 @@ juce::String textFromBytes (juce::MemoryBlock bytes)
     return juce::String::createStringFromData (bytes.getData(), (int) size);
 }
 
-juce::Result parseXml (const juce::String& text, const juce::File& file, juce::ValueTree& tree)
+juce::Result parseXml (juce::MemoryBlock bytes, const juce::File& file, juce::ValueTree& tree)
 {
-    if (const auto problem = findStructureProblem (text); problem.isNotEmpty())
+    if (const auto problem = findStructureProblem ({ static_cast<const char*> (bytes.getData()), bytes.getSize() });
+        problem.isNotEmpty())
     {
         ZarvoLog::logToGlobal ("ZarvoPanel::openXmlPanel can't parse file contents as XML", LogError);
         return fileFailure ("The panel file " + problem, file);
     }
 
-    juce::XmlDocument document (text);
+    juce::XmlDocument document (textFromBytes (std::move (bytes)));
     const auto element = document.getDocumentElement();
     if (element == nullptr)
     {
@@ -511,7 +554,7 @@ juce::Result ZarvoPanelFile::openXml (const juce::File& file, juce::ValueTree& t
         }
 
         if (type == PanelFileXML)
-            return parseXml (textFromBytes (std::move (data)), file, tree);
+            return parseXml (std::move (data), file, tree);
 
         juce::MemoryBlock text;
         const auto inflated = decompress (data.getData(), data.getSize(), text);
@@ -521,7 +564,7 @@ juce::Result ZarvoPanelFile::openXml (const juce::File& file, juce::ValueTree& t
             return fileFailure ("The compressed panel file " + inflated.getErrorMessage(), file);
         }
 
-        return parseXml (textFromBytes (std::move (text)), file, tree);
+        return parseXml (std::move (text), file, tree);
     }();
 
     if (result.failed())

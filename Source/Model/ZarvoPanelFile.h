@@ -18,6 +18,24 @@ public:
     /** Trees nested deeper than this are refused. */
     static constexpr int maxNestingDepth = 256;
 
+    /** Files whose trees hold more nodes than this are refused: a panel of thousands of
+        modulators holds some tens of thousands. */
+    static constexpr int maxTreeNodes = 1 << 19;
+
+    /** Files holding more properties than this, counted over all their trees, are refused. */
+    static constexpr int maxProperties = 1 << 22;
+
+    /** Files holding more array items than this, counted over all their arrays, are refused. */
+    static constexpr int maxArrayItems = 1 << 20;
+
+    /** Files holding one value longer than this, in bytes, are refused: the data of an embedded
+        resource is the longest a panel holds. */
+    static constexpr int maxPropertyLength = 64 * 1024 * 1024;
+
+    /** XML values and texts longer than this are refused: the base64 text of a value of
+        maxPropertyLength bytes, as the XML forms write a block. */
+    static constexpr int maxXmlValueLength = (maxPropertyLength + 2) / 3 * 4 + 16;
+
     /** Writes the XML document of the tree, or its zlib stream (level 9) with one zero byte after the text. */
     static void writeXml (juce::OutputStream& output, const juce::ValueTree& tree, bool compressed);
 

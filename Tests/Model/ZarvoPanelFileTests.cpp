@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <zlib.h>
+#include <functional>
 
 namespace
 {
@@ -351,6 +352,112 @@ TEST_F (ZarvoPanelFileTest, HugeFilesAndZlibBombsAreRefused)
     const auto bombFile = fileFor (folder, "bomb", PanelFileXMLCompressed);
     ASSERT_TRUE (bombFile.replaceWithData (bomb.getData(), bomb.getSize()));
     EXPECT_TRUE (ZarvoPanelFile::open (bombFile, opened).getErrorMessage().contains ("decompresses to more than"));
+}
+
+TEST_F (ZarvoPanelFileTest, FilesThatWouldMakeMoreThanAPanelNeedsAreRefusedInEveryForm)
+{
+    // The bytes of each form written directly: a panel whose trees, array items or one value go
+    // just past the bounds, each item as small as the form allows.
+    const auto binaryTree = [] (const std::function<void (juce::MemoryOutputStream&)>& writeBody)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("panel", 6);
+        writeBody (out);
+        return out.getMemoryBlock();
+    };
+
+    const auto manyTrees = binaryTree ([] (juce::MemoryOutputStream& out)
+    {
+        out.writeCompressedInt (0);
+        out.writeCompressedInt (ZarvoPanelFile::maxTreeNodes);
+
+        for (int i = 0; i < ZarvoPanelFile::maxTreeNodes; ++i)
+            out.write ("a\0\0\0", 4);
+    });
+
+    const auto manyItems = binaryTree ([] (juce::MemoryOutputStream& out)
+    {
+        out.writeCompressedInt (1);
+        out.write ("a", 2);
+        out.writeCompressedInt (ZarvoPanelFile::maxArrayItems + 6);
+        out.writeByte (7);
+        out.writeCompressedInt (ZarvoPanelFile::maxArrayItems + 1);
+        out.writeRepeatedByte (0, (size_t) ZarvoPanelFile::maxArrayItems + 1);
+        out.writeCompressedInt (0);
+    });
+
+    const auto longValue = binaryTree ([] (juce::MemoryOutputStream& out)
+    {
+        out.writeCompressedInt (1);
+        out.write ("a", 2);
+        out.writeCompressedInt (ZarvoPanelFile::maxPropertyLength + 2);
+        out.writeByte (5);
+        out.writeRepeatedByte ('x', (size_t) ZarvoPanelFile::maxPropertyLength + 1);
+        out.writeCompressedInt (0);
+    });
+
+    const auto xmlText = [] (const juce::String& text)
+    {
+        return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    };
+
+    const auto longText = juce::String::repeatedString ("x", ZarvoPanelFile::maxXmlValueLength + 1);
+
+    struct Case { const char* what; juce::MemoryBlock bytes; bool binary; const char* problem; };
+    const Case cases[] = {
+        { "trees", manyTrees, true, "trees" },
+        { "array items", manyItems, true, "array items" },
+        { "one long value", longValue, true, "a value longer than" },
+        { "elements", xmlText ("<panel>" + juce::String::repeatedString ("<a/>", ZarvoPanelFile::maxTreeNodes) + "</panel>"),
+          false, "elements" },
+        { "one long attribute", xmlText ("<panel a=\"" + longText + "\"/>"), false, "longer than" },
+        { "one long text", xmlText ("<panel>" + longText + "</panel>"), false, "longer than" },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto compressed : { false, true })
+        {
+            const auto form = c.binary ? (compressed ? PanelFileBinaryCompressed : PanelFileBinary)
+                                       : (compressed ? PanelFileXMLCompressed : PanelFileXML);
+            SCOPED_TRACE (juce::String (c.what) + " " + getPanelFileExtension (form));
+
+            juce::MemoryOutputStream bytes;
+            if (compressed)
+            {
+                juce::GZIPCompressorOutputStream compressor (bytes, 9);
+                compressor.write (c.bytes.getData(), c.bytes.getSize());
+            }
+            else
+            {
+                bytes.write (c.bytes.getData(), c.bytes.getSize());
+            }
+
+            const auto file = fileFor (folder, "big", form);
+            ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getDataSize()));
+
+            juce::ValueTree opened;
+            const auto result = ZarvoPanelFile::open (file, opened);
+            EXPECT_TRUE (result.failed());
+            EXPECT_TRUE (result.getErrorMessage().contains (c.problem)) << result.getErrorMessage();
+            EXPECT_FALSE (opened.isValid());
+        }
+    }
+
+    // At the bounds a file still opens.
+    juce::ValueTree panel (Ids::panel);
+    panel.setProperty (Ids::resourceData, juce::MemoryBlock ((size_t) ZarvoPanelFile::maxPropertyLength - 1, true), nullptr);
+    juce::Array<juce::var> items;
+    items.insertMultiple (0, 1, 1000);
+    panel.setProperty (Ids::resources, items, nullptr);
+
+    for (const auto form : allForms)
+    {
+        const auto file = fileFor (folder, "bounds", form);
+        ASSERT_TRUE (ZarvoPanelFile::save (file, panel, form).wasOk());
+        juce::ValueTree opened;
+        EXPECT_TRUE (ZarvoPanelFile::open (file, opened).wasOk()) << getPanelFileExtension (form);
+    }
 }
 
 TEST (ZarvoPanelFileTypes, ExtensionsChooseTheFormWhateverTheirCase)
