@@ -7,6 +7,7 @@
 #include "Components/Widgets/DragAndDropSourceDetails.h"
 #include "Components/Widgets/ZarvoCustomComponent.h"
 #include "Components/Widgets/ZarvoButton.h"
+#include "Components/Widgets/ZarvoLCDLabel.h"
 #include "Components/Widgets/ZarvoLabel.h"
 #include "Components/Widgets/ZarvoSlider.h"
 #include "Components/Widgets/ZarvoToggleButton.h"
@@ -85,6 +86,12 @@ void ZarvoComponentBindings::wrapForLua (lua_State* state)
             .def ("appendText", &ZarvoLabel::appendText)
             .def ("append", &ZarvoLabel::appendText)
             .def ("getText", &ZarvoLabel::getText),
+
+        class_<ZarvoLCDLabel, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoLCDLabel")
+            .def ("setText", &ZarvoLCDLabel::setText)
+            .def ("appendText", &ZarvoLCDLabel::appendText)
+            .def ("append", &ZarvoLCDLabel::appendText)
+            .def ("getText", &ZarvoLCDLabel::getText),
 
         class_<ZarvoCustomComponent, ZarvoComponent> ("ZarvoCustomComponent"),
 

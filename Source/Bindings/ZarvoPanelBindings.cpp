@@ -3,6 +3,7 @@
 #include "Bindings/LMemoryBlock.h"
 #include "Components/Base/ZarvoComponent.h"
 #include "Components/Widgets/ZarvoButton.h"
+#include "Components/Widgets/ZarvoLCDLabel.h"
 #include "Components/Widgets/ZarvoLabel.h"
 #include "Components/Widgets/ZarvoSlider.h"
 #include "Components/Widgets/ZarvoToggleButton.h"
@@ -88,6 +89,9 @@ void ZarvoPanelBindings::wrapForLua (lua_State* state)
     // The typed getters, in the order of their classes; each name has a short form.
     for (const auto* name : { "getLabelComponent", "getLabel" })
         addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoLabel>);
+
+    for (const auto* name : { "getLCDLabelComponent", "getLCDLabel" })
+        addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoLCDLabel>);
 
     for (const auto* name : { "getToggleButtonComponent", "getToggleButton" })
         addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoToggleButton>);

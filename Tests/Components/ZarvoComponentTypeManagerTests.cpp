@@ -16,7 +16,8 @@ TEST (ZarvoComponentTypeManager, MakesTheWidgetOfATypeAndACustomComponentForAnyO
     auto* modulator = panel->createNewModulator (Ids::uiSlider);
 
     const std::pair<const char*, juce::Identifier> cases[] = {
-        { "uiSlider", Ids::uiSlider }, { "uiLabel", Ids::uiLabel }, { "uiCustomComponent", Ids::uiCustomComponent },
+        { "uiSlider", Ids::uiSlider }, { "uiLabel", Ids::uiLabel }, { "uiLCDLabel", Ids::uiLCDLabel },
+        { "uiCustomComponent", Ids::uiCustomComponent },
         { "noSuchType", Ids::uiCustomComponent }
     };
 

@@ -1,5 +1,7 @@
+#include "Components/Widgets/ZarvoLCDLabel.h"
 #include "Components/Widgets/ZarvoLabel.h"
 #include "Foundation/ZarvoIDs.h"
+#include "Model/ZarvoFontManager.h"
 #include "Model/ZarvoPanel.h"
 #include "Support/ComponentTestPanel.h"
 #include "Support/PanelLuaGlobals.h"
@@ -28,6 +30,22 @@ PanelTreeBuilder labelPanel (Properties properties)
     builder.method ("titleChanged", "function titleChanged (c, text) trace = (trace or '') .. c:getOwner():getName() .. '=' .. text .. ';' end");
     return builder;
 }
+
+/** Counts the values written into a modulator's tree. */
+struct ValueWriteCounter final : private juce::ValueTree::Listener
+{
+    explicit ValueWriteCounter (ZarvoModulator& modulator) : tree (modulator.getObjectTree())  { tree.addListener (this); }
+    ~ValueWriteCounter() override  { tree.removeListener (this); }
+
+    void valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& property) override
+    {
+        if (changed == tree && property == Ids::modulatorValue && changed.hasProperty (property))
+            ++writes;
+    }
+
+    juce::ValueTree tree;
+    int writes = 0;
+};
 
 void typeText (juce::Component& target, const juce::String& text)
 {
@@ -60,6 +78,7 @@ TEST (ZarvoLabel, TypedTextRunsTheTextMethodWithTheNewText)
         ComponentTestPanel test (builder);
         auto& label = test.component<ZarvoLabel> ("Title");
         DesktopWindow window (label);
+        const ValueWriteCounter values (test.modulator ("Title"));
 
         PeerInput::click (label, label.getOwnedLabel().getBounds().getCentre());
         runMessageLoopFor (20);
@@ -73,6 +92,7 @@ TEST (ZarvoLabel, TypedTextRunsTheTextMethodWithTheNewText)
         EXPECT_EQ (luaGlobal (*test.panel, "trace"), juce::String ("Title=") + c.expected + ";");
         EXPECT_EQ (label.getProperty (Ids::uiLabelText).toString(), c.expected);
         EXPECT_EQ (label.getComponentText(), c.expected);
+        EXPECT_EQ (values.writes, 1);
         EXPECT_TRUE (test.modulator ("Title").isStatic());
         EXPECT_TRUE (test.getSent().empty());
     }
@@ -108,4 +128,55 @@ TEST (ZarvoLabel, TextChangesFromLuaRunTheMethodOnceAndTheDisplayShowsChangedMod
     ASSERT_TRUE (test.waitForValue ("Cutoff", 43));
     EXPECT_EQ (label.getComponentText(), "Cutoff = 42");
     EXPECT_EQ (luaGlobal (*test.panel, "trace"), "Title=abcd;Title=abcde;Title=x;");
+}
+
+TEST (ZarvoLCDLabel, DrawsItsTextInTheDigitFontAndReportsNoValue)
+{
+    PanelTreeBuilder builder;
+    auto component = builder.addModulator ("Display", Ids::uiLCDLabel).getChildWithName (Ids::component);
+    component.setProperty (Ids::componentRectangle, "0 0 160 40", nullptr);
+    component.setProperty (Ids::componentLabelVisible, false, nullptr);
+    component.setProperty (Ids::uiLabelChangedCbk, "shown", nullptr);
+    builder.method ("shown", "function shown (c, text) trace = (trace or '') .. text .. ';' end");
+    ComponentTestPanel test (builder);
+    auto& display = test.component<ZarvoLCDLabel> ("Display");
+    auto& inner = display.getOwnedLabel();
+
+    const auto digitFont = ZarvoFontManager::getBuiltInFont (5);
+    ASSERT_NE (digitFont.getTypefaceName(), juce::Font().getTypefaceName());
+    EXPECT_EQ (inner.getFont().getTypefaceName(), digitFont.getTypefaceName());
+    EXPECT_FLOAT_EQ (inner.getFont().getHeight(), 18.0f);
+    EXPECT_EQ (display.getComponentText(), "Label text");
+
+    // Dark digits on a light display: dark pixels lie only where the centred text is (the
+    // transparent rounded corners are left out).
+    display.setProperty (Ids::uiLabelBgColour, "0xffc8d8a0", false);
+    display.setProperty (Ids::uiLabelTextColour, "0xff102010", false);
+    const ValueWriteCounter values (test.modulator ("Display"));
+    ASSERT_TRUE (test.panel->getLuaManager()->runCode ("panel:getLCDLabel('Display'):setText('8888')"));
+    EXPECT_EQ (luaGlobal (*test.panel, "trace"), "8888;");
+    runMessageLoopFor (20);
+    EXPECT_EQ (values.writes, 0);
+
+    const auto snapshot = display.createComponentSnapshot (display.getLocalBounds());
+    const auto textWidth = juce::roundToInt (inner.getFont().getStringWidthFloat ("8888"));
+    const auto textArea = juce::Rectangle<int> (textWidth, juce::roundToInt (inner.getFont().getHeight()))
+                              .withCentre (inner.getBounds().getCentre())
+                              .expanded (2);
+    int darkInside = 0, darkOutside = 0;
+
+    for (int y = 4; y < display.getHeight() - 4; ++y)
+        for (int x = 4; x < display.getWidth() - 4; ++x)
+            if (const auto pixel = snapshot.getPixelAt (x, y); pixel.getAlpha() > 128 && pixel.getBrightness() < 0.3f)
+                ++(textArea.contains (x, y) ? darkInside : darkOutside);
+
+    EXPECT_GT (darkInside, textArea.getWidth() * textArea.getHeight() / 10);
+    EXPECT_EQ (darkOutside, 0);
+    EXPECT_TRUE (isNear (snapshot.getPixelAt (6, display.getHeight() / 2), juce::Colour (0xffc8d8a0)));
+
+    // A number outside the built-in fonts falls back to the default typeface at the given height.
+    display.setProperty (Ids::uiLCDLabelFont, 11, false);
+    display.setProperty (Ids::uiLCDLabelFontHeight, 24, false);
+    EXPECT_EQ (inner.getFont().getTypefaceName(), juce::Font().getTypefaceName());
+    EXPECT_FLOAT_EQ (inner.getFont().getHeight(), 24.0f);
 }

@@ -6,6 +6,7 @@
 #include "Components/Widgets/ZarvoFixedImageSlider.h"
 #include "Components/Widgets/ZarvoFixedSlider.h"
 #include "Components/Widgets/ZarvoImageSlider.h"
+#include "Components/Widgets/ZarvoLCDLabel.h"
 #include "Components/Widgets/ZarvoLabel.h"
 #include "Components/Widgets/ZarvoSlider.h"
 #include "Components/Widgets/ZarvoToggleButton.h"
@@ -41,6 +42,9 @@ std::unique_ptr<ZarvoComponent> ZarvoComponentTypeManager::createComponentForTyp
 
     if (typeName == Ids::uiLabel)
         return std::make_unique<ZarvoLabel> (owner);
+
+    if (typeName == Ids::uiLCDLabel)
+        return std::make_unique<ZarvoLCDLabel> (owner);
 
     return std::make_unique<ZarvoCustomComponent> (owner);
 }
@@ -81,6 +85,9 @@ juce::Identifier ZarvoComponentTypeManager::getTypeName (const juce::Component* 
 
     if (dynamic_cast<const ZarvoLabel*> (component) != nullptr)
         return Ids::uiLabel;
+
+    if (dynamic_cast<const ZarvoLCDLabel*> (component) != nullptr)
+        return Ids::uiLCDLabel;
 
     if (dynamic_cast<const ZarvoCustomComponent*> (component) != nullptr)
         return Ids::uiCustomComponent;
