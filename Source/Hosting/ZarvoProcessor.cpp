@@ -6,6 +6,7 @@
 
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
+#include "Foundation/ZarvoXmlText.h"
 #include "Model/ZarvoManagerVst.h"
 #include "Model/Modulator/ZarvoModulator.h"
 #include "Model/ZarvoPanel.h"
@@ -136,9 +137,21 @@ void ZarvoProcessor::readOverrides()
     overrides.setProperty (Ids::zarvoMaxExportedVstParameters, defaultMaxExportedParameters, nullptr);
     overrides.setProperty (Ids::zarvoShutdownDelay, defaultShutdownDelay, nullptr);
 
-    if (overridesFile.existsAsFile())
-        if (auto xml = juce::parseXML (overridesFile))
-            overrides = juce::ValueTree::fromXml (*xml);
+    juce::MemoryBlock bytes;
+    if (! overridesFile.existsAsFile() || ! overridesFile.loadFileAsData (bytes))
+        return;
+
+    std::unique_ptr<juce::XmlElement> xml;
+    juce::String repairNote;
+    const auto parsed = ZarvoXmlText::parse ({ static_cast<const char*> (bytes.getData()), bytes.getSize() }, xml, repairNote);
+
+    if (parsed.failed())
+        ZarvoLog::logToGlobal ("The overrides file " + overridesFile.getFullPathName() + " " + parsed.getErrorMessage() + ", not used", LogWarn);
+    else if (repairNote.isNotEmpty())
+        ZarvoLog::logToGlobal ("The overrides file " + overridesFile.getFullPathName() + " " + repairNote, LogWarn);
+
+    if (xml != nullptr)
+        overrides = juce::ValueTree::fromXml (*xml);
 }
 
 //==============================================================================

@@ -1,4 +1,8 @@
 #include "Hosting/ZarvoStateChunk.h"
+#include "Foundation/ZarvoLog.h"
+#include "Foundation/ZarvoXmlText.h"
+
+#include <string_view>
 
 namespace
 {
@@ -48,7 +52,16 @@ std::unique_ptr<juce::XmlElement> getXmlFromStateChunk (const void* data, int si
         return refuse ("its length is not positive");
 
     const auto numBytes = juce::jmin (sizeInBytes - headerSize, (int) length);
-    const auto text = juce::String::fromUTF8 (bytes + headerSize, numBytes);
+    const std::string_view chunkText (bytes + headerSize, (size_t) numBytes);
+
+    if (ZarvoXmlText::findEntityProblem (chunkText).isNotEmpty())
+        return refuse ("its text holds an entity reference that is not complete");
+
+    bool repaired = false;
+    const auto text = ZarvoXmlText::fromUTF8 (chunkText, repaired);
+
+    if (repaired)
+        ZarvoLog::logToGlobal ("The state held bytes that are not UTF-8, read as U+FFFD", LogWarn);
 
     // The framework's parser also returns an element for a text cut inside its start tag, and
     // one without a valid name for some garbage; neither is a complete element.

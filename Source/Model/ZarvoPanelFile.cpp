@@ -1,6 +1,7 @@
 #include "Model/ZarvoPanelFile.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
+#include "Foundation/ZarvoXmlText.h"
 #include "Foundation/ZarvoUtilities.h"
 
 #include <zlib.h>
@@ -417,15 +418,6 @@ juce::Result loadFile (const juce::File& file, juce::MemoryBlock& data)
     return juce::Result::ok();
 }
 
-// The text of file bytes (it ends at the first zero character); zeros after the bytes stop the
-// framework's decoder at the end of a damaged last character.
-juce::String textFromBytes (juce::MemoryBlock bytes)
-{
-    const auto size = bytes.getSize();
-    bytes.setSize (size + 4, true);
-    return juce::String::createStringFromData (bytes.getData(), (int) size);
-}
-
 juce::Result parseXml (juce::MemoryBlock bytes, const juce::File& file, juce::ValueTree& tree)
 {
     if (const auto problem = findStructureProblem ({ static_cast<const char*> (bytes.getData()), bytes.getSize() });
@@ -435,13 +427,18 @@ juce::Result parseXml (juce::MemoryBlock bytes, const juce::File& file, juce::Va
         return fileFailure ("The panel file " + problem, file);
     }
 
-    juce::XmlDocument document (textFromBytes (std::move (bytes)));
-    const auto element = document.getDocumentElement();
-    if (element == nullptr)
+    std::unique_ptr<juce::XmlElement> element;
+    juce::String repairNote;
+    const auto parsed = ZarvoXmlText::parse ({ static_cast<const char*> (bytes.getData()), bytes.getSize() }, element, repairNote);
+
+    if (parsed.failed())
     {
         ZarvoLog::logToGlobal ("ZarvoPanel::openXmlPanel can't parse file contents as XML", LogError);
-        return fileFailure ("The panel file is not valid XML (" + document.getLastParseError() + ")", file);
+        return fileFailure ("The panel file " + parsed.getErrorMessage(), file);
     }
+
+    if (repairNote.isNotEmpty())
+        ZarvoLog::logToGlobal ("The panel file " + file.getFullPathName() + " " + repairNote, LogWarn);
 
     tree = juce::ValueTree::fromXml (*element);
     return checkPanelTree (tree, file);

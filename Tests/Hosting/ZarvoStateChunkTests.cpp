@@ -82,6 +82,7 @@ TEST (ZarvoStateChunk, RefusesChunksThatAreNotStatesSayingWhy)
     const char* badMarker = "it does not begin with the state marker";
     const char* badLength = "its length is not positive";
     const char* notXml = "its text is not XML";
+    const char* cutEntity = "its text holds an entity reference that is not complete";
 
     struct Case
     {
@@ -104,6 +105,8 @@ TEST (ZarvoStateChunk, RefusesChunksThatAreNotStatesSayingWhy)
         { "text before the tag", withText (header (0x1040, 10), "xmanager/>"), notXml },
         { "cut inside the start tag", withText (header (0x1040, 10), "<manage"), notXml },
         { "cut inside an attribute", withText (header (0x1040, 20), "<manager a=\"1"), notXml },
+        { "entity cut at the end", withText (header (0x1040, 6), "<9>&#x"), cutEntity },
+        { "entity without its semicolon", withText (header (0x1040, 18), "<s v=\"&amp\"/>"), cutEntity },
     };
 
     for (const auto& c : refused)
@@ -114,6 +117,15 @@ TEST (ZarvoStateChunk, RefusesChunksThatAreNotStatesSayingWhy)
     }
 
     EXPECT_EQ (nullptr, getXmlFromStateChunk (nullptr, 100));
+}
+
+TEST (ZarvoStateChunk, BytesThatAreNotUTF8AreReadAsReplacementCharacters)
+{
+    const std::string text = "<s v=\"a\xc3(\xed\xa0\x80\xf5z&#xe9;\"/>";
+    const auto bytes = withText (header (0x1040, (juce::uint32) text.size()), text);
+    const auto state = getXmlFromStateChunk (bytes.data(), (int) bytes.size());
+    ASSERT_NE (nullptr, state);
+    EXPECT_EQ (state->getStringAttribute ("v"), juce::String::fromUTF8 ("a\xef\xbf\xbd(\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbdz\xc3\xa9"));
 }
 
 TEST (ZarvoStateChunk, ReadsWhatIsThereWhenTheLengthGoesBeyondTheData)

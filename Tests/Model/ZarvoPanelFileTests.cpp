@@ -460,6 +460,57 @@ TEST_F (ZarvoPanelFileTest, FilesThatWouldMakeMoreThanAPanelNeedsAreRefusedInEve
     }
 }
 
+TEST_F (ZarvoPanelFileTest, XmlTextIsCheckedBeforeTheFrameworkReadsIt)
+{
+    struct Case { const char* what; std::string bytes; const char* name; const char* problem; };
+    const Case cases[] = {
+        { "entity cut at the end", "<9>&#x", nullptr, "not valid XML (it ends inside an entity reference)" },
+        { "entity without its semicolon", "<panel name=\"a &amp b\"/>", nullptr, "not valid XML (it holds an entity reference that is not complete)" },
+        { "entities in a comment and CDATA", "<panel name=\"&lt;&#65;&#x42;\"><!-- & --><![CDATA[&]]></panel>", "<AB", nullptr },
+        { "invalid UTF-8 repaired", "<panel name=\"a\xc3(\xc0\xaf\"/>", "a\xef\xbf\xbd(\xef\xbf\xbd\xef\xbf\xbd", nullptr },
+        { "byte order mark", "\xef\xbb\xbf<panel name=\"b\"/>", "b", nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto form : { PanelFileXML, PanelFileXMLCompressed })
+        {
+            SCOPED_TRACE (juce::String (c.what) + " " + getPanelFileExtension (form));
+            juce::MemoryOutputStream bytes;
+            if (form == PanelFileXMLCompressed)
+            {
+                juce::GZIPCompressorOutputStream compressor (bytes, 9);
+                compressor.write (c.bytes.data(), c.bytes.size());
+            }
+            else
+            {
+                bytes.write (c.bytes.data(), c.bytes.size());
+            }
+
+            const auto file = fileFor (folder, "text", form);
+            ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getDataSize()));
+            const auto warningsBefore = capture.getTexts (LogWarn).size();
+
+            juce::ValueTree opened;
+            const auto result = ZarvoPanelFile::open (file, opened);
+
+            if (c.problem != nullptr)
+            {
+                EXPECT_TRUE (result.getErrorMessage().contains (c.problem)) << result.getErrorMessage();
+                EXPECT_FALSE (opened.isValid());
+                continue;
+            }
+
+            ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+            EXPECT_EQ (opened[Ids::name].toString(), juce::String::fromUTF8 (c.name));
+            const auto repaired = juce::String (c.what).contains ("repaired");
+            const auto warnings = capture.getTexts (LogWarn);
+            EXPECT_EQ (warnings.size() - warningsBefore, repaired ? 1 : 0);
+            EXPECT_TRUE (! repaired || warnings[warnings.size() - 1].contains ("not UTF-8"));
+        }
+    }
+}
+
 TEST (ZarvoPanelFileTypes, ExtensionsChooseTheFormWhateverTheirCase)
 {
     const std::pair<const char*, int> cases[] = {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <string_view>
+
+/** XML text from files and data, checked before the framework reads it: its readers trust their
+    input to be valid UTF-8 and every entity reference to be complete, and read past the end of
+    the text when it is not.
+*/
+class ZarvoXmlText final
+{
+public:
+    ZarvoXmlText() = delete;
+
+    /** Makes text of UTF-8 bytes (up to the first zero byte), each byte that starts no valid
+        sequence replaced by U+FFFD; `repaired` tells whether any was. */
+    static juce::String fromUTF8 (std::string_view bytes, bool& repaired);
+
+    /** The problem of XML bytes that the framework's reader cannot take: an entity reference
+        that is cut off or not closed by ";" outside comments and CDATA sections, as a text
+        that begins "is not valid XML". Empty when there is none. */
+    static juce::String findEntityProblem (std::string_view bytes);
+
+    /** Reads an XML element from UTF-8 bytes after both checks: fails on an incomplete entity
+        reference or text that is not XML; repairs invalid UTF-8 and says so in `repairNote`. */
+    static juce::Result parse (std::string_view bytes, std::unique_ptr<juce::XmlElement>& element, juce::String& repairNote);
+};
