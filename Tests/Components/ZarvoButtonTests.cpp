@@ -75,6 +75,22 @@ TEST (ZarvoButton, ClicksStepThroughTheMapAndSendTheMappedValues)
     }
 }
 
+TEST (ZarvoButton, ClicksOnAnEmptyMapRaiseTheValueWithoutWrapping)
+{
+    PanelTreeBuilder builder;
+    addControllerWidget (builder, "Count", 22, Ids::uiButton, { { Ids::uiButtonContent, "" } });
+    ComponentTestPanel test (builder);
+    auto& button = test.component<ZarvoButton> ("Count");
+    DesktopWindow window (button);
+
+    for (const auto expected : { 1, 2, 3 })
+    {
+        clickThroughWindow (button);
+        ASSERT_TRUE (test.waitForValue ("Count", expected));
+        EXPECT_EQ (button.getComponentText(), "");
+    }
+}
+
 TEST (ZarvoButton, ToggleModeIsOnAtTheEntryWhoseMappedValueIsTheTrueValue)
 {
     PanelTreeBuilder builder;

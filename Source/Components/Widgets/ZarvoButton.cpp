@@ -143,7 +143,13 @@ void ZarvoButton::buttonClicked (juce::Button* clickedButton)
         return;
 
     auto& valueMap = items.getValueMap();
-    valueMap.increment();
+
+    // An empty map has no last entry to wrap after, so each click only raises the index.
+    if (items.getNumEntries() == 0)
+        valueMap.setCurrentNonMappedValue (valueMap.getCurrentNonMappedValue() + 1);
+    else
+        valueMap.increment();
+
     button.setButtonText (valueMap.getCurrentText());
     setComponentValue (valueMap.getCurrentNonMappedValue(), true);
 }
