@@ -8,6 +8,7 @@
 #include "Components/Widgets/ZarvoImageSlider.h"
 #include "Components/Widgets/ZarvoLCDLabel.h"
 #include "Components/Widgets/ZarvoLabel.h"
+#include "Components/Widgets/ZarvoListBox.h"
 #include "Components/Widgets/ZarvoSlider.h"
 #include "Components/Widgets/ZarvoToggleButton.h"
 #include "Foundation/ZarvoIDs.h"
@@ -33,6 +34,9 @@ std::unique_ptr<ZarvoComponent> ZarvoComponentTypeManager::createComponentForTyp
 
     if (typeName == Ids::uiCombo)
         return std::make_unique<ZarvoCombo> (owner);
+
+    if (typeName == Ids::uiListBox)
+        return std::make_unique<ZarvoListBox> (owner);
 
     if (typeName == Ids::uiButton)
         return std::make_unique<ZarvoButton> (owner);
@@ -76,6 +80,9 @@ juce::Identifier ZarvoComponentTypeManager::getTypeName (const juce::Component* 
 
     if (dynamic_cast<const ZarvoCombo*> (component) != nullptr)
         return Ids::uiCombo;
+
+    if (dynamic_cast<const ZarvoListBox*> (component) != nullptr)
+        return Ids::uiListBox;
 
     if (dynamic_cast<const ZarvoButton*> (component) != nullptr)
         return Ids::uiButton;
