@@ -148,6 +148,8 @@ TEST (ZarvoFixedImageSlider, SavedTreeRestoresTheEntriesAndTheStrip)
     auto& slider = *dynamic_cast<ZarvoFixedImageSlider*> (modulator->getComponent());
 
     EXPECT_EQ (modulator->getModulatorValue(), 3);
+    EXPECT_EQ (slider.getComponentValue(), 3.0);
+    EXPECT_EQ (slider.getComponentText(), "High");
     EXPECT_EQ (slider.getValueMap().getNumValues(), 5);
     EXPECT_EQ (slider.getTextForValue (3), "High");
     EXPECT_EQ (saved.getChildWithName (Ids::modulator).getChildWithName (Ids::component).createXml()->toString(),

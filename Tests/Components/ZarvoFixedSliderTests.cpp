@@ -154,6 +154,8 @@ TEST (ZarvoFixedSlider, SavedTreeRestoresTheEntries)
     auto& slider = *dynamic_cast<ZarvoFixedSlider*> (restored->getModulatorByName ("Wave")->getComponent());
 
     EXPECT_EQ (restored->getModulatorByName ("Wave")->getModulatorValue(), 2);
+    EXPECT_EQ (slider.getComponentValue(), 2.0);
+    EXPECT_EQ (slider.getComponentText(), "Square");
     EXPECT_EQ (slider.getValueMap().getNumValues(), 3);
     EXPECT_EQ (slider.getTextForValue (2), "Square");
     EXPECT_EQ (slider.getOwnedSlider().getSliderStyle(), juce::Slider::LinearHorizontal);

@@ -180,6 +180,7 @@ TEST (ZarvoImageSlider, SavedTreeRestoresTheSliderAndItsRange)
     auto& restoredSlider = *dynamic_cast<ZarvoImageSlider*> (modulator->getComponent());
 
     EXPECT_EQ (modulator->getModulatorValue(), 42);
+    EXPECT_EQ (restoredSlider.getOwnedSlider().getValue(), 42.0);
     EXPECT_EQ (restoredSlider.getOwnedSlider().getMinimum(), 1.0);
     EXPECT_EQ (restoredSlider.getOwnedSlider().getMaximum(), 99.0);
     EXPECT_EQ ((int) modulator->getObjectTree()[Ids::modulatorMax], 99);

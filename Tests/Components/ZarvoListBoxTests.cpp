@@ -160,6 +160,8 @@ TEST (ZarvoListBox, SavedTreeRestoresTheRows)
     auto& list = *dynamic_cast<ZarvoListBox*> (modulator->getComponent());
 
     EXPECT_EQ (modulator->getModulatorValue(), 2);
+    EXPECT_EQ (list.getComponentValue(), 2.0);
+    EXPECT_EQ (list.getComponentText(), "C");
     EXPECT_EQ (list.getOwnedListBox().getModel()->getNumRows(), 3);
     EXPECT_EQ (list.getTextForValue (1), "B");
     EXPECT_EQ (list.getOwnedListBox().getRowHeight(), 20);
