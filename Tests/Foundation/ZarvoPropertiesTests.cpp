@@ -116,7 +116,8 @@ TEST_F (ZarvoPropertiesTest, ChangesAreWrittenAQuarterSecondLaterOrAtOnceWhenAsk
     EXPECT_FALSE (file.exists());
 
     ASSERT_TRUE (ZarvoTest::runMessageLoopUntil ([&file] { return file.existsAsFile(); }, 3000));
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - changed, 200.0);
+    // Timers may fire a little early on some systems (Wine): well above "at once" is what counts.
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - changed, 150.0);
     EXPECT_FALSE (settings->needsToBeSaved());
 
     settings->setValue ("second", 2);

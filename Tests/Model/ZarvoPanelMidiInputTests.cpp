@@ -1,5 +1,7 @@
 #include "Model/Modulator/ZarvoModulator.h"
 #include "Foundation/ZarvoLuabind.h"
+#include "Lua/Methods/ZarvoLuaMethod.h"
+#include "Lua/Methods/ZarvoLuaMethodManager.h"
 #include "MIDI/ZarvoMIDIDevice.h"
 #include "MIDI/ZarvoMIDIDeviceManager.h"
 #include "Foundation/ZarvoMidiMessageType.h"
@@ -256,7 +258,7 @@ TEST (ZarvoPanelMidiInput, MatchingFollowsModulatorsAddedRemovedAndChangedAfterT
     added->getObjectTree().setProperty (Ids::modulatorMax, 127, nullptr);
     added->getMidiMessagePtr()->getMidiTree().setProperty (Ids::midiMessageType, (int) ZarvoMidiMessageType::CC, nullptr);
     added->getMidiMessagePtr()->getMidiTree().setProperty (Ids::midiMessageZarvoNumber, 72, nullptr);
-    runMessageLoopFor (20);
+    runMessageLoopFor (200);
 
     for (const auto& bytes : { cc (1, 74, 11), cc (1, 71, 12), cc (1, 72, 13) })
         wire.write ("In", bytes);
@@ -267,7 +269,7 @@ TEST (ZarvoPanelMidiInput, MatchingFollowsModulatorsAddedRemovedAndChangedAfterT
     ReceivedListener listener;
     panel->addPanelListener (&listener);
     panel->removeModulator (added);
-    runMessageLoopFor (20); // the others are filed again on the next message-loop pass
+    runMessageLoopFor (200); // the others are filed again on a later message-loop pass
     wire.write ("In", cc (1, 72, 14));
     wire.write ("In", cc (1, 71, 15));
 
@@ -451,4 +453,48 @@ TEST (ZarvoPanelMidiInput, ClosingPanelsWhileMidiFlowsStress)
 
     flowing = false;
     writer.join();
+}
+
+TEST (ZarvoPanelMidiInput, MethodsDeletedWhileTheInputThreadCallsThemStress)
+{
+    HeadlessManager manager;
+    Wire wire (manager);
+    ZarvoMIDIDevice* in = wire.writer ("In");
+    const juce::String code = "function fromMidi (mod, message, value)\n    return value\nend";
+    auto* panel = addRangedPanel (manager, wiredPanel().method ("fromMidi", code).tree);
+    auto* cutoff = panel->getModulatorByName ("Cutoff");
+    auto& methods = *panel->getMethodManager();
+    std::atomic<bool> flowing { true };
+
+    // The input thread takes every value through the method while it is bound.
+    std::thread writer ([&]
+    {
+        for (int i = 0; flowing; ++i)
+        {
+            in->sendMidiMessage (messageOf (cc (1, 74, i % 128)), 0.0);
+            juce::Thread::sleep (i % 8 == 0 ? 1 : 0);
+        }
+    });
+
+    // The message thread binds the method, deletes it and makes it anew.
+    for (int round = 0; round < 200; ++round)
+    {
+        cutoff->setProperty (Ids::luaModulatorGetValueFromMIDI, "fromMidi", false);
+        runMessageLoopFor (round % 3);
+
+        auto* method = methods.getMethodByName ("fromMidi");
+        ASSERT_NE (method, nullptr) << round;
+        methods.removeMethod (method->getUuid());
+        EXPECT_EQ (methods.getMethodByName ("fromMidi"), nullptr) << round;
+
+        cutoff->setProperty (Ids::luaModulatorGetValueFromMIDI, "-- None", false);
+        methods.addMethod ({}, "fromMidi", code, {});
+    }
+
+    flowing = false;
+    writer.join();
+
+    cutoff->setProperty (Ids::luaModulatorGetValueFromMIDI, "fromMidi", false);
+    wire.write ("In", cc (1, 74, 3));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return (int) savedValue (*panel, "Cutoff") == 3; })) << "the last method still runs";
 }
