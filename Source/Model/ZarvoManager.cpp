@@ -497,7 +497,15 @@ void ZarvoManager::restoreState (const juce::ValueTree& savedTree)
             managerTree.setProperty (property, overrides[property], nullptr);
         }
 
-        // Panels that stay open keep their trees below the settings tree, so the next saved state holds them.
+        // A program of a single-panel instance applies to the open panel; any other state brings
+        // the instance's panels, which replace the open ones: those close without questions, so
+        // that nothing of them stays in the next saved state, keeps sending or holds host indices.
+        const auto appliesToActivePanel = instanceMode != InstanceMulti && savedTree.hasType (Ids::panelState);
+
+        if (! appliesToActivePanel)
+            while (! panels.isEmpty())
+                closePanel (panels.getLast());
+
         managerTree.removeAllChildren (nullptr);
         appendServiceTrees();
 
@@ -510,7 +518,7 @@ void ZarvoManager::restoreState (const juce::ValueTree& savedTree)
         if (const auto windows = savedTree.getChildWithName (Ids::uiWindowManager); windows.isValid())
             windowManager.restoreState (windows);
 
-        if (instanceMode != InstanceMulti && savedTree.hasType (Ids::panelState))
+        if (appliesToActivePanel)
         {
             restoreInstanceState (savedTree);
             log.logMessage ("ZarvoManager::restoreState instance is not multi, exit restoreInstanceState", LogDebug);

@@ -274,8 +274,9 @@ public:
         program with the settings (single); null in a single mode without an active panel. */
     std::unique_ptr<juce::XmlElement> saveState();
 
-    /** Restores settings, overrides and service trees, then opens the saved panels (multi) or
-        applies the program to the active panel (single). */
+    /** Restores settings, overrides and service trees, then opens the saved panels in place of
+        the open ones, which close without questions (multi), or applies the program to the
+        active panel (single). Any thread: it holds the message manager's lock. */
     void restoreState (const juce::ValueTree& savedTree);
 
     /** Converts the element to a tree and restores it. */

@@ -325,6 +325,21 @@ TEST_P (TalvorJuceHost, EditorOpensAndClosesRepeatedly)
     talvor->processBlock (audio, midi);
 }
 
+TEST_P (TalvorJuceHost, RestoringTheSameStateTwiceLeavesOneSetOfPanels)
+{
+    // As a host does on opening a document and then on a preset recall or an undo.
+    auto talvor = load();
+    ASSERT_NE (nullptr, talvor);
+
+    const auto saved = panelState ({ { Ids::panelMidiThruH2H, true } });
+    setState (*talvor, saved);
+    setState (*talvor, saved);
+
+    EXPECT_EQ (restoredState (saved), getChunk (*talvor));
+    EXPECT_EQ (juce::String ("Drive"), talvor->getParameters()[2]->getName (64));
+    EXPECT_EQ (hostBlock, ZarvoTest::processBlock (*talvor, hostBlock)) << "one panel passes the host's MIDI through once";
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, TalvorJuceHost, ::testing::Values (
     JuceHostCase { "VST2", [] { return std::make_unique<juce::VSTPluginFormat>(); }, ZARVO_TALVOR_VST2_PATH, 0, false },
     JuceHostCase { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, ZARVO_TALVOR_VST3_PATH, 16 * 130 + 1, true }),

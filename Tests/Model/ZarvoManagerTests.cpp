@@ -1,5 +1,10 @@
 #include "Model/Modulator/ZarvoModulator.h"
+#include "MIDI/ZarvoMIDIDevice.h"
+#include "MIDI/ZarvoMIDIDeviceManager.h"
+#include "MIDI/ZarvoMIDIDeviceType.h"
 #include "Support/HeadlessManager.h"
+#include "Support/MessageLoop.h"
+#include "Support/RecordingMidiListener.h"
 #include "Support/ScopedEnvironmentVariable.h"
 #include "Support/ScopedTemporaryFolder.h"
 
@@ -160,19 +165,41 @@ TEST (ZarvoManager, MultiInstanceStateRestoresToTheSameTree)
     EXPECT_EQ (stateText (*restored), saved);
 }
 
-TEST (ZarvoManager, RestoringKeepsOpenPanelsInTheNextStateAndOverridesWin)
+TEST (ZarvoManager, RestoringAStateTwiceLeavesOneSetOfPanelsAndOverridesWin)
 {
+    // A panel that passes what arrives on "In" through to "Out" and to the host.
     HeadlessManager source;
-    source->addPanel (PanelTreeBuilder ("Saved").tree, true);
+    source->addPanel (PanelTreeBuilder ("Saved").ccModulator ("Level", 7, 0)
+                          .property (Ids::panelMidiInputDevice, "In")
+                          .property (Ids::panelMidiOutputDevice, "Out")
+                          .property (Ids::panelMidiThruD2D, true)
+                          .property (Ids::panelMidiThruD2H, true).tree, true);
     source->setProperty (Ids::zarvoTabBarDepth, 30.0);
     const auto state = source->saveState();
 
     HeadlessManager manager;
     manager.processor.overrides.setProperty (Ids::zarvoTabBarDepth, 40.0, nullptr);
-    manager->addPanel (PanelTreeBuilder ("Open").tree, true);
+
+    for (auto name : { "In", "Out" })
+        manager.ports->addPort (name);
+
+    auto& devices = manager->getMIDIDeviceManager();
+    devices.refreshDevices();
+    RecordingMidiListener sent;
+    juce::WeakReference<ZarvoMIDIDevice> out = devices.getDeviceByName ("Out", ZarvoMIDIDeviceType::inputDevice, true);
+    out->addListener (&sent);
+
+    // A host restores on opening a document, then again on a preset recall or an undo.
+    const juce::WeakReference<ZarvoPanel> open = manager->addPanel (PanelTreeBuilder ("Open").ccModulator ("Open", 1, 0).tree, true);
+    manager->restoreStateFromXml (*state);
+    const juce::WeakReference<ZarvoPanel> firstRestore = manager->getPanel ("Saved");
+    ASSERT_NE (firstRestore.get(), nullptr);
     manager->restoreStateFromXml (*state);
 
     EXPECT_EQ ((double) manager->getProperty (Ids::zarvoTabBarDepth), 40.0);
+    ASSERT_EQ (manager->getNumPanels(), 1);
+    EXPECT_EQ (open.get(), nullptr) << "the restore closes the open panel";
+    EXPECT_EQ (firstRestore.get(), nullptr) << "the restore closes the panel of the first restore";
 
     const auto next = manager->saveState();
     juce::StringArray names;
@@ -180,7 +207,25 @@ TEST (ZarvoManager, RestoringKeepsOpenPanelsInTheNextStateAndOverridesWin)
     for (auto* panel : next->getChildWithTagNameIterator ("panel"))
         names.add (panel->getStringAttribute ("name"));
 
-    EXPECT_EQ (names, juce::StringArray ({ "Open", "Saved" }));
+    EXPECT_EQ (names, juce::StringArray ({ "Saved" }));
+
+    // Only the restored panel's modulator holds a host index, and only it passes MIDI on.
+    auto* panel = manager->getPanel (0);
+    EXPECT_EQ (manager->getNumModulators (false), 2);
+    EXPECT_EQ (manager->getModulatorByVstIndex (0), panel->getModulatorByName ("Level"));
+    EXPECT_EQ (manager->getNumModulators (true), 1);
+
+    devices.getDeviceByName ("In", ZarvoMIDIDeviceType::outputDevice, true)
+        ->sendMidiMessage (juce::MidiMessage::controllerEvent (1, 20, 5), 0.0);
+    ASSERT_TRUE (sent.waitForMessages (1));
+    runMessageLoopFor (300);
+
+    const std::vector<std::vector<juce::uint8>> once { { 0xb0, 20, 5 } };
+    EXPECT_EQ (sent.getMessages(), once);
+    EXPECT_EQ (manager.processor.getHostMessages(), once);
+
+    if (auto* device = out.get())
+        device->removeListener (&sent);
 }
 
 TEST (ZarvoManager, SingleInstanceStateIsTheActiveProgramWithTheSettings)
