@@ -4,6 +4,11 @@
 #include "Foundation/ZarvoLog.h"
 #include "Model/Modulator/ZarvoModulator.h"
 
+namespace
+{
+const juce::String dumpHeading ("---------- modulators by vst indexes ----------");
+} // namespace
+
 ZarvoManagerVst::ZarvoManagerVst()
 {
     ZarvoLog::logToGlobal ("ZarvoManagerVst::ctor", LogDebug);
@@ -16,17 +21,13 @@ void ZarvoManagerVst::set (ZarvoModulator& modulator, int index)
 
     const juce::ScopedWriteLock writeLock (lock);
 
-    if (indices.count (&modulator) > 0 && index == -1)
+    if (entries.count (&modulator) > 0 && index == -1)
         return;
 
     removeWhileLocked (modulator);
 
-    // Another modulator mapped to this index loses it.
-    if (const auto previous = modulators.find (index); previous != modulators.end())
-        indices.erase (previous->second);
-
-    modulators[index] = &modulator;
-    indices[&modulator] = index;
+    // A multimap inserts after the entries of an equal key, so the index keeps its order.
+    entries[&modulator] = modulators.emplace (index, &modulator);
 }
 
 void ZarvoManagerVst::remove (ZarvoModulator& modulator)
@@ -35,15 +36,15 @@ void ZarvoManagerVst::remove (ZarvoModulator& modulator)
     removeWhileLocked (modulator);
 }
 
-void ZarvoManagerVst::removeWhileLocked (ZarvoModulator& modulator)
+void ZarvoManagerVst::removeWhileLocked (const ZarvoModulator& modulator)
 {
-    const auto found = indices.find (&modulator);
+    const auto found = entries.find (&modulator);
 
-    if (found == indices.end())
+    if (found == entries.end())
         return;
 
     modulators.erase (found->second);
-    indices.erase (found);
+    entries.erase (found);
 }
 
 ZarvoModulator* ZarvoManagerVst::get (int index) const
@@ -51,6 +52,12 @@ ZarvoModulator* ZarvoManagerVst::get (int index) const
     const juce::ScopedReadLock readLock (lock);
     const auto it = modulators.find (index);
     return it != modulators.end() ? it->second : nullptr;
+}
+
+bool ZarvoManagerVst::isMapped (const ZarvoModulator& modulator) const
+{
+    const juce::ScopedReadLock readLock (lock);
+    return entries.count (&modulator) > 0;
 }
 
 int ZarvoManagerVst::getNextFreeIndex() const
@@ -63,4 +70,28 @@ int ZarvoManagerVst::getLargestIndex() const
 {
     const juce::ScopedReadLock readLock (lock);
     return modulators.empty() ? 0 : modulators.rbegin()->first;
+}
+
+juce::StringArray ZarvoManagerVst::getDebugData() const
+{
+    juce::StringArray lines { "ZarvoManagerVst::dumpDebugData", dumpHeading };
+
+    {
+        const juce::ScopedReadLock readLock (lock);
+
+        for (const auto& [index, modulator] : modulators)
+            lines.add ("[" + juce::String (index) + "]: " + modulator->getName());
+    }
+
+    lines.add ("\t largest index " + juce::String (getLargestIndex()));
+    lines.add (dumpHeading);
+    return lines;
+}
+
+void ZarvoManagerVst::dumpDebugData() const
+{
+   #if JUCE_DEBUG
+    for (const auto& line : getDebugData())
+        ZarvoLog::logToGlobal (line, LogDebug);
+   #endif
 }

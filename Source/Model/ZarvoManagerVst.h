@@ -2,26 +2,32 @@
 
 #include <juce_core/juce_core.h>
 #include <map>
+#include <unordered_map>
 
 class ZarvoModulator;
 
-/** The map from host parameter index to modulator; kept both ways. The message thread edits it;
-    host threads may read it at any time, waiting only while an edit runs. */
+/** The map from host parameter index to modulator. Several modulators may share an index: the
+    one mapped first answers for it, and after it goes the next one does. The message thread
+    edits the map; host threads may read it at any time, waiting only while an edit runs. */
 class ZarvoManagerVst final
 {
 public:
     /** Makes an empty map. */
     ZarvoManagerVst();
 
-    /** Maps the index (also -1) to an exported modulator, dropping its earlier entry; an already
-        mapped modulator with the index -1 and a modulator not exported change nothing. */
+    /** Maps an exported modulator to the index (also -1), after any others at that index,
+        dropping its earlier entry; an already mapped modulator with the index -1 and a modulator
+        not exported change nothing. */
     void set (ZarvoModulator& modulator, int index);
 
-    /** Drops the modulator's entry and frees its index. */
+    /** Drops the modulator's entry; another modulator at its index then answers for it. */
     void remove (ZarvoModulator& modulator);
 
-    /** Returns the modulator mapped to the index, or null. */
+    /** Returns the modulator mapped first to the index, or null. */
     ZarvoModulator* get (int index) const;
+
+    /** True when the modulator has an entry. */
+    bool isMapped (const ZarvoModulator& modulator) const;
 
     /** Returns the largest used index plus 1, or 0 when none is used. */
     int getNextFreeIndex() const;
@@ -29,12 +35,21 @@ public:
     /** Returns the largest used index, or 0 when none is used. */
     int getLargestIndex() const;
 
+    /** Returns the lines of the dump: a heading, "[index]: name" for each entry in map order, the
+        largest index and the heading again. */
+    juce::StringArray getDebugData() const;
+
+    /** Writes the dump's lines to the log at DEBUG; a release build writes nothing. */
+    void dumpDebugData() const;
+
 private:
-    void removeWhileLocked (ZarvoModulator& modulator);
+    using Entries = std::multimap<int, ZarvoModulator*>;
+
+    void removeWhileLocked (const ZarvoModulator& modulator);
 
     juce::ReadWriteLock lock;
-    std::map<int, ZarvoModulator*> modulators;
-    std::map<ZarvoModulator*, int> indices;
+    Entries modulators;
+    std::unordered_map<const ZarvoModulator*, Entries::iterator> entries;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoManagerVst)
 };

@@ -1,6 +1,7 @@
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
 #include "Model/Modulator/ZarvoModulator.h"
+#include "Model/ZarvoManagerVst.h"
 #include "Model/ZarvoPanel.h"
 #include "Hosting/HostingTestPanels.h"
 #include "Hosting/ZarvoProcessor.h"
@@ -154,6 +155,54 @@ TEST_F (ProcessorFixture, ExportedModulatorsAreHostParameters)
     {
         processor.setParameter (3, outOfRange);
         EXPECT_EQ (juce::String ("127"), processor.getParameterText (3)) << outOfRange;
+    }
+}
+
+TEST_F (ProcessorFixture, ModulatorsSharingAHostIndexAnswerInTheOrderTheyWereMapped)
+{
+    struct Case
+    {
+        const char* what;
+        bool closeFirst;
+    };
+
+    for (const auto& c : { Case { "the first panel closes", true }, Case { "the second panel closes", false } })
+    {
+        auto& first = addPanel (ZarvoTest::exportedPanel ("First", { "Cutoff" }, 10));
+        auto& second = addPanel (ZarvoTest::exportedPanel ("Second", { "Level" }, 20));
+        const juce::WeakReference<ZarvoPanel> firstPanel (&first), secondPanel (&second);
+        auto* cutoff = first.getModulatorByName ("Cutoff");
+        auto* level = second.getModulatorByName ("Level");
+        ASSERT_EQ (0, cutoff->getVstIndex()) << c.what;
+        ASSERT_EQ (0, level->getVstIndex()) << c.what;
+
+        auto& map = *manager().getManagerVst();
+        EXPECT_TRUE (map.isMapped (*cutoff)) << c.what;
+        EXPECT_TRUE (map.isMapped (*level)) << c.what;
+        EXPECT_EQ (1, manager().getNumModulators (true)) << c.what;
+
+        // The one mapped first answers the host.
+        EXPECT_EQ (juce::String ("Cutoff"), processor.getParameterName (0)) << c.what;
+        processor.setParameter (0, 1.0f);
+        EXPECT_EQ (127, cutoff->getModulatorValue()) << c.what;
+        EXPECT_EQ (20, level->getModulatorValue()) << c.what;
+
+        auto& closing = c.closeFirst ? first : second;
+        auto* staying = c.closeFirst ? level : cutoff;
+        const auto stayingName = staying->getName();
+        const auto stayingValue = staying->getModulatorValue();
+        manager().closePanel (&closing);
+
+        EXPECT_TRUE (map.isMapped (*staying)) << c.what;
+        EXPECT_EQ (stayingName, processor.getParameterName (0)) << c.what;
+        EXPECT_EQ (juce::String (stayingValue), processor.getParameterText (0)) << c.what;
+        processor.setParameter (0, 0.0f);
+        EXPECT_EQ (0, staying->getModulatorValue()) << c.what;
+        EXPECT_EQ (1, manager().getNumModulators (true)) << c.what;
+
+        manager().closePanel (firstPanel.get());
+        manager().closePanel (secondPanel.get());
+        EXPECT_EQ (juce::String ("undefined_0"), processor.getParameterName (0)) << c.what;
     }
 }
 
