@@ -244,12 +244,14 @@ int ZarvoProcessor::getNumParameters()
     return juce::jmax (manager->getNumModulators (true), (int) overrides[Ids::zarvoMaxExportedVstParameters]);
 }
 
+// The host calls these on threads of its own: each uses its modulator inside the map's host
+// call, so that a panel closing meanwhile deletes the modulator only after the call.
 float ZarvoProcessor::getParameter (int index)
 {
-    if (auto* modulator = manager->getModulatorByVstIndex (index))
-        return modulator->getProcessor().getValueNormalised();
-
-    return 0.0f;
+    return manager->getManagerVst()->callForHost (index, [] (ZarvoModulator* modulator)
+    {
+        return modulator != nullptr ? modulator->getProcessor().getValueNormalised() : 0.0f;
+    });
 }
 
 void ZarvoProcessor::setParameter (int index, float newValue)
@@ -257,24 +259,27 @@ void ZarvoProcessor::setParameter (int index, float newValue)
     if (newValue < 0.0f || newValue > 1.0f)
         return;
 
-    if (auto* modulator = manager->getModulatorByVstIndex (index))
-        modulator->getProcessor().setValueFromHost (newValue);
+    manager->getManagerVst()->callForHost (index, [newValue] (ZarvoModulator* modulator)
+    {
+        if (modulator != nullptr)
+            modulator->getProcessor().setValueFromHost (newValue);
+    });
 }
 
 const juce::String ZarvoProcessor::getParameterName (int index)
 {
-    if (auto* modulator = manager->getModulatorByVstIndex (index))
-        return modulator->getVstParameterName();
-
-    return "undefined_" + juce::String (index);
+    return manager->getManagerVst()->callForHost (index, [index] (ZarvoModulator* modulator)
+    {
+        return modulator != nullptr ? modulator->getVstParameterName() : "undefined_" + juce::String (index);
+    });
 }
 
 const juce::String ZarvoProcessor::getParameterText (int index)
 {
-    if (auto* modulator = manager->getModulatorByVstIndex (index))
-        return modulator->getVstParameterText();
-
-    return "value_" + juce::String (index);
+    return manager->getManagerVst()->callForHost (index, [index] (ZarvoModulator* modulator)
+    {
+        return modulator != nullptr ? modulator->getVstParameterText() : "value_" + juce::String (index);
+    });
 }
 
 void ZarvoProcessor::notifyHostParameter (int index, float normalisedValue)

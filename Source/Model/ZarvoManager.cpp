@@ -329,6 +329,9 @@ void ZarvoManager::closePanel (ZarvoPanel* panel)
 
         modulators.removeIf ([this] (ZarvoModulator* m) { return registeredModulators.count (m) == 0; });
         listeners.call ([panel] (Listener& l) { l.panelClosing (*panel); });
+
+        // A host thread that found one of them before it left the map is done before it goes.
+        managerVst->waitForHostCalls();
         panels.removeObject (panel);
     }
 
@@ -366,6 +369,7 @@ void ZarvoManager::addModulator (ZarvoModulator& modulator)
 void ZarvoManager::removeModulator (ZarvoModulator& modulator)
 {
     managerVst->remove (modulator);
+    managerVst->waitForHostCalls();
 
     if (registeredModulators.erase (&modulator) > 0)
         modulators.removeFirstMatchingValue (&modulator);

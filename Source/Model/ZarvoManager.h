@@ -229,7 +229,8 @@ public:
         become active (the editor window then follows them). */
     void sendActivePanelChanged();
 
-    /** Unregisters a panel's modulators and deletes the panel; null does nothing but renumbering. */
+    /** Unregisters a panel's modulators and deletes the panel once no host call uses them; null
+        does nothing but renumbering. Not called from inside a panel's Lua (host calls may wait for it). */
     void closePanel (ZarvoPanel* panel);
 
     /** Sorts the panels by `panelIndex` and numbers them 0, 1, 2 ... */
@@ -239,7 +240,8 @@ public:
     /** Maps a modulator for the host (when not mapped) and appends it to the global list once. */
     void addModulator (ZarvoModulator& modulator);
 
-    /** Drops a modulator from the host map and the global list. */
+    /** Drops a modulator from the host map and the global list, returning once no host call uses
+        it; the panel calls it before deleting the modulator. */
     void removeModulator (ZarvoModulator& modulator);
 
     /** Returns the first modulator of all panels with that name, or null. */

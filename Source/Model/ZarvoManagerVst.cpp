@@ -54,6 +54,11 @@ ZarvoModulator* ZarvoManagerVst::get (int index) const
     return it != modulators.end() ? it->second : nullptr;
 }
 
+void ZarvoManagerVst::waitForHostCalls() const
+{
+    const juce::ScopedWriteLock hostLock (hostCallLock);
+}
+
 bool ZarvoManagerVst::isMapped (const ZarvoModulator& modulator) const
 {
     const juce::ScopedReadLock readLock (lock);

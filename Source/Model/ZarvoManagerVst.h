@@ -26,6 +26,21 @@ public:
     /** Returns the modulator mapped first to the index, or null. */
     ZarvoModulator* get (int index) const;
 
+    /** Calls the function with the modulator mapped first to the index (or null) and returns
+        its result. Until it returns, a modulator that leaves the map is not deleted (see
+        waitForHostCalls), so a host thread may use the modulator inside it. Any thread. */
+    template <typename Function>
+    auto callForHost (int index, Function&& function) const
+    {
+        const juce::ScopedReadLock hostLock (hostCallLock);
+        return function (get (index));
+    }
+
+    /** Returns once no callForHost that may have found a modulator before it left the map still
+        runs. The owner calls it after taking modulators out of the map and before deleting them,
+        holding none of the locks a host call takes (lock order: this is the outermost). */
+    void waitForHostCalls() const;
+
     /** True when the modulator has an entry. */
     bool isMapped (const ZarvoModulator& modulator) const;
 
@@ -47,6 +62,7 @@ private:
 
     void removeWhileLocked (const ZarvoModulator& modulator);
 
+    juce::ReadWriteLock hostCallLock;
     juce::ReadWriteLock lock;
     Entries modulators;
     std::unordered_map<const ZarvoModulator*, Entries::iterator> entries;

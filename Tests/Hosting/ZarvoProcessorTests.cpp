@@ -538,6 +538,38 @@ TEST_F (ProcessorFixture, StressAudioThreadWhilePanelsComeAndGo)
     EXPECT_GT (blocks.load(), 0);
     EXPECT_EQ (0, processor.getNumPanelProcessors());
 }
+
+TEST_F (ProcessorFixture, StressHostSetsParametersWhilePanelsOpenAndClose)
+{
+    constexpr int numModulators = 8;
+    std::atomic<bool> running { true };
+    std::atomic<int> calls { 0 };
+
+    // A host's automation thread, at full speed, over the indices the panels' modulators take.
+    std::thread host ([&]
+    {
+        for (int i = 0; running; ++i)
+        {
+            const auto index = i % numModulators;
+            processor.setParameter (index, (float) (i % 128) / 127.0f);
+            juce::ignoreUnused (processor.getParameter (index));
+            ++calls;
+        }
+    });
+
+    for (int round = 0; round < 100; ++round)
+    {
+        auto& panel = addPanel (ZarvoTest::exportedPanel ("Round " + juce::String (round), numberedNames ("m", numModulators), 0));
+        ZarvoTest::runMessageLoopFor (round % 3);
+        manager().closePanel (&panel);
+    }
+
+    running = false;
+    host.join();
+    EXPECT_GT (calls.load(), 0);
+    EXPECT_EQ (0, manager().getNumPanels());
+    EXPECT_EQ (0.0f, processor.getParameter (0));
+}
 } // namespace
 
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
