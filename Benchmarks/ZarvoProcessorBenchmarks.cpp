@@ -2,10 +2,18 @@
 #include "Foundation/ZarvoLog.h"
 #include "Model/ZarvoPanel.h"
 #include "Hosting/ZarvoProcessor.h"
+#include "MIDI/ZarvoLoopbackMidiPortProvider.h"
+#include "MIDI/ZarvoMIDIDevice.h"
+#include "MIDI/ZarvoMIDIDeviceManager.h"
+#include "MIDI/ZarvoMIDIDeviceType.h"
 #include "Support/AllocationCounter.h"
+#include "Support/PanelTrees.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -61,7 +69,81 @@ void runBlocks (benchmark::State& state, bool panelListens, bool callProcessor =
     state.counters["eventsOut"] = midi.getNumEvents();
 }
 
+/** The compare route: 64 events of host MIDI a block (or none) go to a panel that matches them
+    against its 32 controller modulators on its input thread. With the flood, a device sends
+    controller messages into the same input thread, so that its matching passes run all the time. The longest block of the run is counted, to show any waiting. */
+void runCompareBlocks (benchmark::State& state, bool deviceFlood)
+{
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    auto ports = std::make_shared<ZarvoLoopbackMidiPortProvider>();
+    ports->addPort ("Device");
+    ZarvoProcessor processor (ports);
+    processor.getLog().setAlertFunction ([] (const juce::String&, const juce::String&) {});
+    processor.prepareToPlay (44100.0, blockSize);
+
+    ZarvoTest::PanelTreeBuilder builder ("Compared");
+
+    for (int i = 0; i < 32; ++i)
+        builder.ccModulator ("cc" + juce::String (i), i, 0);
+
+    builder.property (Ids::panelMidiInputDevice, "Device")
+           .property (Ids::panelMidiInputFromHost, true)
+           .property (Ids::panelMidiInputFromHostCompare, true);
+    processor.getManager()->addPanel (builder.tree, true);
+
+    const auto numEvents = (int) state.range (0);
+    juce::MidiBuffer hostEvents;
+
+    for (int i = 0; i < numEvents; ++i)
+        hostEvents.addEvent (juce::MidiMessage::controllerEvent (1, i % 32, i % 128), i * (blockSize / juce::jmax (1, numEvents)));
+
+    std::atomic<bool> flooding { deviceFlood };
+    std::atomic<long> floodMessages { 0 };
+    auto* device = processor.getManager()->getMIDIDeviceManager().getDeviceByName ("Device", ZarvoMIDIDeviceType::outputDevice, true);
+
+    std::thread flood ([&]
+    {
+        for (int i = 0; flooding; ++i)
+        {
+            device->sendMidiMessage (juce::MidiMessage::controllerEvent (1, i % 32, i % 128), 0.0);
+            ++floodMessages;
+
+            // About 64 000 messages a second, twenty times what a MIDI cable carries.
+            if (i % 64 == 63)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    });
+
+    juce::AudioBuffer<float> audio (2, blockSize);
+    audio.clear();
+    juce::MidiBuffer midi;
+    midi.ensureSize (8192);
+    long blocks = 0;
+    long allocationCount = 0;
+    double longestBlockUs = 0.0;
+
+    for (auto _ : state)
+    {
+        midi.clear();
+        midi.addEvents (hostEvents, 0, -1, 0);
+        const auto start = juce::Time::getHighResolutionTicks();
+        allocationCount += ZarvoTest::allocationsDuring ([&] { processor.processBlock (audio, midi); });
+        longestBlockUs = juce::jmax (longestBlockUs, 1.0e6 * juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start));
+        benchmark::DoNotOptimize (midi.getNumEvents());
+        ++blocks;
+    }
+
+    flooding = false;
+    flood.join();
+
+    state.counters["allocationsPerBlock"] = benchmark::Counter ((double) allocationCount / (double) juce::jmax (1L, blocks));
+    state.counters["longestBlockUs"] = longestBlockUs;
+    state.counters["deviceMessages"] = (double) floodMessages.load();
+}
+
 void processBlockNoPanelListening (benchmark::State& state)   { runBlocks (state, false); }
+void processBlockCompareRoute (benchmark::State& state)       { runCompareBlocks (state, false); }
+void processBlockCompareRouteUnderDeviceFlood (benchmark::State& state)  { runCompareBlocks (state, true); }
 void processBlockPanelThruToHost (benchmark::State& state)    { runBlocks (state, true); }
 void hostBufferRefillAlone (benchmark::State& state)          { runBlocks (state, false, false); }
 } // namespace
@@ -69,3 +151,5 @@ void hostBufferRefillAlone (benchmark::State& state)          { runBlocks (state
 BENCHMARK (processBlockNoPanelListening)->Arg (0)->Arg (64)->Repetitions (5)->ReportAggregatesOnly (true);
 BENCHMARK (processBlockPanelThruToHost)->Arg (64)->Repetitions (5)->ReportAggregatesOnly (true);
 BENCHMARK (hostBufferRefillAlone)->Arg (64)->Repetitions (5)->ReportAggregatesOnly (true);
+BENCHMARK (processBlockCompareRoute)->Arg (0)->Arg (64)->Repetitions (5)->ReportAggregatesOnly (true);
+BENCHMARK (processBlockCompareRouteUnderDeviceFlood)->Arg (64)->Repetitions (5)->ReportAggregatesOnly (true);

@@ -98,7 +98,7 @@ private:
 };
 
 //==============================================================================
-ZarvoProcessor::ZarvoProcessor()
+ZarvoProcessor::ZarvoProcessor (std::shared_ptr<ZarvoMidiPortProvider> portProvider)
     : hostIsLive (isAbletonLive (juce::File::getSpecialLocation (juce::File::hostApplicationPath))),
       applicationFile (juce::File::getSpecialLocation (juce::File::currentApplicationFile)),
       overridesFile (applicationFile.withFileExtension ("overrides")),
@@ -109,7 +109,7 @@ ZarvoProcessor::ZarvoProcessor()
     readOverrides();
 
     log = new ZarvoLog ((bool) overrides[Ids::zarvoLogToFile]);
-    manager = std::make_unique<ZarvoManager> (*this, *log);
+    manager = std::make_unique<ZarvoManager> (*this, *log, std::move (portProvider));
     manager->setLuaRegistrars (ZarvoProgramLuaRegistrars::make());
     manager->setUserInterface (std::make_unique<ZarvoComponentUserInterface>());
     panelProcessors = std::make_unique<PanelProcessorList> (*this);

@@ -18,8 +18,9 @@ class ZarvoProcessor final : public juce::AudioProcessor,
                              public ZarvoManager::Owner
 {
 public:
-    /** Builds the instance: overrides, log, manager with its defaults or embedded panel. */
-    ZarvoProcessor();
+    /** Builds the instance: overrides, log, manager with its defaults or embedded panel. The
+        MIDI devices are the framework's unless other ports are given (as tests give loopback ones). */
+    explicit ZarvoProcessor (std::shared_ptr<ZarvoMidiPortProvider> portProvider = std::make_shared<ZarvoJuceMidiPortProvider>());
 
     /** Deletes the panel processors, then the manager with its panels; the log stays. */
     ~ZarvoProcessor() override;

@@ -328,6 +328,45 @@ TEST_F (ProcessorFixture, ComparedHostMidiSetsTheMatchingModulator)
     }
 }
 
+TEST_F (ProcessorFixture, ComparedHostMidiIsHandedOverWithoutWaitingForAMatchingPass)
+{
+    // The modulator takes the value 1 from MIDI through a Lua method of 300 ms, so the input
+    // thread's matching pass of that message runs that long.
+    auto& panel = addPanel (ZarvoTest::PanelTreeBuilder().ccModulator ("Slow", 74, 0)
+                                .method ("slow", "function slow (mod, message, value)\n"
+                                                 "    local start = os.clock ()\n"
+                                                 "    while value == 1 and os.clock () - start < 0.3 do end\n"
+                                                 "    return value\n"
+                                                 "end"));
+    auto* slow = panel.getModulatorByName ("Slow");
+    slow->setProperty (Ids::luaModulatorGetValueFromMIDI, "slow", false);
+    panel.setProperty (Ids::panelMidiInputFromHost, true, false);
+    panel.setProperty (Ids::panelMidiInputFromHostCompare, true, false);
+
+    process ({ { 0, { 0xb0, 74, 1 } } });
+    juce::Thread::sleep (50);
+
+    // Blocks of a host at 1 ms intervals while the pass runs.
+    double longestBlockMs = 0.0;
+    int value = 1;
+
+    for (const auto end = juce::Time::getMillisecondCounterHiRes() + 200.0; juce::Time::getMillisecondCounterHiRes() < end;)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        value = value < 127 ? value + 1 : 2;
+        process ({ { 0, { 0xb0, 74, (juce::uint8) value } } });
+        longestBlockMs = juce::jmax (longestBlockMs, juce::Time::getMillisecondCounterHiRes() - start);
+        juce::Thread::sleep (1);
+    }
+
+    EXPECT_LT (longestBlockMs, 20.0);
+
+    // The input thread still gets every block's MIDI; the last value wins.
+    EXPECT_TRUE (ZarvoTest::runMessageLoopUntil ([&] { return slow->getModulatorValue() == value; }, 10000))
+        << slow->getModulatorValue() << " instead of " << value;
+    manager().closePanel (&panel);
+}
+
 TEST_F (ProcessorFixture, RegistrationFollowsTheRoutingOptions)
 {
     auto& first = addPanel();

@@ -4,6 +4,9 @@
 #include "MIDI/ZarvoMIDIDeviceManager.h"
 #include "Model/Matching/ZarvoMidiInputPanel.h"
 
+#include <cstring>
+#include <utility>
+
 namespace
 {
 constexpr int reservedBufferBytes = 8192;
@@ -24,6 +27,54 @@ constexpr int inputDevice = 0;
 constexpr int outputDevice = 1;
 constexpr int outputHost = 3;
 } // namespace ChannelKind
+
+/** What precedes each host event's bytes in the FIFO. */
+struct HostEventHeader
+{
+    juce::int32 numBytes;
+    juce::int32 samplePosition;
+};
+
+/** Copies bytes in or out of the one or two blocks of a FIFO's buffer that a prepareToWrite or
+    prepareToRead handed out, continuing where the previous copy ended. */
+class FifoBlocks
+{
+public:
+    FifoBlocks (juce::uint8* fifoData, int start1, int size1, int start2)
+        : data (fifoData), firstStart (start1), firstSize (size1), secondStart (start2) {}
+
+    void write (const void* source, int numBytes)   { copy (static_cast<const juce::uint8*> (source), nullptr, numBytes); }
+    void read (void* destination, int numBytes)     { copy (nullptr, static_cast<juce::uint8*> (destination), numBytes); }
+    int getPosition() const noexcept                { return position; }
+
+private:
+    void copy (const juce::uint8* source, juce::uint8* destination, int numBytes)
+    {
+        const auto inFirst = juce::jlimit (0, numBytes, firstSize - position);
+        const auto pieces = { std::pair<juce::uint8*, int> { data + firstStart + position, inFirst },
+                              std::pair<juce::uint8*, int> { data + secondStart + (position + inFirst - firstSize), numBytes - inFirst } };
+        int done = 0;
+
+        for (const auto& [fifoBytes, size] : pieces)
+        {
+            if (size <= 0)
+                continue;
+
+            if (source != nullptr)
+                std::memcpy (fifoBytes, source + done, (size_t) size);
+            else
+                std::memcpy (destination + done, fifoBytes, (size_t) size);
+
+            done += size;
+        }
+
+        position += numBytes;
+    }
+
+    juce::uint8* data;
+    const int firstStart, firstSize, secondStart;
+    int position = 0;
+};
 } // namespace
 
 ZarvoPanelMIDIInputThread::ZarvoPanelMIDIInputThread (ZarvoMidiInputPanel& ownerPanel, int inputSource)
@@ -68,6 +119,7 @@ void ZarvoPanelMIDIInputThread::run()
 void ZarvoPanelMIDIInputThread::process()
 {
     const juce::ScopedWriteLock lock (threadLock);
+    takeHostInput();
 
     if (panel.getMidiOptionBool (Option::thruDeviceToDevice) && ! deviceInputBuffer.isEmpty())
         panel.sendMidi (deviceInputBuffer, 0.0);
@@ -88,6 +140,30 @@ void ZarvoPanelMIDIInputThread::process()
     hostInputBuffer.clear();
     clearDeviceInput();
     partialSysExPieces.clearQuick();
+}
+
+void ZarvoPanelMIDIInputThread::takeHostInput()
+{
+    if (const auto dropped = droppedHostEvents.exchange (0); dropped > 0)
+        ZarvoLog::logToGlobal ("ZarvoPanelMIDIInputThread dropped " + juce::String (dropped)
+                               + " host MIDI events: they came faster than the thread took them", LogWarn);
+
+    // Each event went in whole, so what is ready holds whole events.
+    const auto ready = hostFifo.getNumReady();
+    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+    hostFifo.prepareToRead (ready, start1, size1, start2, size2);
+    FifoBlocks blocks (hostFifoData.get(), start1, size1, start2);
+
+    while (ready - blocks.getPosition() >= (int) sizeof (HostEventHeader))
+    {
+        HostEventHeader header;
+        blocks.read (&header, (int) sizeof (header));
+        hostEventBytes.ensureSize ((size_t) header.numBytes);
+        blocks.read (hostEventBytes.getData(), header.numBytes);
+        hostInputBuffer.addEvent (hostEventBytes.getData(), header.numBytes, header.samplePosition);
+    }
+
+    hostFifo.finishedRead (blocks.getPosition());
 }
 
 void ZarvoPanelMIDIInputThread::clearDeviceInput()
@@ -119,11 +195,30 @@ void ZarvoPanelMIDIInputThread::handleMIDIFromDevice (const juce::MidiMessage& m
 void ZarvoPanelMIDIInputThread::handleMIDIFromHost (const juce::MidiBuffer& buffer)
 {
     {
-        const juce::ScopedWriteLock lock (threadLock);
+        // Taken by callers of this function only, never by the thread.
+        const juce::SpinLock::ScopedLockType oneWriter (hostWriteLock);
 
         for (const auto metadata : buffer)
-            if (metadata.samplePosition >= 0)
-                hostInputBuffer.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition + 1);
+        {
+            if (metadata.samplePosition < 0)
+                continue;
+
+            const HostEventHeader header { metadata.numBytes, metadata.samplePosition + 1 };
+            const auto size = (int) sizeof (header) + metadata.numBytes;
+
+            if (hostFifo.getFreeSpace() < size)
+            {
+                droppedHostEvents.fetch_add (1);
+                continue;
+            }
+
+            int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+            hostFifo.prepareToWrite (size, start1, size1, start2, size2);
+            FifoBlocks blocks (hostFifoData.get(), start1, size1, start2);
+            blocks.write (&header, (int) sizeof (header));
+            blocks.write (metadata.data, metadata.numBytes);
+            hostFifo.finishedWrite (size);
+        }
     }
 
     notify();

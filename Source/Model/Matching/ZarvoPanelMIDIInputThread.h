@@ -4,14 +4,18 @@
 #include "Model/Matching/ZarvoMidiInputComparator.h"
 #include "Model/Matching/ZarvoPanelMidiProcessor.h"
 
+#include <atomic>
+
 class ZarvoMidiInputPanel;
 
 /** One of a panel's two "PANEL MIDI INPUT THREAD"s: it listens to one input device (and, for the
     input-device source, takes the host's MIDI), collects what arrives, and in passes of its own
     sends it through the thru routes and the input matching, which hands it on to the panel.
 
-    Collecting, passes, binding changes and table changes are serialised by `threadLock`. The thread
-    never changes a device's listener list while holding it. Deleting the thread stops it first.
+    Collecting device MIDI, passes, binding changes and table changes are serialised by
+    `threadLock`; the host's MIDI arrives through a FIFO that each pass drains, so the audio thread
+    never waits for a pass. The thread never changes a device's listener list while holding the
+    lock. Deleting the thread stops it first.
 */
 class ZarvoPanelMIDIInputThread final : public juce::Thread,
                                         public ZarvoMIDIDevice::Listener,
@@ -33,7 +37,9 @@ public:
     /** Collects a message from the device and wakes the thread. */
     void handleMIDIFromDevice (const juce::MidiMessage& message) override;
 
-    /** Collects the host's MIDI and wakes the thread. */
+    /** Hands the host's MIDI to the thread through a lock-free FIFO and wakes the thread; it
+        waits for no lock the thread holds, so the audio thread may call it. Events that do not
+        fit in the FIFO are dropped (and logged by the thread). One caller at a time. */
     void handleMIDIFromHost (const juce::MidiBuffer& buffer) override;
 
     /** Keeps a copy of a piece of an unfinished SysEx message until the next pass. */
@@ -69,7 +75,16 @@ public:
 private:
     void process();
     void clearDeviceInput();
+    void takeHostInput();
 
+    /** How many bytes of host MIDI (with 8 bytes of header per event) wait for the thread at most. */
+    static constexpr int hostFifoBytes = 32768;
+
+    juce::AbstractFifo hostFifo { hostFifoBytes };
+    juce::HeapBlock<juce::uint8> hostFifoData { (size_t) hostFifoBytes };
+    juce::SpinLock hostWriteLock;
+    std::atomic<int> droppedHostEvents { 0 };
+    juce::MemoryBlock hostEventBytes;
     juce::MidiBuffer deviceInputBuffer;
     juce::MidiBuffer hostInputBuffer;
     juce::MidiBuffer thruBuffer;

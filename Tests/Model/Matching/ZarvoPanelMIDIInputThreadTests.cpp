@@ -472,3 +472,61 @@ TEST_F (ZarvoPanelMIDIInputThreadTest, DeletingThreadsWhileMidiFlowsWaitsForTheR
     running = false;
     sender.join();
 }
+
+TEST_F (ZarvoPanelMIDIInputThreadTest, HostMidiComesThroughTheHandOverWholeAcrossItsEndAndWhatDoesNotFitIsDropped)
+{
+    makeThreads (false);
+    panel.options = 4;
+
+    // SysEx messages of 3000 bytes, each a block of its own, numbered in their second byte.
+    const auto block = [] (int number)
+    {
+        std::vector<juce::uint8> bytes (3000, (juce::uint8) (number % 100));
+        bytes.front() = 0xf0;
+        bytes.back() = 0xf7;
+        juce::MidiBuffer buffer;
+        buffer.addEvent (bytes.data(), (int) bytes.size(), number);
+        return buffer;
+    };
+
+    const auto expectedHex = [&block] (int number)
+    {
+        return MidiInputTestPanel::hexOf ((*block (number).begin()).getMessage());
+    };
+
+    // Ten fit into the hand-over before the thread runs; the eleventh does not.
+    for (int number = 0; number < 11; ++number)
+        inputThread->handleMIDIFromHost (block (number));
+
+    inputThread->startThread();
+    ASSERT_TRUE (waitFor ([&] { return panel.getNumQueuedMessages() == 10; }));
+    EXPECT_TRUE (ZarvoTest::runMessageLoopUntil ([&]
+    {
+        return logCapture.getTexts (LogWarn).contains ("ZarvoPanelMIDIInputThread dropped 1 host MIDI events: they came faster than the thread took them");
+    }));
+
+    // The next ten run over the end of the hand-over's buffer.
+    for (int number = 11; number < 21; ++number)
+    {
+        inputThread->handleMIDIFromHost (block (number));
+        ASSERT_TRUE (waitFor ([&] { return panel.getNumQueuedMessages() == (size_t) number; })) << number;
+    }
+
+    std::vector<juce::String> received;
+    std::vector<int> positions;
+
+    for (const auto& queued : panel.getQueued())
+    {
+        received.insert (received.end(), queued.messages.begin(), queued.messages.end());
+        positions.insert (positions.end(), queued.positions.begin(), queued.positions.end());
+    }
+
+    ASSERT_EQ (20u, received.size());
+
+    for (int i = 0; i < 20; ++i)
+    {
+        const auto number = i < 10 ? i : i + 1;
+        EXPECT_EQ (expectedHex (number), received[(size_t) i]) << number;
+        EXPECT_EQ (number + 1, positions[(size_t) i]) << number;
+    }
+}
