@@ -456,6 +456,10 @@ void ZarvoManager::initializeModulators()
 //==============================================================================
 std::unique_ptr<juce::XmlElement> ZarvoManager::saveState()
 {
+    // A host may save from a thread of its own: the message thread, which edits the trees, is
+    // held meanwhile, as restoreState holds it.
+    const juce::MessageManagerLock messageLock;
+
     if (instanceMode == InstanceMulti)
     {
         for (auto* panel : panels)

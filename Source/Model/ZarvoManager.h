@@ -273,7 +273,8 @@ public:
 
     //==============================================================================
     /** Returns the state to store: the settings with every panel (multi), or the active panel's
-        program with the settings (single); null in a single mode without an active panel. */
+        program with the settings (single); null in a single mode without an active panel. Any
+        thread: it holds the message manager's lock. */
     std::unique_ptr<juce::XmlElement> saveState();
 
     /** Restores settings, overrides and service trees, then opens the saved panels in place of

@@ -578,6 +578,60 @@ TEST_F (ProcessorFixture, StressAudioThreadWhilePanelsComeAndGo)
     EXPECT_EQ (0, processor.getNumPanelProcessors());
 }
 
+TEST_F (ProcessorFixture, StressHostSavesTheStateWhileTheMessageThreadEditsModulators)
+{
+    constexpr int numModulators = 16;
+    auto& panel = addPanel (ZarvoTest::exportedPanel ("Edited", numberedNames ("m", numModulators), 0));
+    std::atomic<bool> running { true }, stopped { false };
+    std::atomic<int> saves { 0 }, badStates { 0 };
+
+    // A host that saves its document (or autosaves it) on a thread of its own.
+    std::thread host ([&]
+    {
+        while (running)
+        {
+            juce::MemoryBlock block;
+            processor.getStateInformation (block);
+            const auto state = getXmlFromStateChunk (block.getData(), (int) block.getSize());
+
+            if (state == nullptr || state->getChildByName ("panel") == nullptr)
+                ++badStates;
+
+            ++saves;
+        }
+
+        stopped = true;
+    });
+
+    // The message thread edits values, properties and the modulator list meanwhile.
+    ZarvoModulator* added = nullptr;
+
+    for (int round = 0; round < 300; ++round)
+    {
+        panel.getModulatorByIndex (round % numModulators)->getProcessor().setValue ({ round % 128, ZarvoModulatorValue::changedByGUI });
+        panel.setProperty (Ids::panelAuthorName, "Author " + juce::String (round), false);
+
+        if (added == nullptr)
+        {
+            added = panel.createNewModulator (Ids::uiSlider);
+        }
+        else
+        {
+            panel.removeModulator (added);
+            added = nullptr;
+        }
+
+        ZarvoTest::runMessageLoopFor (1);
+    }
+
+    // A save waits for the message thread, so the loop runs until the last one is done.
+    running = false;
+    EXPECT_TRUE (ZarvoTest::runMessageLoopUntil ([&] { return stopped.load(); }));
+    host.join();
+    EXPECT_GT (saves.load(), 0);
+    EXPECT_EQ (0, badStates.load());
+}
+
 TEST_F (ProcessorFixture, StressHostSetsParametersWhilePanelsOpenAndClose)
 {
     constexpr int numModulators = 8;
