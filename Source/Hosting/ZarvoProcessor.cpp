@@ -185,6 +185,19 @@ void ZarvoProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBu
             currentLog->logMidiMessage (outputLogName, metadata.getMessage(), metadata.samplePosition, LogMidiOut);
 }
 
+bool ZarvoProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    // The framework's default accepts any layout, so a wrapper that asks for the most channels
+    // (VST2) would announce 64 each way.
+    const auto isAsBuilt = [] (const juce::AudioChannelSet& set)
+    {
+        return set.isDisabled() || set == juce::AudioChannelSet::stereo();
+    };
+
+    return layouts.inputBuses.size() == 1 && layouts.outputBuses.size() == 1
+        && isAsBuilt (layouts.getMainInputChannelSet()) && isAsBuilt (layouts.getMainOutputChannelSet());
+}
+
 bool ZarvoProcessor::useWrapper() const
 {
     if (juce::JUCEApplicationBase::isStandaloneApp())

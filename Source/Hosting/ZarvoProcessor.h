@@ -50,6 +50,10 @@ public:
     /** Returns the manager's name for the host: the exported panel's name and author, or "Zarvo|Morvane". */
     const juce::String getName() const override;
 
+    /** True only for the layouts the processor is built with: one input and one output bus,
+        each stereo or switched off. */
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
     bool acceptsMidi() const override                               { return true; }
     bool producesMidi() const override                              { return true; }
     double getTailLengthSeconds() const override                    { return 0.0; }

@@ -108,6 +108,41 @@ TEST_F (ProcessorFixture, IdentityAndProgramsOfAMultiPanelInstance)
         EXPECT_EQ (juce::String ("Default ZARVO program"), processor.getProgramName (index));
 }
 
+TEST_F (ProcessorFixture, AcceptsOnlyTheBusLayoutsItIsBuiltWith)
+{
+    using Set = juce::AudioChannelSet;
+
+    struct Case
+    {
+        const char* what;
+        Set input, output;
+        bool accepted;
+    };
+
+    const Case cases[] {
+        { "stereo in and out", Set::stereo(), Set::stereo(), true },
+        { "both buses off", Set::disabled(), Set::disabled(), true },
+        { "input off", Set::disabled(), Set::stereo(), true },
+        { "output off", Set::stereo(), Set::disabled(), true },
+        { "mono input", Set::mono(), Set::stereo(), false },
+        { "mono output", Set::stereo(), Set::mono(), false },
+        { "5.1 output", Set::stereo(), Set::create5point1(), false },
+        { "64 discrete channels each way", Set::discreteChannels (64), Set::discreteChannels (64), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.input);
+        layout.outputBuses.add (c.output);
+        EXPECT_EQ (c.accepted, processor.checkBusesLayoutSupported (layout)) << c.what;
+    }
+
+    // What the wrapper of a format without bus switching (VST2) announces.
+    EXPECT_EQ (2, processor.getBus (true, 0)->getMaxSupportedChannels (64));
+    EXPECT_EQ (2, processor.getBus (false, 0)->getMaxSupportedChannels (64));
+}
+
 TEST_F (ProcessorFixture, IdentityComesFromTheActivePanelOfASingleInstance)
 {
     manager().setInstanceMode (InstanceSingle);

@@ -408,6 +408,8 @@ TEST (TalvorOwnVst2Host, DrivesTheLibraryThroughTheRawInterface)
     EXPECT_EQ (0x5a52564f, effect.uniqueID);
     EXPECT_EQ (64, effect.numParams);
     EXPECT_EQ (1, effect.numPrograms);
+    EXPECT_EQ (2, effect.numInputs) << "the processor's one stereo input bus";
+    EXPECT_EQ (2, effect.numOutputs) << "the processor's one stereo output bus";
     EXPECT_EQ (Vst2::effFlagsProgramChunks | Vst2::effFlagsIsSynth,
                effect.flags & (Vst2::effFlagsProgramChunks | Vst2::effFlagsIsSynth));
 
