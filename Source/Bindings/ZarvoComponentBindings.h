@@ -10,6 +10,6 @@ class ZarvoComponentBindings final
 public:
     ZarvoComponentBindings() = delete;
 
-    /** Registers the classes in the state; the framework's component and drawing classes come first. */
+    /** Registers the classes in the state; the framework's component classes come first. */
     static void wrapForLua (lua_State* state);
 };

@@ -2,14 +2,14 @@
 
 struct lua_State;
 
-/** The framework's drawing classes for Lua: "Colour" and "Graphics", with what panel methods
-    need to paint a component (colours, fills and outlines).
+/** The framework's graphics context for Lua: "Graphics". Scripts make one on a valid image; a
+    transparency layer ends only where one was begun, and saved states and layers nest.
 */
 class ZarvoGraphicsBindings final
 {
 public:
     ZarvoGraphicsBindings() = delete;
 
-    /** Registers the classes in the state. */
+    /** Registers the class in the state. */
     static void wrapForLua (lua_State* state);
 };

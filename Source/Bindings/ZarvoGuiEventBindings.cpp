@@ -5,11 +5,6 @@
 
 namespace
 {
-int getMouseX (const juce::MouseEvent& e)                     { return e.x; }
-int getMouseY (const juce::MouseEvent& e)                     { return e.y; }
-juce::ModifierKeys getMouseModifiers (const juce::MouseEvent& e) { return e.mods; }
-juce::Component* getEventComponent (const juce::MouseEvent& e) { return e.eventComponent; }
-int getTextCharacter (const juce::KeyPress& key)              { return (int) key.getTextCharacter(); }
 void setSliderValue (juce::Slider& slider, double value)      { slider.setValue (value); }
 } // namespace
 
@@ -17,9 +12,6 @@ void ZarvoGuiEventBindings::wrapForLua (lua_State* state)
 {
     using namespace luabind;
     using juce::Component;
-    using juce::KeyPress;
-    using juce::ModifierKeys;
-    using juce::MouseEvent;
     using juce::Slider;
 
     module (state)
@@ -35,32 +27,6 @@ void ZarvoGuiEventBindings::wrapForLua (lua_State* state)
             .def ("setValue", &setSliderValue)
             .def ("getMinimum", &Slider::getMinimum)
             .def ("getMaximum", &Slider::getMaximum)
-            .def ("getInterval", &Slider::getInterval),
-
-        class_<ModifierKeys> ("ModifierKeys")
-            .def ("isShiftDown", &ModifierKeys::isShiftDown)
-            .def ("isCtrlDown", &ModifierKeys::isCtrlDown)
-            .def ("isAltDown", &ModifierKeys::isAltDown)
-            .def ("isCommandDown", &ModifierKeys::isCommandDown)
-            .def ("isPopupMenu", &ModifierKeys::isPopupMenu)
-            .def ("isLeftButtonDown", &ModifierKeys::isLeftButtonDown)
-            .def ("isRightButtonDown", &ModifierKeys::isRightButtonDown),
-
-        class_<MouseEvent> ("MouseEvent")
-            .property ("x", &getMouseX)
-            .property ("y", &getMouseY)
-            .property ("mods", &getMouseModifiers)
-            .property ("eventComponent", &getEventComponent)
-            .def ("getNumberOfClicks", &MouseEvent::getNumberOfClicks)
-            .def ("getDistanceFromDragStartX", &MouseEvent::getDistanceFromDragStartX)
-            .def ("getDistanceFromDragStartY", &MouseEvent::getDistanceFromDragStartY)
-            .def ("getLengthOfMousePress", &MouseEvent::getLengthOfMousePress)
-            .def ("mouseWasClicked", &MouseEvent::mouseWasClicked),
-
-        class_<KeyPress> ("KeyPress")
-            .def ("getKeyCode", &KeyPress::getKeyCode)
-            .def ("getTextCharacter", &getTextCharacter)
-            .def ("getModifiers", &KeyPress::getModifiers)
-            .def ("getTextDescription", &KeyPress::getTextDescription)
+            .def ("getInterval", &Slider::getInterval)
     ];
 }

@@ -2,8 +2,8 @@
 
 struct lua_State;
 
-/** The framework's component and input classes for Lua: "Component", "Slider", "ModifierKeys",
-    "MouseEvent" and "KeyPress", with what the component callbacks hand to panel methods.
+/** The framework's component classes for Lua: "Component" and "Slider", with what the component
+    callbacks hand to panel methods.
 */
 class ZarvoGuiEventBindings final
 {

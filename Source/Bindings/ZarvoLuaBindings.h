@@ -15,10 +15,12 @@ public:
     ZarvoLuaBindings() = delete;
 
     /** Registers the framework's value and data classes: numbers and bytes, texts, files,
-        streams, ZIP archives, URLs, XML, values and the MIDI message and buffer. */
+        streams, ZIP archives, URLs, XML, values, times, timers, typefaces and fonts, border
+        sizes and the MIDI message and buffer. */
     static void wrapJuceCoreClasses (lua_State* state);
 
-    /** Registers the core classes, then the remaining framework classes (random numbers,
-        identifiers, value trees and variants). The registrar of the program's list. */
+    /** Registers the core classes, then the remaining framework classes (geometry, drawing,
+        input events, random numbers, identifiers, value trees and variants, locks and threads).
+        The registrar of the program's list. */
     static void wrapJuceClasses (lua_State* state);
 };

@@ -3,6 +3,7 @@
 #include "Bindings/ZarvoComponentBindings.h"
 #include "Bindings/ZarvoLuaBindings.h"
 #include "Bindings/ZarvoMidiMessageDataBindings.h"
+#include "Bindings/ZarvoLuaUtils.h"
 #include "Lua/ZarvoLuaManager.h"
 #include "Model/ZarvoModelLuaRegistrar.h"
 
@@ -11,5 +12,5 @@ ZarvoLuaRegistrarList ZarvoProgramLuaRegistrars::make()
     return { LGlobalFunctions::wrapForLua, ZarvoLuaManager::registerRuntimeClasses,
              ZarvoLuaBindings::wrapJuceClasses, ZarvoModelLuaRegistrar::registerClasses,
              ZarvoMidiMessageDataBindings::wrapForLua,
-             ZarvoComponentBindings::wrapForLua };
+             ZarvoLuaUtils::wrapForLua, ZarvoComponentBindings::wrapForLua };
 }

@@ -11,6 +11,12 @@
 
 extern "C" int luaopen_bit (lua_State* state);
 
+namespace
+{
+// The registry key under which a state keeps its Lua manager.
+const char* const luaManagerKey = "ZarvoLuaManager";
+} // namespace
+
 ZarvoLuaManager::ZarvoLuaManager (Owner& ownerPanel)
     : managerTree (Ids::luaManager),
       owner (ownerPanel)
@@ -31,6 +37,7 @@ ZarvoLuaManager::ZarvoLuaManager (Owner& ownerPanel)
 
 ZarvoLuaManager::~ZarvoLuaManager()
 {
+    stopScriptThreads();
     methodManager.reset();
 
     if (luaState != nullptr)
@@ -41,6 +48,9 @@ void ZarvoLuaManager::createLuaState()
 {
     luaState = luaL_newstate();
     luaL_openlibs (luaState);
+
+    lua_pushlightuserdata (luaState, this);
+    lua_setfield (luaState, LUA_REGISTRYINDEX, luaManagerKey);
 
     lua_getglobal (luaState, "package");
     lua_getfield (luaState, -1, "preload");
@@ -66,6 +76,57 @@ void ZarvoLuaManager::registerRuntimeClasses (lua_State* state)
 {
     ZarvoLuaObject::wrapForLua (state);
     ZarvoLuaMultiTimer::wrapForLua (state);
+}
+
+ZarvoLuaManager* ZarvoLuaManager::fromState (lua_State* state)
+{
+    if (state == nullptr)
+        return nullptr;
+
+    lua_getfield (state, LUA_REGISTRYINDEX, luaManagerKey);
+    auto* manager = static_cast<ZarvoLuaManager*> (lua_touserdata (state, -1));
+    lua_pop (state, 1);
+    return manager;
+}
+
+bool ZarvoLuaManager::addScriptThread()
+{
+    const juce::ScopedLock lock (scriptThreadLock);
+
+    if (closing)
+        return false;
+
+    ++numScriptThreads;
+    return true;
+}
+
+void ZarvoLuaManager::removeScriptThread()
+{
+    // Signalled under the lock, so the closing manager cannot be gone before the signal.
+    const juce::ScopedLock lock (scriptThreadLock);
+    jassert (numScriptThreads > 0);
+    --numScriptThreads;
+    scriptThreadStopped.signal();
+}
+
+void ZarvoLuaManager::stopScriptThreads()
+{
+    {
+        const juce::ScopedLock lock (scriptThreadLock);
+        closing = true;
+    }
+
+    for (;;)
+    {
+        {
+            const juce::ScopedLock lock (scriptThreadLock);
+
+            if (numScriptThreads == 0)
+                return;
+        }
+
+        scriptThreadStopped.wait (100);
+    }
 }
 
 bool ZarvoLuaManager::runCode (const juce::String& code, const juce::String& chunkName)

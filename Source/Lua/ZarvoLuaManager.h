@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_data_structures/juce_data_structures.h>
+#include <atomic>
 #include <memory>
 
 class ZarvoLuaMethodManager;
@@ -70,14 +71,36 @@ public:
     /** Registers the runtime's own classes (the scriptable object base and the multi-timer). */
     static void registerRuntimeClasses (lua_State* state);
 
+    /** The Lua manager whose state (or a coroutine of it) this is, or null for a state that no
+        Lua manager made. */
+    static ZarvoLuaManager* fromState (lua_State* state);
+
+    /** Counts in a thread that is about to run Lua code of this state beside the panel's other
+        callers (each of its entries into Lua holds the method-manager lock); false once the
+        manager has begun to close, when the thread must not start. */
+    bool addScriptThread();
+
+    /** Counts out a script thread after its last use of the state. */
+    void removeScriptThread();
+
+    /** True once the manager has begun to close: script threads end their Lua code at the next
+        chance, and the manager waits until all of them are counted out before it deletes its
+        methods and closes the state. Callable from any thread. */
+    bool isClosing() const noexcept  { return closing.load(); }
+
 private:
     void createLuaState();
+    void stopScriptThreads();
 
     std::unique_ptr<ZarvoLuaMethodManager> methodManager;
     juce::String lastError;
     juce::ValueTree managerTree;
     Owner& owner;
     lua_State* luaState = nullptr;
+    juce::CriticalSection scriptThreadLock;
+    juce::WaitableEvent scriptThreadStopped;
+    int numScriptThreads = 0;
+    std::atomic<bool> closing { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoLuaManager)
 };

@@ -1,20 +1,72 @@
 #pragma once
 
-#include <juce_data_structures/juce_data_structures.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
 #include <memory>
 
 class ZarvoModulator;
 class ZarvoModulatorComponent;
 
 /** What the model asks of the program's user interface: the on-screen objects it makes for its
-    documents. This base is the user interface of a core without one: it makes no components, so
-    a modulator holds none (as for a component tree without a type). The program, and the tests
-    with it, install the components layer's user interface, which makes real controls.
+    documents, and the windows through which scripts ask the user. This base is the user
+    interface of a core without one: it makes no components, so a modulator holds none (as for a
+    component tree without a type). The program, and the tests with it, install the components
+    layer's user interface, which makes real controls.
 */
 class ZarvoUserInterface
 {
 public:
-    ZarvoUserInterface() = default;
+    /** What a file chooser is asked for. */
+    enum class FileChooserMode
+    {
+        openOneFile,
+        openFiles,
+        saveFile,
+        chooseDirectory
+    };
+
+    /** The settings of one file chooser. */
+    struct FileChooserRequest
+    {
+        FileChooserMode mode = FileChooserMode::openOneFile;
+        juce::String title;
+        juce::File initialFileOrDirectory;
+        juce::String filePatterns;
+        bool useNativeDialog = true;
+    };
+
+    /** The settings of one text-input window. */
+    struct TextInputRequest
+    {
+        juce::String title, message, initialText, onScreenLabel;
+        bool isPassword = false;
+        juce::String button1Text, button2Text;
+    };
+
+    /** The modal windows that scripts open. Each blocks its caller (on the message thread) until
+        the user closes it; the defaults are the framework's windows, tests answer them instead. */
+    struct Dialogs
+    {
+        /** A message box with the icon, the title, the message and "OK". */
+        std::function<void (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message)> showMessage;
+
+        /** A question box with two buttons; true when the first closed it. */
+        std::function<bool (const juce::String& title, const juce::String& message,
+                            const juce::String& button1Text, const juce::String& button2Text)> askOkCancel;
+
+        /** A file chooser; the files the user confirmed, none when cancelled. */
+        std::function<juce::Array<juce::File> (const FileChooserRequest& request)> chooseFiles;
+
+        /** A text-input window; the text of its editor, whichever button closed it. */
+        std::function<juce::String (const TextInputRequest& request)> askForText;
+
+        /** Runs the thread while its progress window is shown; true when the thread finished,
+            false when the user cancelled. */
+        std::function<bool (juce::ThreadWithProgressWindow& thread, juce::Thread::Priority priority)> runWithProgressWindow;
+    };
+
+    /** Starts with the framework's windows as its dialogs. */
+    ZarvoUserInterface();
     virtual ~ZarvoUserInterface() = default;
 
     /** Makes the component that a modulator's saved component tree describes; the caller owns
@@ -22,6 +74,17 @@ public:
     virtual std::unique_ptr<ZarvoModulatorComponent> createComponent (const juce::ValueTree& componentTree,
                                                                       ZarvoModulator& modulator);
 
+    /** The windows through which scripts ask the user. */
+    const Dialogs& getDialogs() const noexcept  { return dialogs; }
+
+    /** Replaces the windows (tests answer them); a member left empty keeps the framework's. */
+    void setDialogs (Dialogs newDialogs);
+
+    /** The framework's windows. */
+    static Dialogs makeFrameworkDialogs();
+
 private:
+    Dialogs dialogs;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoUserInterface)
 };

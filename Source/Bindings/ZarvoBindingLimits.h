@@ -1,0 +1,58 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <stdexcept>
+#include <string>
+
+/*  The bounds that bound functions keep what a script asks for inside: sizes of images, counts
+    of generated shapes, the accuracy of curve flattening. A request beyond them ends the call
+    with a Lua error instead of an unbounded allocation or loop.
+*/
+namespace ZarvoBindingLimits
+{
+/** The largest width or height of an image that a script makes. */
+constexpr int maxImageSide = 16384;
+
+/** The most pixels of an image that a script makes (an ARGB image of 256 MB). */
+constexpr juce::int64 maxImagePixels = (juce::int64) 8192 * 8192;
+
+/** The most sides of a polygon or points of a star. */
+constexpr int maxShapeCorners = 100000;
+
+/** The most dashes that one dashed stroke makes. */
+constexpr double maxDashes = 1000000.0;
+
+/** Ends the bound call with a Lua error of the text. */
+[[noreturn]] inline void refuse (const std::string& text)
+{
+    throw std::invalid_argument (text);
+}
+
+/** Refuses an image size that is empty or beyond the limits. */
+inline void checkImageSize (int width, int height, const char* what)
+{
+    if (width <= 0 || height <= 0 || width > maxImageSide || height > maxImageSide
+        || (juce::int64) width * height > maxImagePixels)
+        refuse (std::string (what) + ": an image must be 1 to " + std::to_string (maxImageSide)
+                + " pixels wide and high, with at most " + std::to_string (maxImagePixels) + " pixels");
+}
+
+/** The extra accuracy of curve flattening, kept where the flattening stays bounded. */
+inline float checkedAccuracy (float extraAccuracy) noexcept
+{
+    if (! std::isfinite (extraAccuracy))
+        return 1.0f;
+
+    return juce::jlimit (0.01f, 100.0f, extraAccuracy);
+}
+
+/** The tolerance of curve flattening, kept where the flattening stays bounded. */
+inline float checkedTolerance (float tolerance) noexcept
+{
+    if (! std::isfinite (tolerance))
+        return 1.0f;
+
+    return juce::jlimit (0.001f, 1.0e6f, tolerance);
+}
+} // namespace ZarvoBindingLimits

@@ -1,0 +1,197 @@
+#include "Bindings/ZarvoLuaUtils.h"
+#include "Bindings/LMemoryBlock.h"
+#include "Bindings/ZarvoBindingLimits.h"
+#include "Foundation/ZarvoLuabind.h"
+#include "Lua/ZarvoLuaManager.h"
+#include "Model/ZarvoManager.h"
+#include "Model/ZarvoPanel.h"
+#include "Model/ZarvoUserInterface.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <vector>
+
+namespace
+{
+using Dialogs = ZarvoUserInterface::Dialogs;
+using FileChooserMode = ZarvoUserInterface::FileChooserMode;
+using juce::File;
+using juce::String;
+
+const Dialogs& dialogsOf (lua_State* state)
+{
+    auto* manager = ZarvoLuaManager::fromState (state);
+    auto* panel = manager != nullptr ? dynamic_cast<ZarvoPanel*> (&manager->getOwner()) : nullptr;
+
+    if (panel == nullptr)
+        ZarvoBindingLimits::refuse ("utils: this Lua state belongs to no panel");
+
+    return panel->getOwner().getUserInterface().getDialogs();
+}
+
+// A window blocks its caller in a modal loop, which only the message thread may run.
+const Dialogs& dialogsOnMessageThread (lua_State* state)
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        ZarvoBindingLimits::refuse ("utils: windows open on the message thread only");
+
+    return dialogsOf (state);
+}
+
+juce::Array<File> chooseFiles (lua_State* state, FileChooserMode mode, const String& title, const File& initial,
+                               const String& patterns, bool useNativeDialog)
+{
+    const auto& dialogs = dialogsOnMessageThread (state);
+    return dialogs.chooseFiles ({ mode, title, initial, patterns, useNativeDialog });
+}
+
+File firstOf (const juce::Array<File>& files)
+{
+    return files.isEmpty() ? File() : files.getFirst();
+}
+
+void warnWindow (lua_State* state, const String& title, const String& message)
+{
+    dialogsOnMessageThread (state).showMessage (juce::MessageBoxIconType::WarningIcon, title, message);
+}
+
+void infoWindow (lua_State* state, const String& title, const String& message)
+{
+    dialogsOnMessageThread (state).showMessage (juce::MessageBoxIconType::InfoIcon, title, message);
+}
+
+bool questionWindow (lua_State* state, const String& title, const String& message, const String& button1, const String& button2)
+{
+    return dialogsOnMessageThread (state).askOkCancel (title, message, button1.isEmpty() ? String ("OK") : button1,
+                                                       button2.isEmpty() ? String ("Cancel") : button2);
+}
+
+File openFileWindow (lua_State* state, const String& title, const File& initial, const String& patterns, bool useNativeDialog)
+{
+    return firstOf (chooseFiles (state, FileChooserMode::openOneFile, title, initial, patterns, useNativeDialog));
+}
+
+void openMultipleFilesWindow (const ZarvoLuaUtils&, lua_State* state, const String& title, const File& initial, const String& patterns,
+                              bool useNativeDialog, const luabind::object& results)
+{
+    const auto files = chooseFiles (state, FileChooserMode::openFiles, title, initial, patterns, useNativeDialog);
+
+    if (luabind::type (results) != LUA_TTABLE)
+        return;
+
+    for (int i = 0; i < files.size(); ++i)
+        results[i + 1] = files.getReference (i);
+}
+
+File saveFileWindow (lua_State* state, const String& title, const File& initial, const String& patterns, bool useNativeDialog)
+{
+    return firstOf (chooseFiles (state, FileChooserMode::saveFile, title, initial, patterns, useNativeDialog));
+}
+
+File getDirectoryWindow (lua_State* state, const String& title, const File& initial)
+{
+    return firstOf (chooseFiles (state, FileChooserMode::chooseDirectory, title, initial, {}, true));
+}
+
+String askForTextInputWindow (lua_State* state, const String& title, const String& message, const String& initialText,
+                              const String& onScreenLabel, bool isPassword, const String& button1, const String& button2)
+{
+    return dialogsOnMessageThread (state).askForText ({ title, message, initialText, onScreenLabel, isPassword, button1, button2 });
+}
+
+juce::StringArray deviceNames (const juce::Array<juce::MidiDeviceInfo>& devices)
+{
+    juce::StringArray names;
+
+    for (const auto& device : devices)
+        names.add (device.name);
+
+    return names;
+}
+} // namespace
+
+juce::MemoryBlock ZarvoLuaUtils::unpackDsiData (const juce::MemoryBlock& packed)
+{
+    const auto* in = static_cast<const juce::uint8*> (packed.getData());
+    const auto size = packed.getSize();
+    std::vector<juce::uint8> out;
+    out.reserve (size);
+    juce::uint8 highBits = 0;
+
+    for (size_t i = 0; i < size; ++i)
+    {
+        const auto position = (int) (i % 8);
+
+        if (position == 0)
+        {
+            highBits = in[i];
+            continue;
+        }
+
+        out.push_back ((juce::uint8) ((highBits & (1 << (position - 1))) != 0 ? (in[i] | 0x80) : in[i]));
+    }
+
+    return { out.data(), out.size() };
+}
+
+juce::MemoryBlock ZarvoLuaUtils::packDsiData (const juce::MemoryBlock& data)
+{
+    const auto* in = static_cast<const juce::uint8*> (data.getData());
+    const auto size = data.getSize();
+    std::vector<juce::uint8> out;
+    out.reserve (size + size / 7 + 1);
+
+    if (size == 0)
+        out.push_back (0);
+
+    for (size_t start = 0; start < size; start += 7)
+    {
+        const auto count = juce::jmin ((size_t) 7, size - start);
+        juce::uint8 group[8] = {};
+
+        for (size_t k = 0; k < count; ++k)
+        {
+            const auto byte = in[start + k];
+            group[0] |= (juce::uint8) ((byte & 0x80) != 0 ? (1 << k) : 0);
+            group[k + 1] = (juce::uint8) (byte & 0x7f);
+        }
+
+        out.insert (out.end(), group, group + count + 1);
+    }
+
+    return { out.data(), out.size() };
+}
+
+juce::String ZarvoLuaUtils::getVersionString()
+{
+    return "5.6.23";
+}
+
+void ZarvoLuaUtils::wrapForLua (lua_State* state)
+{
+    using namespace luabind;
+
+    module (state)
+    [
+        class_<ZarvoLuaUtils> ("ZarvoLuaUtils")
+            .def ("unpackDsiData", +[] (const juce::MemoryBlock& packed) { return LMemoryBlock (unpackDsiData (packed)); })
+            .def ("packDsiData", +[] (const juce::MemoryBlock& data) { return LMemoryBlock (packDsiData (data)); })
+            .def ("warnWindow", &warnWindow)
+            .def ("infoWindow", &infoWindow)
+            .def ("questionWindow", &questionWindow)
+            .def ("openFileWindow", &openFileWindow)
+            .def ("openMultipleFilesWindow", &openMultipleFilesWindow)
+            .def ("saveFileWindow", &saveFileWindow)
+            .def ("getDirectoryWindow", &getDirectoryWindow)
+            .def ("askForTextInputWindow", &askForTextInputWindow)
+            .def ("getMidiInputDevices", +[] { return deviceNames (juce::MidiInput::getAvailableDevices()); })
+            .def ("getMidiOutputDevices", +[] { return deviceNames (juce::MidiOutput::getAvailableDevices()); })
+            .def ("getVersionMajor", +[] { return getVersionString().upToFirstOccurrenceOf (".", false, false).getIntValue(); })
+            .def ("getVersionMinor", +[] { return getVersionString().fromFirstOccurrenceOf (".", false, false).getIntValue(); })
+            .def ("getVersionRevision", +[] { return getVersionString().fromLastOccurrenceOf (".", false, false).getIntValue(); })
+            .def ("getVersionString", &getVersionString)
+            .def ("getPi", +[] { return juce::MathConstants<double>::pi; })
+    ];
+
+    luabind::globals (state)["utils"] = ZarvoLuaUtils();
+}
