@@ -1,10 +1,15 @@
 #include "Bindings/ZarvoComponentBindings.h"
 
 #include "Bindings/ZarvoGuiEventBindings.h"
+#include "Bindings/ZarvoPanelBindings.h"
 #include "Components/Base/ZarvoComponent.h"
 #include "Components/Widgets/DragAndDropSourceDetails.h"
 #include "Components/Widgets/ZarvoCustomComponent.h"
+#include "Components/Widgets/ZarvoButton.h"
+#include "Components/Widgets/ZarvoLCDLabel.h"
+#include "Components/Widgets/ZarvoLabel.h"
 #include "Components/Widgets/ZarvoSlider.h"
+#include "Components/Widgets/ZarvoToggleButton.h"
 #include "Foundation/ZarvoLuaConverters.h"
 #include "Lua/ZarvoLuaObject.h"
 #include "Model/Modulator/ZarvoModulator.h"
@@ -63,6 +68,29 @@ void ZarvoComponentBindings::wrapForLua (lua_State* state)
         class_<ZarvoSlider, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoSlider")
             .def ("getOwnedSlider", &ZarvoSlider::getOwnedSlider),
 
+        class_<ZarvoButton, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoButton")
+            .def ("isToggleButton", &ZarvoButton::isToggleButton)
+            .def ("getToggleState", &ZarvoButton::getToggleState)
+            .def ("setToggleState", &ZarvoButton::setToggleState)
+            .def ("getValueMap", &ZarvoButton::getValueMap),
+
+        class_<ZarvoToggleButton, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoToggleButton")
+            .def ("getToggleState", &ZarvoToggleButton::getToggleState)
+            .def ("setToggleState", &ZarvoToggleButton::setToggleState)
+            .def ("getValueMap", &ZarvoToggleButton::getValueMap),
+
+        class_<ZarvoLabel, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoLabel")
+            .def ("setText", &ZarvoLabel::setText)
+            .def ("appendText", &ZarvoLabel::appendText)
+            .def ("append", &ZarvoLabel::appendText)
+            .def ("getText", &ZarvoLabel::getText),
+
+        class_<ZarvoLCDLabel, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoLCDLabel")
+            .def ("setText", &ZarvoLCDLabel::setText)
+            .def ("appendText", &ZarvoLCDLabel::appendText)
+            .def ("append", &ZarvoLCDLabel::appendText)
+            .def ("getText", &ZarvoLCDLabel::getText),
+
         class_<ZarvoCustomComponent, ZarvoComponent> ("ZarvoCustomComponent"),
 
         class_<DragAndDropSourceDetails> ("DragAndDropSourceDetails")
@@ -73,4 +101,6 @@ void ZarvoComponentBindings::wrapForLua (lua_State* state)
             .def ("getLocalPositionX", &DragAndDropSourceDetails::getLocalPositionX)
             .def ("getLocalPositionY", &DragAndDropSourceDetails::getLocalPositionY)
     ];
+
+    ZarvoPanelBindings::wrapForLua (state);
 }
