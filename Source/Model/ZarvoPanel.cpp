@@ -966,8 +966,16 @@ ZarvoLuaMethod* ZarvoPanel::getValidCallback (Callback callback) const
 template <typename... Args>
 void ZarvoPanel::runCallback (Callback callback, const Args&... args)
 {
+    if (luaManager == nullptr)
+        return;
+
+    // Some callbacks run on the MIDI input threads: the reference is resolved under the lock
+    // that a method's deletion holds, so a deleted method is never called.
+    auto& methods = luaManager->getMethodManager();
+    const juce::ScopedLock lock (methods.getLock());
+
     if (auto* method = getValidCallback (callback))
-        luaManager->getMethodManager().call (*method, args...);
+        methods.call (*method, args...);
 }
 
 //==============================================================================

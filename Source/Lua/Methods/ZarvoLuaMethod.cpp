@@ -66,9 +66,13 @@ ZarvoLuaMethod::ZarvoLuaMethod (ZarvoLuaMethodManager& ownerManager, const juce:
 
 ZarvoLuaMethod::~ZarvoLuaMethod()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     methodTree.removeListener (this);
 
+    // Another thread resolves its reference to the method under this lock, and so finds it
+    // either whole or gone.
     const juce::ScopedLock lock (owner.getLock());
+    masterReference.clear();
     functionObject = luabind::object();
 }
 
@@ -247,10 +251,10 @@ void ZarvoLuaMethod::remove()
             luabind::globals (owner.getLuaManager().getLuaState())[getName().toStdString()] = 0;
 
         functionObject = luabind::object();
+        masterReference.clear();
     }
 
     methodTree.removeListener (this);
-    masterReference.clear();
 }
 
 void ZarvoLuaMethod::setCodeEditor (CodeEditor* editor)

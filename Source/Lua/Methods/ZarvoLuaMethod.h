@@ -34,7 +34,8 @@ public:
     /** Creates the method for its tree and compiles it at once. */
     ZarvoLuaMethod (ZarvoLuaMethodManager& owner, const juce::ValueTree& methodTree);
 
-    /** Releases the compiled function under the method manager's lock. */
+    /** Clears the references to the method and releases the compiled function under the method
+        manager's lock. Message thread (or a thread holding the message manager's lock). */
     ~ZarvoLuaMethod() override;
 
     /** The method's name (luaMethodName); callable from any thread. */
@@ -70,7 +71,8 @@ public:
     /** Stores the open code editor's text (in the file or the tree), then compiles or notes the save. */
     void saveCode (bool recompile);
 
-    /** Detaches the method before its tree is removed: invalid, its Lua global 0, weak references cleared. */
+    /** Detaches the method before its tree is removed: invalid, its Lua global 0, weak references
+        cleared (the last two under the method manager's lock). */
     void remove();
 
     /** Links the method's open code editor (null unlinks). */

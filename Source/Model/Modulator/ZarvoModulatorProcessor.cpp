@@ -623,28 +623,29 @@ void ZarvoModulatorProcessor::applyValueMapRange()
     owner.setProperty (Ids::modulatorMin, 0, false);
 }
 
-juce::WeakReference<ZarvoLuaMethod> ZarvoModulatorProcessor::getMethod (const juce::WeakReference<ZarvoLuaMethod>& reference) const
+juce::WeakReference<ZarvoLuaMethod> ZarvoModulatorProcessor::getMethod (const BoundMethod& method) const
 {
     const juce::SpinLock::ScopedLockType lock (methodLock);
-    return reference;
+    return method.reference;
 }
 
-void ZarvoModulatorProcessor::bindMethod (juce::WeakReference<ZarvoLuaMethod>& reference, const juce::String& methodName)
+void ZarvoModulatorProcessor::bindMethod (BoundMethod& method, const juce::String& methodName)
 {
     if (methodName.isEmpty())
         return;
 
     // "-- None" names no method, so it takes no search through the panel's methods.
     auto* manager = isNoneOrEmpty (methodName) ? nullptr : getPanel().getMethodManager();
-    juce::WeakReference<ZarvoLuaMethod> method (manager != nullptr ? manager->getMethodByName (methodName) : nullptr);
+    juce::WeakReference<ZarvoLuaMethod> found (manager != nullptr ? manager->getMethodByName (methodName) : nullptr);
     const juce::SpinLock::ScopedLockType lock (methodLock);
-    reference = method;
+    method.isBound = found != nullptr;
+    method.reference = found;
 }
 
-bool ZarvoModulatorProcessor::hasMethod (const juce::WeakReference<ZarvoLuaMethod>& reference) const
+bool ZarvoModulatorProcessor::hasMethod (const BoundMethod& method) const
 {
-    const juce::SpinLock::ScopedLockType lock (methodLock);
-    return reference != nullptr;
+    // A method deleted since is found missing by the call, under the method manager's lock.
+    return method.isBound.load();
 }
 
 int ZarvoModulatorProcessor::callValueForMidiMethod (int midiValue)

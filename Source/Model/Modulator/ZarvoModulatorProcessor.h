@@ -185,9 +185,18 @@ private:
     int evaluate (Direction direction, int value) const;
     void setExpression (Direction direction, const juce::String& expressionText);
     void applyValueMapRange();
-    juce::WeakReference<ZarvoLuaMethod> getMethod (const juce::WeakReference<ZarvoLuaMethod>& reference) const;
-    void bindMethod (juce::WeakReference<ZarvoLuaMethod>& reference, const juce::String& methodName);
-    bool hasMethod (const juce::WeakReference<ZarvoLuaMethod>& reference) const;
+    /** A Lua method bound by name. The reference is resolved only under the method manager's
+        lock, which a method's deletion holds while it clears its references; whether a method
+        was bound can be read without it. */
+    struct BoundMethod
+    {
+        juce::WeakReference<ZarvoLuaMethod> reference;
+        std::atomic<bool> isBound { false };
+    };
+
+    juce::WeakReference<ZarvoLuaMethod> getMethod (const BoundMethod& method) const;
+    void bindMethod (BoundMethod& method, const juce::String& methodName);
+    bool hasMethod (const BoundMethod& method) const;
     int callValueForMidiMethod (int midiValue);
     int callValueFromMidiMethod (const juce::MemoryBlock& messageData, int value);
     void notifyHost (float normalisedValue);
@@ -211,9 +220,9 @@ private:
     int globalVariableIndex = -1;
     std::atomic<bool> midiMute { false };
     juce::SpinLock methodLock;
-    juce::WeakReference<ZarvoLuaMethod> valueChangedMethod;
-    juce::WeakReference<ZarvoLuaMethod> valueForMidiMethod;
-    juce::WeakReference<ZarvoLuaMethod> valueFromMidiMethod;
+    BoundMethod valueChangedMethod;
+    BoundMethod valueForMidiMethod;
+    BoundMethod valueFromMidiMethod;
     juce::ReadWriteLock processorLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoModulatorProcessor)
