@@ -1,6 +1,7 @@
 #include "Hosting/ZarvoStateChunk.h"
 #include "Foundation/ZarvoLog.h"
 #include "Foundation/ZarvoXmlText.h"
+#include "Model/ZarvoPanelFile.h"
 
 #include <string_view>
 
@@ -56,6 +57,16 @@ std::unique_ptr<juce::XmlElement> getXmlFromStateChunk (const void* data, int si
 
     if (ZarvoXmlText::findEntityProblem (chunkText).isNotEmpty())
         return refuse ("its text holds an entity reference that is not complete");
+
+    // A host hands back what it stored, or what someone put in its document: the same guards
+    // as a panel file's keep the framework's parser from looping or recursing without end.
+    if (const auto problem = ZarvoPanelFile::findXmlStructureProblem (chunkText.data(), chunkText.size()); problem.isNotEmpty())
+    {
+        if (reason != nullptr)
+            *reason = "its text " + problem;
+
+        return {};
+    }
 
     bool repaired = false;
     const auto text = ZarvoXmlText::fromUTF8 (chunkText, repaired);

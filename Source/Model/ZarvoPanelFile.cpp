@@ -445,6 +445,11 @@ juce::Result parseXml (juce::MemoryBlock bytes, const juce::File& file, juce::Va
 }
 } // namespace
 
+juce::String ZarvoPanelFile::findXmlStructureProblem (const void* data, size_t size)
+{
+    return findStructureProblem ({ static_cast<const char*> (data), size });
+}
+
 void ZarvoPanelFile::writeXml (juce::OutputStream& output, const juce::ValueTree& tree, bool compressed)
 {
     const auto element = tree.createXml();

@@ -74,6 +74,12 @@ public:
     /** Inflates a whole zlib stream; fails on a damaged or truncated stream or past maxDataSize. */
     static juce::Result decompress (const void* data, size_t size, juce::MemoryBlock& result);
 
+    /** Returns what in the bytes of XML text the framework's parser cannot take or a panel does
+        not need, as the XML reader refuses it ("is nested too deeply", "holds a processing
+        instruction inside an element", ...), or the empty text. Other readers of untrusted XML
+        (a host's state chunk) check their bytes with it. */
+    static juce::String findXmlStructureProblem (const void* data, size_t size);
+
     /** True when the extension is one of the four panel extensions, whatever its case. */
     static bool isPanelFile (const juce::File& file);
 

@@ -84,6 +84,14 @@ TEST (ZarvoStateChunk, RefusesChunksThatAreNotStatesSayingWhy)
     const char* notXml = "its text is not XML";
     const char* cutEntity = "its text holds an entity reference that is not complete";
 
+    std::string deeplyNested;
+
+    for (int i = 0; i < 30000; ++i)
+        deeplyNested += "<a>";
+
+    for (int i = 0; i < 30000; ++i)
+        deeplyNested += "</a>";
+
     struct Case
     {
         const char* what;
@@ -107,6 +115,10 @@ TEST (ZarvoStateChunk, RefusesChunksThatAreNotStatesSayingWhy)
         { "cut inside an attribute", withText (header (0x1040, 20), "<manager a=\"1"), notXml },
         { "entity cut at the end", withText (header (0x1040, 6), "<9>&#x"), cutEntity },
         { "entity without its semicolon", withText (header (0x1040, 18), "<s v=\"&amp\"/>"), cutEntity },
+        { "a processing instruction inside an element", withText (header (0x1040, 16), "<a><?x?>text</a>"),
+          "its text holds a processing instruction inside an element" },
+        { "more levels than a panel file may have", withText (header (0x1040, 0x7fffffffu), deeplyNested),
+          "its text is nested too deeply" },
     };
 
     for (const auto& c : refused)

@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <thread>
 
 #ifndef ZARVO_VST2ABI_AEFFECTX_H
  #error "The VST2 ABI header on the include path is not ours"
@@ -338,6 +342,67 @@ TEST_P (TalvorJuceHost, RestoringTheSameStateTwiceLeavesOneSetOfPanels)
     EXPECT_EQ (restoredState (saved), getChunk (*talvor));
     EXPECT_EQ (juce::String ("Drive"), talvor->getParameters()[2]->getName (64));
     EXPECT_EQ (hostBlock, ZarvoTest::processBlock (*talvor, hostBlock)) << "one panel passes the host's MIDI through once";
+}
+
+/** A state chunk around the text, as a host would hand back a damaged or hostile one. */
+Bytes chunkAround (const std::string& text)
+{
+    Bytes chunk;
+
+    for (auto value : { (juce::uint32) 0x1040, (juce::uint32) text.size() })
+        for (int i = 0; i < 4; ++i)
+            chunk.push_back ((juce::uint8) (value >> (8 * i)));
+
+    chunk.insert (chunk.end(), text.begin(), text.end());
+    chunk.insert (chunk.end(), { 0, 0 });
+    return chunk;
+}
+
+TEST_P (TalvorJuceHost, HostileChunksNeitherHangNorCrashAndChangeNothing)
+{
+    auto talvor = load();
+    ASSERT_NE (nullptr, talvor);
+    setState (*talvor, panelState ({}));
+    const auto kept = getChunk (*talvor);
+
+    std::string nested;
+
+    for (int i = 0; i < 30000; ++i)
+        nested += "<a>";
+
+    for (int i = 0; i < 30000; ++i)
+        nested += "</a>";
+
+    const std::vector<std::pair<const char*, std::string>> cases {
+        { "a processing instruction inside an element", "<a><?x?>text</a>" },
+        { "30 000 nested elements", nested },
+    };
+
+    for (const auto& [what, text] : cases)
+    {
+        // The restore runs on a thread of its own, so that a hang fails the test.
+        std::atomic<bool> done { false };
+        std::thread restore ([&, chunk = chunkAround (text)]
+        {
+            setState (*talvor, chunk);
+            done = true;
+        });
+
+        const auto end = juce::Time::getMillisecondCounter() + 20000;
+
+        while (! done && juce::Time::getMillisecondCounter() < end)
+            ZarvoTest::runMessageLoopFor (10);
+
+        if (! done)
+        {
+            ADD_FAILURE() << what << ": the restore never returns";
+            std::fflush (nullptr);
+            std::_Exit (1);   // the stuck restore cannot be stopped
+        }
+
+        restore.join();
+        EXPECT_EQ (kept, getChunk (*talvor)) << what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, TalvorJuceHost, ::testing::Values (
