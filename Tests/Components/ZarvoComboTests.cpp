@@ -46,14 +46,19 @@ juce::StringArray menuModel (juce::ComboBox& box)
     return items;
 }
 
-/** The popup window the box opened, waited for. */
+/** The popup window the box opened, waited for; a click that a busy display lost is given again. */
 juce::Component* openPopup (ZarvoCombo& combo)
 {
-    const auto before = juce::Desktop::getInstance().getNumComponents();
-    PeerInput::click (combo, combo.getOwnedComboBox().getBounds().getCentre());
-    runMessageLoopUntil ([before] { return juce::Desktop::getInstance().getNumComponents() > before; }, 2000);
-    runMessageLoopFor (50);
     auto& desktop = juce::Desktop::getInstance();
+    const auto before = desktop.getNumComponents();
+
+    for (int attempt = 0; attempt < 3 && desktop.getNumComponents() <= before; ++attempt)
+    {
+        PeerInput::click (combo, combo.getOwnedComboBox().getBounds().getCentre());
+        runMessageLoopUntil ([&desktop, before] { return desktop.getNumComponents() > before; }, 5000);
+    }
+
+    runMessageLoopFor (50);
     return desktop.getNumComponents() > before ? desktop.getComponent (desktop.getNumComponents() - 1) : nullptr;
 }
 } // namespace

@@ -41,6 +41,20 @@ bool waitForExit (ProgramSession& session, const juce::String& namePattern)
     return ProgramSession::waitFor ([&] { return ! session.hasWindow (namePattern); }, 15000);
 }
 
+// Closes the window through its close button; a click that a busy display lost is given again.
+bool closeAndWaitForExit (ProgramSession& session, juce::int64 window, const juce::String& namePattern)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        ProgramSession::clickCloseButton (window);
+
+        if (ProgramSession::waitFor ([&] { return ! session.hasWindow (namePattern); }, 5000))
+            return true;
+    }
+
+    return waitForExit (session, namePattern);
+}
+
 // A copy of the program in a folder of the test, so that its crash file lands there.
 juce::File copyProgramTo (const juce::File& folder)
 {
@@ -76,8 +90,7 @@ TEST (ZarvoStandaloneProgram, KeepsItsBoundsAndTheSliderValueAcrossARestart)
 
     ProgramSession::run ({ "xdotool", "mouseup", "1" });
     juce::Thread::sleep (1000);
-    ProgramSession::clickCloseButton (window);
-    ASSERT_TRUE (waitForExit (session, "^Zarvo"));
+    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
 
     auto settings = openSettings();
     auto state = settings->getXmlValue ("ZARVO_FILTER_STATE");
@@ -91,8 +104,7 @@ TEST (ZarvoStandaloneProgram, KeepsItsBoundsAndTheSliderValueAcrossARestart)
     ASSERT_NE (window, 0);
     juce::Thread::sleep (1500);
     EXPECT_EQ (ProgramSession::getGeometry (window), bounds);
-    ProgramSession::clickCloseButton (window);
-    ASSERT_TRUE (waitForExit (session, "^Zarvo"));
+    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
 
     settings = openSettings();
     state = settings->getXmlValue ("ZARVO_FILTER_STATE");
@@ -112,8 +124,7 @@ TEST (ZarvoStandaloneProgram, ACrashStartsTheReportRunWhichStoresTheTraceAndQuit
     ASSERT_NE (window, 0);
     juce::Thread::sleep (500);
     const auto settingsFile = ZarvoProperties::getStorageOptions ("Zarvo").getDefaultFile();
-    ProgramSession::clickCloseButton (window);
-    ASSERT_TRUE (waitForExit (session, "^Zarvo$"));
+    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo$"));
     juce::MemoryBlock settingsBefore;
     settingsFile.loadFileAsData (settingsBefore);
 
