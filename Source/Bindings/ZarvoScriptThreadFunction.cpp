@@ -107,8 +107,10 @@ juce::String ZarvoScriptThreadFunction::run()
         threadObject = luabind::object();
     }
 
+    // Code that a closing panel ended has nothing to report.
+    const auto endedByClosing = manager->isClosing();
     manager->removeScriptThread();
-    return error;
+    return endedByClosing ? juce::String() : error;
 }
 
 bool ZarvoScriptThreadFunction::waitOnThread (lua_State* state, const juce::Thread& thread, int timeOutMilliseconds)

@@ -31,7 +31,8 @@ public:
     bool prepareRun (lua_State* callingState, int threadObjectIndex);
 
     /** Calls the function prepared by prepareRun on the calling thread, then counts the thread out.
-        A Lua error is caught and its text returned; empty after success. */
+        A Lua error is caught and its text returned; empty after success and when the closing
+        panel ended the code. */
     juce::String run();
 
     /** Undoes prepareRun when the thread could not start. */

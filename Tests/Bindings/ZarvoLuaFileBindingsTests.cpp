@@ -50,7 +50,7 @@ TEST_F (ZarvoLuaFileBindingsTest, ScriptsWriteAndReadFilesInAFolder)
        #endif
         { "folder:getChildFile ('a.syx'):getRelativePathFrom (folder), folder:getChildFile ('a.syx'):hasFileExtension ('syx')", "a.syx, true" },
         { "folder:getChildFile ('a.syx'):isHidden()", "false" },
-        { "folder:getChildFile ('a.syx'):getLastModificationTime()", luaError ("unregistered class") },
+        { "folder:getChildFile ('a.syx'):getLastModificationTime():getYear() >= 2024", "true" },
     });
 
     EXPECT_EQ (file ("t.txt").loadFileAsString(), juce::String::fromUTF8 ("Caf\xc3\xa9!"));

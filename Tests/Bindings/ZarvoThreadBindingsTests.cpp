@@ -23,7 +23,7 @@ TEST (ZarvoThreadBindings, TimesLocksAndInputEventsAnswerAsTheFrameworksDo)
         { "ModifierKeys.allKeyboardModifiers, ModifierKeys.allMouseButtonModifiers, ModifierKeys.popupMenuClickModifier", "7, 112, 32" },
         { "for f = 0, 127 do local m = ModifierKeys (f) if m:testFlags (ModifierKeys.popupMenuClickModifier) ~= m:isPopupMenu() then return f end end return 'agree'",
           "agree" },
-        { "KeyPress.returnKey == KeyPress.createFromDescription ('return'):getKeyCode(), KeyPress (KeyPress.returnKey):getTextDescription()", "true, return" },
+        { "return KeyPress.returnKey == KeyPress.createFromDescription ('return'):getKeyCode(), KeyPress (KeyPress.returnKey):getTextDescription()", "true, return" },
         { "KeyPress.createFromDescription ('ctrl + S'):getModifiers():isCtrlDown()", "true" },
         { "KeyPress():isValid(), KeyPress (KeyPress.spaceKey):isValid()", "false, true" },
         { "MouseCursor.NormalCursor, class_info (MouseCursor (MouseCursor.WaitCursor)).name", "2, MouseCursor" },
