@@ -1,5 +1,6 @@
 #include "Bindings/LStringArray.h"
 #include "Foundation/ZarvoLuaConverters.h"
+#include "Foundation/ZarvoLuaStackGuard.h"
 
 #include <stdexcept>
 
@@ -18,13 +19,14 @@ luabind::object toUTF8 (lua_State* state, const String& text)
     auto copy = ZarvoLuaConversion::newObject (state, text);
     auto pointer = ZarvoLuaConversion::newObject (state, luabind::object_cast<const String*> (copy)->toUTF8());
 
+    const ZarvoLuaStackGuard guard (state);
     pointer.push (state);
     copy.push (state);
 
-    if (auto* instance = luabind::detail::get_instance (state, -2))
-        instance->add_dependency (state, -1);
+    // The dependency is taken by absolute index: the call pushes values of its own first.
+    if (auto* instance = luabind::detail::get_instance (state, guard.getTop() + 1))
+        instance->add_dependency (state, guard.getTop() + 2);
 
-    lua_pop (state, 2);
     return pointer;
 }
 
