@@ -273,7 +273,13 @@ TEST (ZarvoPanelMidiInput, MatchingFollowsModulatorsAddedRemovedAndChangedAfterT
     wire.write ("In", cc (1, 72, 14));
     wire.write ("In", cc (1, 71, 15));
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return listener.received.size() == 2 && cutoff->getModulatorValue() == 15; }))
+    // Messages of the first round may still reach the new listener first: the last two are these.
+    const auto lastTwoAre = [&listener] (const std::vector<Bytes>& expected)
+    {
+        return listener.received.size() >= 2
+            && std::vector<Bytes> (listener.received.end() - 2, listener.received.end()) == expected;
+    };
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return lastTwoAre ({ cc (1, 72, 14), cc (1, 71, 15) }) && cutoff->getModulatorValue() == 15; }))
         << "a removed modulator is not matched, the others are filed again";
     panel->removePanelListener (&listener);
 }
