@@ -7,11 +7,8 @@ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARVO_SANITIZE=th
 # Sanitizer compiles take several GB each: keep the job count moderate.
 JOBS=$(nproc); [ "$JOBS" -gt 4 ] && JOBS=4
 cmake --build build/tsan --parallel "$JOBS" --target zarvo_tests zarvo_usb_tests
-# Known race, left out until it is mended: the matching tables read a modulator's message bytes
-# on the message thread while a host thread writes them (the plain test run still runs it).
 for tests in build/tsan/Tests/zarvo_tests build/tsan/Tests/Lua/Usb/zarvo_usb_tests; do
-    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" xvfb-run -a "$tests" \
-        --gtest_filter='*Stress*:-ProcessorFixture.StressHostSetsParametersWhilePanelsOpenAndClose'
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" xvfb-run -a "$tests" --gtest_filter='*Stress*'
 done
 
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARVO_SANITIZE=address -DZARVO_BUILD_BENCHMARKS=OFF

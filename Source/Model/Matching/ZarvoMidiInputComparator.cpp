@@ -11,6 +11,9 @@ ZarvoMidiInputComparator::ZarvoMidiInputComparator (ZarvoMidiInputPanel& ownerPa
 
 void ZarvoMidiInputComparator::addMatchTarget (ZarvoModulator& modulator)
 {
+    // A host thread or another input thread may set the modulator's value, and with it its
+    // messages' bytes, while they are filed here.
+    const juce::ScopedReadLock messageLock (modulator.getProcessor().getLock());
     const auto* message = modulator.getMidiMessagePtr (source);
 
     if (message == nullptr)

@@ -90,6 +90,11 @@ public:
     /** Returns the value as the host sees it, 0 to 1; 0 when the range is empty. */
     float getValueNormalised() const;
 
+    /** The lock that guards the value and the MIDI messages. A thread that reads a message's
+        bytes while others may set the value (the input matching filing the modulator) holds its
+        read side; in the lock order it comes after the input thread's and the Lua lock. */
+    const juce::ReadWriteLock& getLock() const noexcept             { return processorLock; }
+
     /** Returns the controller message for the controller device, else the main message; both live
         as long as the processor, so no lock is needed to pick one. */
     ZarvoMidiMessage* getMidiMessage (int deviceType) const noexcept;
