@@ -685,15 +685,31 @@ TEST_F (ProcessorFixture, StressHostSetsParametersWhilePanelsOpenAndClose)
         }
     });
 
+    // Each modulator's MIDI value comes from a Lua method of about a millisecond, so that a host
+    // call is often under way when its panel closes. The message loop runs only afterwards: the
+    // host's changes post updates faster than the loop delivers them, so it would not come back
+    // while the host thread runs.
     for (int round = 0; round < 100; ++round)
     {
-        auto& panel = addPanel (ZarvoTest::exportedPanel ("Round " + juce::String (round), numberedNames ("m", numModulators), 0));
-        ZarvoTest::runMessageLoopFor (round % 3);
+        auto builder = ZarvoTest::exportedPanel ("Round " + juce::String (round), numberedNames ("m", numModulators), 0);
+        builder.method ("slow", "function slow (mod, value)\n"
+                                "    local start = os.clock ()\n"
+                                "    while os.clock () - start < 0.001 do end\n"
+                                "    return value\n"
+                                "end");
+
+        for (auto modulator : builder.tree)
+            if (modulator.hasType (Ids::modulator))
+                modulator.setProperty (Ids::luaModulatorGetValueForMIDI, "slow", nullptr);
+
+        auto& panel = addPanel (builder);
+        juce::Thread::sleep (round % 3);
         manager().closePanel (&panel);
     }
 
     running = false;
     host.join();
+    ZarvoTest::runMessageLoopFor (50);
     EXPECT_GT (calls.load(), 0);
     EXPECT_EQ (0, manager().getNumPanels());
     EXPECT_EQ (0.0f, processor.getParameter (0));
