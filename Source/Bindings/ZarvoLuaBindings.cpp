@@ -9,6 +9,7 @@
 #include "Bindings/LTimer.h"
 #include "Bindings/ZarvoAffineTransformBindings.h"
 #include "Bindings/ZarvoAttributedStringBindings.h"
+#include "Bindings/ZarvoAudioFormatReaderBindings.h"
 #include "Bindings/ZarvoBorderSizeBindings.h"
 #include "Bindings/ZarvoColourBindings.h"
 #include "Bindings/ZarvoDrawableBindings.h"
@@ -84,4 +85,5 @@ void ZarvoLuaBindings::wrapJuceClasses (lua_State* state)
     LRelativeCoordinate::wrapForLua (state);
     LThread::wrapForLua (state);
     LThreadWithProgressWindow::wrapForLua (state);
+    ZarvoAudioFormatReaderBindings::wrapForLua (state);
 }

@@ -1,6 +1,5 @@
 #include "Model/ZarvoPanelResourceManager.h"
 #include "Foundation/ZarvoLuabind.h"
-#include "Support/FrameworkLuaStandIns.h"
 #include "Support/HeadlessManager.h"
 #include "Support/PanelLuaGlobals.h"
 #include "Support/ResourcePanel.h"
@@ -29,8 +28,6 @@ protected:
                                   writeText (folder.getChildFile ("list.xml"), "<list a=\"1\"/>"), font,
                                   writeText (folder.getChildFile ("table.bin"), "raw bytes") })
             EXPECT_TRUE (resources.addResource (file, {}).wasOk()) << file.getFileName();
-
-        registerFrameworkStandIns (lua.getLuaState());
     }
 
     // The resource folder outlives the panel; the next test of the fixture starts without it.
@@ -113,6 +110,7 @@ TEST_F (ZarvoPanelResourceLuaTest, EachResourceReadsThroughTheMethodsOfItsType)
         { "knob'):asImage():getHeight()", "3" },
         { "beep'):getType()", "1" },
         { "beep'):asAudioFormat().lengthInSamples", "100" },
+        { "beep'):asAudioFormat():getFormatName()", "WAV file" },
         { "notes'):getTypeDescription()", "Text" },
         { "notes'):asText()", "hello <" },
         { "notes'):asXml()", "nil" },
