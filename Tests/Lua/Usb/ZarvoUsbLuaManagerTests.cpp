@@ -1,24 +1,26 @@
-#include "Support/ZarvoLuaTestDoubles.h"
+#include "Lua/ZarvoLuaManager.h"
+#include "Model/ZarvoPanel.h"
+#include "Support/LuaSnippets.h"
 
 #include <gtest/gtest.h>
 
 TEST (ZarvoUsbLuaManager, EveryPanelStateOpensTheModuleAfterTheStandardLibrariesAndBit)
 {
-    ZarvoTest::FakeLuaPanel first;
-    ZarvoTest::FakeLuaPanel second;
+    ZarvoTest::LuaSnippetPanel first;
+    ZarvoTest::LuaSnippetPanel second;
 
     for (auto* panel : { &first, &second })
-    {
-        EXPECT_EQ (juce::String ("true"), panel->evaluate ("type (usb) == 'table' and package.loaded.usb == usb and type (bit) == 'table'"));
-        EXPECT_EQ (juce::String ("true"), panel->evaluate ("usb.init ()"));
-        EXPECT_EQ (juce::String ("0"), panel->evaluate ("#usb.get_device_list ()"));
-    }
+        panel->expectAll ({
+            { "type (usb) == 'table' and package.loaded.usb == usb and type (bit) == 'table'", "true" },
+            { "usb.init ()", "true" },
+            { "#usb.get_device_list ()", "0" },
+        });
 }
 
 TEST (ZarvoUsbLuaManager, ScriptErrorsOfTheModuleReachTheLastError)
 {
-    ZarvoTest::FakeLuaPanel panel;
-    auto& manager = panel.getLuaManager();
+    ZarvoTest::LuaSnippetPanel snippets;
+    auto& manager = *snippets.panel.getLuaManager();
 
     EXPECT_TRUE (manager.runCode ("ctx = usb.init (true) ctx:exit ()"));
     EXPECT_FALSE (manager.runCode ("ctx:exit ()"));

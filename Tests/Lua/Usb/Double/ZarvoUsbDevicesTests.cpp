@@ -1,4 +1,4 @@
-#include "FakeLibusb.h"
+#include "LibusbDouble.h"
 #include "Lua/Usb/UsbTestState.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +10,14 @@ class UsbDevices : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FakeLibusb::reset();
+        LibusbDouble::reset();
         ASSERT_EQ ("", lua.run ("usb.init () dev = usb.get_device_list ()[1] h = dev:open ()"));
     }
 
     void TearDown() override
     {
         lua.close();
-        const auto counters = FakeLibusb::getCounters();
+        const auto counters = LibusbDouble::getCounters();
         EXPECT_EQ (0, counters.violations);
         EXPECT_EQ (0, counters.deviceReferences);
         EXPECT_EQ (0, counters.handles);
@@ -48,7 +48,7 @@ TEST_F (UsbDevices, DeviceAndHandleMethods)
         { "h:clear_halt (0x81), h:reset_device ()", "true, true" },
         { "h:kernel_driver_active (0), h:detach_kernel_driver (0), h:kernel_driver_active (0), h:attach_kernel_driver (0)",
           "true, true, false, true" },
-        { "h:get_string_descriptor_ascii (2, 255), h:get_string_descriptor_ascii (2, 4)", "Fake Device, Fake" },
+        { "h:get_string_descriptor_ascii (2, 255), h:get_string_descriptor_ascii (2, 4)", "Test Device, Test" },
         { "h:get_string_descriptor_ascii (9, 255)", "nil, LIBUSB_ERROR_PIPE, -9" },
         { "usb.open_device_with_vid_pid (nil, 0, 0)", "nil" },
         { "tostring (usb.open_device_with_vid_pid (nil, 0x1234, 0x5678)):match ('^device_handle: ') ~= nil", "true" },
@@ -58,7 +58,7 @@ TEST_F (UsbDevices, DeviceAndHandleMethods)
 TEST_F (UsbDevices, StringAndRawDescriptorsGoThroughControlRequests)
 {
     EXPECT_EQ ("\x04\x03\x09\x04", lua.eval ("h:get_string_descriptor (0, 0, 255)"));
-    auto request = FakeLibusb::getLastControlRequest();
+    auto request = LibusbDouble::getLastControlRequest();
     EXPECT_EQ (0x80, request.requestType);
     EXPECT_EQ (6, request.request);
     EXPECT_EQ (0x0300, request.value);
@@ -66,7 +66,7 @@ TEST_F (UsbDevices, StringAndRawDescriptorsGoThroughControlRequests)
     EXPECT_EQ (1000u, request.timeout);
 
     lua.eval ("h:get_string_descriptor (1, 0x409, 65536 + 10)");
-    request = FakeLibusb::getLastControlRequest();
+    request = LibusbDouble::getLastControlRequest();
     EXPECT_EQ (0x0301, request.value);
     EXPECT_EQ (0x409, request.index);
     EXPECT_EQ (10, request.length) << "wLength is the low 16 bits of the length";
@@ -119,7 +119,7 @@ TEST_F (UsbDevices, ChangedCountsAndExtrasNeverReachTheLibrarysRelease)
     });
 
     ASSERT_EQ ("", lua.run ("cfg:free_config_descriptor () cfg = nil collectgarbage ('collect')"));
-    EXPECT_EQ (0, FakeLibusb::getCounters().configurations);
+    EXPECT_EQ (0, LibusbDouble::getCounters().configurations);
 }
 
 TEST_F (UsbDevices, ReferenceTablesKeepParentsAlive)
@@ -127,14 +127,14 @@ TEST_F (UsbDevices, ReferenceTablesKeepParentsAlive)
     ASSERT_EQ ("", lua.run ("ep = dev:get_config_descriptor (0).interface[1].altsetting[1].endpoint[1] "
                             "other = h:get_device () dd = usb.get_device_list ()[1]:get_device_descriptor () "
                             "dev = nil h = nil collectgarbage ('collect') collectgarbage ('collect')"));
-    EXPECT_EQ (1, FakeLibusb::getCounters().configurations);
-    EXPECT_EQ (1, FakeLibusb::getCounters().handles);
+    EXPECT_EQ (1, LibusbDouble::getCounters().configurations);
+    EXPECT_EQ (1, LibusbDouble::getCounters().handles);
     expectAll ({ { "ep.bEndpointAddress, other:get_bus_number (), dd.idProduct", "129, 3, 22136" } });
 
     ASSERT_EQ ("", lua.run ("ep = nil other = nil dd = nil collectgarbage ('collect') collectgarbage ('collect')"));
-    EXPECT_EQ (0, FakeLibusb::getCounters().configurations);
-    EXPECT_EQ (0, FakeLibusb::getCounters().handles);
-    EXPECT_EQ (0, FakeLibusb::getCounters().deviceReferences);
+    EXPECT_EQ (0, LibusbDouble::getCounters().configurations);
+    EXPECT_EQ (0, LibusbDouble::getCounters().handles);
+    EXPECT_EQ (0, LibusbDouble::getCounters().deviceReferences);
 }
 
 TEST_F (UsbDevices, ReleasesHappenOnceExplicitlyOrByTheCollector)
@@ -146,16 +146,16 @@ TEST_F (UsbDevices, ReleasesHappenOnceExplicitlyOrByTheCollector)
         { "(function () local c = dev:get_config_descriptor (0) local i = c.interface[2] c:free_config_descriptor () "
           "collectgarbage ('collect') return i.altsetting[1].bInterfaceClass end) ()", "3" },
     });
-    EXPECT_EQ (1, FakeLibusb::getCounters().handles) << "two handles over one device, one closed";
+    EXPECT_EQ (1, LibusbDouble::getCounters().handles) << "two handles over one device, one closed";
 
     ASSERT_EQ ("", lua.run ("h2 = nil dev:unref_device () collectgarbage ('collect')"));
-    EXPECT_EQ (0, FakeLibusb::getCounters().handles);
-    EXPECT_EQ (0, FakeLibusb::getCounters().deviceReferences);
-    EXPECT_EQ (0, FakeLibusb::getCounters().violations);
+    EXPECT_EQ (0, LibusbDouble::getCounters().handles);
+    EXPECT_EQ (0, LibusbDouble::getCounters().deviceReferences);
+    EXPECT_EQ (0, LibusbDouble::getCounters().violations);
 }
 
 TEST_F (UsbDevices, OpeningByIdsFindsOnlyMatchingDevices)
 {
-    FakeLibusb::getDevice().descriptor.idVendor = 0x1111;
+    LibusbDouble::getDevice().descriptor.idVendor = 0x1111;
     expectAll ({ { "usb.open_device_with_vid_pid (nil, 0x1234, 0x5678), usb.open_device_with_vid_pid (nil, 0x1111, 0x5678) ~= nil", "nil, true" } });
 }

@@ -1,4 +1,4 @@
-#include "FakeLibusb.h"
+#include "LibusbDouble.h"
 #include "Lua/Usb/UsbTestState.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +76,7 @@ const std::vector<EnumerationCase> enumerationCases {
 class UsbModule : public ::testing::Test
 {
 protected:
-    void SetUp() override  { FakeLibusb::reset(); }
+    void SetUp() override  { LibusbDouble::reset(); }
 
     ZarvoTest::UsbTestState lua;
 };
@@ -160,34 +160,34 @@ TEST_F (UsbModule, ContextsFollowTheResultConventions)
     for (const auto& [expression, expected] : cases)
         EXPECT_EQ (expected, lua.eval (expression)) << expression;
 
-    EXPECT_EQ (3, FakeLibusb::getLastDebugLevel());
+    EXPECT_EQ (3, LibusbDouble::getLastDebugLevel());
     lua.run ("collectgarbage ('collect')");
-    EXPECT_EQ (1, FakeLibusb::getCounters().contexts) << "only the default context stays";
+    EXPECT_EQ (1, LibusbDouble::getCounters().contexts) << "only the default context stays";
 }
 
 TEST_F (UsbModule, DefaultContextIsCountedAndNeverReachedBeforeInit)
 {
     EXPECT_EQ ("nil, LIBUSB_ERROR_INVALID_PARAM, -2", lua.eval ("usb.get_device_list ()"));
     EXPECT_EQ ("nil", lua.eval ("usb.open_device_with_vid_pid (nil, 0x1234, 0x5678)"));
-    EXPECT_EQ (0, FakeLibusb::getCounters().contexts);
+    EXPECT_EQ (0, LibusbDouble::getCounters().contexts);
 
     EXPECT_EQ ("true, true", lua.eval ("usb.init (), usb.init ()"));
-    EXPECT_EQ (1, FakeLibusb::getCounters().contexts);
+    EXPECT_EQ (1, LibusbDouble::getCounters().contexts);
     lua.run ("usb.exit ()");
     EXPECT_EQ ("1", lua.eval ("#usb.get_device_list ()"));
     lua.run ("collectgarbage ('collect') usb.exit ()");
-    EXPECT_EQ (0, FakeLibusb::getCounters().contexts);
+    EXPECT_EQ (0, LibusbDouble::getCounters().contexts);
 }
 
 TEST_F (UsbModule, ExitWaitsForTheObjectsMadeFromTheContext)
 {
     lua.run ("ctx = usb.init (true) dev = ctx:get_device_list ()[1] h = dev:open () ctx:exit ()");
-    EXPECT_EQ (1, FakeLibusb::getCounters().contexts);
+    EXPECT_EQ (1, LibusbDouble::getCounters().contexts);
     EXPECT_EQ ("3", lua.eval ("dev:get_bus_number ()"));
 
     lua.run ("h:close () dev:unref_device ()");
-    EXPECT_EQ (0, FakeLibusb::getCounters().contexts);
-    EXPECT_EQ (0, FakeLibusb::getCounters().violations);
+    EXPECT_EQ (0, LibusbDouble::getCounters().contexts);
+    EXPECT_EQ (0, LibusbDouble::getCounters().violations);
 }
 
 // Every bad call raises a Lua error and leaves the process intact (run under AddressSanitizer).
@@ -256,9 +256,9 @@ TEST_F (UsbModule, BadCallsRaiseLuaErrors)
 
     EXPECT_EQ ("nil", lua.eval ("dd.nothing"));
     lua.close();
-    EXPECT_EQ (0, FakeLibusb::getCounters().violations);
-    EXPECT_EQ (0, FakeLibusb::getCounters().handles);
-    EXPECT_EQ (0, FakeLibusb::getCounters().transfers);
-    EXPECT_EQ (0, FakeLibusb::getCounters().configurations);
-    EXPECT_EQ (0, FakeLibusb::getCounters().contexts);
+    EXPECT_EQ (0, LibusbDouble::getCounters().violations);
+    EXPECT_EQ (0, LibusbDouble::getCounters().handles);
+    EXPECT_EQ (0, LibusbDouble::getCounters().transfers);
+    EXPECT_EQ (0, LibusbDouble::getCounters().configurations);
+    EXPECT_EQ (0, LibusbDouble::getCounters().contexts);
 }

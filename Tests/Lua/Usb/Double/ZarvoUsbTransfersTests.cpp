@@ -1,4 +1,4 @@
-#include "FakeLibusb.h"
+#include "LibusbDouble.h"
 #include "Lua/Usb/UsbTestState.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ void addTestFunctions (ZarvoTest::UsbTestState& lua)
 
 void expectNothingLeft()
 {
-    const auto counters = FakeLibusb::getCounters();
+    const auto counters = LibusbDouble::getCounters();
     EXPECT_EQ (0, counters.violations);
     EXPECT_EQ (0, counters.transfers);
     EXPECT_EQ (0, counters.inFlight);
@@ -62,7 +62,7 @@ class UsbTransfers : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FakeLibusb::reset();
+        LibusbDouble::reset();
         callbacksFromC = 0;
         addTestFunctions (lua);
         ASSERT_EQ ("", lua.run (openDevice));
@@ -86,11 +86,11 @@ protected:
 
 TEST_F (UsbTransfers, SynchronousTransfersInAndOut)
 {
-    FakeLibusb::queueReply (0x81, "hello");
-    FakeLibusb::queueReply (0x81, "par", LIBUSB_ERROR_TIMEOUT);
-    FakeLibusb::queueReply (0x83, "irq");
-    FakeLibusb::queueReply (0x83, "i", LIBUSB_ERROR_TIMEOUT);
-    FakeLibusb::queueReply (0x81, "too long for the request");
+    LibusbDouble::queueReply (0x81, "hello");
+    LibusbDouble::queueReply (0x81, "par", LIBUSB_ERROR_TIMEOUT);
+    LibusbDouble::queueReply (0x83, "irq");
+    LibusbDouble::queueReply (0x83, "i", LIBUSB_ERROR_TIMEOUT);
+    LibusbDouble::queueReply (0x81, "too long for the request");
 
     expectAll ({
         { "h:bulk_transfer (0x81, 64)", "hello" },
@@ -104,8 +104,8 @@ TEST_F (UsbTransfers, SynchronousTransfersInAndOut)
         { "h:control_transfer (0x40, 1, 0x1234, 7, 'xyz', 500)", "3" },
     });
 
-    EXPECT_EQ ((std::vector<std::string> { "abcd", "1234", "xyz" }), FakeLibusb::getSentData());
-    const auto request = FakeLibusb::getLastControlRequest();
+    EXPECT_EQ ((std::vector<std::string> { "abcd", "1234", "xyz" }), LibusbDouble::getSentData());
+    const auto request = LibusbDouble::getLastControlRequest();
     EXPECT_EQ (0x1234, request.value);
     EXPECT_EQ (7, request.index);
     EXPECT_EQ (500u, request.timeout);
@@ -140,8 +140,8 @@ TEST_F (UsbTransfers, CompletionsRunTheCallbackOncePerCompletionUnderTheLock)
                             "assert (t:submit ()) name = tostring (t) t = nil collectgarbage ('collect')"));
 
     expectAll ({ { "usb.handle_events (), #calls", "true, 0" } });
-    FakeLibusb::queueReply (0x81, "one");
-    FakeLibusb::queueReply (0x81, "second!!extra");
+    LibusbDouble::queueReply (0x81, "one");
+    LibusbDouble::queueReply (0x81, "second!!extra");
     expectAll ({
         { "usb.handle_events (), #calls", "true, 1" },
         { "calls[1][1], calls[1][2], calls[1][3], calls[1][4]", "true, one, 0, true" },
@@ -149,11 +149,11 @@ TEST_F (UsbTransfers, CompletionsRunTheCallbackOncePerCompletionUnderTheLock)
         { "usb.handle_events (), #calls", "true, 2" },
     });
 
-    auto timeout = FakeLibusb::getLastEventTimeout();
+    auto timeout = LibusbDouble::getLastEventTimeout();
     EXPECT_EQ (0, timeout.tv_sec);
     EXPECT_EQ (250000, timeout.tv_usec);
     lua.eval ("usb.handle_events_timeout (nil, 2)");
-    timeout = FakeLibusb::getLastEventTimeout();
+    timeout = LibusbDouble::getLastEventTimeout();
     EXPECT_EQ (2, timeout.tv_sec);
     EXPECT_EQ (0, timeout.tv_usec);
 }
@@ -171,7 +171,7 @@ TEST_F (UsbTransfers, OutCompletionsPassTheCountAndFailingCallbacksAreCalledAgai
     const auto errors = testing::internal::GetCapturedStderr();
     EXPECT_NE (std::string::npos, errors.find ("callback failed 1\n"));
     EXPECT_NE (std::string::npos, errors.find ("callback failed 2\n"));
-    EXPECT_EQ ((std::vector<std::string> { "data", "data" }), FakeLibusb::getSentData());
+    EXPECT_EQ ((std::vector<std::string> { "data", "data" }), LibusbDouble::getSentData());
 }
 
 TEST_F (UsbTransfers, BlockingCallsFromACallbackAreRefused)
@@ -181,14 +181,14 @@ TEST_F (UsbTransfers, BlockingCallsFromACallbackAreRefused)
                             "h:close () end assert (t:submit ())"));
 
     // The callback runs inside the event handling of another handle's synchronous transfer.
-    FakeLibusb::queueReply (0x81, "sync");
+    LibusbDouble::queueReply (0x81, "sync");
     ASSERT_EQ ("", lua.run ("h2 = usb.get_device_list ()[1]:open () result = h2:bulk_transfer (0x81, 4)"));
     expectAll ({
         { "result", "sync" },
         { "inner[1], inner[2], events[1], events[2]", "nil, LIBUSB_ERROR_BUSY, nil, LIBUSB_ERROR_BUSY" },
         { "select (2, pcall (h.get_configuration, h)):match ('has already been released') ~= nil", "true" },
     });
-    EXPECT_EQ (1, FakeLibusb::getCounters().handles);
+    EXPECT_EQ (1, LibusbDouble::getCounters().handles);
 }
 
 TEST_F (UsbTransfers, ClosingAHandleCancelsItsTransfersAndClosesAfterThem)
@@ -196,26 +196,26 @@ TEST_F (UsbTransfers, ClosingAHandleCancelsItsTransfersAndClosesAfterThem)
     ASSERT_EQ ("", lua.run ("statuses = {} t = usb.alloc_transfer () t.dev_handle = h t.endpoint = 0x81 t.buffer = 4 "
                             "t.callback = function (transfer) statuses[#statuses + 1] = transfer.status end "
                             "assert (t:submit ()) h:close ()"));
-    EXPECT_EQ (1, FakeLibusb::getCounters().handles);
-    EXPECT_EQ (1, FakeLibusb::getCounters().cancelled);
+    EXPECT_EQ (1, LibusbDouble::getCounters().handles);
+    EXPECT_EQ (1, LibusbDouble::getCounters().cancelled);
 
     expectAll ({
         { "usb.handle_events (), #statuses, statuses[1] == usb.TRANSFER_CANCELLED", "true, 1, true" },
         { "t:submit ()", "nil, LIBUSB_ERROR_NO_DEVICE, -4" },
     });
-    EXPECT_EQ (0, FakeLibusb::getCounters().handles);
+    EXPECT_EQ (0, LibusbDouble::getCounters().handles);
 }
 
 TEST_F (UsbTransfers, FreeingATransferInFlightCancelsItWithoutACallback)
 {
     ASSERT_EQ ("", lua.run ("t = usb.alloc_transfer () t.dev_handle = h t.endpoint = 0x81 t.buffer = 4 "
                             "t.callback = function () note_callback () end assert (t:submit ()) t:free ()"));
-    EXPECT_EQ (1, FakeLibusb::getCounters().transfers);
-    EXPECT_EQ (1, FakeLibusb::getCounters().cancelled);
+    EXPECT_EQ (1, LibusbDouble::getCounters().transfers);
+    EXPECT_EQ (1, LibusbDouble::getCounters().cancelled);
 
     expectAll ({ { "usb.handle_events ()", "true" } });
     EXPECT_EQ (0, callbacksFromC.load());
-    EXPECT_EQ (0, FakeLibusb::getCounters().transfers);
+    EXPECT_EQ (0, LibusbDouble::getCounters().transfers);
 }
 
 TEST_F (UsbTransfers, EventHandlingFunctions)
@@ -237,7 +237,7 @@ TEST_F (UsbTransfers, ClosingTheStateCancelsTransfersInFlightWithoutRunningLua)
                             "t2.callback = function () note_callback () end assert (t2:submit ()) ctx:exit () "
                             "local freed = usb.alloc_transfer () freed.dev_handle = h freed.endpoint = 0x81 freed.buffer = 2 "
                             "assert (freed:submit ()) freed:free () h = nil h2 = nil"));
-    EXPECT_EQ (5, FakeLibusb::getCounters().inFlight);
+    EXPECT_EQ (5, LibusbDouble::getCounters().inFlight);
 
     // The panel's lock may be held by another thread while the panel closes: closing never waits
     // for it, since no completion runs Lua any more.
@@ -259,14 +259,14 @@ TEST_F (UsbTransfers, ClosingTheStateCancelsTransfersInFlightWithoutRunningLua)
 
     EXPECT_TRUE (closedWithoutTheLock);
     EXPECT_EQ (0, callbacksFromC.load());
-    EXPECT_EQ (5, FakeLibusb::getCounters().cancelled);
+    EXPECT_EQ (5, LibusbDouble::getCounters().cancelled);
 }
 
 // Panels run their Lua on threads of their own; each state's transfers complete in its own
 // event handling, and closing a state with a transfer in flight never touches another state.
 TEST (UsbTransfersStress, StatesOnSeveralThreadsWithTransfersInFlightAtClose)
 {
-    FakeLibusb::reset();
+    LibusbDouble::reset();
     callbacksFromC = 0;
     constexpr int numThreads = 4;
     constexpr int rounds = 50;

@@ -1,4 +1,4 @@
-#include "FakeLibusb.h"
+#include "LibusbDouble.h"
 
 #if defined (_WIN32)
  #include <winsock2.h>
@@ -34,7 +34,7 @@ struct libusb_context
     int handlers = 0;
 };
 
-namespace FakeLibusb
+namespace LibusbDouble
 {
 namespace
 {
@@ -83,7 +83,7 @@ Device makeDefaultDevice()
     d = { LIBUSB_DT_DEVICE_SIZE, LIBUSB_DT_DEVICE, 0x0200, 0, 0, 0, 64, 0x1234, 0x5678, 0x0100, 1, 2, 3, 1 };
     device.busNumber = 3;
     device.address = 7;
-    device.strings = { "Zarvo Test", "Fake Device", "0001" };
+    device.strings = { "Zarvo Test", "Test Device", "0001" };
 
     Configuration configuration { 1, 50, {}, "" };
     configuration.interfaces.push_back ({ { 0xff, { { 0x81, LIBUSB_TRANSFER_TYPE_BULK, 64, "" },
@@ -328,9 +328,9 @@ void queueReply (uint8_t endpoint, const std::string& data, int result)
     const Lock lock (state().mutex);
     state().replies[endpoint].push_back ({ data, result });
 }
-} // namespace FakeLibusb
+} // namespace LibusbDouble
 
-using namespace FakeLibusb;
+using namespace LibusbDouble;
 
 extern "C"
 {

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-/** A double of the libusb functions that the "usb" module calls, for tests that need a device.
+/** A double of the libusb functions that the "usb" module calls, for tests that need a device:
+    this machine has no USB bus, so the library's own device side is what it replaces (none of the
+    program's classes; the product always links the real libusb).
     It serves one device (in every context) whose descriptors the test can change, answers
     control requests, synchronous transfers and asynchronous transfers from per-endpoint replies,
     and counts every library object it hands out, so that a test can see leaks, double releases
@@ -15,7 +17,7 @@
     cancelled; an OUT transfer completes at the next event handling. Event handling, including the
     event loop inside synchronous transfers, runs the completion callbacks on the calling thread.
 */
-namespace FakeLibusb
+namespace LibusbDouble
 {
 struct Endpoint
 {
@@ -89,4 +91,4 @@ ControlRequest getLastControlRequest();
 timeval getLastEventTimeout();
 int getLastDebugLevel();
 Counters getCounters();
-} // namespace FakeLibusb
+} // namespace LibusbDouble
