@@ -17,7 +17,7 @@ TEST (ZarvoComponentTypeManager, MakesTheWidgetOfATypeAndACustomComponentForAnyO
 
     const std::pair<const char*, juce::Identifier> cases[] = {
         { "uiSlider", Ids::uiSlider }, { "uiLabel", Ids::uiLabel }, { "uiLCDLabel", Ids::uiLCDLabel },
-        { "uiCustomComponent", Ids::uiCustomComponent },
+        { "uiCustomComponent", Ids::uiCustomComponent }, { "uiMidiKeyboard", Ids::uiMidiKeyboard },
         { "noSuchType", Ids::uiCustomComponent }
     };
 

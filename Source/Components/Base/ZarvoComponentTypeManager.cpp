@@ -9,6 +9,7 @@
 #include "Components/Widgets/ZarvoLCDLabel.h"
 #include "Components/Widgets/ZarvoLabel.h"
 #include "Components/Widgets/ZarvoListBox.h"
+#include "Components/Widgets/ZarvoMidiKeyboard.h"
 #include "Components/Widgets/ZarvoSlider.h"
 #include "Components/Widgets/ZarvoToggleButton.h"
 #include "Foundation/ZarvoIDs.h"
@@ -49,6 +50,9 @@ std::unique_ptr<ZarvoComponent> ZarvoComponentTypeManager::createComponentForTyp
 
     if (typeName == Ids::uiLCDLabel)
         return std::make_unique<ZarvoLCDLabel> (owner);
+
+    if (typeName == Ids::uiMidiKeyboard)
+        return std::make_unique<ZarvoMidiKeyboard> (owner);
 
     return std::make_unique<ZarvoCustomComponent> (owner);
 }
@@ -95,6 +99,9 @@ juce::Identifier ZarvoComponentTypeManager::getTypeName (const juce::Component* 
 
     if (dynamic_cast<const ZarvoLCDLabel*> (component) != nullptr)
         return Ids::uiLCDLabel;
+
+    if (dynamic_cast<const ZarvoMidiKeyboard*> (component) != nullptr)
+        return Ids::uiMidiKeyboard;
 
     if (dynamic_cast<const ZarvoCustomComponent*> (component) != nullptr)
         return Ids::uiCustomComponent;

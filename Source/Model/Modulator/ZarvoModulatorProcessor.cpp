@@ -324,6 +324,12 @@ ZarvoMidiMessage* ZarvoModulatorProcessor::getMidiMessage (int deviceType) const
     return mainMessage.get();
 }
 
+void ZarvoModulatorProcessor::changeMidiMessage (const std::function<void (ZarvoMidiMessage&)>& change)
+{
+    const juce::ScopedWriteLock lock (processorLock);
+    change (*mainMessage);
+}
+
 void ZarvoModulatorProcessor::addMidiMessagesToBuffer (juce::MidiBuffer& buffer) const
 {
     const juce::ScopedReadLock lock (processorLock);

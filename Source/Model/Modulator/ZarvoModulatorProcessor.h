@@ -6,6 +6,7 @@
 
 #include <juce_events/juce_events.h>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class ZarvoLuaMethod;
@@ -98,6 +99,11 @@ public:
     /** Returns the controller message for the controller device, else the main message; both live
         as long as the processor, so no lock is needed to pick one. */
     ZarvoMidiMessage* getMidiMessage (int deviceType) const noexcept;
+
+    /** Changes the main message under the processor's write lock, so that the MIDI threads reading
+        its bytes never see it half changed. The change runs on the caller's thread; it must not
+        run Lua or take any lock that comes before this one. */
+    void changeMidiMessage (const std::function<void (ZarvoMidiMessage&)>& change);
 
     /** Adds the main message's sub-messages to a buffer at sample position 1, read under the lock. */
     void addMidiMessagesToBuffer (juce::MidiBuffer& buffer) const;
