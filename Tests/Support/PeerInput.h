@@ -86,10 +86,12 @@ public:
         release (target, end);
     }
 
-    /** Turns the wheel over the position by the deltas (one notch is 1/8 in the framework's units). */
-    static void wheel (juce::Component& target, juce::Point<int> position, float deltaX, float deltaY)
+    /** Turns the wheel over the position by the deltas (one notch is 1/8 in the framework's units),
+        with any modifier keys given held. */
+    static void wheel (juce::Component& target, juce::Point<int> position, float deltaX, float deltaY,
+                       juce::ModifierKeys keys = {})
     {
-        send (target, position, {});
+        send (target, position, keys);
         juce::MouseWheelDetails details;
         details.deltaX = deltaX;
         details.deltaY = deltaY;
@@ -97,6 +99,7 @@ public:
         details.isSmooth = false;
         details.isInertial = false;
         getPeer (target).handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, toPeer (target, position), now(), details);
+        juce::ModifierKeys::currentModifiers = {};
     }
 
     /** Presses and releases a key in the window that holds the component. */
