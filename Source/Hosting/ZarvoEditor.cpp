@@ -34,6 +34,10 @@ ZarvoEditor::ZarvoEditor (ZarvoProcessor& owningProcessor, ZarvoManager& owner)
         resizeCorner = std::make_unique<juce::ResizableCornerComponent> (this, nullptr);
         addAndMakeVisible (*resizeCorner);
         resizeCorner->setAlwaysOnTop (true);
+
+        // The host may resize its window as the corner does; a host asks before it resizes, and
+        // the framework's plug-in side answers no for an editor that is not resizable.
+        setResizable (true, false);
     }
 
     const auto bounds = getStoredBounds();

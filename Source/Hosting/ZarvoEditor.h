@@ -9,7 +9,7 @@ class ZarvoDocumentPanel;
 class ZarvoProcessor;
 
 /** The processor's editor: the menu bar over the area of open panels (one panel editor each),
-    with a resize corner in a plug-in. It is the first target of the manager's command manager,
+    with a resize corner in a plug-in, whose host may resize it as well. It is the first target of the manager's command manager,
     and the process's default look-and-feel (in the colour scheme of
     `zarvoColourScheme`) for as long as it exists. Its bounds are kept in `zarvoEditorBounds`.
     Message thread only.

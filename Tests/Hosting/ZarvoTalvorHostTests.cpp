@@ -8,6 +8,7 @@
 #include "Support/GuiDisplay.h"
 #include "Support/MessageLoop.h"
 #include "Support/PluginTestHosting.h"
+#include "Support/RunTool.h"
 #include "Support/ScopedTemporaryFolder.h"
 #include "Support/Vst2TestHost.h"
 
@@ -327,6 +328,91 @@ TEST_P (TalvorJuceHost, EditorOpensAndClosesRepeatedly)
     juce::AudioBuffer<float> audio (2, 512);
     juce::MidiBuffer midi;
     talvor->processBlock (audio, midi);
+}
+
+/** The editor bounds that the instance's chunk keeps; empty when it keeps none. */
+juce::String storedEditorBounds (const Bytes& chunk)
+{
+    if (chunk.size() < 8)
+        return {};
+
+    const auto length = juce::jmin ((size_t) juce::ByteOrder::littleEndianInt (chunk.data() + 4), chunk.size() - 8);
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (reinterpret_cast<const char*> (chunk.data() + 8), (int) length));
+    return xml != nullptr ? xml->getStringAttribute (Ids::zarvoEditorBounds.toString()) : juce::String();
+}
+
+/** An instance with one panel whose editor was last 640 by 480 pixels. */
+Bytes sizedEditorState()
+{
+    return stateOf ([] (ZarvoProcessor& processor)
+    {
+        processor.getManager()->addPanel (ZarvoTest::exportedPanel ("Sized", { "Level" }, 64).tree, true);
+        processor.getManager()->setProperty (Ids::zarvoEditorBounds, "0 0 640 480");
+    });
+}
+
+TEST_P (TalvorJuceHost, EditorOpensAtItsKeptSizeAndFollowsTheHostsWindow)
+{
+    ASSERT_TRUE (ZarvoTest::ensureGuiDisplay());
+    auto talvor = load();
+    ASSERT_NE (nullptr, talvor);
+    setState (*talvor, sizedEditorState());
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (talvor->createEditorIfNeeded());
+    ASSERT_NE (nullptr, editor);
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
+    ZarvoTest::runMessageLoopFor (50);
+    EXPECT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (640, 480));
+
+    // The host's window grows and shrinks; each size reaches the editor, which keeps it.
+    for (const auto size : { juce::Rectangle<int> (700, 500), juce::Rectangle<int> (520, 400) })
+    {
+        editor->setSize (size.getWidth(), size.getHeight());
+        const auto expected = size.toString();
+        EXPECT_TRUE (ZarvoTest::runMessageLoopUntil ([&] { return storedEditorBounds (getChunk (*talvor)) == expected; }, 5000))
+            << expected << " became " << storedEditorBounds (getChunk (*talvor));
+        EXPECT_EQ (editor->getLocalBounds(), size);
+    }
+
+    editor.reset();
+    ZarvoTest::runMessageLoopFor (20);
+}
+
+TEST_P (TalvorJuceHost, DraggingTheEditorsResizeCornerResizesTheHostsWindow)
+{
+    ASSERT_TRUE (ZarvoTest::ensureGuiDisplay());
+    auto talvor = load();
+    ASSERT_NE (nullptr, talvor);
+    setState (*talvor, sizedEditorState());
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (talvor->createEditorIfNeeded());
+    ASSERT_NE (nullptr, editor);
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
+    ZarvoTest::runMessageLoopUntil ([&editor] { return editor->isShowing(); }, 2000);
+    ZarvoTest::runMessageLoopFor (200);
+
+    // Real pointer events in the plug-in's own window: the corner is the editor's bottom-right
+    // 24 by 24 pixels, dragged 100 pixels left and 60 up.
+    const auto start = editor->getScreenBounds().getBottomRight() - juce::Point<int> (8, 8);
+    auto at = [&start] (int dx, int dy) { return juce::StringArray { "mousemove", juce::String (start.x + dx), juce::String (start.y + dy) }; };
+    juce::StringArray commandLine { "xdotool" };
+    commandLine.addArray (at (0, 0));
+    commandLine.addArray ({ "mousedown", "1" });
+    commandLine.addArray (at (-50, -30));
+    commandLine.addArray (at (-100, -60));
+    commandLine.addArray ({ "mouseup", "1" });
+    ASSERT_TRUE (ZarvoTest::runTool (commandLine));
+
+    EXPECT_TRUE (ZarvoTest::runMessageLoopUntil ([&editor] { return editor->getLocalBounds() == juce::Rectangle<int> (540, 420); }, 5000))
+        << editor->getBounds().toString();
+    EXPECT_EQ (storedEditorBounds (getChunk (*talvor)), "0 0 540 420");
+
+    // The host's window and the plug-in's settle at the new size before the editor closes.
+    ZarvoTest::runMessageLoopFor (300);
+    editor.reset();
+    ZarvoTest::runMessageLoopFor (300);
 }
 
 TEST_P (TalvorJuceHost, RestoringTheSameStateTwiceLeavesOneSetOfPanels)

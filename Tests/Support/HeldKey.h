@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Support/RunTool.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace ZarvoTest
@@ -37,9 +39,7 @@ public:
 private:
     bool send (const char* action) const
     {
-        juce::ChildProcess tool;
-        return tool.start (juce::StringArray { "xdotool", action, "--window", window, name }, 0)
-               && tool.waitForProcessToFinish (10000) && tool.getExitCode() == 0;
+        return runTool ({ "xdotool", action, "--window", window, name });
     }
 
     juce::String window, name;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Support/RunTool.h"
 #include "Support/ScopedEnvironmentVariable.h"
 #include "Support/ScopedTemporaryFolder.h"
 
@@ -55,13 +56,8 @@ public:
     /** Runs a tool to its end and returns what it wrote. */
     static juce::String run (const juce::StringArray& commandLine, int timeoutMs = 10000)
     {
-        juce::ChildProcess tool;
-
-        if (! tool.start (commandLine, juce::ChildProcess::wantStdOut))
-            return {};
-
-        const auto output = tool.readAllProcessOutput();
-        tool.waitForProcessToFinish (timeoutMs);
+        juce::String output;
+        runTool (commandLine, &output, timeoutMs);
         return output;
     }
 
