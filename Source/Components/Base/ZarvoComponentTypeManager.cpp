@@ -12,6 +12,7 @@
 #include "Components/Widgets/ZarvoMidiKeyboard.h"
 #include "Components/Widgets/ZarvoSlider.h"
 #include "Components/Widgets/ZarvoToggleButton.h"
+#include "Components/Widgets/ZarvoXYSurface.h"
 #include "Foundation/ZarvoIDs.h"
 
 #include <array>
@@ -53,6 +54,9 @@ std::unique_ptr<ZarvoComponent> ZarvoComponentTypeManager::createComponentForTyp
 
     if (typeName == Ids::uiMidiKeyboard)
         return std::make_unique<ZarvoMidiKeyboard> (owner);
+
+    if (typeName == Ids::uiXYSurface)
+        return std::make_unique<ZarvoXYSurface> (owner);
 
     return std::make_unique<ZarvoCustomComponent> (owner);
 }
@@ -102,6 +106,9 @@ juce::Identifier ZarvoComponentTypeManager::getTypeName (const juce::Component* 
 
     if (dynamic_cast<const ZarvoMidiKeyboard*> (component) != nullptr)
         return Ids::uiMidiKeyboard;
+
+    if (dynamic_cast<const ZarvoXYSurface*> (component) != nullptr)
+        return Ids::uiXYSurface;
 
     if (dynamic_cast<const ZarvoCustomComponent*> (component) != nullptr)
         return Ids::uiCustomComponent;
