@@ -1,3 +1,4 @@
+#include "Components/Base/ZarvoComponent.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
 #include "Model/Modulator/ZarvoModulator.h"
@@ -106,6 +107,46 @@ TEST_F (ProcessorFixture, IdentityAndProgramsOfAMultiPanelInstance)
 
     for (int index : { -5, 0, 7 })
         EXPECT_EQ (juce::String ("Default ZARVO program"), processor.getProgramName (index));
+}
+
+TEST_F (ProcessorFixture, TheExamplePanelOpensWithEachControlAtItsSavedValue)
+{
+    // Opened as a file named on the program's command line is.
+    const juce::File file (ZARVO_EXAMPLE_PANEL_PATH);
+    const auto saved = juce::parseXML (file);
+    ASSERT_NE (nullptr, saved);
+    processor.openFile (file);
+    ASSERT_EQ (1, manager().getNumPanels());
+    auto& panel = *manager().getPanel (0);
+    ZarvoTest::runMessageLoopFor (20);
+
+    int controls = 0, movedFromZero = 0;
+
+    for (auto* element : saved->getChildWithTagNameIterator (Ids::modulator.toString()))
+    {
+        const auto name = element->getStringAttribute (Ids::name.toString());
+        SCOPED_TRACE (name);
+        auto* modulator = panel.getModulatorByName (name);
+        ASSERT_NE (nullptr, modulator);
+        auto* component = dynamic_cast<ZarvoComponent*> (modulator->getComponent());
+        ASSERT_NE (nullptr, component);
+        const auto* savedComponent = element->getChildByName (Ids::component.toString());
+
+        if (savedComponent->hasAttribute (Ids::uiLabelText.toString()))
+        {
+            EXPECT_EQ (component->getComponentText(), savedComponent->getStringAttribute (Ids::uiLabelText.toString()));
+            continue;
+        }
+
+        const auto value = element->getIntAttribute (Ids::modulatorValue.toString());
+        EXPECT_EQ (component->getComponentValue(), (double) value);
+        EXPECT_EQ (modulator->getModulatorValue(), value);
+        ++controls;
+        movedFromZero += value != 0 ? 1 : 0;
+    }
+
+    EXPECT_EQ (5, controls);
+    EXPECT_EQ (5, movedFromZero) << "each control of the example starts away from 0";
 }
 
 TEST_F (ProcessorFixture, AcceptsOnlyTheBusLayoutsItIsBuiltWith)

@@ -80,9 +80,9 @@ TEST (ZarvoStandaloneProgram, KeepsItsBoundsAndTheSliderValueAcrossARestart)
     juce::Thread::sleep (1000);
     const auto bounds = ProgramSession::getGeometry (window);
 
-    // The "Filter Envelope" slider's thumb sits at the left of its track (canvas 29, 200, below
-    // the menu bar and the tab bar); drag it 300 pixels right.
-    const auto thumb = bounds.getPosition() + juce::Point<int> (29, 48 + 200);
+    // The "Filter Envelope" slider's thumb starts at the file's 250 of 1000, a quarter along its
+    // track (canvas 124, 200, below the menu bar and the tab bar); drag it 300 pixels right.
+    const auto thumb = bounds.getPosition() + juce::Point<int> (124, 48 + 200);
     ProgramSession::run ({ "xdotool", "mousemove", juce::String (thumb.x), juce::String (thumb.y), "mousedown", "1" });
 
     for (int step = 1; step <= 6; ++step)
