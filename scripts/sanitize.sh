@@ -1,17 +1,35 @@
 #!/bin/sh
 # Builds the tests with ThreadSanitizer into build/tsan and runs the threaded stress tests there,
 # then with AddressSanitizer into build/asan and runs the Lua binding tests (bad script input).
+# Each build compiles only the test files that hold the tests it runs, with as many jobs as the
+# machine's memory allows (a sanitizer compile takes up to about 2.5 GB).
 set -e
 cd "$(dirname "$0")/.."
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARVO_SANITIZE=thread -DZARVO_BUILD_BENCHMARKS=OFF
-# Sanitizer compiles take several GB each: keep the job count moderate.
-JOBS=$(nproc); [ "$JOBS" -gt 4 ] && JOBS=4
+
+JOBS=$(nproc)
+MEMORY_JOBS=$(awk '/^MemAvailable:/ { print int($2 / 2500000) }' /proc/meminfo)
+[ "$MEMORY_JOBS" -lt "$JOBS" ] && JOBS=$MEMORY_JOBS
+[ "$JOBS" -ge 1 ] || JOBS=1
+
+# The test files (relative to Tests/, ";"-separated for CMake) that define a test whose
+# "Suite.Name" matches the extended regular expression $1.
+test_files()
+{
+    grep -rlE "^[[:space:]]*(TEST|TEST_F|TEST_P)[[:space:]]*\([[:space:]]*$1" Tests --include='*.cpp' \
+        | grep -v '^Tests/Lua/Usb/' | sed 's|^Tests/||' | sort | paste -sd';' -
+}
+
+STRESS='([A-Za-z0-9_]*Stress[A-Za-z0-9_]*,|[A-Za-z0-9_]+,[[:space:]]*[A-Za-z0-9_]*Stress)'
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARVO_SANITIZE=thread -DZARVO_BUILD_BENCHMARKS=OFF \
+    "-DZARVO_TEST_FILES=$(test_files "$STRESS")"
 cmake --build build/tsan --parallel "$JOBS" --target zarvo_tests zarvo_usb_tests
 for tests in build/tsan/Tests/zarvo_tests build/tsan/Tests/Lua/Usb/zarvo_usb_tests; do
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" xvfb-run -a "$tests" --gtest_filter='*Stress*'
 done
 
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARVO_SANITIZE=address -DZARVO_BUILD_BENCHMARKS=OFF
+BINDINGS='ZarvoLua(Bindings|Converters|DataBindings|FileBindings|GlobalFunctions|TreeBindings)[A-Za-z0-9_]*,'
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARVO_SANITIZE=address -DZARVO_BUILD_BENCHMARKS=OFF \
+    "-DZARVO_TEST_FILES=$(test_files "$BINDINGS")"
 cmake --build build/asan --parallel "$JOBS" --target zarvo_tests
 ASAN_OPTIONS="detect_leaks=0 halt_on_error=1" \
 UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1 suppressions=$(pwd)/scripts/ubsan-suppressions.txt" \
