@@ -6,7 +6,9 @@
 namespace Ids
 {
 #define ZARVO_ID(name) extern const juce::Identifier name;
+#define ZARVO_NAMED_ID(name, text) extern const juce::Identifier name;
 #include "Foundation/ZarvoIDList.h"
+#undef ZARVO_NAMED_ID
 #undef ZARVO_ID
 
 /** Every identifier of the vocabulary, in declaration order. */

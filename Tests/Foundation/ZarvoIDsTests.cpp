@@ -3,10 +3,10 @@
 
 #include <set>
 
-TEST (ZarvoIDs, VocabularyHas776NamesDistinctEvenIgnoringCase)
+TEST (ZarvoIDs, VocabularyHas853NamesDistinctEvenIgnoringCase)
 {
     const auto& ids = Ids::all();
-    EXPECT_EQ (776, ids.size());
+    EXPECT_EQ (853, ids.size());
 
     std::set<juce::String> lowerCase;
     for (auto* id : ids)
@@ -18,6 +18,8 @@ TEST (ZarvoIDs, VocabularyHas776NamesDistinctEvenIgnoringCase)
         EXPECT_TRUE (lowerCase.insert (text.toLowerCase()).second) << "case-only duplicate: " << text;
     }
     EXPECT_EQ (juce::String ("id"), Ids::id.toString());
+    EXPECT_EQ (juce::String ("const"), Ids::constElement.toString());
+    EXPECT_EQ (juce::String ("int"), Ids::intStep.toString());
     EXPECT_EQ (juce::String ("uiWaveformSourceSamplesPerThumbnailSample"), Ids::uiWaveformSourceSamplesPerThumbnailSample.toString());
 }
 
