@@ -2,6 +2,7 @@
 #include "Foundation/ZarvoIDs.h"
 #include "Model/ZarvoPanel.h"
 #include "Support/ComponentTestPanel.h"
+#include "Support/PopupMenuInput.h"
 
 #include <gtest/gtest.h>
 
@@ -46,20 +47,10 @@ juce::StringArray menuModel (juce::ComboBox& box)
     return items;
 }
 
-/** The popup window the box opened, waited for; a click that a busy display lost is given again. */
+/** The popup window the box opened. */
 juce::Component* openPopup (ZarvoCombo& combo)
 {
-    auto& desktop = juce::Desktop::getInstance();
-    const auto before = desktop.getNumComponents();
-
-    for (int attempt = 0; attempt < 3 && desktop.getNumComponents() <= before; ++attempt)
-    {
-        PeerInput::click (combo, combo.getOwnedComboBox().getBounds().getCentre());
-        runMessageLoopUntil ([&desktop, before] { return desktop.getNumComponents() > before; }, 5000);
-    }
-
-    runMessageLoopFor (50);
-    return desktop.getNumComponents() > before ? desktop.getComponent (desktop.getNumComponents() - 1) : nullptr;
+    return clickToOpenPopup (combo, combo.getOwnedComboBox().getBounds());
 }
 } // namespace
 
@@ -88,13 +79,7 @@ TEST (ZarvoCombo, UserChoiceSendsTheItemsMappedValueOnce)
               auto* popup = openPopup (c);
               ASSERT_NE (popup, nullptr);
               // The popup's rows in menu order: the heading, Sine, Saw, the separator, Noise.
-              auto* noise = popup->getChildComponent (popup->getNumChildComponents() - 1);
-              ASSERT_NE (noise, nullptr);
-              const auto centre = popup->getLocalPoint (noise, noise->getLocalBounds().getCentre());
-              // The popup takes no release in the first moments after it opens.
-              PeerInput::move (*popup, centre);
-              runMessageLoopFor (400);
-              PeerInput::click (*popup, centre);
+              clickPopupRow (*popup, popup->getNumChildComponents() - 1);
           }, 2 },
     };
 

@@ -1,5 +1,6 @@
 #include "Editor/Properties/ZarvoIDManager.h"
 
+#include "Editor/Properties/ZarvoPropertyComponent.h"
 #include "Foundation/ZarvoIDs.h"
 #include "ZarvoBinaryData.h"
 
@@ -34,6 +35,15 @@ std::pair<juce::String, juce::String> splitEntry (const juce::String& entry)
     return { entry, entry };
 }
 
+juce::Array<juce::var> toVars (const juce::StringArray& texts)
+{
+    juce::Array<juce::var> vars;
+
+    for (const auto& text : texts)
+        vars.add (text);
+
+    return vars;
+}
 } // namespace
 
 ZarvoIDManager::ZarvoIDManager()
@@ -110,4 +120,16 @@ ZarvoIDManager::PropertyType ZarvoIDManager::stringToType (const juce::String& t
             return type;
 
     return Text;
+}
+
+std::unique_ptr<ZarvoPropertyComponent> ZarvoIDManager::createComponentForProperty (const juce::Identifier& propertyName,
+                                                                                    const juce::ValueTree& tree,
+                                                                                    ZarvoPanel* panel,
+                                                                                    const juce::StringArray* choices,
+                                                                                    const juce::StringArray* values) const
+{
+    const auto definition = getDefinition (propertyName);
+    const auto rowChoices = choices != nullptr && ! choices->isEmpty() ? *choices : getChoices (definition);
+    const auto rowValues = toVars (values != nullptr && ! values->isEmpty() ? *values : getValues (definition));
+    return std::make_unique<ZarvoPropertyComponent> (propertyName, tree, definition, panel, rowChoices, rowValues);
 }

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <juce_data_structures/juce_data_structures.h>
+#include <memory>
+
+class ZarvoPanel;
+class ZarvoPropertyComponent;
 
 /** The property definition table and the MIDI vendor list, both compiled into the program, read
-    once into value trees, with the lookups of a property's definition and choice list. Whoever
-    needs them holds it through a juce::SharedResourcePointer, so the documents are read once for
-    the process while anything uses them. Message thread only.
+    once into value trees; and the factory of property rows, which looks up a property's
+    definition and makes the row that shows and edits it. Whoever shows property rows holds it
+    through a juce::SharedResourcePointer, so the documents are read once for the process while
+    anything uses them. Message thread only.
 */
 class ZarvoIDManager final
 {
@@ -36,6 +41,15 @@ public:
 
     /** Parses both documents; the vendor entries are sorted by name. */
     ZarvoIDManager();
+
+    /** Makes the row of a property of the tree. The panel is the one the tree belongs to, or null
+        for trees outside panels (their rows change the tree without undo). Choices and values, when
+        given and not empty, replace the definition's choice list. Never null; the caller owns it. */
+    std::unique_ptr<ZarvoPropertyComponent> createComponentForProperty (const juce::Identifier& propertyName,
+                                                                        const juce::ValueTree& tree,
+                                                                        ZarvoPanel* panel,
+                                                                        const juce::StringArray* choices = nullptr,
+                                                                        const juce::StringArray* values = nullptr) const;
 
     /** Returns the first row of the table that names the property; invalid when none does. */
     juce::ValueTree getDefinition (const juce::Identifier& propertyName) const;

@@ -1,0 +1,349 @@
+#include "Editor/Properties/ZarvoIDManager.h"
+#include "Editor/Properties/ZarvoPropertyComponent.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Model/ZarvoPanel.h"
+#include "Support/ComponentTestPanel.h"
+#include "Support/PopupMenuInput.h"
+
+#include <gtest/gtest.h>
+
+using namespace ZarvoTest;
+
+namespace
+{
+/** A started panel with the CC 74 slider "Cutoff" and rows of its trees in a property panel on
+    the screen, as a property pane holds them. */
+struct RowWindow
+{
+    RowWindow()
+        : test (PanelTreeBuilder().ccModulator ("Cutoff", 74, 10))
+    {
+        holder.setSize (420, 700);
+        holder.addAndMakeVisible (properties);
+        holder.addAndMakeVisible (elsewhere);
+        properties.setBounds (0, 0, 420, 660);
+        elsewhere.setBounds (0, 670, 420, 30);
+    }
+
+    /** Clicks a text box outside the rows, which takes the keyboard focus. */
+    void clickElsewhere()
+    {
+        PeerInput::click (elsewhere, elsewhere.getLocalBounds().getCentre());
+        runMessageLoopFor (30);
+    }
+
+    juce::ValueTree panelTree() const         { return test.panel->getObjectTree(); }
+    juce::ValueTree editorTree() const        { return test.panel->getEditorTree (true); }
+    juce::ValueTree modulatorTree() const     { return test.modulator ("Cutoff").getObjectTree(); }
+    juce::ValueTree componentTree() const     { return modulatorTree().getChildWithName (Ids::component); }
+
+    /** Adds a row of the property of the tree, shows the panel and returns the row. */
+    ZarvoPropertyComponent& add (const juce::Identifier& property, const juce::ValueTree& tree,
+                                 const juce::StringArray* choices = nullptr)
+    {
+        auto row = ids->createComponentForProperty (property, tree, test.panel, choices);
+        auto& added = *row;
+        properties.addProperties ({ row.release() }, 0);
+        return added;
+    }
+
+    void show()
+    {
+        window = std::make_unique<DesktopWindow> (holder);
+        runMessageLoopFor (50);
+    }
+
+    bool undo()
+    {
+        const auto undone = test.panel->getUndoManager()->undo();
+        runMessageLoopFor (50);
+        return undone;
+    }
+
+    ComponentTestPanel test;
+    juce::SharedResourcePointer<ZarvoIDManager> ids;
+    juce::Component holder;
+    juce::PropertyPanel properties;
+    juce::TextEditor elsewhere;
+    std::unique_ptr<DesktopWindow> window;
+};
+
+template <typename Type>
+Type* findChild (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* found = dynamic_cast<Type*> (child))
+            return found;
+
+        if (auto* found = findChild<Type> (*child))
+            return found;
+    }
+
+    return nullptr;
+}
+
+/** What the row's editor shows: the text of its toggle, button, drop-down or label. */
+juce::String shownText (ZarvoPropertyComponent& row)
+{
+    if (auto* combo = findChild<juce::ComboBox> (row))
+        return combo->getText();
+
+    if (auto* button = findChild<juce::Button> (row))
+        return button->getButtonText();
+
+    if (auto* label = findChild<juce::Label> (row))
+        return label->getText();
+
+    return {};
+}
+
+juce::Point<int> editorCentre (ZarvoPropertyComponent& row)
+{
+    return row.getChildComponent (0)->getBounds().getCentre();
+}
+
+void typeText (juce::Component& target, const juce::String& text)
+{
+    for (auto character : text)
+        PeerInput::key (target, juce::KeyPress (character == '\n' ? juce::KeyPress::returnKey : (int) character, {}, character));
+}
+
+/** Clicks the row's editor to edit its text, types the text and ends with Return. */
+void typeIntoRow (ZarvoPropertyComponent& row, const juce::String& text)
+{
+    PeerInput::click (row, editorCentre (row));
+    runMessageLoopFor (30);
+    typeText (row, text);
+    PeerInput::key (row, juce::KeyPress (juce::KeyPress::returnKey));
+    runMessageLoopFor (30);
+}
+
+void chooseFromPopup (ZarvoPropertyComponent& row, int index)
+{
+    auto* combo = findChild<juce::ComboBox> (row);
+    ASSERT_NE (combo, nullptr);
+    auto* popup = clickToOpenPopup (*combo);
+    ASSERT_NE (popup, nullptr);
+    clickPopupRow (*popup, index);
+    runMessageLoopFor (50);
+}
+} // namespace
+
+TEST (ZarvoPropertyComponent, EachEditorTypeChangesItsTreeUndoablyByMouseAndKeys)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Identifier property;
+        std::function<juce::ValueTree (RowWindow&)> tree;
+        juce::var before;
+        std::function<void (RowWindow&, ZarvoPropertyComponent&)> input;
+        juce::var after;
+        juce::String shownBefore, shownAfter;
+    };
+
+    const auto modulator = [] (RowWindow& w) { return w.modulatorTree(); };
+    const auto panel = [] (RowWindow& w) { return w.panelTree(); };
+    const auto editor = [] (RowWindow& w) { return w.editorTree(); };
+    const auto component = [] (RowWindow& w) { return w.componentTree(); };
+    const auto click = [] (RowWindow&, ZarvoPropertyComponent& row) { PeerInput::click (row, editorCentre (row)); };
+
+    const Case cases[] = {
+        { "toggle", Ids::modulatorMute, modulator, false, click, true, "UnMute", "Mute" },
+        { "toggle without texts", Ids::panelMidiPauseOut, panel, true, click, false, "", "" },
+        { "action button", Ids::uiTabsAddTab, component, false, click, true, "Add tab", "Add tab" },
+        { "numeric choice stores the entry's value", Ids::uiPanelTooltipPlacement, editor, 4,
+          [] (RowWindow&, ZarvoPropertyComponent& row) { chooseFromPopup (row, 1); }, "2", "Left", "Below" },
+        { "text choice stores the entry's text", Ids::uiPanelLookAndFeel, editor, "V3",
+          [] (RowWindow&, ZarvoPropertyComponent& row) { chooseFromPopup (row, 0); }, "V4", "V3", "V4" },
+        { "numeric bar takes a typed number", Ids::modulatorGlobalVariable, modulator, 10,
+          [] (RowWindow&, ZarvoPropertyComponent& row) { typeIntoRow (row, "30"); }, 30.0, "10", "30" },
+        { "one-line text", Ids::panelAuthorName, panel, "Ann",
+          [] (RowWindow&, ZarvoPropertyComponent& row) { typeIntoRow (row, "Bob"); }, "Bob", "Ann", "Bob" },
+        { "multi-line text takes line breaks", Ids::panelAuthorDesc, panel, "old",
+          [] (RowWindow& w, ZarvoPropertyComponent& row)
+          {
+              PeerInput::click (row, editorCentre (row));
+              runMessageLoopFor (30);
+              typeText (row, "a\nb");
+              // Leaving the editor keeps the edit.
+              w.clickElsewhere();
+          }, "a\nb", "old", "a\nb" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RowWindow w;
+        auto tree = c.tree (w);
+        tree.setProperty (c.property, c.before, nullptr);
+        auto& row = w.add (c.property, tree);
+        w.show();
+        const juce::ScopeGuard closeMenus { [] { juce::PopupMenu::dismissAllActiveMenus(); runMessageLoopFor (50); } };
+        EXPECT_EQ (shownText (row), c.shownBefore);
+
+        c.input (w, row);
+        runMessageLoopFor (50);
+        EXPECT_TRUE (tree[c.property].equalsWithSameType (c.after)) << tree[c.property].toString();
+        EXPECT_EQ (shownText (row), c.shownAfter);
+        EXPECT_TRUE (w.test.panel->getFileOperations().hasChangedSinceSavePoint());
+
+        EXPECT_TRUE (w.undo());
+        EXPECT_TRUE (tree[c.property].equalsWithSameType (c.before)) << tree[c.property].toString();
+        EXPECT_EQ (shownText (row), c.shownBefore);
+        EXPECT_FALSE (w.test.panel->getFileOperations().hasChangedSinceSavePoint());
+    }
+}
+
+TEST (ZarvoPropertyComponent, ReadOnlyTimeAndUnlistedPropertiesAreShownAndNeverWritten)
+{
+    RowWindow w;
+    auto panelTree = w.panelTree();
+    panelTree.setProperty (Ids::panelUID, "abc123", nullptr);
+    panelTree.setProperty (Ids::time, (juce::int64) 0, nullptr);
+    panelTree.setProperty (Ids::panelCaps, "caps", nullptr);
+    auto& readOnly = w.add (Ids::panelUID, panelTree);
+    auto& time = w.add (Ids::time, panelTree);
+    auto& unlisted = w.add (Ids::panelCaps, panelTree);
+    w.show();
+
+    EXPECT_EQ (shownText (readOnly), "abc123");
+    EXPECT_EQ (shownText (time), juce::Time (0).formatted ("%Y-%m-%d %H:%M:%S"));
+    EXPECT_EQ (shownText (unlisted), "caps");
+    EXPECT_EQ (unlisted.getVisibleText(), "panelCaps");
+    EXPECT_EQ (findChild<juce::Label> (unlisted)->findColour (juce::Label::textColourId), juce::Colour (0xffff4848));
+
+    for (auto* row : { &readOnly, &time, &unlisted })
+    {
+        typeIntoRow (*row, "x");
+        EXPECT_EQ (findChild<juce::TextEditor> (*row), nullptr);
+    }
+
+    EXPECT_EQ (panelTree[Ids::panelUID].toString(), "abc123");
+    EXPECT_TRUE (panelTree[Ids::time].equalsWithSameType ((juce::int64) 0));
+    EXPECT_EQ (panelTree[Ids::panelCaps].toString(), "caps");
+    EXPECT_FALSE (w.test.panel->getUndoManager()->canUndo());
+}
+
+TEST (ZarvoPropertyComponent, NumericRowsShowTheirValueFittedWithoutRewritingIt)
+{
+    struct Case
+    {
+        juce::Identifier property;
+        juce::var stored;
+        juce::String shown;
+    };
+
+    const Case cases[] = {
+        { Ids::modulatorGlobalVariable, 100, "64" },      // -1 to 64
+        { Ids::panelMidiGlobalDelay, 2.5, "3" },          // 0 to 5000 in steps of 1
+        { Ids::panelMidiNumPrograms, 256, "128" },        // 1 to 128
+        { Ids::panelMidiSnapshotDelay, "abc", "0" },      // not a number
+        { Ids::uiPanelZoom, 1.5, "1.50" },                // 0.01 to 10 in steps of 0.01
+    };
+
+    RowWindow w;
+    std::vector<ZarvoPropertyComponent*> rows;
+
+    for (const auto& c : cases)
+    {
+        auto tree = c.property == Ids::uiPanelZoom ? w.editorTree() : c.property == Ids::modulatorGlobalVariable ? w.modulatorTree() : w.panelTree();
+        tree.setProperty (c.property, c.stored, nullptr);
+        rows.push_back (&w.add (c.property, tree));
+    }
+
+    w.test.panel->getUndoManager()->clearUndoHistory();
+    w.show();
+    w.properties.refreshAll();
+    runMessageLoopFor (100);
+
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE (c.property.toString());
+        auto tree = c.property == Ids::uiPanelZoom ? w.editorTree() : c.property == Ids::modulatorGlobalVariable ? w.modulatorTree() : w.panelTree();
+        EXPECT_EQ (shownText (*rows[i]), c.shown);
+        EXPECT_TRUE (tree[c.property].equalsWithSameType (c.stored)) << tree[c.property].toString();
+    }
+
+    EXPECT_FALSE (w.test.panel->getUndoManager()->canUndo());
+    EXPECT_FALSE (w.test.panel->getFileOperations().hasChangedSinceSavePoint());
+}
+
+TEST (ZarvoPropertyComponent, BadInputKeepsTheTreeValidAndShowsWhatWasKept)
+{
+    RowWindow w;
+    auto modulatorTree = w.modulatorTree();
+    auto panelTree = w.panelTree();
+    modulatorTree.setProperty (Ids::modulatorGlobalVariable, 10, nullptr);
+    panelTree.setProperty (Ids::panelMidiProgramChangeMethod, 1, nullptr);
+    panelTree.setProperty (Ids::panelAuthorName, "", nullptr);
+    auto& numeric = w.add (Ids::modulatorGlobalVariable, modulatorTree);
+    auto& noChoices = w.add (Ids::panelMidiProgramChangeMethod, panelTree);
+    auto& text = w.add (Ids::panelAuthorName, panelTree);
+    w.show();
+    const juce::ScopeGuard closeMenus { [] { juce::PopupMenu::dismissAllActiveMenus(); runMessageLoopFor (50); } };
+
+    // Text in a numeric row changes nothing; a number beyond the range stores the range's end.
+    typeIntoRow (numeric, "abc");
+    EXPECT_TRUE (modulatorTree[Ids::modulatorGlobalVariable].equalsWithSameType (10));
+    EXPECT_EQ (shownText (numeric), "10");
+    typeIntoRow (numeric, "200");
+    EXPECT_EQ ((double) modulatorTree[Ids::modulatorGlobalVariable], 64.0);
+    EXPECT_EQ (shownText (numeric), "64");
+    typeIntoRow (numeric, "-7");
+    EXPECT_EQ ((double) modulatorTree[Ids::modulatorGlobalVariable], -1.0);
+    EXPECT_EQ (shownText (numeric), "-1");
+
+    // A list without choices offers "(no choices)", which changes nothing.
+    auto* combo = findChild<juce::ComboBox> (noChoices);
+    ASSERT_NE (combo, nullptr);
+    EXPECT_EQ (combo->getNumItems(), 0);
+    EXPECT_EQ (combo->getTextWhenNoChoicesAvailable(), "(no choices)");
+    chooseFromPopup (noChoices, 0);
+    EXPECT_TRUE (panelTree[Ids::panelMidiProgramChangeMethod].equalsWithSameType (1));
+    // Its one row cannot be chosen, so the menu stays until dismissed.
+    juce::PopupMenu::dismissAllActiveMenus();
+    runMessageLoopFor (50);
+
+    // Typing stops at 1024 characters.
+    typeIntoRow (text, juce::String::repeatedString ("x", 1030));
+    EXPECT_EQ (panelTree[Ids::panelAuthorName].toString().length(), 1024);
+}
+
+TEST (ZarvoPropertyComponent, RowsFollowChangesMadeByLuaMidiAndOtherRows)
+{
+    RowWindow w;
+    auto modulatorTree = w.modulatorTree();
+    modulatorTree.setProperty (Ids::modulatorMute, false, nullptr);
+    auto& value = w.add (Ids::modulatorValue, modulatorTree);
+    auto& first = w.add (Ids::modulatorMute, modulatorTree);
+    auto& second = w.add (Ids::modulatorMute, modulatorTree);
+    auto& author = w.add (Ids::panelAuthorName, w.panelTree());
+    w.show();
+
+    w.test.write (ccBytes (1, 74, 99));
+    EXPECT_TRUE (runMessageLoopUntil ([&value] { return shownText (value) == "99"; }, 3000)) << shownText (value);
+
+    PeerInput::click (first, editorCentre (first));
+    EXPECT_TRUE (runMessageLoopUntil ([&second] { return shownText (second) == "Mute"; }, 2000));
+
+    ASSERT_TRUE (w.test.panel->getLuaManager()->runCode ("panel:setPropertyString(\"panelAuthorName\", \"From Lua\")"));
+    EXPECT_TRUE (runMessageLoopUntil ([&author] { return shownText (author) == "From Lua"; }, 2000)) << shownText (author);
+}
+
+TEST (ZarvoPropertyComponent, LabelsShowDescriptionsOrIdentifiers)
+{
+    RowWindow w;
+    auto& described = w.add (Ids::panelAuthorName, w.panelTree());
+    EXPECT_EQ (described.getVisibleText(), w.ids->getDefinition (Ids::panelAuthorName)[Ids::text].toString());
+
+    w.panelTree().setProperty (Ids::panelPropertyDisplayIDs, true, nullptr);
+    EXPECT_EQ (w.add (Ids::panelAuthorName, w.panelTree()).getVisibleText(), "panelAuthorName");
+
+    // Rows outside panels always show the description.
+    juce::ValueTree settings (Ids::zarvo);
+    const auto outside = w.ids->createComponentForProperty (Ids::zarvoLogToFile, settings, nullptr);
+    EXPECT_EQ (outside->getVisibleText(), "Log everything to file (for debugging)");
+}
