@@ -1,5 +1,6 @@
 #include "Editor/ZarvoPanelEditor.h"
 
+#include "Editor/Properties/ZarvoPanelProperties.h"
 #include "Editor/ZarvoPanelViewport.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Model/Modulator/ZarvoModulator.h"
@@ -33,6 +34,12 @@ ZarvoPanelEditor::ZarvoPanelEditor (ZarvoPanel& panel, ZarvoManager& panelManage
     viewport = std::make_unique<ZarvoPanelViewport>();
     addAndMakeVisible (*viewport);
     writeDefaults();
+    propertiesPane = std::make_unique<ZarvoPanelProperties> (*this);
+    addAndMakeVisible (*propertiesPane);
+    resizerBar = std::make_unique<juce::StretchableLayoutResizerBar> (&layout, 1, true);
+    resizerBar->setName ("spacerComponent");
+    addAndMakeVisible (*resizerBar);
+    layout.setItemLayout (1, 8, 8, 8);
 
     // A program that is one exported panel starts playing; the panel's file does not change by it.
     if (manager.isSingleInstance())
@@ -50,12 +57,15 @@ ZarvoPanelEditor::ZarvoPanelEditor (ZarvoPanel& panel, ZarvoManager& panelManage
                        viewport->getCanvas().getBounds().getCentreY());
     editModeChanged();
     setSize (600, 400);
+    propertiesPane->showPropertiesOf (nullptr);
 }
 
 ZarvoPanelEditor::~ZarvoPanelEditor()
 {
     owner.removePanelListener (this);
     editorTree.removeListener (this);
+    resizerBar.reset();
+    propertiesPane.reset();
     auto& canvas = viewport->getCanvas();
     canvas.setLookAndFeel (nullptr);
 
@@ -118,12 +128,50 @@ void ZarvoPanelEditor::setProperty (const juce::Identifier& property, const juce
 
 void ZarvoPanelEditor::resized()
 {
-    viewport->setBounds (getLocalBounds());
+    if (! (bool) editorTree[Ids::uiPanelEditMode])
+    {
+        viewport->setBounds (getLocalBounds());
+        return;
+    }
+
+    const auto paneFirst = (bool) editorTree[Ids::uiPanelPropertiesOnRight];
+    juce::Component* components[] = { viewport.get(), resizerBar.get(), propertiesPane.get() };
+
+    if (paneFirst)
+        std::swap (components[0], components[2]);
+
+    layout.layOutComponents (components, 3, 0, 0, getWidth(), getHeight(), false, true);
+
+    if (! manager.isRestoring())
+    {
+        setProperty (Ids::uiPanelViewPortSize, viewport->getWidth());
+        setProperty (Ids::uiPanelPropertiesSize, propertiesPane->getWidth());
+    }
+}
+
+void ZarvoPanelEditor::applyStoredWidths()
+{
+    // The viewport and the pane keep their widths whichever side the pane is on.
+    const auto paneFirst = (bool) editorTree[Ids::uiPanelPropertiesOnRight];
+    const auto preferredSize = [this] (const juce::Identifier& property, double proportion)
+    {
+        const auto size = (double) getProperty (property);
+        return size > 0.0 ? size : proportion;
+    };
+    layout.setItemLayout (paneFirst ? 2 : 0, -0.001, -1.0, preferredSize (Ids::uiPanelViewPortSize, -0.8));
+    layout.setItemLayout (paneFirst ? 0 : 2, -0.001, -1.0, preferredSize (Ids::uiPanelPropertiesSize, -0.2));
 }
 
 void ZarvoPanelEditor::editModeChanged()
 {
-    owner.setEditMode ((bool) editorTree[Ids::uiPanelEditMode]);
+    const auto editMode = (bool) editorTree[Ids::uiPanelEditMode];
+    owner.setEditMode (editMode);
+
+    if (editMode)
+        applyStoredWidths();
+
+    resizerBar->setVisible (editMode);
+    propertiesPane->setVisible (editMode);
     resized();
 }
 
@@ -153,6 +201,14 @@ void ZarvoPanelEditor::valueTreePropertyChanged (juce::ValueTree& tree, const ju
     else if (property == Ids::name)
     {
         setName (owner.getFileOperations().getPanelWindowTitle());
+    }
+    else if (property == Ids::uiPanelPropertiesOnRight)
+    {
+        propertiesPane->layoutChanged();
+        applyStoredWidths();
+
+        if (! manager.isRestoring())
+            resized();
     }
     else if (property == Ids::uiPanelZoom)
     {

@@ -6,10 +6,11 @@
 #include <memory>
 
 class ZarvoManager;
+class ZarvoPanelProperties;
 class ZarvoPanelViewport;
 
 /** Shows one panel for editing and playing: the panel's components inside the zoomable, scrolling
-    viewport. Its settings (edit mode, size, look-and-feel, zoom, the menu bar's visibility and the
+    viewport and, in edit mode, the property pane beside it behind a draggable bar. Its settings (edit mode, size, look-and-feel, zoom, the menu bar's visibility and the
     rest) live in the panel's `uiPanelEditor` tree, so they are saved and restored with the panel;
     the editor writes the defaults that tree lacks and applies each setting when it changes.
     Message thread only.
@@ -35,18 +36,24 @@ public:
     /** Returns the viewport that holds the panel's components. */
     ZarvoPanelViewport& getViewport() const noexcept                { return *viewport; }
 
+    /** Returns the property pane. */
+    ZarvoPanelProperties& getPropertiesPanel() const noexcept       { return *propertiesPane; }
+
     /** Sets a setting in the editor tree, never undoably. */
     void setProperty (const juce::Identifier& property, const juce::var& value);
 
     /** Returns a setting; void when absent. */
     juce::var getProperty (const juce::Identifier& property) const  { return editorTree[property]; }
 
-    /** Lays the viewport across the editor. */
+    /** In edit mode lays out the viewport, the bar and the property pane across the editor (the
+        pane first when `uiPanelPropertiesOnRight` is true) and keeps their widths in the settings;
+        otherwise the viewport fills it. */
     void resized() override;
 
 private:
     void writeDefaults();
     void editModeChanged();
+    void applyStoredWidths();
     void lookAndFeelChanged (const juce::String& name);
     void showComponentOf (ZarvoModulator& modulator);
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
@@ -57,6 +64,9 @@ private:
     ZarvoManager& manager;
     juce::ValueTree editorTree;
     std::unique_ptr<ZarvoPanelViewport> viewport;
+    std::unique_ptr<ZarvoPanelProperties> propertiesPane;
+    juce::StretchableLayoutManager layout;
+    std::unique_ptr<juce::StretchableLayoutResizerBar> resizerBar;
     std::unique_ptr<juce::LookAndFeel> canvasLookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoPanelEditor)

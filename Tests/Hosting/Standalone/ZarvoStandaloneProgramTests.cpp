@@ -55,6 +55,19 @@ bool closeAndWaitForExit (ProgramSession& session, juce::int64 window, const juc
     return waitForExit (session, namePattern);
 }
 
+// The saved panel of that name in the state.
+const juce::XmlElement* findPanel (const juce::XmlElement& state, const juce::String& name)
+{
+    if (state.hasTagName ("panel") && state.getStringAttribute ("name") == name)
+        return &state;
+
+    for (auto* child : state.getChildIterator())
+        if (auto* found = findPanel (*child, name))
+            return found;
+
+    return nullptr;
+}
+
 // A copy of the program in a folder of the test, so that its crash file lands there.
 juce::File copyProgramTo (const juce::File& folder)
 {
@@ -110,6 +123,52 @@ TEST (ZarvoStandaloneProgram, KeepsItsBoundsAndTheSliderValueAcrossARestart)
     state = settings->getXmlValue ("ZARVO_FILTER_STATE");
     ASSERT_NE (state, nullptr);
     EXPECT_EQ (getModulatorValue (*state, "Filter Envelope"), dragged);
+}
+
+TEST (ZarvoStandaloneProgram, ThePropertyPaneFiltersThePanelsRowsAndEditsOne)
+{
+    ProgramSession session;
+    ASSERT_TRUE (session.isReady());
+
+    // The example panel opened in edit mode: the property pane stands at the editor's right.
+    auto panel = juce::parseXML (juce::File (examplePanel));
+    ASSERT_NE (panel, nullptr);
+    panel->getChildByName ("uiPanelEditor")->setAttribute ("uiPanelEditMode", 1);
+    const auto panelFile = session.getHome().getChildFile ("Synth Controls.panel");
+    ASSERT_TRUE (panel->writeTo (panelFile));
+
+    session.start ({ program, panelFile.getFullPathName() });
+    const auto window = session.findWindow ("^Zarvo - Synth Controls$");
+    ASSERT_NE (window, 0);
+    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (window) });
+    juce::Thread::sleep (1000);
+    const auto origin = ProgramSession::getGeometry (window).getPosition();
+    const auto click = [&origin] (int x, int y)
+    {
+        ProgramSession::run ({ "xdotool", "mousemove", juce::String (origin.x + x), juce::String (origin.y + y), "click", "1" });
+        juce::Thread::sleep (300);
+    };
+
+    // The editor starts 28 pixels down, below the panels' tab bar; of its 800 pixels the pane takes
+    // about the last fifth. Its filter box is the top 32 pixels, less the tab bar at its right.
+    click (720, 28 + 16);
+    ProgramSession::run ({ "xdotool", "type", "--delay", "20", "panelAuthorName" });
+    ProgramSession::run ({ "xdotool", "key", "Return" });
+    juce::Thread::sleep (500);
+
+    // The one row left stands below its section's title; its editor is the row's right part.
+    click (740, 28 + 32 + 22 + 12);
+    ProgramSession::run ({ "xdotool", "type", "--delay", "20", "Pane Author" });
+    ProgramSession::run ({ "xdotool", "key", "Return" });
+    juce::Thread::sleep (500);
+    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+
+    auto settings = openSettings();
+    const auto state = settings->getXmlValue ("ZARVO_FILTER_STATE");
+    ASSERT_NE (state, nullptr);
+    const auto* saved = findPanel (*state, "Synth Controls");
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("panelAuthorName"), "Pane Author");
 }
 
 TEST (ZarvoStandaloneProgram, ACrashStartsTheReportRunWhichStoresTheTraceAndQuits)
