@@ -1,15 +1,10 @@
 #!/bin/sh
 # Builds the tests with ThreadSanitizer into build/tsan and runs the threaded stress tests there,
-# then with AddressSanitizer into build/asan and runs the Lua binding tests (bad script input).
-# Each build compiles only the test files that hold the tests it runs, with as many jobs as the
-# machine's memory allows (a sanitizer compile takes up to about 2.5 GB).
+# then with AddressSanitizer into build/asan (scripts/configure-asan.sh) and runs the Lua binding
+# tests (bad script input). Each build compiles only the test files that hold the tests it runs.
 set -e
 cd "$(dirname "$0")/.."
-
-JOBS=$(nproc)
-MEMORY_JOBS=$(awk '/^MemAvailable:/ { print int($2 / 2500000) }' /proc/meminfo)
-[ "$MEMORY_JOBS" -lt "$JOBS" ] && JOBS=$MEMORY_JOBS
-[ "$JOBS" -ge 1 ] || JOBS=1
+. scripts/jobs.sh
 
 # The test files (relative to Tests/, ";"-separated for CMake) that define a test whose
 # "Suite.Name" matches the extended regular expression $1.
@@ -28,8 +23,7 @@ for tests in build/tsan/Tests/zarvo_tests build/tsan/Tests/Lua/Usb/zarvo_usb_tes
 done
 
 BINDINGS='ZarvoLua(Bindings|Converters|DataBindings|FileBindings|GlobalFunctions|TreeBindings)[A-Za-z0-9_]*,'
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARVO_SANITIZE=address -DZARVO_BUILD_BENCHMARKS=OFF \
-    "-DZARVO_TEST_FILES=$(test_files "$BINDINGS")"
+./scripts/configure-asan.sh "-DZARVO_TEST_FILES=$(test_files "$BINDINGS")"
 cmake --build build/asan --parallel "$JOBS" --target zarvo_tests
 ASAN_OPTIONS="detect_leaks=0 halt_on_error=1" \
 UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1 suppressions=$(pwd)/scripts/ubsan-suppressions.txt" \
