@@ -1,22 +1,20 @@
 #pragma once
 
 #include "Components/Base/ZarvoComponent.h"
-#include "Model/ZarvoPanel.h"
+#include "Components/Widgets/ZarvoLabelProperties.h"
 
 /** A label styled as a display panel (`uiLCDLabel`): a rounded background, one of the built-in
     display fonts chosen by number and green text on black by default. It shares the label's
     properties, Lua methods, text-changed method and modulator display, but reports nothing to
     its static modulator when its text changes. Message thread only.
 */
-class ZarvoLCDLabel final : public ZarvoComponent,
-                            public ZarvoPanel::Listener,
-                            public juce::Label::Listener
+class ZarvoLCDLabel final : public ZarvoComponent
 {
 public:
     /** Makes the display label of a modulator with its defaults, 96 by 32; the modulator becomes static. */
     explicit ZarvoLCDLabel (ZarvoModulator& owner);
 
-    /** Leaves the panel's listeners before the inner label goes. */
+    /** Stops hearing its tree. */
     ~ZarvoLCDLabel() override;
 
     /** Does nothing: the display has no value of its own. */
@@ -58,21 +56,14 @@ public:
     /** Fits the font when asked and gives the inner label the usable area. */
     void resized() override;
 
-    /** Keeps a changed text in `uiLabelText` and runs the text callback. */
-    void labelTextChanged (juce::Label* labelThatHasChanged) override;
-
-    /** Shows a changed modulator in the display format unless its component is excluded. */
-    void modulatorChanged (ZarvoModulator& modulator) override;
-
-    /** Handles the display's own properties, then the base's. */
+    /** Handles the display's own properties, then the rows every label has, then the base's. */
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
 private:
     void applyDisplayFont();
-    void applyEditability();
 
     juce::Label label { "zarvoLabel", "LCD TEST" };
-    juce::WeakReference<ZarvoLuaMethod> textCallback;
+    ZarvoLabelProperties properties { *this, label };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoLCDLabel)
 };

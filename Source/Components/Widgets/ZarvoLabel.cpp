@@ -1,18 +1,11 @@
 #include "Components/Widgets/ZarvoLabel.h"
 
-#include "Components/Base/ZarvoDrawingHelpers.h"
 #include "Foundation/ZarvoIDs.h"
-#include "Lua/Methods/ZarvoLuaMethod.h"
-#include "Lua/Methods/ZarvoLuaMethodManager.h"
 #include "Model/Modulator/ZarvoModulator.h"
-#include "Model/Modulator/ZarvoModulatorUtilities.h"
 #include "Model/ZarvoFontManager.h"
 
 namespace
 {
-const juce::Identifier fitFontProperty ("fh");
-const juce::String noneText ("-- None");
-
 juce::Colour colourOf (const juce::ValueTree& tree, const juce::Identifier& property)
 {
     return juce::Colour::fromString (tree[property].toString());
@@ -48,45 +41,14 @@ ZarvoLabel::ZarvoLabel (ZarvoModulator& ownerModulator)
     addAndMakeVisibleWithListeners (label);
     label.setFont (juce::Font (15.0f, juce::Font::plain));
     label.setJustificationType (juce::Justification::centredLeft);
-    label.setEditable (false, false, false);
-    label.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
-
-    getOwner().setProperty (Ids::modulatorIsStatic, true, false);
-    getOwner().setProperty (Ids::modulatorVstExported, false, false);
-
-    const std::initializer_list<std::pair<const juce::Identifier&, juce::var>> defaults {
-        { Ids::uiLabelBgColour, "0x00000000" },
-        { Ids::uiLabelTextColour, "0xff000000" },
-        { Ids::uiLabelOutline, 0 },
-        { Ids::uiLabelOutlineColour, "0x00000000" },
-        { Ids::uiLabelJustification, "centred" },
-        { Ids::uiLabelFitFont, false },
-        { Ids::uiLabelFont, getFontManager().getStringFromFont (juce::Font (14.0f, juce::Font::plain)) },
-        { Ids::uiLabelText, "Label text" },
-        { Ids::uiLabelDisplaysAllValues, false },
-        { Ids::uiLabelDisplayFormat, "%n(%N) = %v(%h)" },
-        { Ids::uiLabelInputHighlightTextColour, "0xffffffff" },
-        { Ids::uiLabelInputHighlightColour, "0xff0000ff" },
-        { Ids::uiLabelEditOnSingleClick, false },
-        { Ids::uiLabelEditOnDoubleClick, false },
-        { Ids::uiLabelEditFocusDiscardsChanges, true },
-        { Ids::uiLabelInputAllowedChars, "" },
-        { Ids::uiLabelInputMaxLength, 1024 },
-        { Ids::uiLabelChangedCbk, noneText }
-    };
-
-    for (const auto& [property, value] : defaults)
-        setProperty (property, value, false);
-
-    label.addListener (this);
+    properties.writeDefaults ("0x00000000", "0xff000000",
+                              { { Ids::uiLabelFont, getFontManager().getStringFromFont (juce::Font (14.0f, juce::Font::plain)) } });
     setSize (88, 24);
 }
 
 ZarvoLabel::~ZarvoLabel()
 {
-    getOwnerPanel().removePanelListener (this);
     getObjectTree().removeListener (this);
-    label.removeListener (this);
 }
 
 void ZarvoLabel::setComponentValue (double newValue, bool sendChangeMessage)
@@ -117,7 +79,7 @@ juce::String ZarvoLabel::getComponentText() const
 
 void ZarvoLabel::setComponentText (const juce::String& newText)
 {
-    setProperty (Ids::uiLabelText, newText, false);
+    properties.setText (newText);
 }
 
 void ZarvoLabel::customLookAndFeelChanged (juce::LookAndFeel* lookAndFeel)
@@ -127,18 +89,18 @@ void ZarvoLabel::customLookAndFeelChanged (juce::LookAndFeel* lookAndFeel)
 
 ZarvoLabel& ZarvoLabel::setText (const juce::String& newText)
 {
-    setProperty (Ids::uiLabelText, newText, false);
+    properties.setText (newText);
     return *this;
 }
 
 ZarvoLabel& ZarvoLabel::appendText (const juce::String& textToAppend)
 {
-    return setText (label.getText() + textToAppend);
+    return setText (properties.getText() + textToAppend);
 }
 
 juce::String ZarvoLabel::getText() const
 {
-    return label.getText();
+    return properties.getText();
 }
 
 void ZarvoLabel::paint (juce::Graphics& g)
@@ -162,41 +124,7 @@ void ZarvoLabel::resized()
         return;
 
     ZarvoComponent::resized();
-
-    if ((bool) label.getProperties()[fitFontProperty])
-    {
-        auto font = label.getFont();
-        font.setHeight ((float) getHeight() * 0.95f);
-        label.setFont (font);
-    }
-
-    label.setBounds (getUsableRect());
-}
-
-void ZarvoLabel::labelTextChanged (juce::Label* labelThatHasChanged)
-{
-    const auto newText = labelThatHasChanged->getText();
-
-    if (getProperty (Ids::uiLabelText).toString() != newText)
-        setProperty (Ids::uiLabelText, newText, false);
-
-    setComponentValue (0, true);
-
-    auto* method = textCallback.get();
-    auto* methodManager = getOwnerPanel().getMethodManager();
-
-    if (method != nullptr && method->isValid() && methodManager != nullptr)
-        methodManager->call (*method, static_cast<ZarvoComponent*> (this), newText);
-}
-
-void ZarvoLabel::modulatorChanged (ZarvoModulator& modulator)
-{
-    const auto* component = modulator.getComponent();
-
-    if (component == nullptr || (bool) component->getProperty (Ids::componentExcludedFromLabelDisplay))
-        return;
-
-    label.setText (formatModulatorText (&modulator, getProperty (Ids::uiLabelDisplayFormat).toString()), juce::dontSendNotification);
+    properties.layout();
 }
 
 void ZarvoLabel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
@@ -204,25 +132,9 @@ void ZarvoLabel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Id
     if (tree != getObjectTree())
         return;
 
-    if (property == Ids::uiLabelDisplaysAllValues)
-    {
-        if ((bool) tree[property])
-            getOwnerPanel().addPanelListener (this);
-        else
-            getOwnerPanel().removePanelListener (this);
-    }
-    else if (property == Ids::uiLabelText)
-    {
-        label.setText (tree[property].toString(), juce::sendNotification);
-    }
-    else if (property == Ids::uiLabelBgColour)
+    if (property == Ids::uiLabelBgColour)
     {
         label.setColour (juce::Label::backgroundColourId, colourOf (tree, property));
-    }
-    else if (property == Ids::uiLabelTextColour)
-    {
-        label.setColour (juce::Label::textColourId, colourOf (tree, property));
-        label.setColour (juce::TextEditor::textColourId, colourOf (tree, property));
     }
     else if (property == Ids::uiLabelOutline)
     {
@@ -238,32 +150,7 @@ void ZarvoLabel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Id
     {
         applyFont();
     }
-    else if (property == Ids::uiLabelJustification)
-    {
-        label.setJustificationType (justificationFromProperty (tree[property]));
-    }
-    else if (property == Ids::uiLabelEditOnSingleClick || property == Ids::uiLabelEditOnDoubleClick
-             || property == Ids::uiLabelEditFocusDiscardsChanges)
-    {
-        applyEditability();
-    }
-    else if (property == Ids::uiLabelChangedCbk)
-    {
-        const auto methodName = tree[property].toString();
-
-        // The empty text leaves the binding as it was.
-        if (methodName.isEmpty())
-            return;
-
-        auto* methodManager = getOwnerPanel().getMethodManager();
-        textCallback = methodName == noneText || methodManager == nullptr ? nullptr : methodManager->getMethodByName (methodName);
-    }
-    else if (property == Ids::uiLabelInputHighlightColour || property == Ids::uiLabelInputHighlightTextColour)
-    {
-        label.setColour (juce::TextEditor::highlightColourId, colourOf (tree, Ids::uiLabelInputHighlightColour));
-        label.setColour (juce::TextEditor::highlightedTextColourId, colourOf (tree, Ids::uiLabelInputHighlightTextColour));
-    }
-    else
+    else if (! properties.apply (tree, property))
     {
         ZarvoComponent::valueTreePropertyChanged (tree, property);
         return;
@@ -274,16 +161,5 @@ void ZarvoLabel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Id
 
 void ZarvoLabel::applyFont()
 {
-    const auto& tree = getObjectTree();
-    label.getProperties().set (fitFontProperty, (bool) tree[Ids::uiLabelFitFont]);
-    const auto shownText = label.getText();
-    label.setFont (getFontManager().getFontFromString (tree[Ids::uiLabelFont].toString()));
-    label.setText (shownText, juce::dontSendNotification);
-}
-
-void ZarvoLabel::applyEditability()
-{
-    const auto& tree = getObjectTree();
-    label.setEditable ((bool) tree[Ids::uiLabelEditOnSingleClick], (bool) tree[Ids::uiLabelEditOnDoubleClick],
-                       (bool) tree[Ids::uiLabelEditFocusDiscardsChanges]);
+    properties.applyFont (getFontManager().getFontFromString (getProperty (Ids::uiLabelFont).toString()));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Components/Base/ZarvoComponent.h"
-#include "Model/ZarvoPanel.h"
+#include "Components/Widgets/ZarvoLabelProperties.h"
 
 class ZarvoLabel;
 
@@ -28,15 +28,13 @@ private:
     method `uiLabelChangedCbk` with the new text. With `uiLabelDisplaysAllValues` it shows each
     modulator of the panel that changes, in `uiLabelDisplayFormat`. Message thread only.
 */
-class ZarvoLabel final : public ZarvoComponent,
-                         public ZarvoPanel::Listener,
-                         public juce::Label::Listener
+class ZarvoLabel final : public ZarvoComponent
 {
 public:
     /** Makes the label of a modulator with its defaults, 88 by 24; the modulator becomes static. */
     explicit ZarvoLabel (ZarvoModulator& owner);
 
-    /** Leaves the panel's listeners before the inner label goes. */
+    /** Stops hearing its tree. */
     ~ZarvoLabel() override;
 
     /** With sendChangeMessage, gives the truncated value to the modulator (changedByGUI, forced). */
@@ -78,21 +76,14 @@ public:
     /** Fits the font when asked and gives the inner label the usable area. */
     void resized() override;
 
-    /** Keeps a changed text in `uiLabelText`, reports value 0 and runs the text callback. */
-    void labelTextChanged (juce::Label* labelThatHasChanged) override;
-
-    /** Shows a changed modulator in the display format unless its component is excluded. */
-    void modulatorChanged (ZarvoModulator& modulator) override;
-
-    /** Handles the label's own properties, then the base's. */
+    /** Handles the rows every label has, then the label's own, then the base's. */
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
 private:
     void applyFont();
-    void applyEditability();
 
     ZarvoLabelInternal label { *this };
-    juce::WeakReference<ZarvoLuaMethod> textCallback;
+    ZarvoLabelProperties properties { *this, label };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoLabel)
 };
