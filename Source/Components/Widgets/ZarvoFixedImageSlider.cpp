@@ -71,10 +71,7 @@ ZarvoFixedImageSlider::~ZarvoFixedImageSlider()
 
 void ZarvoFixedImageSlider::setComponentValue (double newValue, bool sendChangeMessage)
 {
-    slider.setValue (newValue, juce::dontSendNotification);
-
-    if (sendChangeMessage)
-        getOwner().getProcessor().setValue ({ ZarvoValueMapWidget::toIndex (newValue), ZarvoModulatorValue::changedByGUI }, false, false);
+    ZarvoSliderProperties::setValue (*this, slider, newValue, sendChangeMessage);
 }
 
 double ZarvoFixedImageSlider::getComponentValue() const
@@ -122,8 +119,7 @@ void ZarvoFixedImageSlider::resized()
 
 void ZarvoFixedImageSlider::mouseUp (const juce::MouseEvent&)
 {
-    if (const auto spring = ZarvoSliderProperties::getSpringValue (getObjectTree()))
-        slider.setValue (*spring, juce::sendNotificationSync);
+    ZarvoSliderProperties::springBack (slider, getObjectTree());
 }
 
 void ZarvoFixedImageSlider::sliderValueChanged (juce::Slider*)

@@ -64,10 +64,7 @@ ZarvoFixedSlider::~ZarvoFixedSlider()
 
 void ZarvoFixedSlider::setComponentValue (double newValue, bool sendChangeMessage)
 {
-    slider.setValue (newValue, juce::dontSendNotification);
-
-    if (sendChangeMessage)
-        getOwner().getProcessor().setValue ({ ZarvoValueMapWidget::toIndex (newValue), ZarvoModulatorValue::changedByGUI }, false, false);
+    ZarvoSliderProperties::setValue (*this, slider, newValue, sendChangeMessage);
 }
 
 double ZarvoFixedSlider::getComponentValue() const
@@ -109,8 +106,7 @@ void ZarvoFixedSlider::resized()
 
 void ZarvoFixedSlider::mouseUp (const juce::MouseEvent&)
 {
-    if (const auto spring = ZarvoSliderProperties::getSpringValue (getObjectTree()))
-        slider.setValue (*spring, juce::sendNotificationSync);
+    ZarvoSliderProperties::springBack (slider, getObjectTree());
 }
 
 void ZarvoFixedSlider::sliderValueChanged (juce::Slider*)

@@ -60,10 +60,7 @@ ZarvoImageSlider::~ZarvoImageSlider()
 
 void ZarvoImageSlider::setComponentValue (double newValue, bool sendChangeMessage)
 {
-    slider.setValue (newValue, juce::dontSendNotification);
-
-    if (sendChangeMessage)
-        getOwner().getProcessor().setValue ({ (int) newValue, ZarvoModulatorValue::changedByGUI }, false, false);
+    ZarvoSliderProperties::setValue (*this, slider, newValue, sendChangeMessage);
 }
 
 double ZarvoImageSlider::getComponentValue() const
@@ -106,8 +103,7 @@ void ZarvoImageSlider::resized()
 
 void ZarvoImageSlider::mouseUp (const juce::MouseEvent&)
 {
-    if (const auto spring = ZarvoSliderProperties::getSpringValue (getObjectTree()))
-        slider.setValue (*spring, juce::sendNotificationSync);
+    ZarvoSliderProperties::springBack (slider, getObjectTree());
 }
 
 void ZarvoImageSlider::sliderValueChanged (juce::Slider* changedSlider)
@@ -123,7 +119,7 @@ void ZarvoImageSlider::valueTreePropertyChanged (juce::ValueTree& tree, const ju
 
     if (property == Ids::uiSliderInterval || property == Ids::uiSliderMax || property == Ids::uiSliderMin)
     {
-        updateRange();
+        ZarvoSliderProperties::applyRange (*this, slider, tree);
     }
     else if (! lookAndFeel.applyProperty (slider, property)
              && ! ZarvoSliderProperties::apply (*this, slider, tree, property, ZarvoSliderProperties::Colours::textBoxOnly))
@@ -133,12 +129,4 @@ void ZarvoImageSlider::valueTreePropertyChanged (juce::ValueTree& tree, const ju
     }
 
     relayoutUnlessRestoring();
-}
-
-void ZarvoImageSlider::updateRange()
-{
-    ZarvoSliderProperties::setRange (slider, (double) getProperty (Ids::uiSliderMin), (double) getProperty (Ids::uiSliderMax),
-                                     (double) getProperty (Ids::uiSliderInterval));
-    getOwner().setProperty (Ids::modulatorMax, slider.getMaximum(), false);
-    getOwner().setProperty (Ids::modulatorMin, slider.getMinimum(), false);
 }

@@ -58,8 +58,6 @@ public:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
 private:
-    void updateRange();
-
     ZarvoImageSliderLF lookAndFeel;
     ZarvoSliderInternal slider;
 

@@ -1,13 +1,8 @@
 #include "Components/Widgets/ZarvoSlider.h"
 
-#include "Components/Base/ZarvoComponentTypeManager.h"
+#include "Components/Widgets/ZarvoSliderProperties.h"
 #include "Foundation/ZarvoIDs.h"
-#include "Model/Modulator/ZarvoModulator.h"
 #include "Model/ZarvoFontManager.h"
-#include "Model/ZarvoPanel.h"
-
-#include <algorithm>
-#include <cmath>
 
 ZarvoSlider::ZarvoSlider (ZarvoModulator& ownerModulator)
     : ZarvoComponent (ownerModulator),
@@ -76,10 +71,7 @@ ZarvoSlider::~ZarvoSlider()
 
 void ZarvoSlider::setComponentValue (double newValue, bool sendChangeMessage)
 {
-    slider.setValue (newValue, juce::dontSendNotification);
-
-    if (sendChangeMessage)
-        getOwner().getProcessor().setValue ({ (int) newValue, ZarvoModulatorValue::changedByGUI }, false, false);
+    ZarvoSliderProperties::setValue (*this, slider, newValue, sendChangeMessage);
 }
 
 double ZarvoSlider::getComponentValue() const
@@ -119,8 +111,7 @@ void ZarvoSlider::resized()
 
 void ZarvoSlider::mouseUp (const juce::MouseEvent&)
 {
-    if ((bool) getProperty (Ids::uiSliderSpringMode))
-        slider.setValue ((double) getProperty (Ids::uiSliderSpringValue), juce::sendNotificationSync);
+    ZarvoSliderProperties::springBack (slider, getObjectTree());
 }
 
 void ZarvoSlider::sliderValueChanged (juce::Slider* changedSlider)
@@ -136,111 +127,22 @@ void ZarvoSlider::valueTreePropertyChanged (juce::ValueTree& tree, const juce::I
     if (tree != getObjectTree())
         return;
 
-    static const std::initializer_list<std::pair<const juce::Identifier&, int>> colours {
-        { Ids::uiSliderRotaryFillColour, juce::Slider::rotarySliderFillColourId },
-        { Ids::uiSliderRotaryOutlineColour, juce::Slider::rotarySliderOutlineColourId },
-        { Ids::uiSliderValueTextColour, juce::Slider::textBoxTextColourId },
-        { Ids::uiSliderValueBgColour, juce::Slider::textBoxBackgroundColourId },
-        { Ids::uiSliderThumbColour, juce::Slider::thumbColourId },
-        { Ids::uiSliderValueHighlightColour, juce::Slider::textBoxHighlightColourId },
-        { Ids::uiSliderValueOutlineColour, juce::Slider::textBoxOutlineColourId },
-        { Ids::uiSliderTrackColour, juce::Slider::trackColourId }
-    };
-
-    if (property == Ids::uiSliderStyle)
+    if (property == Ids::uiSliderInterval || property == Ids::uiSliderMax || property == Ids::uiSliderMin)
     {
-        slider.setSliderStyle (ZarvoComponentTypeManager::getSliderStyle (tree[property].toString()));
-    }
-    else if (const auto colour = std::find_if (colours.begin(), colours.end(), [&property] (const auto& c) { return c.first == property; });
-             colour != colours.end())
-    {
-        slider.setColour (colour->second, juce::Colour::fromString (tree[property].toString()));
-    }
-    else if (property == Ids::uiSliderInterval || property == Ids::uiSliderMax || property == Ids::uiSliderMin)
-    {
-        updateRange();
-    }
-    else if (property == Ids::uiSliderValuePosition || property == Ids::uiSliderValueHeight || property == Ids::uiSliderValueWidth)
-    {
-        updateTextBox();
+        ZarvoSliderProperties::applyRange (*this, slider, tree);
     }
     else if (property == Ids::uiSliderIncDecButtonColour || property == Ids::uiSliderIncDecTextColour
              || property == Ids::uiSliderValueFont || property == Ids::uiSliderValueTextJustification)
     {
         resetLookAndFeel();
     }
-    else if (property == Ids::uiSliderVelocityMode || property == Ids::uiSliderVelocityModeKeyTrigger
-             || property == Ids::uiSliderVelocitySensitivity || property == Ids::uiSliderVelocityThreshold
-             || property == Ids::uiSliderVelocityOffset)
-    {
-        updateVelocityMode();
-    }
-    else if (property == Ids::uiSliderSpringValue)
-    {
-        slider.setValue ((double) tree[property], juce::dontSendNotification);
-    }
-    else if (property == Ids::uiSliderDoubleClickValue || property == Ids::uiSliderDoubleClickEnabled)
-    {
-        slider.setDoubleClickReturnValue ((bool) tree[Ids::uiSliderDoubleClickEnabled], (double) tree[Ids::uiSliderDoubleClickValue],
-                                          juce::ModifierKeys::altModifier);
-    }
-    else if (property == Ids::uiSliderSpringMode)
-    {
-        if ((bool) tree[property])
-            slider.setValue ((double) tree[Ids::uiSliderSpringValue], juce::dontSendNotification);
-    }
-    else if (property == Ids::uiSliderPopupBubble)
-    {
-        // The bubble belongs to the panel editor, which the panel makes when it has none; until
-        // the editor is on screen the bubble shows on the desktop.
-        getOwnerPanel().getEditorTree (true);
-        const auto shows = (bool) tree[property];
-        slider.setPopupDisplayEnabled (shows, shows, nullptr, 2000);
-    }
-    else
+    else if (! ZarvoSliderProperties::apply (*this, slider, tree, property, ZarvoSliderProperties::Colours::dialAndTextBox))
     {
         ZarvoComponent::valueTreePropertyChanged (tree, property);
         return;
     }
 
     relayoutUnlessRestoring();
-}
-
-void ZarvoSlider::updateRange()
-{
-    const auto& tree = getObjectTree();
-    const auto min = (double) tree[Ids::uiSliderMin];
-    auto max = (double) tree[Ids::uiSliderMax];
-    auto interval = (double) tree[Ids::uiSliderInterval];
-
-    if (interval == 0.0)
-        interval = std::abs (max - min) + 1.0;
-
-    // A negative step has the size of its positive twin; the range would otherwise end below its start.
-    interval = std::abs (interval);
-
-    if (min >= max)
-        max = min + interval * 0.66;
-
-    slider.setRange (min, max, interval);
-    getOwner().setProperty (Ids::modulatorMax, slider.getMaximum(), false);
-    getOwner().setProperty (Ids::modulatorMin, slider.getMinimum(), false);
-}
-
-void ZarvoSlider::updateTextBox()
-{
-    const auto& tree = getObjectTree();
-    slider.setTextBoxStyle ((juce::Slider::TextEntryBoxPosition) (int) tree[Ids::uiSliderValuePosition], false,
-                            (int) tree.getProperty (Ids::uiSliderValueWidth, 64), (int) tree.getProperty (Ids::uiSliderValueHeight, 12));
-}
-
-void ZarvoSlider::updateVelocityMode()
-{
-    const auto& tree = getObjectTree();
-    slider.setVelocityBasedMode ((bool) tree[Ids::uiSliderVelocityMode]);
-    slider.setVelocityModeParameters ((double) tree[Ids::uiSliderVelocitySensitivity], (int) tree[Ids::uiSliderVelocityThreshold],
-                                      (double) tree[Ids::uiSliderVelocityOffset], (bool) tree[Ids::uiSliderVelocityModeKeyTrigger],
-                                      (juce::ModifierKeys::Flags) (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier));
 }
 
 void ZarvoSlider::resetLookAndFeel()

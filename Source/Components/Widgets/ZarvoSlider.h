@@ -55,9 +55,6 @@ public:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
 private:
-    void updateRange();
-    void updateTextBox();
-    void updateVelocityMode();
     void resetLookAndFeel();
 
     ZarvoSliderLookAndFeel_V2 lookAndFeel;

@@ -4,6 +4,7 @@
 #include "Components/Base/ZarvoComponentTypeManager.h"
 #include "Components/Base/ZarvoValueMapWidget.h"
 #include "Foundation/ZarvoIDs.h"
+#include "Model/Modulator/ZarvoModulator.h"
 #include "Model/ZarvoPanel.h"
 
 #include <algorithm>
@@ -130,10 +131,23 @@ void ZarvoSliderProperties::applyTextBox (juce::Slider& slider, const juce::Valu
                             (int) tree.getProperty (Ids::uiSliderValueWidth, 64), (int) tree.getProperty (Ids::uiSliderValueHeight, 12));
 }
 
-std::optional<double> ZarvoSliderProperties::getSpringValue (const juce::ValueTree& tree)
+void ZarvoSliderProperties::applyRange (ZarvoComponent& owner, juce::Slider& slider, const juce::ValueTree& tree)
+{
+    setRange (slider, (double) tree[Ids::uiSliderMin], (double) tree[Ids::uiSliderMax], (double) tree[Ids::uiSliderInterval]);
+    owner.getOwner().setProperty (Ids::modulatorMax, slider.getMaximum(), false);
+    owner.getOwner().setProperty (Ids::modulatorMin, slider.getMinimum(), false);
+}
+
+void ZarvoSliderProperties::setValue (ZarvoComponent& owner, juce::Slider& slider, double newValue, bool sendChangeMessage)
+{
+    slider.setValue (newValue, juce::dontSendNotification);
+
+    if (sendChangeMessage)
+        owner.getOwner().getProcessor().setValue ({ (int) newValue, ZarvoModulatorValue::changedByGUI }, false, false);
+}
+
+void ZarvoSliderProperties::springBack (juce::Slider& slider, const juce::ValueTree& tree)
 {
     if ((bool) tree[Ids::uiSliderSpringMode])
-        return (double) tree[Ids::uiSliderSpringValue];
-
-    return std::nullopt;
+        slider.setValue ((double) tree[Ids::uiSliderSpringValue], juce::sendNotificationSync);
 }

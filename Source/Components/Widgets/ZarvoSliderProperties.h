@@ -1,7 +1,6 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
-#include <optional>
 
 class ZarvoComponent;
 class ZarvoModulatorProcessor;
@@ -42,8 +41,17 @@ public:
     /** Shows the text box where the tree's position, width and height put it, editable. */
     static void applyTextBox (juce::Slider& slider, const juce::ValueTree& tree);
 
-    /** Returns the spring value when spring mode is on, for the release of the mouse. */
-    static std::optional<double> getSpringValue (const juce::ValueTree& tree);
+    /** Sets the slider's range from `uiSliderMin`, `uiSliderMax` and `uiSliderInterval` as
+        setRange does, and gives the widget's modulator the range the slider took. */
+    static void applyRange (ZarvoComponent& owner, juce::Slider& slider, const juce::ValueTree& tree);
+
+    /** Shows a value on the slider without a notification; with sendChangeMessage the widget's
+        modulator takes it, truncated toward zero, as a change by the user. */
+    static void setValue (ZarvoComponent& owner, juce::Slider& slider, double newValue, bool sendChangeMessage);
+
+    /** On the release of the mouse: with spring mode on, the slider goes back to the spring
+        value and notifies its listeners at once. */
+    static void springBack (juce::Slider& slider, const juce::ValueTree& tree);
 
 private:
     ZarvoSliderProperties() = delete;
