@@ -1,0 +1,155 @@
+#include "Components/Widgets/ZarvoSlider.h"
+#include "Editor/ZarvoPanelEditor.h"
+#include "Editor/ZarvoPanelViewport.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Model/ZarvoPanelFileOperations.h"
+#include "Support/ComponentTestPanel.h"
+
+#include <gtest/gtest.h>
+
+using namespace ZarvoTest;
+
+namespace
+{
+/** A panel with the slider "Shown" and the slider "Hidden", which shows only in edit mode, and
+    the editor settings given. */
+PanelTreeBuilder twoSliders (std::initializer_list<std::pair<juce::Identifier, juce::var>> editorSettings = {})
+{
+    PanelTreeBuilder builder;
+    builder.ccModulator ("Shown", 74, 0).ccModulator ("Hidden", 75, 0);
+
+    for (auto modulator : builder.tree)
+    {
+        if (! modulator.hasType (Ids::modulator))
+            continue;
+
+        const auto hidden = modulator[Ids::name] == "Hidden";
+        auto component = modulator.getChildWithName (Ids::component);
+        component.setProperty (Ids::componentRectangle, hidden ? "200 20 100 100" : "20 20 100 100", nullptr);
+        component.setProperty (Ids::componentVisibility, ! hidden, nullptr);
+    }
+
+    auto editor = builder.tree.getOrCreateChildWithName (Ids::uiPanelEditor, nullptr);
+
+    for (const auto& [property, value] : editorSettings)
+        editor.setProperty (property, value, nullptr);
+
+    return builder;
+}
+
+/** True when the editor's window draws anything but the background inside the area. */
+bool drawsSomethingIn (ZarvoPanelEditor& editor, juce::Rectangle<int> area)
+{
+    const auto image = editor.createComponentSnapshot (editor.getLocalBounds());
+    const auto background = image.getPixelAt (380, 280);
+
+    for (int y = area.getY(); y < area.getBottom(); y += 2)
+        for (int x = area.getX(); x < area.getRight(); x += 2)
+            if (image.getPixelAt (x, y) != background)
+                return true;
+
+    return false;
+}
+
+bool isUnsaved (ZarvoPanel& panel)
+{
+    return panel.getFileOperations().hasUnsavedChanges();
+}
+} // namespace
+
+TEST (ZarvoPanelEditor, KeepsItsSettingsInThePanelTreeUnderTheSavedOnes)
+{
+    ComponentTestPanel test (twoSliders ({ { Ids::uiPanelSnapSize, 4 }, { Ids::uiPanelLookAndFeel, "V2" } }));
+    ZarvoPanelEditor editor { *test.panel, *test.manager };
+    const auto tree = editor.getEditorTree();
+
+    EXPECT_EQ (tree.getParent(), test.panel->getObjectTree());
+    EXPECT_EQ (test.panel->getObjectTree().getChildWithName (Ids::uiPanelEditor), tree) << "one settings tree, saved with the panel";
+    EXPECT_EQ ((int) tree[Ids::uiPanelSnapSize], 4);
+    EXPECT_EQ (tree[Ids::uiPanelLookAndFeel].toString(), "V2");
+    EXPECT_TRUE ((bool) tree[Ids::uiPanelEditMode]);
+    EXPECT_EQ ((int) tree[Ids::uiPanelWidth], 400);
+    EXPECT_EQ (tree[Ids::uiPanelColourScheme].toString(), "Light");
+    EXPECT_EQ ((double) tree[Ids::uiPanelZoom], 1.0);
+    EXPECT_EQ (tree[Ids::uiPanelTooltipFont].toString(), juce::Font (15.0f, juce::Font::bold).toString());
+    EXPECT_EQ (editor.getName(), "Test Panel");
+    EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (600, 400));
+
+    EXPECT_FALSE (test.panel->getUndoManager()->canUndo()) << "the defaults are no edit";
+    EXPECT_FALSE (isUnsaved (*test.panel));
+
+    editor.setProperty (Ids::uiPanelSnapSize, 16);
+    EXPECT_EQ ((int) tree[Ids::uiPanelSnapSize], 16);
+    EXPECT_FALSE (test.panel->getUndoManager()->canUndo()) << "the editor's own setter is never undoable";
+}
+
+TEST (ZarvoPanelEditor, EditModeShowsWhatOnlyTheEditorShowsAndReachesThePanel)
+{
+    ComponentTestPanel test (twoSliders ({ { Ids::uiPanelEditMode, false } }));
+    ZarvoPanelEditor editor { *test.panel, *test.manager };
+    DesktopWindow window { editor };
+    const juce::Rectangle<int> hiddenSlider (200, 20, 100, 100), shownSlider (20, 20, 100, 100);
+
+    for (const auto editMode : { false, true, false })
+    {
+        SCOPED_TRACE (editMode ? "in edit mode" : "playing");
+        editor.setProperty (Ids::uiPanelEditMode, editMode);
+        runMessageLoopFor (20);
+
+        EXPECT_EQ (test.panel->getEditMode(), editMode);
+        EXPECT_TRUE (drawsSomethingIn (editor, shownSlider));
+        EXPECT_EQ (drawsSomethingIn (editor, hiddenSlider), editMode);
+    }
+}
+
+TEST (ZarvoPanelEditor, TheLookAndFeelSettingChoosesTheCanvasLookAndFeel)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool (juce::LookAndFeel&)> isExpected;
+    };
+
+    const auto isDefault = [] (juce::LookAndFeel& lookAndFeel) { return &lookAndFeel == &juce::LookAndFeel::getDefaultLookAndFeel(); };
+    const Case cases[] = {
+        { "V1", [] (juce::LookAndFeel& l) { return dynamic_cast<juce::LookAndFeel_V1*> (&l) != nullptr; } },
+        { "V2", [] (juce::LookAndFeel& l) { return dynamic_cast<juce::LookAndFeel_V2*> (&l) != nullptr
+                                                   && dynamic_cast<juce::LookAndFeel_V3*> (&l) == nullptr; } },
+        { "V3", [] (juce::LookAndFeel& l) { return dynamic_cast<juce::LookAndFeel_V3*> (&l) != nullptr
+                                                   && dynamic_cast<juce::LookAndFeel_V4*> (&l) == nullptr; } },
+        { "V4", [] (juce::LookAndFeel& l) { return dynamic_cast<juce::LookAndFeel_V4*> (&l) != nullptr; } },
+        { "Fancy", isDefault },
+        { "", isDefault },
+    };
+
+    ComponentTestPanel test (twoSliders());
+    ZarvoPanelEditor editor { *test.panel, *test.manager };
+    auto& slider = test.component<ZarvoSlider> ("Shown");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        editor.setProperty (Ids::uiPanelLookAndFeel, c.name);
+        EXPECT_TRUE (c.isExpected (editor.getViewport().getCanvas().getLookAndFeel()));
+        EXPECT_EQ (&slider.getLookAndFeel(), &editor.getViewport().getCanvas().getLookAndFeel()) << "the panel's components draw with it";
+    }
+}
+
+TEST (ZarvoPanelEditor, ASingleInstanceStartsPlayingWithoutAnEditOfThePanel)
+{
+    for (const auto mode : { InstanceSingle, InstanceSingleRestriced })
+    {
+        SCOPED_TRACE (mode);
+        ensureGuiDisplay();
+        HeadlessManager manager (mode);
+        auto* panel = manager->addPanel (twoSliders ({ { Ids::uiPanelEditMode, true } }).tree, true);
+        ASSERT_NE (panel, nullptr);
+        ZarvoPanelEditor editor { *panel, *manager };
+
+        EXPECT_FALSE ((bool) editor.getEditorTree()[Ids::uiPanelEditMode]);
+        EXPECT_FALSE (panel->getEditMode());
+        EXPECT_FALSE (panel->getUndoManager()->canUndo()) << "no undoable change";
+        EXPECT_FALSE (isUnsaved (*panel)) << "the exported panel does not look changed";
+        EXPECT_FALSE (panel->getFileOperations().getPanelWindowTitle().endsWith ("*"));
+    }
+}
