@@ -53,6 +53,20 @@ public:
         programs.add (new juce::ChildProcess())->start (commandLine, 0);
     }
 
+    /** Waits until every program started so far has ended (a closed window's program may still
+        be writing its files); false after the timeout. */
+    bool waitForProgramsToEnd (int timeoutMs)
+    {
+        return waitFor ([this]
+                        {
+                            for (auto* program : programs)
+                                if (program->isRunning())
+                                    return false;
+
+                            return true;
+                        }, timeoutMs);
+    }
+
     /** Runs a tool to its end and returns what it wrote. */
     static juce::String run (const juce::StringArray& commandLine, int timeoutMs = 10000)
     {

@@ -3,14 +3,17 @@
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
 #include "Foundation/ZarvoProperties.h"
+#include "Hosting/Standalone/ZarvoApplication.h"
 #include "Hosting/ZarvoProcessor.h"
 #include "Hosting/ZarvoStateChunk.h"
 #include "Model/ZarvoPanel.h"
+#include "Model/ZarvoUserInterface.h"
 
 namespace
 {
 const juce::String filterStateKey ("ZARVO_FILTER_STATE");
 const juce::String windowStateKey ("ZARVO_WINDOW_STATE");
+const juce::String crashAskedKey ("ZARVO_CRASH_ASKED");
 
 void showWarning (const juce::String& message)
 {
@@ -76,7 +79,9 @@ void ZarvoStandaloneWindow::restoreState()
 
     if (settings->containsKey (filterStateKey))
     {
-        if (auto state = settings->getXmlValue (filterStateKey))
+        if (! shouldRestoreAfterCrash())
+            ZarvoLog::logToGlobal ("The program starts without the panels it had open when it crashed", LogWarn);
+        else if (auto state = settings->getXmlValue (filterStateKey))
             zarvoProcessor->setStateFromXml (state.get());
         else
             ZarvoLog::logToGlobal ("The saved processor state is damaged, the program starts without it", LogWarn);
@@ -103,6 +108,28 @@ void ZarvoStandaloneWindow::restoreState()
     }
 
     setContentOwned (editor, false);
+}
+
+bool ZarvoStandaloneWindow::shouldRestoreAfterCrash()
+{
+    // The report run of a crash writes the crash file beside the program and leaves the settings
+    // alone; the settings keep which report was asked about.
+    const auto crashFile = ZarvoApplication::getCrashFile (juce::File::getSpecialLocation (juce::File::currentApplicationFile).getFullPathName());
+    const auto report = crashFile.loadFileAsString();
+    const auto reportId = juce::String::toHexString (report.hashCode64());
+
+    if (report.isEmpty() || settings->getValue (crashAskedKey) == reportId)
+        return true;
+
+    const auto restore = zarvoProcessor->getManager()->getUserInterface().getDialogs().askOkCancel (
+        "Zarvo crashed last time",
+        "Zarvo crashed the last time it ran (see " + crashFile.getFullPathName() + "). Open the panels it had open? "
+        "Without them it starts empty, and they are not kept in its saved state.",
+        "Open them", "Start without them");
+
+    settings->setValue (crashAskedKey, reportId);
+    settings->saveIfNeeded();
+    return restore;
 }
 
 bool ZarvoStandaloneWindow::restoreBounds (const juce::String& windowState)

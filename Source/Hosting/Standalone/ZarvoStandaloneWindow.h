@@ -9,7 +9,8 @@ class ZarvoProcessor;
     processor through the plug-in entry, restores the processor's state and its own bounds from
     the settings file ("ZARVO_FILTER_STATE", "ZARVO_WINDOW_STATE"), shows the editor, keeps the
     title current and saves both states on the manager's "save" message, on moving and resizing
-    (the bounds) and when it goes. Message thread only.
+    (the bounds) and when it goes. The first start after a crash asks whether to open the saved
+    panels, as they may be what crashed the program. Message thread only.
 */
 class ZarvoStandaloneWindow final : public juce::DocumentWindow,
                                     private juce::ActionListener,
@@ -48,6 +49,7 @@ private:
     void actionListenerCallback (const juce::String& message) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void restoreState();
+    bool shouldRestoreAfterCrash();
     bool restoreBounds (const juce::String& windowState);
     void keepRestoredPosition (juce::Point<int> position, int attemptsLeft);
     void storeWindowState();

@@ -38,7 +38,8 @@ juce::String getModulatorValue (const juce::XmlElement& state, const juce::Strin
 
 bool waitForExit (ProgramSession& session, const juce::String& namePattern)
 {
-    return ProgramSession::waitFor ([&] { return ! session.hasWindow (namePattern); }, 15000);
+    return ProgramSession::waitFor ([&] { return ! session.hasWindow (namePattern); }, 15000)
+        && session.waitForProgramsToEnd (15000);
 }
 
 // Closes the window through its close button; a click that a busy display lost is given again.
@@ -49,7 +50,7 @@ bool closeAndWaitForExit (ProgramSession& session, juce::int64 window, const juc
         ProgramSession::clickCloseButton (window);
 
         if (ProgramSession::waitFor ([&] { return ! session.hasWindow (namePattern); }, 5000))
-            return true;
+            return session.waitForProgramsToEnd (15000);
     }
 
     return waitForExit (session, namePattern);
@@ -178,23 +179,23 @@ TEST (ZarvoStandaloneProgram, ACrashStartsTheReportRunWhichStoresTheTraceAndQuit
     const auto copy = copyProgramTo (session.getHome());
     const auto crashFile = juce::File (copy.getFullPathName() + ".crash");
 
-    session.start ({ copy.getFullPathName() });
-    const auto window = session.findWindow ("^Zarvo$");
+    session.start ({ copy.getFullPathName(), examplePanel });
+    const auto window = session.findWindow ("^Zarvo - Synth Controls$");
     ASSERT_NE (window, 0);
     juce::Thread::sleep (500);
     const auto settingsFile = ZarvoProperties::getStorageOptions ("Zarvo").getDefaultFile();
-    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo$"));
+    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
     juce::MemoryBlock settingsBefore;
     settingsFile.loadFileAsData (settingsBefore);
 
     session.start ({ copy.getFullPathName() });
-    const auto pid = ProgramSession::run ({ "xdotool", "getwindowpid", juce::String (session.findWindow ("^Zarvo$")) }).getIntValue();
+    const auto pid = ProgramSession::run ({ "xdotool", "getwindowpid", juce::String (session.findWindow ("^Zarvo - Synth Controls$")) }).getIntValue();
     ASSERT_GT (pid, 0);
     ::kill (pid, SIGSEGV);
 
     const auto report = session.findWindow ("^Zarvo has crashed$");
     ASSERT_NE (report, 0);
-    EXPECT_FALSE (session.hasWindow ("^Zarvo$"));
+    EXPECT_FALSE (session.hasWindow ("^Zarvo - "));
     ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (report), "key", "Return" });
     ASSERT_TRUE (ProgramSession::waitFor ([&] { return crashFile.existsAsFile(); }, 10000));
     ASSERT_TRUE (waitForExit (session, "^Zarvo"));
@@ -209,6 +210,15 @@ TEST (ZarvoStandaloneProgram, ACrashStartsTheReportRunWhichStoresTheTraceAndQuit
     settingsFile.loadFileAsData (settingsAfter);
     EXPECT_EQ (settingsAfter, settingsBefore);
 
+    // The next start asks before it opens the saved panels, once: Return opens them.
+    session.start ({ copy.getFullPathName() });
+    auto question = session.findWindow ("^Zarvo crashed last time$");
+    ASSERT_NE (question, 0);
+    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (question), "key", "Return" });
+    auto restarted = session.findWindow ("^Zarvo - Synth Controls$");
+    ASSERT_NE (restarted, 0);
+    ASSERT_TRUE (closeAndWaitForExit (session, restarted, "^Zarvo"));
+
     // An empty trace gives "?".
     session.start ({ copy.getFullPathName(), "--crashReport=" + copy.getFullPathName(), "--stackTrace=" });
     const auto second = session.findWindow ("^Zarvo has crashed$");
@@ -216,6 +226,22 @@ TEST (ZarvoStandaloneProgram, ACrashStartsTheReportRunWhichStoresTheTraceAndQuit
     ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (second), "key", "Return" });
     ASSERT_TRUE (waitForExit (session, "^Zarvo"));
     EXPECT_TRUE (crashFile.loadFileAsString().endsWith ("Stack trace:\r\n?"));
+
+    // After that report the user starts without the saved panels (Escape), and is not asked again.
+    session.start ({ copy.getFullPathName() });
+    question = session.findWindow ("^Zarvo crashed last time$");
+    ASSERT_NE (question, 0);
+    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (question), "key", "Escape" });
+    restarted = session.findWindow ("^Zarvo$");
+    ASSERT_NE (restarted, 0);
+    ASSERT_TRUE (closeAndWaitForExit (session, restarted, "^Zarvo"));
+
+    session.start ({ copy.getFullPathName() });
+    restarted = session.findWindow ("^Zarvo$");
+    ASSERT_NE (restarted, 0);
+    EXPECT_FALSE (session.hasWindow ("^Zarvo crashed last time$"));
+    EXPECT_FALSE (session.hasWindow ("^Zarvo - Synth Controls$"));
+    ASSERT_TRUE (closeAndWaitForExit (session, restarted, "^Zarvo"));
 }
 
 TEST (ZarvoStandaloneProgram, CommandLines)
@@ -261,6 +287,38 @@ TEST (ZarvoStandaloneProgram, CommandLines)
 
         EXPECT_TRUE (waitForExit (session, "^Zarvo"));
     }
+}
+
+TEST (ZarvoStandaloneProgram, ADamagedSavedStateStartsWithDefaultsAndSaysSoInTheLog)
+{
+    ProgramSession session;
+    ASSERT_TRUE (session.isReady());
+    const auto copy = copyProgramTo (session.getHome());
+    ASSERT_TRUE (copy.withFileExtension ("overrides").replaceWithText ("<zarvoOverrides zarvoLogToFile=\"1\"/>"));
+
+    {
+        auto settings = openSettings();
+        settings->setValue ("ZARVO_FILTER_STATE", "<zarvoManager><panel name=\"Cut");
+        settings->setValue ("ZARVO_WINDOW_STATE", "fs banana");
+        ASSERT_TRUE (settings->save());
+    }
+
+    session.start ({ copy.getFullPathName() });
+    const auto window = session.findWindow ("^Zarvo$");
+    ASSERT_NE (window, 0);
+    juce::Thread::sleep (500);
+    EXPECT_EQ (ProgramSession::getGeometry (window).getWidth(), 800);
+    EXPECT_EQ (ProgramSession::getGeometry (window).getHeight(), 600);
+    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo$"));
+
+    const auto log = copy.withFileExtension ("log").loadFileAsString();
+    EXPECT_TRUE (log.contains ("The saved processor state is damaged")) << log;
+    EXPECT_TRUE (log.contains ("The saved window state is damaged, the window takes its first place")) << log;
+
+    // The way out stores whole states again.
+    auto settings = openSettings();
+    EXPECT_NE (settings->getXmlValue ("ZARVO_FILTER_STATE"), nullptr);
+    EXPECT_TRUE (settings->getValue ("ZARVO_WINDOW_STATE").contains ("800 600"));
 }
 
 TEST (ZarvoApplication, CommandLineOptions)
