@@ -1,7 +1,9 @@
 #!/bin/sh
-# Start-up time of the standalone program: from the process start to its window being mapped and
-# named on a virtual display with a window manager, for an empty multi-panel instance and for a
-# panel of 2000 slider modulators; the median of five runs each. Run by hand:
+# Start-up time of the standalone program: from the process start to the first painted frame of its
+# window (named as the instance is, its middle no longer the black of an unpainted X window) on a
+# virtual display with a window manager, for an empty multi-panel instance and for a panel of 2000
+# slider modulators; the median of five runs each. Reading a pixel takes about 0.1 s, which bounds
+# the resolution. Run by hand:
 #   Benchmarks/Scripts/startup-time.sh [program]
 set -e
 cd "$(dirname "$0")/../.."
@@ -28,6 +30,11 @@ PANEL="$WORK/Large.panel"
     echo '</panel>'
 } > "$PANEL"
 
+painted() # window id
+{
+    import -window "$1" -crop 1x1+400+300 txt:- 2>/dev/null | tail -1 | grep -q -v '#000000'
+}
+
 measure() # title pattern, arguments...
 {
     pattern=$1; shift
@@ -37,7 +44,8 @@ measure() # title pattern, arguments...
         start=$(date +%s.%N)
         HOME="$WORK/home" "$PROGRAM" "$@" >/dev/null 2>&1 &
         pid=$!
-        until xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1; do sleep 0.01; done
+        until window=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null); do sleep 0.01; done
+        until painted "$(echo "$window" | head -1)"; do :; done
         end=$(date +%s.%N)
         kill $pid; wait $pid 2>/dev/null || true
         times="$times $(echo "$end - $start" | bc)"
