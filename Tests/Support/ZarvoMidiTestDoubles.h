@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Model/Modulator/ZarvoModulatorInfo.h"
 #include "MIDI/ZarvoMidiMessage.h"
 #include "MIDI/ZarvoSysexProcessorOwned.h"
 
@@ -31,28 +30,6 @@ public:
     bool withProcessor = true;
     ZarvoGlobalVariables globals;
     ZarvoSysexProcessorOwned processor { *this };
-};
-
-/** A modulator as the display-text and message-type helpers read it. */
-class FakeModulatorInfo final : public ZarvoModulatorInfo
-{
-public:
-    juce::String getName() const override                   { return name; }
-    int getModulatorValue() const override                  { return value; }
-    juce::String getCustomNameGroup() const override        { return group; }
-    bool hasComponent() const override                      { return withComponent; }
-    juce::String getComponentVisibleName() const override   { return visibleName; }
-    juce::String getComponentText() const override          { return componentText; }
-    ZarvoMidiMessage* getMidiMessage (int deviceType) const override
-    {
-        return deviceType == 2 ? controllerMessage : mainMessage;
-    }
-
-    juce::String name { "<unnamed>" }, group, visibleName, componentText;
-    int value = 0;
-    bool withComponent = false;
-    ZarvoMidiMessage* mainMessage = nullptr;
-    ZarvoMidiMessage* controllerMessage = nullptr;
 };
 
 /** Bytes as a vector, for readable comparisons. */

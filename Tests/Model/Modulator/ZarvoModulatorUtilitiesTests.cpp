@@ -1,11 +1,11 @@
 #include "Model/Modulator/ZarvoModulatorUtilities.h"
 #include "Foundation/ZarvoMidiMessageType.h"
+#include "MIDI/ZarvoMIDIDeviceType.h"
 #include "MIDI/ZarvoMidiMessage.h"
-#include "Support/ZarvoMidiTestDoubles.h"
+#include "Model/Modulator/ZarvoModulator.h"
+#include "Support/ComponentTestPanel.h"
 
 #include <gtest/gtest.h>
-
-using ZarvoTest::blockOf;
 
 TEST (ZarvoModulatorUtilities, TextTypesAndNumbersOfAModulatorsMessages)
 {
@@ -13,36 +13,53 @@ TEST (ZarvoModulatorUtilities, TextTypesAndNumbersOfAModulatorsMessages)
     EXPECT_EQ (getModulatorMidiMessageType (nullptr, 0, 0), ZarvoMidiMessageType::None);
     EXPECT_EQ (getModulatorMidiNumber (nullptr, 0), -1);
 
-    ZarvoMidiMessage main (blockOf ({ 0xb0, 7, 100 }));
-    ZarvoMidiMessage controller;
-    controller.setMultiList ("NoteOn,ByteValue,ByteValue,60,-1:ProgramChange,ByteValue,ByteValue,-1,-1");
+    // "Cutoff" is a slider; "Plain" has no component, so the panel restores it as static.
+    ZarvoTest::PanelTreeBuilder builder;
+    builder.ccModulator ("Cutoff", 7, 100).ccModulator ("Plain", 71, 42);
 
-    ZarvoTest::FakeModulatorInfo modulator;
-    modulator.name = "Cutoff";
-    modulator.value = 255;
-    modulator.group = "Filter";
-    modulator.mainMessage = &main;
-    modulator.controllerMessage = &controller;
+    for (auto modulator : builder.tree)
+    {
+        if (modulator[Ids::name] == "Cutoff")
+        {
+            modulator.setProperty (Ids::modulatorCustomNameGroup, "Filter", nullptr);
+            modulator.getChildWithName (Ids::component).setProperty (Ids::componentVisibleName, "Cut %v", nullptr);
+        }
+        else if (modulator[Ids::name] == "Plain")
+        {
+            modulator.removeChild (modulator.getChildWithName (Ids::component), nullptr);
+        }
+    }
 
-    struct Case { const char* format; const char* text; };
-    const Case noComponent[] = {
-        { "%n=%v/%h", "Cutoff=255/ff" }, { "%s %N", "%s %N" }, { "[%x] %g", "[b0 07 64] Filter" }, { "", "" },
+    ZarvoTest::ComponentTestPanel test (builder);
+    auto& cutoff = test.modulator ("Cutoff");
+    auto& plain = test.modulator ("Plain");
+    cutoff.getMidiMessage (ZarvoMIDIDeviceType::controllerDevice)
+        ->setMultiList ("NoteOn,ByteValue,ByteValue,60,-1:ProgramChange,ByteValue,ByteValue,-1,-1");
+
+    struct Case
+    {
+        ZarvoModulator& modulator;
+        const char* format;
+        const char* text;
     };
-    for (const auto& c : noComponent)
-        EXPECT_EQ (formatModulatorText (&modulator, c.format), c.text);
 
-    modulator.withComponent = true;
-    modulator.visibleName = "Cut %v";
-    modulator.componentText = "255 Hz";
-    EXPECT_EQ (formatModulatorText (&modulator, "%N|%s"), "Cut 255|255 Hz");
+    const Case cases[] = {
+        { cutoff, "%n=%v/%h", "Cutoff=100/64" },
+        { cutoff, "[%x] %g", "[b0 07 64] Filter" },
+        { cutoff, "%N|%s", "Cut 100|100" },
+        { cutoff, "", "" },
+        { plain, "%s %N", "%s %N" },
+        { plain, "%n [%x]", "Plain []" },
+    };
 
-    EXPECT_EQ (getModulatorMidiMessageType (&modulator, 0, 0), ZarvoMidiMessageType::CC);
-    EXPECT_EQ (getModulatorMidiMessageType (&modulator, 1, 2), ZarvoMidiMessageType::ProgramChange);
-    EXPECT_EQ (getModulatorMidiMessageType (&modulator, 2, 2), ZarvoMidiMessageType::None);
-    EXPECT_EQ (getModulatorMidiNumber (&modulator, 0), 7);
-    EXPECT_EQ (getModulatorMidiNumber (&modulator, 2), -1);
+    for (const auto& c : cases)
+        EXPECT_EQ (formatModulatorText (&c.modulator, c.format), c.text) << c.format;
 
-    modulator.mainMessage = nullptr;
-    EXPECT_EQ (getModulatorMidiMessageType (&modulator, 0, 0), ZarvoMidiMessageType::None);
-    EXPECT_EQ (formatModulatorText (&modulator, "[%x]"), "[]");
+    EXPECT_EQ (getModulatorMidiMessageType (&cutoff, 0, 0), ZarvoMidiMessageType::CC);
+    EXPECT_EQ (getModulatorMidiMessageType (&cutoff, 1, ZarvoMIDIDeviceType::controllerDevice), ZarvoMidiMessageType::ProgramChange);
+    EXPECT_EQ (getModulatorMidiMessageType (&cutoff, 2, ZarvoMIDIDeviceType::controllerDevice), ZarvoMidiMessageType::None);
+    EXPECT_EQ (getModulatorMidiNumber (&cutoff, 0), 7);
+    EXPECT_EQ (getModulatorMidiNumber (&cutoff, ZarvoMIDIDeviceType::controllerDevice), -1);
+    EXPECT_EQ (getModulatorMidiMessageType (&plain, 0, 0), ZarvoMidiMessageType::None);
+    EXPECT_EQ (getModulatorMidiNumber (&plain, 0), -1);
 }
