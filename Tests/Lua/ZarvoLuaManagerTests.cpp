@@ -2,33 +2,42 @@
 
 #include "Lua/ZarvoLuaManager.h"
 #include "Foundation/ZarvoLuabind.h"
-#include "Support/LogCapture.h"
-#include "Support/ZarvoLuaTestDoubles.h"
+#include "Support/LuaSnippets.h"
+
+using ZarvoTest::LuaSnippetPanel;
 
 namespace
 {
-juce::String evaluate (lua_State* state, const char* expression)
+ZarvoLuaManager& luaManagerOf (LuaSnippetPanel& panel)
 {
-    const auto code = juce::String ("return tostring(") + expression + ")";
-    luaL_loadstring (state, code.toRawUTF8());
-    lua_pcall (state, 0, 1, 0);
-    const auto result = juce::String::fromUTF8 (lua_tostring (state, -1));
-    lua_pop (state, 1);
-    return result;
+    return *panel.panel.getLuaManager();
 }
+
+/** A panel of a manager whose setting zarvoLuaDisabled is already on. */
+struct PanelWithLuaDisabled
+{
+    PanelWithLuaDisabled()
+    {
+        manager->setProperty (Ids::zarvoLuaDisabled, true);
+        panel = manager->addPanel (ZarvoTest::PanelTreeBuilder().tree, true);
+    }
+
+    ZarvoTest::HeadlessManager manager;
+    ZarvoPanel* panel = nullptr;
+};
 } // namespace
 
 TEST (ZarvoLuaManager, RunsChunksAndReportsErrorsWithTheChunkName)
 {
-    ZarvoTest::LogCapture logCapture;
-    ZarvoTest::FakeLuaPanel panel;
-    auto& manager = panel.getLuaManager();
-    auto* state = panel.getLuaState();
+    LuaSnippetPanel panel;
+    auto& logCapture = panel.manager.capture;
+    auto& manager = luaManagerOf (panel);
+    auto* state = panel.getState();
     const auto top = lua_gettop (state);
 
     EXPECT_TRUE (manager.runCode ("x = 1 y = debug.getinfo(1, 'S').source"));
-    EXPECT_EQ (juce::String ("1"), evaluate (state, "x"));
-    EXPECT_EQ (juce::String ("_runtime"), evaluate (state, "y"));
+    EXPECT_EQ (juce::String ("1"), panel.run ("x"));
+    EXPECT_EQ (juce::String ("_runtime"), panel.run ("y"));
     EXPECT_TRUE (manager.getLastError().isEmpty());
 
     EXPECT_FALSE (manager.runCode ("x =", "m"));
@@ -44,61 +53,62 @@ TEST (ZarvoLuaManager, RunsChunksAndReportsErrorsWithTheChunkName)
     EXPECT_EQ (top, lua_gettop (state));
 
     EXPECT_TRUE (manager.runCode ("x = x + 1"));
-    EXPECT_EQ (juce::String ("2"), evaluate (state, "x"));
+    EXPECT_EQ (juce::String ("2"), panel.run ("x"));
 }
 
 TEST (ZarvoLuaManager, StateHasTheStandardLibrariesBitAndClassInformation)
 {
-    ZarvoTest::FakeLuaPanel panel;
-    auto* state = panel.getLuaState();
-    ASSERT_NE (nullptr, state);
+    LuaSnippetPanel panel;
+    ASSERT_NE (nullptr, panel.getState());
 
     for (const auto* library : { "package", "table", "io", "os", "string", "math", "debug", "coroutine" })
-        EXPECT_EQ (juce::String ("table"), evaluate (state, (juce::String ("type(") + library + ")").toRawUTF8())) << library;
+        EXPECT_EQ (juce::String ("table"), panel.run (juce::String ("type(") + library + ")")) << library;
 
-    EXPECT_EQ (juce::String ("1"), evaluate (state, "bit.band(5, 3)"));
-    EXPECT_EQ (juce::String ("true"), evaluate (state, "require('bit') == bit"));
-    EXPECT_EQ (juce::String ("function"), evaluate (state, "type(package.preload.bit)"));
-    EXPECT_EQ (juce::String ("-1"), evaluate (state, "bit.tobit(0xffffffff)"));
+    EXPECT_EQ (juce::String ("1"), panel.run ("bit.band(5, 3)"));
+    EXPECT_EQ (juce::String ("true"), panel.run ("require('bit') == bit"));
+    EXPECT_EQ (juce::String ("function"), panel.run ("type(package.preload.bit)"));
+    EXPECT_EQ (juce::String ("-1"), panel.run ("bit.tobit(0xffffffff)"));
 
-    EXPECT_TRUE (panel.getLuaManager().runCode ("names = {} for _, n in ipairs(class_names()) do names[n] = true end"));
-    EXPECT_EQ (juce::String ("true"), evaluate (state, "names.ZarvoLuaObject"));
-    EXPECT_EQ (juce::String ("function"), evaluate (state, "type(class_info)"));
+    EXPECT_TRUE (luaManagerOf (panel).runCode ("names = {} for _, n in ipairs(class_names()) do names[n] = true end"));
+    EXPECT_EQ (juce::String ("true"), panel.run ("names.ZarvoLuaObject"));
+    EXPECT_EQ (juce::String ("function"), panel.run ("type(class_info)"));
 }
 
 TEST (ZarvoLuaManager, DisabledLuaMakesNoStateButKeepsTheMethodTree)
 {
-    ZarvoTest::LogCapture logCapture;
-    ZarvoTest::FakeLuaPanel panel (true);
-    auto& manager = panel.getLuaManager();
+    PanelWithLuaDisabled test;
+    auto& logCapture = test.manager.capture;
+    ASSERT_NE (test.panel, nullptr);
+    auto& manager = *test.panel->getLuaManager();
 
     EXPECT_EQ (nullptr, manager.getLuaState());
-    EXPECT_EQ (juce::StringArray ("ZarvoLuaManager::ctor, lua is disabled"), logCapture.getTexts (LogInfo));
+    EXPECT_TRUE (logCapture.getTexts (LogInfo).contains ("ZarvoLuaManager::ctor, lua is disabled"));
     EXPECT_TRUE (manager.getLuaManagerTree().getChildWithName (Ids::luaManagerMethods).isValid());
-    EXPECT_TRUE (panel.panelTree.getChildWithName (Ids::luaManager).isValid());
+    EXPECT_EQ (test.panel->getObjectTree().getChildWithName (Ids::luaManager), manager.getLuaManagerTree());
 
+    const auto numRecords = logCapture.getRecords().size();
     EXPECT_FALSE (manager.runCode ("x = 1"));
-    panel.luaDisabled = false;
-    EXPECT_FALSE (manager.runCode ("x = 1"));
+    test.manager->setProperty (Ids::zarvoLuaDisabled, false);
+    EXPECT_FALSE (manager.runCode ("x = 1")) << "a panel made without a state stays without one";
     EXPECT_TRUE (manager.getLastError().isEmpty());
-    EXPECT_EQ (1, (int) logCapture.getRecords().size());
+    EXPECT_EQ (numRecords, logCapture.getRecords().size()) << "refused code logs nothing";
 }
 
 TEST (ZarvoLuaManager, SwitchingLuaOffLaterRefusesCode)
 {
-    ZarvoTest::FakeLuaPanel panel;
-    panel.luaDisabled = true;
-    EXPECT_FALSE (panel.getLuaManager().runCode ("x = 1"));
-    panel.luaDisabled = false;
-    EXPECT_TRUE (panel.getLuaManager().runCode ("x = 1"));
+    LuaSnippetPanel panel;
+    panel.manager->setProperty (Ids::zarvoLuaDisabled, true);
+    EXPECT_FALSE (luaManagerOf (panel).runCode ("x = 1"));
+    panel.manager->setProperty (Ids::zarvoLuaDisabled, false);
+    EXPECT_TRUE (luaManagerOf (panel).runCode ("x = 1"));
 }
 
 TEST (ZarvoLuaManager, RestoreStateOfAnInvalidTreeStillAddsTheUtilities)
 {
-    ZarvoTest::FakeLuaPanel panel;
-    auto& methods = panel.getMethodManager();
+    LuaSnippetPanel panel;
+    auto& methods = luaManagerOf (panel).getMethodManager();
 
-    panel.getLuaManager().restoreState ({});
+    luaManagerOf (panel).restoreState ({});
 
     const auto builtIn = methods.getGroupByName ("Built-In");
     ASSERT_TRUE (builtIn.isValid());

@@ -2,7 +2,7 @@
 
 #include "Lua/ZarvoLuaObject.h"
 #include "Foundation/ZarvoLuabind.h"
-#include "Support/ZarvoLuaTestDoubles.h"
+#include "Support/LuaSnippets.h"
 
 namespace
 {
@@ -68,8 +68,9 @@ TEST (ZarvoLuaObject, TypedSettersNeedAValidNameAndAreNeverUndoable)
 
 TEST (ZarvoLuaObject, LuaMembersConvertValuesBothWays)
 {
-    ZarvoTest::FakeLuaPanel panel;
-    auto* state = panel.getLuaState();
+    ZarvoTest::LuaSnippetPanel panel;
+    auto* state = panel.getState();
+    auto& luaManager = *panel.panel.getLuaManager();
     luabind::module (state) [ luabind::class_<TreeObject, ZarvoLuaObject> ("TreeObject") ];
 
     TreeObject object ("m");
@@ -78,7 +79,7 @@ TEST (ZarvoLuaObject, LuaMembersConvertValuesBothWays)
     object.tree.setProperty ("count", 3, nullptr);
     luabind::globals (state)["object"] = &object;
 
-    ASSERT_TRUE (panel.getLuaManager().runCode (juce::String::fromUTF8 (R"(
+    ASSERT_TRUE (luaManager.runCode (juce::String::fromUTF8 (R"(
         results = {
             flag = object:getProperty("flag"),
             big = object:getProperty("big"),
@@ -95,7 +96,7 @@ TEST (ZarvoLuaObject, LuaMembersConvertValuesBothWays)
         results.name = object:getPropertyString("name")
         results.typed = object:getPropertyInt("typedInt") + object:getPropertyDouble("typedDouble")
         results.text = object:getPropertyString("text")
-    )"))) << panel.getLuaManager().getLastError();
+    )"))) << luaManager.getLastError();
 
     const luabind::object results = luabind::globals (state)["results"];
     EXPECT_TRUE (luabind::object_cast<bool> (results["flag"])) << "booleans are kept";

@@ -2,8 +2,7 @@
 
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLuabind.h"
-#include "Support/LogCapture.h"
-#include "Support/ZarvoLuaTestDoubles.h"
+#include "Support/LuaSnippets.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +11,13 @@ namespace
 class ZarvoMidiMessageLuaTest : public ::testing::Test
 {
 protected:
-    /** Runs a chunk that returns one value and gives that value as text (or the error text). */
-    juce::String evaluate (const juce::String& expression)  { return panel.evaluate (expression); }
+    /** Gives a Lua expression's value as text (or the error text). */
+    juce::String evaluate (const juce::String& expression)  { return panel.run (expression); }
 
-    ZarvoTest::LogCapture logCapture;
-    ZarvoTest::FakeLuaPanel panel;
+    ZarvoLuaManager& luaManager()                            { return *panel.panel.getLuaManager(); }
+
+    ZarvoTest::LuaSnippetPanel panel;
+    ZarvoTest::LogCapture& logCapture = panel.manager.capture;
 };
 } // namespace
 
@@ -52,8 +53,8 @@ TEST_F (ZarvoMidiMessageLuaTest, ScriptsBuildMessagesAndReadThem)
 
     for (const auto& c : cases)
     {
-        ASSERT_TRUE (panel.getLuaManager().runCode (juce::String ("m = ZarvoMidiMessage (") + c.construction + ")"))
-            << c.construction << ": " << panel.getLuaManager().getLastError();
+        ASSERT_TRUE (luaManager().runCode (juce::String ("m = ZarvoMidiMessage (") + c.construction + ")"))
+            << c.construction << ": " << luaManager().getLastError();
 
         EXPECT_EQ (evaluate ("m:toString()"), c.bytes) << c.construction;
         EXPECT_EQ (evaluate ("m:getType() == ZarvoMidiMessage." + juce::String (c.type)), "true") << c.construction;
@@ -81,21 +82,21 @@ TEST_F (ZarvoMidiMessageLuaTest, TypeEnumerationHoldsTheLuaNames)
 
 TEST_F (ZarvoMidiMessageLuaTest, SettersChangeTheBytesButNotTheTree)
 {
-    ASSERT_TRUE (panel.getLuaManager().runCode ("m = ZarvoMidiMessage ('b0 07 00')\n"
+    ASSERT_TRUE (luaManager().runCode ("m = ZarvoMidiMessage ('b0 07 00')\n"
                                                 "m:setValue (200)\n"
                                                 "m:setNumber (9)\n"
                                                 "m:setChannel (4)"));
     EXPECT_EQ (evaluate ("m:toString()"), "b3 09 7f");
     EXPECT_EQ (evaluate ("m:getValue() .. ' ' .. m:getNumber() .. ' ' .. m:getChannel()"), "127 9 4");
 
-    auto* state = panel.getLuaState();
+    auto* state = panel.getState();
     auto* message = luabind::object_cast<ZarvoMidiMessage*> (luabind::globals (state)["m"]);
     const auto tree = message->getMidiTree();
     EXPECT_EQ ((int) tree[Ids::midiMessageZarvoValue], 0);
     EXPECT_EQ ((int) tree[Ids::midiMessageZarvoNumber], 7);
     EXPECT_EQ ((int) tree[Ids::midiMessageChannel], 1);
 
-    ASSERT_TRUE (panel.getLuaManager().runCode ("p = ZarvoMidiMessage ('e0 00 00')\np:setValue (20000)"));
+    ASSERT_TRUE (luaManager().runCode ("p = ZarvoMidiMessage ('e0 00 00')\np:setValue (20000)"));
     EXPECT_EQ (evaluate ("p:toString()"), "e0 7f 7f");
 }
 
@@ -116,16 +117,19 @@ TEST_F (ZarvoMidiMessageLuaTest, UnusableTextOrEmptyTableGivesANoneMessage)
         { "42", true, "" },
     };
 
+    const auto warningsBefore = logCapture.getTexts (LogWarn).size();
+
     for (const auto& c : cases)
     {
-        ASSERT_TRUE (panel.getLuaManager().runCode (juce::String ("m = ZarvoMidiMessage (") + c.construction + ")"))
-            << c.construction << ": " << panel.getLuaManager().getLastError();
+        ASSERT_TRUE (luaManager().runCode (juce::String ("m = ZarvoMidiMessage (") + c.construction + ")"))
+            << c.construction << ": " << luaManager().getLastError();
         EXPECT_EQ (evaluate ("m:getInitializationResult():wasOk()"), c.ok ? "true" : "false") << c.construction;
         EXPECT_EQ (evaluate ("m:getInitializationResult():getErrorMessage()"), c.errorMessage) << c.construction;
         EXPECT_EQ (evaluate ("m:getType() == ZarvoMidiMessage.None and m:getSize() == 0"), "true") << c.construction;
     }
 
-    const auto warnings = logCapture.getTexts (LogWarn);
+    auto warnings = logCapture.getTexts (LogWarn);
+    warnings.removeRange (0, warningsBefore);
     EXPECT_EQ (warnings.size(), 5);
     EXPECT_EQ (warnings[3], "ZarvoMidiMessage::ctor LUA input data is zero size");
     EXPECT_EQ (warnings[4], "ZarvoMidiMessage::ctor LUA input data is zero size");
@@ -152,11 +156,11 @@ TEST_F (ZarvoMidiMessageLuaTest, BadTablesRaiseLuaErrors)
 
     for (const auto& c : cases)
     {
-        EXPECT_FALSE (panel.getLuaManager().runCode (juce::String ("m = ZarvoMidiMessage (") + c.table + ")")) << c.table;
-        EXPECT_TRUE (panel.getLuaManager().getLastError().contains (c.error)) << c.table << ": " << panel.getLuaManager().getLastError();
+        EXPECT_FALSE (luaManager().runCode (juce::String ("m = ZarvoMidiMessage (") + c.table + ")")) << c.table;
+        EXPECT_TRUE (luaManager().getLastError().contains (c.error)) << c.table << ": " << luaManager().getLastError();
     }
 
-    EXPECT_TRUE (panel.getLuaManager().runCode ("ok, message = pcall (ZarvoMidiMessage, { 999 })"));
+    EXPECT_TRUE (luaManager().runCode ("ok, message = pcall (ZarvoMidiMessage, { 999 })"));
     EXPECT_EQ (evaluate ("ok"), "false");
     EXPECT_EQ (evaluate ("ZarvoMidiMessage ({ 0xc0, 5 }):toString()"), "c0 05");
 }

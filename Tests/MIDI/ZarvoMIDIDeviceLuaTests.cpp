@@ -2,15 +2,15 @@
 
 #include "Foundation/ZarvoLuabind.h"
 #include "MIDI/ZarvoLoopbackMidiPortProvider.h"
-#include "Support/LogCapture.h"
 #include "Support/RecordingMidiListener.h"
-#include "Support/ZarvoLuaTestDoubles.h"
+#include "Support/LuaSnippets.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-/** A script's view of a device manager over the loopback ports "Alpha" and "Beta", as the global "devices". */
+/** A script's view of the device manager of a real panel's manager over the loopback ports
+    "Alpha" and "Beta", as the global "devices". */
 class ZarvoMIDIDeviceLuaTest : public ::testing::Test
 {
 protected:
@@ -18,25 +18,24 @@ protected:
     {
         ports->addPort ("Alpha");
         ports->addPort ("Beta");
-        manager = std::make_unique<ZarvoMIDIDeviceManager> (owner, ports);
-        luabind::globals (panel.getLuaState())["devices"] = manager.get();
+        manager->refreshDevices();
+        luabind::globals (panel.getState())["devices"] = manager;
     }
 
     bool run (const juce::String& code)
     {
-        const auto ok = panel.getLuaManager().runCode (code);
-        EXPECT_TRUE (ok) << panel.getLuaManager().getLastError();
+        auto& luaManager = *panel.panel.getLuaManager();
+        const auto ok = luaManager.runCode (code);
+        EXPECT_TRUE (ok) << luaManager.getLastError();
         return ok;
     }
 
     /** Gives a Lua expression's value as text (or the error text). */
-    juce::String evaluate (const juce::String& expression)  { return panel.evaluate (expression); }
+    juce::String evaluate (const juce::String& expression)  { return panel.run (expression); }
 
-    ZarvoTest::LogCapture logCapture;
-    std::shared_ptr<ZarvoLoopbackMidiPortProvider> ports = std::make_shared<ZarvoLoopbackMidiPortProvider>();
-    juce::ChangeBroadcaster owner;
-    std::unique_ptr<ZarvoMIDIDeviceManager> manager;
-    ZarvoTest::FakeLuaPanel panel;
+    ZarvoTest::LuaSnippetPanel panel;
+    std::shared_ptr<ZarvoLoopbackMidiPortProvider> ports = panel.manager.ports;
+    ZarvoMIDIDeviceManager* manager = &panel.manager->getMIDIDeviceManager();
 };
 } // namespace
 
