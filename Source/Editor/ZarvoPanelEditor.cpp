@@ -1,19 +1,15 @@
 #include "Editor/ZarvoPanelEditor.h"
 
+#include "Components/Base/ZarvoComponent.h"
+#include "Editor/Canvas/ZarvoComponentSelection.h"
+#include "Editor/Canvas/ZarvoPanelCanvas.h"
 #include "Editor/Properties/ZarvoPanelProperties.h"
 #include "Editor/ZarvoPanelViewport.h"
 #include "Foundation/ZarvoIDs.h"
-#include "Model/Modulator/ZarvoModulator.h"
-#include "Model/Modulator/ZarvoModulatorComponent.h"
 #include "Model/ZarvoManager.h"
 
 namespace
 {
-juce::Component* getOnScreenComponent (ZarvoModulator& modulator)
-{
-    return dynamic_cast<juce::Component*> (modulator.getComponent());
-}
-
 std::unique_ptr<juce::LookAndFeel> makeLookAndFeel (const juce::String& name)
 {
     if (name == "V1") return std::make_unique<juce::LookAndFeel_V1>();
@@ -31,8 +27,6 @@ ZarvoPanelEditor::ZarvoPanelEditor (ZarvoPanel& panel, ZarvoManager& panelManage
 {
     JUCE_ASSERT_MESSAGE_THREAD
     setName ("Zarvo Panel Editor");
-    viewport = std::make_unique<ZarvoPanelViewport>();
-    addAndMakeVisible (*viewport);
     writeDefaults();
     propertiesPane = std::make_unique<ZarvoPanelProperties> (*this);
     addAndMakeVisible (*propertiesPane);
@@ -45,12 +39,12 @@ ZarvoPanelEditor::ZarvoPanelEditor (ZarvoPanel& panel, ZarvoManager& panelManage
     if (manager.isSingleInstance())
         editorTree.setProperty (Ids::uiPanelEditMode, false, nullptr);
 
-    for (int i = 0; i < owner.getNumModulators(); ++i)
-        if (auto* modulator = owner.getModulatorByIndex (i))
-            showComponentOf (*modulator);
+    selection = std::make_unique<ZarvoComponentSelection> (*this);
+    viewport = std::make_unique<ZarvoPanelViewport> (*this);
+    addAndMakeVisible (*viewport);
+    getCanvas().restoreState (owner.getObjectTree());
 
     editorTree.addListener (this);
-    owner.addPanelListener (this);
     setName (owner.getFileOperations().getPanelWindowTitle());
     lookAndFeelChanged (editorTree[Ids::uiPanelLookAndFeel]);
     viewport->setZoom (editorTree[Ids::uiPanelZoom], viewport->getCanvas().getBounds().getCentreX(),
@@ -62,15 +56,30 @@ ZarvoPanelEditor::ZarvoPanelEditor (ZarvoPanel& panel, ZarvoManager& panelManage
 
 ZarvoPanelEditor::~ZarvoPanelEditor()
 {
-    owner.removePanelListener (this);
     editorTree.removeListener (this);
     resizerBar.reset();
     propertiesPane.reset();
-    auto& canvas = viewport->getCanvas();
-    canvas.setLookAndFeel (nullptr);
+    getCanvas().setLookAndFeel (nullptr);
+    viewport.reset();
+}
 
-    while (canvas.getNumChildComponents() > 0)
-        canvas.removeChildComponent (canvas.getNumChildComponents() - 1);
+ZarvoPanelCanvas& ZarvoPanelEditor::getCanvas() const noexcept
+{
+    return viewport->getCanvas();
+}
+
+juce::AffineTransform ZarvoPanelEditor::getSelectionBounds (int x, int y) const
+{
+    juce::Rectangle<int> area;
+
+    for (auto* component : selection->getItemArray())
+        if (! component->getBounds().isEmpty())
+            area = area.isEmpty() ? component->getBounds() : area.getUnion (component->getBounds());
+
+    if (area.isEmpty())
+        return {};
+
+    return juce::AffineTransform::translation ((float) (x - area.getX()), (float) (y - area.getY()));
 }
 
 void ZarvoPanelEditor::writeDefaults()
@@ -172,6 +181,11 @@ void ZarvoPanelEditor::editModeChanged()
 
     resizerBar->setVisible (editMode);
     propertiesPane->setVisible (editMode);
+    getCanvas().getResizableBorder().setVisible (editMode);
+
+    if (! editMode)
+        selection->deselectAll();
+
     resized();
 }
 
@@ -181,12 +195,6 @@ void ZarvoPanelEditor::lookAndFeelChanged (const juce::String& name)
     canvas.setLookAndFeel (nullptr);
     canvasLookAndFeel = makeLookAndFeel (name);
     canvas.setLookAndFeel (canvasLookAndFeel.get());
-}
-
-void ZarvoPanelEditor::showComponentOf (ZarvoModulator& modulator)
-{
-    if (auto* component = getOnScreenComponent (modulator))
-        viewport->getCanvas().addAndMakeVisible (component);
 }
 
 void ZarvoPanelEditor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
@@ -223,21 +231,4 @@ void ZarvoPanelEditor::valueTreePropertyChanged (juce::ValueTree& tree, const ju
     {
         lookAndFeelChanged (tree[property]);
     }
-    else if (property == Ids::uiPanelSnapSize || property == Ids::uiPanelBackgroundGradientType
-             || property == Ids::uiPanelBackgroundColour || property == Ids::uiPanelBackgroundColour1
-             || property == Ids::uiPanelBackgroundColour2)
-    {
-        repaint();
-    }
-}
-
-void ZarvoPanelEditor::modulatorAdded (ZarvoModulator& modulator)
-{
-    showComponentOf (modulator);
-}
-
-void ZarvoPanelEditor::modulatorRemoved (ZarvoModulator& modulator)
-{
-    if (auto* component = getOnScreenComponent (modulator))
-        viewport->getCanvas().removeChildComponent (component);
 }

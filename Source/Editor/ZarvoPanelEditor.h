@@ -5,26 +5,28 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
+class ZarvoComponentSelection;
 class ZarvoManager;
+class ZarvoPanelCanvas;
 class ZarvoPanelProperties;
 class ZarvoPanelViewport;
 
-/** Shows one panel for editing and playing: the panel's components inside the zoomable, scrolling
-    viewport and, in edit mode, the property pane beside it behind a draggable bar. Its settings (edit mode, size, look-and-feel, zoom, the menu bar's visibility and the
+/** Shows one panel for editing and playing: the panel's canvas inside the zoomable, scrolling
+    viewport, the selection of components the canvas edits and, in edit mode, the property pane
+    beside it behind a draggable bar. Its settings (edit mode, size, look-and-feel, zoom, the menu bar's visibility and the
     rest) live in the panel's `uiPanelEditor` tree, so they are saved and restored with the panel;
     the editor writes the defaults that tree lacks and applies each setting when it changes.
     Message thread only.
 */
 class ZarvoPanelEditor final : public juce::Component,
-                               private juce::ValueTree::Listener,
-                               private ZarvoPanel::Listener
+                               private juce::ValueTree::Listener
 {
 public:
     /** Shows the panel, named with its window title. The panel's saved settings win over the
         defaults; a single-instance program starts outside edit mode (not an undoable change). */
     ZarvoPanelEditor (ZarvoPanel& panel, ZarvoManager& manager);
 
-    /** Lets the panel's components go (the modulators own them) and stops listening. */
+    /** Deletes the canvas, which lets the panel's components go (the modulators own them). */
     ~ZarvoPanelEditor() override;
 
     /** Returns the panel shown. */
@@ -33,11 +35,21 @@ public:
     /** Returns the `uiPanelEditor` tree, a child of the panel's tree. */
     juce::ValueTree getEditorTree() const                           { return editorTree; }
 
-    /** Returns the viewport that holds the panel's components. */
+    /** Returns the viewport that holds the canvas. */
     ZarvoPanelViewport& getViewport() const noexcept                { return *viewport; }
 
     /** Returns the property pane. */
     ZarvoPanelProperties& getPropertiesPanel() const noexcept       { return *propertiesPane; }
+
+    /** Returns the canvas that shows the panel. */
+    ZarvoPanelCanvas& getCanvas() const noexcept;
+
+    /** Returns the selected components; never null (the pointer is for its users that allow none). */
+    ZarvoComponentSelection* getSelection() const noexcept          { return selection.get(); }
+
+    /** The move that puts the top-left of the selected components' bounding box at (x, y); the
+        identity when nothing (or nothing with a size) is selected. */
+    juce::AffineTransform getSelectionBounds (int x, int y) const;
 
     /** Sets a setting in the editor tree, never undoably. */
     void setProperty (const juce::Identifier& property, const juce::var& value);
@@ -55,14 +67,12 @@ private:
     void editModeChanged();
     void applyStoredWidths();
     void lookAndFeelChanged (const juce::String& name);
-    void showComponentOf (ZarvoModulator& modulator);
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
-    void modulatorAdded (ZarvoModulator& modulator) override;
-    void modulatorRemoved (ZarvoModulator& modulator) override;
 
     ZarvoPanel& owner;
     ZarvoManager& manager;
     juce::ValueTree editorTree;
+    std::unique_ptr<ZarvoComponentSelection> selection;
     std::unique_ptr<ZarvoPanelViewport> viewport;
     std::unique_ptr<ZarvoPanelProperties> propertiesPane;
     juce::StretchableLayoutManager layout;

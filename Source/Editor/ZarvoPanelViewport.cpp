@@ -1,33 +1,6 @@
 #include "Editor/ZarvoPanelViewport.h"
 
-//==============================================================================
-/** Shows the panel's components at their own bounds and is as large as their union (the panel
-    canvas takes its place when it comes). */
-class ZarvoPanelViewport::ComponentHost final : public juce::Component
-{
-public:
-    ComponentHost()
-    {
-        setName ("Zarvo Panel Canvas");
-        setSize (1, 1);
-    }
-
-    void childBoundsChanged (juce::Component*) override          { fitChildren(); }
-    void childrenChanged() override                                 { fitChildren(); }
-
-private:
-    void fitChildren()
-    {
-        juce::Rectangle<int> area (0, 0, 1, 1);
-
-        for (auto* child : getChildren())
-            area = area.getUnion (child->getBounds());
-
-        setSize (area.getRight(), area.getBottom());
-    }
-
-    JUCE_DECLARE_NON_COPYABLE (ComponentHost)
-};
+#include "Editor/Canvas/ZarvoPanelCanvas.h"
 
 //==============================================================================
 /** The viewed component of the container: owns the canvas and scales it by the zoom. */
@@ -139,11 +112,11 @@ private:
 };
 
 //==============================================================================
-ZarvoPanelViewport::ZarvoPanelViewport()
+ZarvoPanelViewport::ZarvoPanelViewport (ZarvoPanelEditor& owner)
 {
-    auto host = std::make_unique<ComponentHost>();
-    canvas = host.get();
-    magnifier = new ZarvoMagnifierComponent (std::move (host));
+    auto ownCanvas = std::make_unique<ZarvoPanelCanvas> (owner);
+    canvas = ownCanvas.get();
+    magnifier = new ZarvoMagnifierComponent (std::move (ownCanvas));
     viewport = std::make_unique<ZarvoViewportImpl> (*this);
     addAndMakeVisible (*viewport);
     viewport->setViewedComponent (magnifier, true);
@@ -156,7 +129,7 @@ ZarvoPanelViewport::~ZarvoPanelViewport()
     viewport.reset();
 }
 
-juce::Component& ZarvoPanelViewport::getCanvas() const noexcept
+ZarvoPanelCanvas& ZarvoPanelViewport::getCanvas() const noexcept
 {
     return *canvas;
 }

@@ -5,25 +5,26 @@
 
 class ZarvoDraggerOverlayComp;
 class ZarvoMagnifierComponent;
+class ZarvoPanelCanvas;
+class ZarvoPanelEditor;
 class ZarvoViewportImpl;
 
-/** The scrolling, zoomable area of a panel editor. It holds the canvas (the component that shows
-    the panel's components) inside a magnifier that scales it by the zoom, inside a scrolling
+/** The scrolling, zoomable area of a panel editor. It holds the panel's canvas inside a magnifier that scales it by the zoom, inside a scrolling
     container that zooms with Control or Alt and the wheel and scrolls otherwise; while the space
     bar is held an overlay over the container pans the view by dragging. Message thread only.
 */
 class ZarvoPanelViewport final : public juce::Component
 {
 public:
-    /** Makes the canvas, the magnifier around it and the scrolling container; 512 by 512 until
-        the editor lays it out. */
-    ZarvoPanelViewport();
+    /** Makes the editor's canvas, the magnifier around it and the scrolling container; 512 by 512
+        until the editor lays it out. */
+    explicit ZarvoPanelViewport (ZarvoPanelEditor& owner);
 
     /** Deletes the container, which deletes the magnifier with the canvas. */
     ~ZarvoPanelViewport() override;
 
     /** Returns the canvas, owned by the magnifier. */
-    juce::Component& getCanvas() const noexcept;
+    ZarvoPanelCanvas& getCanvas() const noexcept;
 
     /** Scales the canvas by a zoom from 0.01 to 10 (anything else is ignored), keeping the
         canvas point under the anchor (in the container's coordinates) under it where the
@@ -55,9 +56,7 @@ public:
     bool keyStateChanged (bool isKeyDown) override;
 
 private:
-    class ComponentHost;
-
-    ComponentHost* canvas = nullptr;
+    ZarvoPanelCanvas* canvas = nullptr;
     ZarvoMagnifierComponent* magnifier = nullptr;
     std::unique_ptr<ZarvoViewportImpl> viewport;
     bool dragMode = false;

@@ -657,7 +657,18 @@ juce::Result ZarvoPanel::restoreState (const juce::ValueTree& savedTree)
 
     if (const auto editorState = savedTree.getChildWithName (Ids::uiPanelEditor); editorState.isValid())
     {
-        getEditorTree (true).copyPropertiesFrom (editorState, nullptr);
+        auto editor = getEditorTree (true);
+        editor.copyPropertiesFrom (editorState, nullptr);
+
+        // The canvas layers are the editor tree's children: they come back with it.
+        for (int i = editor.getNumChildren(); --i >= 0;)
+            if (editor.getChild (i).hasType (Ids::uiPanelCanvasLayer))
+                editor.removeChild (i, nullptr);
+
+        for (const auto& layer : editorState)
+            if (layer.hasType (Ids::uiPanelCanvasLayer))
+                editor.appendChild (layer.createCopy(), nullptr);
+
         restoreModulators (savedTree);
     }
 

@@ -40,6 +40,7 @@ void ZarvoUserInterface::setDialogs (Dialogs newDialogs)
     if (! newDialogs.chooseFiles)            newDialogs.chooseFiles = std::move (framework.chooseFiles);
     if (! newDialogs.askForText)             newDialogs.askForText = std::move (framework.askForText);
     if (! newDialogs.runWithProgressWindow)  newDialogs.runWithProgressWindow = std::move (framework.runWithProgressWindow);
+    if (! newDialogs.showPopupMenu)          newDialogs.showPopupMenu = std::move (framework.showPopupMenu);
 
     dialogs = std::move (newDialogs);
 }
@@ -84,6 +85,11 @@ ZarvoUserInterface::Dialogs ZarvoUserInterface::makeFrameworkDialogs()
     framework.runWithProgressWindow = [] (juce::ThreadWithProgressWindow& thread, juce::Thread::Priority priority)
     {
         return thread.runThread (priority);
+    };
+
+    framework.showPopupMenu = [] (const juce::PopupMenu& menu)
+    {
+        return juce::PopupMenu (menu).show();
     };
 
     return framework;

@@ -43,7 +43,7 @@ public:
         juce::String button1Text, button2Text;
     };
 
-    /** The modal windows that scripts open. Each blocks its caller (on the message thread) until
+    /** The modal windows that scripts and the editor open. Each blocks its caller (on the message thread) until
         the user closes it; the defaults are the framework's windows, tests answer them instead. */
     struct Dialogs
     {
@@ -63,6 +63,9 @@ public:
         /** Runs the thread while its progress window is shown; true when the thread finished,
             false when the user cancelled. */
         std::function<bool (juce::ThreadWithProgressWindow& thread, juce::Thread::Priority priority)> runWithProgressWindow;
+
+        /** A popup menu shown at the mouse; the id of the item chosen, 0 when dismissed. */
+        std::function<int (const juce::PopupMenu& menu)> showPopupMenu;
     };
 
     /** Starts with the framework's windows as its dialogs. */

@@ -1,4 +1,5 @@
 #include "Components/Widgets/ZarvoSlider.h"
+#include "Editor/Canvas/ZarvoPanelCanvas.h"
 #include "Editor/ZarvoPanelEditor.h"
 #include "Editor/ZarvoPanelViewport.h"
 #include "Foundation/ZarvoIDs.h"

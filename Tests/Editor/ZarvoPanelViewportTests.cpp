@@ -1,4 +1,5 @@
 #include "Components/Widgets/ZarvoSlider.h"
+#include "Editor/Canvas/ZarvoPanelCanvas.h"
 #include "Editor/ZarvoPanelEditor.h"
 #include "Editor/ZarvoPanelViewport.h"
 #include "Foundation/ZarvoIDs.h"
@@ -29,7 +30,9 @@ PanelTreeBuilder widePanel()
         component.setProperty (Ids::uiSliderValuePosition, 0, nullptr);
     }
 
-    builder.tree.getOrCreateChildWithName (Ids::uiPanelEditor, nullptr).setProperty (Ids::uiPanelEditMode, false, nullptr);
+    builder.tree.getOrCreateChildWithName (Ids::uiPanelEditor, nullptr)
+        .setProperty (Ids::uiPanelEditMode, false, nullptr)
+        .setProperty (Ids::uiPanelCanvasRectangle, "0 0 1200 900", nullptr);
     return builder;
 }
 
@@ -179,7 +182,7 @@ TEST (ZarvoPanelViewport, DraggingWhileTheSpaceBarIsHeldPansAndReleasingGivesThe
 
     // A click on the empty canvas, then the space bar, as a user starts to pan.
     PeerInput::click (w.editor, { 250, 250 });
-    ASSERT_TRUE (w.container().hasKeyboardFocus (false));
+    ASSERT_TRUE (w.container().hasKeyboardFocus (true));
 
     // Keys never scroll the container.
     for (const auto code : { juce::KeyPress::downKey, juce::KeyPress::rightKey, juce::KeyPress::pageDownKey, juce::KeyPress::homeKey })
