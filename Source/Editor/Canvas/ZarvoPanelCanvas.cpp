@@ -515,6 +515,14 @@ ZarvoModulator* ZarvoPanelCanvas::makeModulator (const juce::ValueTree& modulato
     modulator->restoreState (modulatorTree);
     modulator->reapplyAllProperties();
 
+    // A panel's restore hands the saved values over as its first program; a copy takes its
+    // value here, without sending it.
+    if (modulatorTree.hasProperty (Ids::modulatorValue))
+    {
+        modulator->getProcessor().setValue ({ (int) modulatorTree[Ids::modulatorValue], ZarvoModulatorValue::changedByProgram }, true, true);
+        modulator->getProcessor().handleUpdateNowIfNeeded();
+    }
+
     if (componentOf (modulator) == nullptr)
     {
         panel.removeModulator (modulator);
@@ -562,8 +570,7 @@ ZarvoComponent* ZarvoPanelCanvas::addComponentOfType (const juce::Identifier& ty
     componentTree.setProperty (Ids::uiType, type.toString(), nullptr);
     modulatorTree.appendChild (componentTree, nullptr);
 
-    if (auto* undoManager = panel.getUndoManager())
-        undoManager->beginNewTransaction ("Add " + type.toString());
+    beginTransaction ("Add " + type.toString());
 
     // A new component has no layer yet: the one pressed, or the top visible one.
     auto* component = addNewComponent (modulatorTree, targetLayer, true);
@@ -876,8 +883,10 @@ void ZarvoPanelCanvas::sendSelectionToLayer (int index)
     if (selection == nullptr || layer == nullptr)
         return;
 
+    beginTransaction ("Send to layer");
+
     for (auto* component : selection->getItemArray())
-        putIntoLayer (*component, *layer);
+        component->setProperty (Ids::componentLayerUid, layer->getUid(), true);
 }
 
 //==============================================================================
@@ -944,10 +953,11 @@ void ZarvoPanelCanvas::nudgeSelection (int direction)
 {
     auto* selection = getSelection();
 
-    if (selection == nullptr || direction < 0 || direction > 3)
+    if (selection == nullptr || selection->getNumSelected() == 0 || direction < 0 || direction > 3)
         return;
 
     const juce::Point<int> steps[] = { { 0, -1 }, { 0, 1 }, { -1, 0 }, { 1, 0 } };
+    beginTransaction ("Nudge");
 
     for (auto* component : selection->getItemArray())
         component->setTopLeftPosition (component->getPosition() + steps[direction]);
@@ -961,6 +971,7 @@ void ZarvoPanelCanvas::alignSelection (int commandId)
         return;
 
     const auto box = boundsOfAll (selection->getItemArray());
+    beginTransaction ("Align");
 
     for (auto* component : selection->getItemArray())
     {
@@ -1120,8 +1131,7 @@ void ZarvoPanelCanvas::pasteAt (juce::Component* pressed, juce::Point<int> posit
 
 void ZarvoPanelCanvas::pasteClipboardTree (const juce::ValueTree& tree, juce::Component* target, juce::Point<int> position, bool atPosition)
 {
-    if (auto* undoManager = panel.getUndoManager())
-        undoManager->beginNewTransaction ("Paste");
+    beginTransaction ("Paste");
 
     if (tree.hasType ("groupTree"))
     {
@@ -1215,8 +1225,8 @@ void ZarvoPanelCanvas::deleteSelection()
     const auto items = selection->getItemArray();
     selection->deselectAll();
 
-    if (auto* undoManager = panel.getUndoManager(); undoManager != nullptr && ! items.isEmpty())
-        undoManager->beginNewTransaction ("Delete");
+    if (! items.isEmpty())
+        beginTransaction ("Delete");
 
     for (auto* component : items)
         removeComponent (component, false);
@@ -1232,8 +1242,7 @@ void ZarvoPanelCanvas::deleteWithChildren (ZarvoComponent* component)
     if (auto* selection = getSelection())
         selection->deselectAll();
 
-    if (auto* undoManager = panel.getUndoManager())
-        undoManager->beginNewTransaction ("Delete");
+    beginTransaction ("Delete");
 
     for (auto* held : component->getOwnedChildren())
         removeComponent (dynamic_cast<ZarvoComponent*> (held), false);
@@ -1315,8 +1324,7 @@ juce::Result ZarvoPanelCanvas::importComponentFile (const juce::File& file, juce
     if (const auto problem = findModulatorTreeProblem (tree); problem.isNotEmpty())
         return failure ("can't be imported: " + problem);
 
-    if (auto* undoManager = panel.getUndoManager())
-        undoManager->beginNewTransaction ("Import component");
+    beginTransaction ("Import component");
 
     auto* component = addNewComponent (tree, nullptr, false);
 
@@ -1351,6 +1359,12 @@ void ZarvoPanelCanvas::replaceComponentType (ZarvoModulator& modulator, const ju
 }
 
 //==============================================================================
+void ZarvoPanelCanvas::beginTransaction (const juce::String& name)
+{
+    if (auto* undoManager = panel.getUndoManager())
+        undoManager->beginNewTransaction (name);
+}
+
 int ZarvoPanelCanvas::showMenu (const juce::PopupMenu& menu)
 {
     return panel.getOwner().getUserInterface().getDialogs().showPopupMenu (menu);
@@ -1489,17 +1503,19 @@ void ZarvoPanelCanvas::showComponentMenu (const juce::MouseEvent& event)
     }
     else if (id == lockId)
     {
-        component->setProperty (Ids::componentIsLocked, ! (bool) component->getProperty (Ids::componentIsLocked), false);
+        beginTransaction ("Lock");
+        component->setProperty (Ids::componentIsLocked, ! (bool) component->getProperty (Ids::componentIsLocked), true);
     }
-    else if (id == sendToBackId)
+    else if (id == sendToBackId || id == sendToFrontId)
     {
-        component->toBack();
-        component->setProperty (Ids::componentSentBack, true, false);
-    }
-    else if (id == sendToFrontId)
-    {
-        component->toFront (false);
-        component->setProperty (Ids::componentSentBack, false, false);
+        // The component follows its property: to the back of its layer or to the front.
+        beginTransaction (id == sendToBackId ? "Send to back" : "Send to front");
+        component->setProperty (Ids::componentSentBack, id == sendToBackId, true);
+
+        if (id == sendToBackId)
+            component->toBack();
+        else
+            component->toFront (false);
     }
     else if (id == deleteWithChildrenId)
     {
@@ -1678,11 +1694,27 @@ void ZarvoPanelCanvas::valueTreePropertyChanged (juce::ValueTree& tree, const ju
         return;
     }
 
-    // A component follows its recorded layer (an undone layer removal puts the uids back).
-    if (property == Ids::componentLayerUid && tree.hasType (Ids::component))
-        if (auto* component = componentOf (modulatorOfComponentTree (panel, tree)); component != nullptr && isLayer (component->getParentComponent()))
-            if (auto* layer = getLayer (tree[property].toString()); layer != nullptr && component->getParentComponent() != layer)
-                layer->addAndMakeVisible (component);
+    if ((property != Ids::componentLayerUid && property != Ids::componentSentBack) || ! tree.hasType (Ids::component))
+        return;
+
+    auto* component = componentOf (modulatorOfComponentTree (panel, tree));
+
+    if (component == nullptr || ! isLayer (component->getParentComponent()))
+        return;
+
+    // A placed component follows its recorded layer and place in it, also when an undo puts
+    // them back.
+    if (property == Ids::componentSentBack)
+    {
+        if ((bool) tree[property])
+            component->toBack();
+        else
+            component->toFront (false);
+    }
+    else if (auto* layer = getLayer (tree[property].toString()); layer != nullptr && component->getParentComponent() != layer)
+    {
+        layer->addAndMakeVisible (component);
+    }
 }
 
 //==============================================================================

@@ -266,6 +266,7 @@ private:
     void addEditMenuItems (juce::PopupMenu& menu) const;
     void handleEditMenuItem (int id, const juce::MouseEvent& event);
     juce::PopupMenu getLayerMenu() const;
+    void beginTransaction (const juce::String& name);
     int showMenu (const juce::PopupMenu& menu);
     void showMessage (const juce::String& title, const juce::String& message);
     void importImage (const juce::File& file, juce::Point<int> position);
