@@ -1594,7 +1594,9 @@ void ZarvoPanelCanvas::paint (juce::Graphics& g)
         fillGradientFromProperties (g, getLocalBounds(), editorTree, Ids::uiPanelBackgroundGradientType,
                                     Ids::uiPanelBackgroundColour1, Ids::uiPanelBackgroundColour2);
     else
-        g.fillAll (juce::Colour::fromString (editorTree[Ids::uiPanelBackgroundColour].toString()));
+        g.setColour (juce::Colour::fromString (editorTree[Ids::uiPanelBackgroundColour].toString()));
+
+    g.fillAll();
 
     if (backgroundImage.isValid())
     {
