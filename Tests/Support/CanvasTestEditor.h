@@ -6,10 +6,13 @@
 #include "Editor/Canvas/ZarvoPanelCanvasLayer.h"
 #include "Editor/ZarvoPanelEditor.h"
 #include "Model/Modulator/ZarvoModulator.h"
+#include "MIDI/ZarvoMIDIDevice.h"
+#include "MIDI/ZarvoMIDIDeviceManager.h"
 #include "Model/ZarvoUserInterface.h"
 #include "Support/HeadlessManager.h"
 #include "Support/MessageLoop.h"
 #include "Support/PeerInput.h"
+#include "Support/RecordingMidiListener.h"
 
 #include <functional>
 #include <memory>
@@ -36,7 +39,8 @@ inline juce::ValueTree addCCSlider (PanelTreeBuilder& builder, const juce::Strin
 
 /** A panel of a headless manager shown by its real panel editor in a window of its own: the test
     gives the canvas mouse and key input through the window and answers the editor's menus, file
-    choosers and messages through the user interface's dialogs. */
+    choosers and messages through the user interface's dialogs. The panel writes its MIDI to the
+    loopback port "Out", whose bytes `sent` records. */
 class CanvasTestEditor final
 {
 public:
@@ -61,6 +65,12 @@ public:
         };
         manager->getUserInterface().setDialogs (dialogs);
 
+        manager.ports->addPort ("Out");
+        manager->getMIDIDeviceManager().refreshDevices();
+        out = manager->getMIDIDeviceManager().getDeviceByName ("Out", ZarvoMIDIDeviceType::inputDevice, true);
+        out->addListener (&sent);
+
+        builder.property (Ids::panelMidiOutputDevice, "Out");
         panel = manager->addPanel (builder.tree, false);
         editor = std::make_unique<ZarvoPanelEditor> (*panel, *manager);
         editor->setSize (size.x, size.y);
@@ -72,6 +82,9 @@ public:
     {
         window.reset();
         editor.reset();
+
+        if (auto* device = out.get())
+            device->removeListener (&sent);
     }
 
     ZarvoPanelCanvas& canvas() const                       { return editor->getCanvas(); }
@@ -123,6 +136,8 @@ public:
     void settle() const  { runMessageLoopFor (30); }
 
     HeadlessManager manager;
+    juce::WeakReference<ZarvoMIDIDevice> out;
+    RecordingMidiListener sent;
     ZarvoPanel* panel = nullptr;
     std::unique_ptr<ZarvoPanelEditor> editor;
     std::unique_ptr<DesktopWindow> window;

@@ -102,6 +102,18 @@ public:
         juce::ModifierKeys::currentModifiers = {};
     }
 
+    /** Drags files from another program over the position and drops them there, as the window
+        system's drag and drop does; true when a target took them. */
+    static bool dropFiles (juce::Component& target, juce::Point<int> position, const juce::StringArray& files)
+    {
+        juce::ComponentPeer::DragInfo info;
+        info.files = files;
+        info.position = toPeer (target, position).roundToInt();
+        auto& peer = getPeer (target);
+        peer.handleDragMove (info);
+        return peer.handleDragDrop (info);
+    }
+
     /** Presses and releases a key in the window that holds the component. */
     static bool key (juce::Component& target, const juce::KeyPress& keyPress)
     {

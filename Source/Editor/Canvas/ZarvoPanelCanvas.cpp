@@ -154,6 +154,30 @@ juce::ValueTree withoutGroupMembership (const juce::ValueTree& modulatorTree)
     return copy;
 }
 
+juce::Rectangle<int> savedBoundsOf (const juce::ValueTree& modulatorTree)
+{
+    return juce::Rectangle<int>::fromString (modulatorTree.getChildWithName (Ids::component).getProperty (Ids::componentRectangle, "0 0 32 32").toString());
+}
+
+// A copy whose component lies with its top-left at the position. Components are made where they
+// belong, so that each addition is one undoable action that its redo repeats exactly.
+juce::ValueTree movedTo (const juce::ValueTree& modulatorTree, juce::Point<int> topLeft)
+{
+    auto copy = modulatorTree.createCopy();
+
+    if (auto component = copy.getChildWithName (Ids::component); component.isValid())
+        component.setProperty (Ids::componentRectangle, savedBoundsOf (modulatorTree).withPosition (topLeft).toString(), nullptr);
+
+    return copy;
+}
+
+// Where a pasted copy lands: moved by half its size, so that it does not hide what it copies.
+juce::ValueTree movedByHalfItsSize (const juce::ValueTree& modulatorTree)
+{
+    const auto bounds = savedBoundsOf (modulatorTree);
+    return movedTo (modulatorTree, bounds.getPosition() + juce::Point<int> (bounds.getWidth() / 2, bounds.getHeight() / 2));
+}
+
 juce::ValueTree withoutVstIndex (const juce::ValueTree& modulatorTree)
 {
     auto copy = modulatorTree.createCopy();
@@ -255,6 +279,9 @@ private:
         {
             if (auto* modulator = canvas.makeModulator (saved))
             {
+                // The name was free when it was taken; the made modulator named itself anew.
+                modulator->setProperty (Ids::name, saved[Ids::name], false);
+
                 auto& tree = modulator->getObjectTree();
                 canvas.panelTree.moveChild (canvas.panelTree.indexOf (tree), juce::jmin (treeIndex, canvas.panelTree.getNumChildren() - 1), nullptr);
                 component = canvas.attachComponent (componentOf (modulator), nullptr, false);
@@ -311,9 +338,10 @@ public:
             return false;
 
         before = old->getObjectTree().createCopy();
+        modulatorBefore = propertiesOf (modulator->getObjectTree());
 
         if (after.isValid())
-            return makeFrom (*modulator, after);
+            return makeFrom (*modulator, after, modulatorAfter);
 
         canvas.stopListeningTo (*old);
         modulator->setComponentType (type, false);
@@ -347,19 +375,29 @@ public:
 
         replacement->panelEditModeChanged (canvas.editMode());
         after = replacement->getObjectTree().createCopy();
+        modulatorAfter = propertiesOf (modulator->getObjectTree());
         return true;
     }
 
     bool undo() override
     {
         auto* modulator = canvas.panel.getModulatorByName (name);
-        return modulator != nullptr && before.isValid() && makeFrom (*modulator, before);
+        return modulator != nullptr && before.isValid() && makeFrom (*modulator, before, modulatorBefore);
     }
 
     int getSizeInUnits() override  { return 10; }
 
 private:
-    bool makeFrom (ZarvoModulator& modulator, const juce::ValueTree& componentTree)
+    static juce::ValueTree propertiesOf (const juce::ValueTree& tree)
+    {
+        juce::ValueTree copy (tree.getType());
+        copy.copyPropertiesFrom (tree, nullptr);
+        return copy;
+    }
+
+    // A type sets what its modulator is (static, exported to the host): those properties come
+    // back with the component.
+    bool makeFrom (ZarvoModulator& modulator, const juce::ValueTree& componentTree, const juce::ValueTree& modulatorState)
     {
         if (auto* old = componentOf (&modulator))
             canvas.stopListeningTo (*old);
@@ -370,6 +408,14 @@ private:
         if (component == nullptr)
             return false;
 
+        for (int i = 0; i < modulatorState.getNumProperties(); ++i)
+        {
+            const auto property = modulatorState.getPropertyName (i);
+
+            if (modulator.getObjectTree()[property] != modulatorState[property])
+                modulator.setProperty (property, modulatorState[property], false);
+        }
+
         canvas.attachComponent (component, nullptr, false);
         return true;
     }
@@ -377,7 +423,7 @@ private:
     ZarvoPanelCanvas& canvas;
     const juce::String name;
     const juce::Identifier type;
-    juce::ValueTree before, after;
+    juce::ValueTree before, after, modulatorBefore, modulatorAfter;
 
     JUCE_DECLARE_NON_COPYABLE (ReplaceAction)
 };
@@ -545,8 +591,7 @@ ZarvoComponent* ZarvoPanelCanvas::addNewComponent (const juce::ValueTree& modula
         if (component == nullptr)
             return nullptr;
 
-        const auto bounds = juce::Rectangle<int>::fromString (modulatorTree.getChildWithName (Ids::component)
-                                                                  .getProperty (Ids::componentRectangle, "0 0 32 32").toString());
+        const auto bounds = savedBoundsOf (modulatorTree);
 
         if (! bounds.isEmpty())
             component->setBounds (bounds);
@@ -573,12 +618,7 @@ ZarvoComponent* ZarvoPanelCanvas::addComponentOfType (const juce::Identifier& ty
     beginTransaction ("Add " + type.toString());
 
     // A new component has no layer yet: the one pressed, or the top visible one.
-    auto* component = addNewComponent (modulatorTree, targetLayer, true);
-
-    if (component != nullptr)
-        component->setTopLeftPosition (position);
-
-    return component;
+    return addNewComponent (movedTo (modulatorTree, position), targetLayer, true);
 }
 
 ZarvoComponent* ZarvoPanelCanvas::attachComponent (ZarvoComponent* component, juce::Component* targetLayer, bool fresh)
@@ -1070,14 +1110,12 @@ void ZarvoPanelCanvas::cut()
     deleteSelection();
 }
 
-juce::ValueTree ZarvoPanelCanvas::readClipboard (bool& refused)
+juce::ValueTree ZarvoPanelCanvas::readClipboard()
 {
-    refused = false;
     const auto text = juce::SystemClipboard::getTextFromClipboard();
     const auto bytes = text.toStdString();
-    const auto refuse = [this, &refused] (const juce::String& reason)
+    const auto refuse = [this] (const juce::String& reason)
     {
-        refused = true;
         showMessage ("Paste", "Nothing was pasted: the clipboard " + reason + ".");
         return juce::ValueTree();
     };
@@ -1110,8 +1148,7 @@ void ZarvoPanelCanvas::paste()
         return;
 
     selection->deselectAll();
-    bool refused = false;
-    const auto tree = readClipboard (refused);
+    const auto tree = readClipboard();
 
     if (tree.isValid())
         pasteClipboardTree (tree, nullptr, {}, false);
@@ -1122,8 +1159,7 @@ void ZarvoPanelCanvas::pasteAt (juce::Component* pressed, juce::Point<int> posit
     if (getSelection() == nullptr)
         return;
 
-    bool refused = false;
-    const auto tree = readClipboard (refused);
+    const auto tree = readClipboard();
 
     if (tree.isValid())
         pasteClipboardTree (tree, pressed, position, true);
@@ -1145,22 +1181,21 @@ void ZarvoPanelCanvas::pasteClipboardTree (const juce::ValueTree& tree, juce::Co
 
     for (const auto& child : tree)
     {
-        auto* component = addNewComponent (withoutGroupMembership (child), target, true);
+        const auto copy = withoutGroupMembership (child);
+        auto* component = addNewComponent (atPosition ? movedTo (copy, savedBoundsOf (copy).getPosition() + offset) : movedByHalfItsSize (copy),
+                                           target, true);
 
-        if (component == nullptr)
+        if (component == nullptr || atPosition)
             continue;
 
-        if (atPosition)
-        {
-            component->setTopLeftPosition (component->getPosition() + offset);
-            continue;
-        }
-
+       #if JUCE_DEBUG
         ZarvoLog::logToGlobal ("ZarvoPanelCanvas::editMenuPaste [PRE] vstIndex==" + juce::String (component->getOwner().getVstIndex()), LogDebug);
-        component->setTopLeftPosition (component->getX() + component->getWidth() / 2, component->getY() + component->getHeight() / 2);
+       #endif
         component->panelEditModeChanged (editMode());
         selection->addToSelection (component);
+       #if JUCE_DEBUG
         ZarvoLog::logToGlobal ("ZarvoPanelCanvas::editMenuPaste [POST] vstIndex==" + juce::String (component->getOwner().getVstIndex()), LogDebug);
+       #endif
     }
 }
 
@@ -1169,16 +1204,11 @@ void ZarvoPanelCanvas::pasteGroupTree (const juce::ValueTree& tree, juce::Point<
     if (! tree.hasType ("groupTree") || tree.getNumChildren() == 0)
         return;
 
-    const auto groupTree = tree.getChild (0);
-    auto* group = addNewComponent (withoutGroupMembership (groupTree), nullptr, true);
+    const auto groupTree = withoutGroupMembership (tree.getChild (0));
+    auto* group = addNewComponent (atPosition ? movedTo (groupTree, position) : movedByHalfItsSize (groupTree), nullptr, true);
 
     if (group == nullptr)
         return;
-
-    if (atPosition)
-        group->setTopLeftPosition (position);
-    else
-        group->setTopLeftPosition (group->getX() + group->getWidth() / 2, group->getY() + group->getHeight() / 2);
 
     auto* grouping = dynamic_cast<ZarvoGrouppingComponent*> (group);
 
@@ -1326,12 +1356,9 @@ juce::Result ZarvoPanelCanvas::importComponentFile (const juce::File& file, juce
 
     beginTransaction ("Import component");
 
-    auto* component = addNewComponent (tree, nullptr, false);
-
-    if (component == nullptr)
+    if (addNewComponent (movedTo (tree, position), nullptr, false) == nullptr)
         return failure ("holds no component");
 
-    component->setTopLeftPosition (position);
     return juce::Result::ok();
 }
 
@@ -1349,13 +1376,9 @@ void ZarvoPanelCanvas::replaceComponentType (ZarvoModulator& modulator, const ju
     auto* undoManager = panel.getUndoManager();
 
     if (undoManager == nullptr)
-    {
         ReplaceAction (*this, modulator, type).perform();
-        return;
-    }
-
-    undoManager->beginNewTransaction ("Replace with " + type.toString());
-    undoManager->perform (new ReplaceAction (*this, modulator, type));
+    else
+        undoManager->perform (new ReplaceAction (*this, modulator, type));
 }
 
 //==============================================================================
@@ -1536,7 +1559,10 @@ void ZarvoPanelCanvas::showComponentMenu (const juce::MouseEvent& event)
     else if (id >= firstComponentTypeId && id <= lastComponentTypeId)
     {
         if (const auto type = findMenuItemText (replaceMenu, id); type.isNotEmpty())
+        {
+            beginTransaction ("Replace with " + type);
             replaceComponentType (component->getOwner(), type);
+        }
     }
 }
 
@@ -1571,6 +1597,8 @@ void ZarvoPanelCanvas::showMultipleSelectionMenu (const juce::MouseEvent& event)
 
         for (auto* component : selection->getItemArray())
             names.add (component->getOwner().getName());
+
+        beginTransaction ("Replace with " + type);
 
         for (const auto& name : names)
             if (auto* modulator = panel.getModulatorByName (name))

@@ -197,7 +197,7 @@ public:
     juce::Result importComponentFile (const juce::File& file, juce::Point<int> position);
 
     /** Replaces the modulator's component by one of the type, keeping the properties both share,
-        its layer, its group and its place. Undoable. */
+        its layer, its group and its place. Undoable, in the transaction the caller began. */
     void replaceComponentType (ZarvoModulator& modulator, const juce::Identifier& type);
 
     //==============================================================================
@@ -260,7 +260,7 @@ private:
     void stopListeningTo (ZarvoComponent& component);
     ZarvoModulator* makeModulator (const juce::ValueTree& modulatorTree);
     void removeModulatorOf (ZarvoComponent& component);
-    juce::ValueTree readClipboard (bool& refused);
+    juce::ValueTree readClipboard();
     void pasteClipboardTree (const juce::ValueTree& tree, juce::Component* target, juce::Point<int> position, bool atPosition);
     void pasteGroupTree (const juce::ValueTree& tree, juce::Point<int> position, bool atPosition);
     void addEditMenuItems (juce::PopupMenu& menu) const;

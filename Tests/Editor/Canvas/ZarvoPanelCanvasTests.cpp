@@ -139,3 +139,43 @@ TEST (ZarvoPanelCanvas, EditsThroughMouseAndKeysAreUndoneAndRedoneExactly)
         step.check();
     }
 }
+
+TEST (ZarvoPanelCanvas, TheGridFollowsTheSnapSizeAndAnySizeTypedInPaints)
+{
+    struct Case
+    {
+        juce::var snapSize;
+        bool lineAt16, lineAt20;
+    };
+
+    // White background: the grid's lines are black at a tenth of full strength.
+    const Case cases[] = {
+        { 8, true, false },
+        { 10, false, true },
+        { 2, false, false },
+        { 0, false, false },
+        { -8, false, false },
+        { 2000000000, false, false },
+        { "99999999999", false, false },
+    };
+
+    PanelTreeBuilder builder;
+    CanvasTestEditor e (builder);
+    auto& canvas = e.canvas();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.snapSize.toString().toStdString());
+        e.editor->setProperty (Ids::uiPanelSnapSize, c.snapSize);
+        const auto image = canvas.createComponentSnapshot ({ 0, 0, 64, 64 });
+        const auto isLine = [&image] (int x) { return image.getPixelAt (x, 5).getBrightness() < 0.97f; };
+
+        EXPECT_EQ (isLine (16), c.lineAt16);
+        EXPECT_EQ (isLine (20), c.lineAt20);
+        EXPECT_FALSE (isLine (17));
+    }
+
+    e.editor->setProperty (Ids::uiPanelEditMode, false);
+    e.editor->setProperty (Ids::uiPanelSnapSize, 8);
+    EXPECT_GE (canvas.createComponentSnapshot ({ 0, 0, 64, 64 }).getPixelAt (16, 5).getBrightness(), 0.99f) << "no grid in run mode";
+}
