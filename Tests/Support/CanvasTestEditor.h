@@ -37,6 +37,12 @@ inline juce::ValueTree addCCSlider (PanelTreeBuilder& builder, const juce::Strin
     return modulator;
 }
 
+/** The buttons and keys of the canvas's presses: the right button, and the left one with Ctrl
+    (toggles a component in the selection) or with Shift (moves the selection). */
+inline const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier };
+inline const juce::ModifierKeys ctrlClick { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier };
+inline const juce::ModifierKeys shiftClick { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier };
+
 /** A panel of a headless manager shown by its real panel editor in a window of its own: the test
     gives the canvas mouse and key input through the window and answers the editor's menus, file
     choosers and messages through the user interface's dialogs. The panel writes its MIDI to the
@@ -124,6 +130,14 @@ public:
             names.add (panel->getModulatorByIndex (i)->getName());
 
         return names;
+    }
+
+    /** Selects the components as a user does: a click on the first, Ctrl-clicks on the others. */
+    void selectByMouse (const juce::StringArray& names)
+    {
+        for (int i = 0; i < names.size(); ++i)
+            PeerInput::click (canvas(), boundsOf (names[i]).getCentre(),
+                              i == 0 ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : ctrlClick);
     }
 
     /** Presses and releases a key in the window, after the canvas's top layer took the focus. */

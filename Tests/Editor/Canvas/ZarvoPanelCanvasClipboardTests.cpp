@@ -11,9 +11,6 @@ using namespace ZarvoTest;
 
 namespace
 {
-const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier);
-const auto rightButton = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
-
 /** Two sliders on controllers 74 and 71 and a label. */
 PanelTreeBuilder synthPanel()
 {
@@ -38,16 +35,6 @@ juce::ValueTree withoutPlacement (const juce::ValueTree& modulatorTree)
     return copy;
 }
 
-/** Selects the components by a click on the first and Ctrl-clicks on the others. */
-void selectByMouse (CanvasTestEditor& e, const juce::StringArray& names)
-{
-    for (int i = 0; i < names.size(); ++i)
-        PeerInput::click (e.canvas(), e.boundsOf (names[i]).getCentre(),
-                          i == 0 ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : ctrl);
-
-    ASSERT_EQ (e.selectedNames(), names);
-}
-
 /** Gives the canvas the keyboard focus with a click on empty space, then types the key. */
 void typeOnCanvas (CanvasTestEditor& e, const juce::KeyPress& key)
 {
@@ -65,7 +52,8 @@ const juce::KeyPress ctrlV ('v', juce::ModifierKeys::commandModifier, 0);
 TEST (ZarvoPanelCanvas, CopiedComponentsPasteIntoAnotherPanelWithTheirPropertiesMidiAndNewNames)
 {
     CanvasTestEditor source (synthPanel());
-    selectByMouse (source, { "Cutoff", "Reso" });
+    source.selectByMouse ({ "Cutoff", "Reso" });
+    ASSERT_EQ (source.selectedNames(), juce::StringArray ({ "Cutoff", "Reso" }));
     typeOnCanvas (source, ctrlC);
 
     const auto clipboard = juce::ValueTree::fromXml (juce::SystemClipboard::getTextFromClipboard());
@@ -127,7 +115,8 @@ TEST (ZarvoPanelCanvas, PasteFromTheCanvasMenuPutsFreeCopiesAtThePressAsOneChang
     reso.setProperty (Ids::componentTabName, "Pages", nullptr);
 
     CanvasTestEditor e (builder);
-    selectByMouse (e, { "Cutoff", "Reso" });
+    e.selectByMouse ({ "Cutoff", "Reso" });
+    ASSERT_EQ (e.selectedNames(), juce::StringArray ({ "Cutoff", "Reso" }));
     typeOnCanvas (e, ctrlC);
     e.panel->getFileOperations().setSavePoint();
     const auto before = e.panel->getObjectTree().createCopy();

@@ -9,9 +9,6 @@ using namespace ZarvoTest;
 
 namespace
 {
-const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::commandModifier);
-const auto rightButton = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
-
 /** A slider, two labels and a second layer "Front". */
 PanelTreeBuilder threeComponents()
 {
@@ -65,13 +62,6 @@ int idOf (const juce::PopupMenu& menu, const juce::String& text)
     return 0;
 }
 
-void selectByMouse (CanvasTestEditor& e, const juce::StringArray& names)
-{
-    for (int i = 0; i < names.size(); ++i)
-        PeerInput::click (e.canvas(), e.boundsOf (names[i]).getCentre(),
-                          i == 0 ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : ctrl);
-}
-
 const juce::StringArray addComponentLines { "# Add component", "> Sliders", "> Buttons", "> Statics", "> Groups and views", "> Misc" };
 } // namespace
 
@@ -104,7 +94,7 @@ TEST (ZarvoPanelCanvas, EachMenuShowsItsItemsInOrder)
         { "a right press on a component, with another one selected before, selects only it",
           [] (CanvasTestEditor& e)
           {
-              selectByMouse (e, { "L1" });
+              e.selectByMouse ({ "L1" });
               PeerInput::click (e.canvas(), e.boundsOf ("S").getCentre(), rightButton);
               EXPECT_EQ (e.selectedNames(), juce::StringArray ({ "S" }));
           },
@@ -119,7 +109,7 @@ TEST (ZarvoPanelCanvas, EachMenuShowsItsItemsInOrder)
         { "a right press on empty space with two selected gives the multiple-selection menu",
           [] (CanvasTestEditor& e)
           {
-              selectByMouse (e, { "L1", "L2" });
+              e.selectByMouse ({ "L1", "L2" });
               PeerInput::click (e.canvas(), { 500, 350 }, rightButton);
           },
           multipleMenu },
@@ -163,8 +153,8 @@ TEST (ZarvoPanelCanvas, EachMenuItemDoesItsActionOnceAndIsUndoneInOneStep)
 
     const auto item = [] (int id) { return [id] (const juce::PopupMenu&) { return id; }; };
     const auto typeItem = [] (const char* type) { return [type] (const juce::PopupMenu& menu) { return idOf (menu, type); }; };
-    const auto selectOnly = [] (const char* name) { return [name] (CanvasTestEditor& e) { selectByMouse (e, { name }); }; };
-    const auto selectLabels = [] (CanvasTestEditor& e) { selectByMouse (e, { "L1", "L2" }); };
+    const auto selectOnly = [] (const char* name) { return [name] (CanvasTestEditor& e) { e.selectByMouse ({ name }); }; };
+    const auto selectLabels = [] (CanvasTestEditor& e) { e.selectByMouse ({ "L1", "L2" }); };
     const juce::Point<int> emptySpace (500, 350), onSlider (48, 48);
 
     const auto positionOf = [] (CanvasTestEditor& e, const char* name) { return e.boundsOf (name).getPosition(); };

@@ -8,9 +8,6 @@ using namespace ZarvoTest;
 
 namespace
 {
-const auto shift = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
-const auto rightButton = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
-
 /** Five labels on the grid: A, B and C in the top row, D and E below them. */
 PanelTreeBuilder fiveLabels()
 {
@@ -62,7 +59,7 @@ TEST (ZarvoPanelCanvas, EditsThroughMouseAndKeysAreUndoneAndRedoneExactly)
           [&] { EXPECT_EQ (e.selectedNames(), juce::StringArray ({ "A", "B", "C" })); },
           false },
         { "a shift-drag with snap 8 moves the selection by the snapped distance",
-          [&] { dragWith (canvas, e.boundsOf ("B").getCentre(), e.boundsOf ("B").getCentre() + juce::Point<int> (13, 21), shift); },
+          [&] { dragWith (canvas, e.boundsOf ("B").getCentre(), e.boundsOf ("B").getCentre() + juce::Point<int> (13, 21), shiftClick); },
           [&] {
               EXPECT_EQ (e.boundsOf ("A").getPosition(), juce::Point<int> (32, 40));
               EXPECT_EQ (e.boundsOf ("B").getPosition(), juce::Point<int> (112, 40));
