@@ -157,6 +157,12 @@ TEST (ZarvoPropertyComponent, EachEditorTypeChangesItsTreeUndoablyByMouseAndKeys
           [] (RowWindow&, ZarvoPropertyComponent& row) { chooseFromPopup (row, 1); }, "2", "Left", "Below" },
         { "text choice stores the entry's text", Ids::uiPanelLookAndFeel, editor, "V3",
           [] (RowWindow&, ZarvoPropertyComponent& row) { chooseFromPopup (row, 0); }, "V4", "V3", "V4" },
+        { "numeric bar follows a drag past its end, undone in one step", Ids::modulatorGlobalVariable, modulator, 10,
+          [] (RowWindow&, ZarvoPropertyComponent& row)
+          {
+              const auto start = editorCentre (row);
+              PeerInput::drag (row, start, { row.getWidth() + 40, start.y });
+          }, 64.0, "10", "64" },
         { "numeric bar takes a typed number", Ids::modulatorGlobalVariable, modulator, 10,
           [] (RowWindow&, ZarvoPropertyComponent& row) { typeIntoRow (row, "30"); }, 30.0, "10", "30" },
         { "one-line text", Ids::panelAuthorName, panel, "Ann",
