@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace ZarvoTest;
 
 namespace
@@ -128,56 +130,29 @@ void chooseFromPopup (ZarvoPropertyComponent& row, int index)
     clickPopupRow (*popup, index);
     runMessageLoopFor (50);
 }
-} // namespace
 
-TEST (ZarvoPropertyComponent, EachEditorTypeChangesItsTreeUndoablyByMouseAndKeys)
+/** One edit of a row: the property in its tree, what it holds before, the user's input, what it
+    holds after, and what the row shows before and after. */
+struct EditCase
 {
-    struct Case
-    {
-        const char* name;
-        juce::Identifier property;
-        std::function<juce::ValueTree (RowWindow&)> tree;
-        juce::var before;
-        std::function<void (RowWindow&, ZarvoPropertyComponent&)> input;
-        juce::var after;
-        juce::String shownBefore, shownAfter;
-    };
+    const char* name;
+    juce::Identifier property;
+    std::function<juce::ValueTree (RowWindow&)> tree;
+    juce::var before;
+    std::function<void (RowWindow&, ZarvoPropertyComponent&)> input;
+    juce::var after;
+    juce::String shownBefore, shownAfter;
+};
 
-    const auto modulator = [] (RowWindow& w) { return w.modulatorTree(); };
-    const auto panel = [] (RowWindow& w) { return w.panelTree(); };
-    const auto editor = [] (RowWindow& w) { return w.editorTree(); };
-    const auto component = [] (RowWindow& w) { return w.componentTree(); };
-    const auto click = [] (RowWindow&, ZarvoPropertyComponent& row) { PeerInput::click (row, editorCentre (row)); };
+juce::ValueTree modulatorOf (RowWindow& w)  { return w.modulatorTree(); }
+juce::ValueTree panelOf (RowWindow& w)      { return w.panelTree(); }
+juce::ValueTree editorOf (RowWindow& w)     { return w.editorTree(); }
+juce::ValueTree componentOf (RowWindow& w)  { return w.componentTree(); }
 
-    const Case cases[] = {
-        { "toggle", Ids::modulatorMute, modulator, false, click, true, "UnMute", "Mute" },
-        { "toggle without texts", Ids::panelMidiPauseOut, panel, true, click, false, "", "" },
-        { "action button", Ids::uiTabsAddTab, component, false, click, true, "Add tab", "Add tab" },
-        { "numeric choice stores the entry's value", Ids::uiPanelTooltipPlacement, editor, 4,
-          [] (RowWindow&, ZarvoPropertyComponent& row) { chooseFromPopup (row, 1); }, "2", "Left", "Below" },
-        { "text choice stores the entry's text", Ids::uiPanelLookAndFeel, editor, "V3",
-          [] (RowWindow&, ZarvoPropertyComponent& row) { chooseFromPopup (row, 0); }, "V4", "V3", "V4" },
-        { "numeric bar follows a drag past its end, undone in one step", Ids::modulatorGlobalVariable, modulator, 10,
-          [] (RowWindow&, ZarvoPropertyComponent& row)
-          {
-              const auto start = editorCentre (row);
-              PeerInput::drag (row, start, { row.getWidth() + 40, start.y });
-          }, 64.0, "10", "64" },
-        { "numeric bar takes a typed number", Ids::modulatorGlobalVariable, modulator, 10,
-          [] (RowWindow&, ZarvoPropertyComponent& row) { typeIntoRow (row, "30"); }, 30.0, "10", "30" },
-        { "one-line text", Ids::panelAuthorName, panel, "Ann",
-          [] (RowWindow&, ZarvoPropertyComponent& row) { typeIntoRow (row, "Bob"); }, "Bob", "Ann", "Bob" },
-        { "multi-line text takes line breaks", Ids::panelAuthorDesc, panel, "old",
-          [] (RowWindow& w, ZarvoPropertyComponent& row)
-          {
-              PeerInput::click (row, editorCentre (row));
-              runMessageLoopFor (30);
-              typeText (row, "a\nb");
-              // Leaving the editor keeps the edit.
-              w.clickElsewhere();
-          }, "a\nb", "old", "a\nb" },
-    };
-
+/** Each case in a fresh window: the input stores the value and marks the panel changed; one undo
+    restores the value, the row's text and the panel's unchanged state. */
+void checkEdits (const std::vector<EditCase>& cases)
+{
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -200,6 +175,47 @@ TEST (ZarvoPropertyComponent, EachEditorTypeChangesItsTreeUndoablyByMouseAndKeys
         EXPECT_EQ (shownText (row), c.shownBefore);
         EXPECT_FALSE (w.test.panel->getFileOperations().hasChangedSinceSavePoint());
     }
+}
+} // namespace
+
+TEST (ZarvoPropertyComponent, EachEditorTypeChangesItsTreeUndoablyByMouseAndKeys)
+{
+    const auto click = [] (RowWindow&, ZarvoPropertyComponent& row) { PeerInput::click (row, editorCentre (row)); };
+
+    checkEdits ({
+        { "toggle", Ids::modulatorMute, modulatorOf, false, click, true, "UnMute", "Mute" },
+        { "toggle without texts", Ids::panelMidiPauseOut, panelOf, true, click, false, "", "" },
+        { "action button", Ids::uiTabsAddTab, componentOf, false, click, true, "Add tab", "Add tab" },
+        { "numeric bar follows a drag past its end, undone in one step", Ids::modulatorGlobalVariable, modulatorOf, 10,
+          [] (RowWindow&, ZarvoPropertyComponent& row)
+          {
+              const auto start = editorCentre (row);
+              PeerInput::drag (row, start, { row.getWidth() + 40, start.y });
+          }, 64.0, "10", "64" },
+        { "numeric bar takes a typed number", Ids::modulatorGlobalVariable, modulatorOf, 10,
+          [] (RowWindow&, ZarvoPropertyComponent& row) { typeIntoRow (row, "30"); }, 30.0, "10", "30" },
+        { "one-line text", Ids::panelAuthorName, panelOf, "Ann",
+          [] (RowWindow&, ZarvoPropertyComponent& row) { typeIntoRow (row, "Bob"); }, "Bob", "Ann", "Bob" },
+        { "multi-line text takes line breaks", Ids::panelAuthorDesc, panelOf, "old",
+          [] (RowWindow& w, ZarvoPropertyComponent& row)
+          {
+              PeerInput::click (row, editorCentre (row));
+              runMessageLoopFor (30);
+              typeText (row, "a\nb");
+              // Leaving the editor keeps the edit.
+              w.clickElsewhere();
+          }, "a\nb", "old", "a\nb" },
+    });
+}
+
+TEST (ZarvoPropertyComponent, ChoiceRowsStoreTheChosenEntryUndoably)
+{
+    checkEdits ({
+        { "numeric choice stores the entry's value", Ids::uiPanelTooltipPlacement, editorOf, 4,
+          [] (RowWindow&, ZarvoPropertyComponent& row) { chooseFromPopup (row, 1); }, "2", "Left", "Below" },
+        { "text choice stores the entry's text", Ids::uiPanelLookAndFeel, editorOf, "V3",
+          [] (RowWindow&, ZarvoPropertyComponent& row) { chooseFromPopup (row, 0); }, "V4", "V3", "V4" },
+    });
 }
 
 TEST (ZarvoPropertyComponent, ReadOnlyTimeAndUnlistedPropertiesAreShownAndNeverWritten)
