@@ -208,8 +208,10 @@ void ZarvoLuaMethodManager::addGroup (const juce::String& name, const juce::Uuid
     {
         auto parent = getGroupByUuid (parentUuid);
 
-        if (parent.isValid())
-            parent.appendChild (group, nullptr);
+        if (! parent.isValid())
+            return;
+
+        parent.appendChild (group, nullptr);
     }
 
     owner.getOwner().luaManagerChanged();
@@ -285,6 +287,7 @@ void ZarvoLuaMethodManager::removeMethod (const juce::Uuid& uuid)
 
     auto tree = method->getMethodTree();
     tree.getParent().removeChild (tree, nullptr);
+    owner.getOwner().luaManagerChanged();
 }
 
 void ZarvoLuaMethodManager::removeGroup (const juce::ValueTree& group)
@@ -300,6 +303,7 @@ void ZarvoLuaMethodManager::removeGroup (const juce::ValueTree& group)
 
     auto tree = group;
     tree.getParent().removeChild (tree, nullptr);
+    owner.getOwner().luaManagerChanged();
 }
 
 void ZarvoLuaMethodManager::deleteMethod (const juce::Uuid& uuid)

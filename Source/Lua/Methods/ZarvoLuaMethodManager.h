@@ -66,7 +66,8 @@ public:
     /** Installs the built-in utility methods into the group "Built-In". */
     void addUtilityMethods();
 
-    /** Adds a group under the root (null parent) or under the group of the parent uuid, if it exists. */
+    /** Adds a group under the root (null parent) or under the group of the parent uuid, if it
+        exists. Each change of the methods and groups tells the panel that it changed. */
     void addGroup (const juce::String& name, const juce::Uuid& parentUuid = juce::Uuid::null(),
                    const juce::Uuid& uuid = juce::Uuid::null());
 

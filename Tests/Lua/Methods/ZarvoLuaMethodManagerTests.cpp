@@ -3,8 +3,8 @@
 #include "Foundation/ZarvoIDs.h"
 #include "Lua/Methods/ZarvoLuaMethodManager.h"
 #include "Foundation/ZarvoLuabind.h"
-#include "Support/LogCapture.h"
-#include "Support/ZarvoLuaTestDoubles.h"
+#include "Model/ZarvoPanelFileOperations.h"
+#include "Support/LuaSnippets.h"
 
 namespace
 {
@@ -32,12 +32,39 @@ juce::String uuidText (int n)
     return juce::String::toHexString (n).paddedLeft ('0', 32);
 }
 
+/** The Lua runtime of a real panel. */
 class ZarvoLuaMethodManagerTest : public ::testing::Test
 {
 protected:
-    ZarvoTest::LogCapture logCapture;
-    ZarvoTest::FakeLuaPanel panel;
-    ZarvoLuaMethodManager& methods = panel.getMethodManager();
+    /** True when a change of the Lua methods marked the panel as changed since the last call. */
+    bool takeUnsavedChange()
+    {
+        auto& file = panel.panel.getFileOperations();
+        const auto changed = file.getPanelIsDirty();
+        file.setPanelIsDirty (false);
+        return changed;
+    }
+
+    /** The methods the panel has beside its built-in utilities. */
+    int getNumOwnMethods()  { return methods.getNumMethods() - methods.getNumUtilityMethods(); }
+
+    /** The names of the methods outside the built-in group. */
+    juce::StringArray getOwnMethodNames()
+    {
+        juce::StringArray names;
+
+        for (const auto& name : methods.getMethodNames())
+            if (methods.getMethodByName (name)->getMethodTree().getParent() != builtIn)
+                names.add (name);
+
+        return names;
+    }
+
+    ZarvoTest::LuaSnippetPanel panel;
+    ZarvoTest::LogCapture& logCapture = panel.manager.capture;
+    ZarvoLuaManager& luaManager = *panel.panel.getLuaManager();
+    ZarvoLuaMethodManager& methods = luaManager.getMethodManager();
+    const juce::ValueTree builtIn = methods.getGroupByName ("Built-In");
 };
 } // namespace
 
@@ -99,7 +126,7 @@ TEST_F (ZarvoLuaMethodManagerTest, MethodNamesAreLettersDigitsAndUnderscoresNotS
         EXPECT_EQ (expected, ZarvoLuaMethodManager::isValidMethodName (name)) << name;
 }
 
-TEST_F (ZarvoLuaMethodManagerTest, RestoreRebuildsNestedGroupsAndCompilesEveryMethod)
+TEST (ZarvoLuaMethodManagerRestore, APanelsSavedMethodsComeBackInTheirNestedGroupsCompiled)
 {
     juce::ValueTree saved (Ids::luaManagerMethods);
     auto g = makeGroup ("G", uuidText (0x100));
@@ -114,9 +141,10 @@ TEST_F (ZarvoLuaMethodManagerTest, RestoreRebuildsNestedGroupsAndCompilesEveryMe
     builtIn.appendChild (makeMethod ("table_dump", "-- older code", uuidText (1)), nullptr);
     saved.appendChild (builtIn, nullptr);
 
-    juce::ValueTree manager (Ids::luaManager);
-    manager.appendChild (saved, nullptr);
-    panel.getLuaManager().restoreState (manager);
+    ZarvoTest::PanelTreeBuilder builder;
+    builder.tree.getOrCreateChildWithName (Ids::luaManager, nullptr).appendChild (saved, nullptr);
+    ZarvoTest::LuaSnippetPanel panel (builder.tree);
+    auto& methods = panel.panel.getLuaManager()->getMethodManager();
 
     const auto restoredG = methods.getGroupByUuid (juce::Uuid (uuidText (0x100)));
     const auto restoredH = methods.getGroupByUuid (juce::Uuid (uuidText (0x200)));
@@ -161,15 +189,15 @@ TEST_F (ZarvoLuaMethodManagerTest, UtilityFieldsHaveFixedAnswersOutsideTheList)
     EXPECT_TRUE (methods.getUtilityMethodUuid (6).isEmpty());
     EXPECT_FALSE (methods.getUtilityMethodAlwaysUpdate (6));
 
-    panel.getLuaManager().restoreState ({});
-    panel.getLuaManager().restoreState ({});
+    luaManager.restoreState ({});
+    luaManager.restoreState ({});
     EXPECT_EQ (1, methods.getManagerTree().getNumChildren());
     EXPECT_EQ (6, methods.getNumMethods());
 
-    ASSERT_TRUE (panel.getLuaManager().runCode ("console = function() end report = how()"));
-    lua_getglobal (panel.getLuaState(), "report");
-    EXPECT_TRUE (juce::String (lua_tostring (panel.getLuaState(), -1)).contains ("Available classes:\n"));
-    lua_pop (panel.getLuaState(), 1);
+    ASSERT_TRUE (luaManager.runCode ("console = function() end report = how()"));
+    lua_getglobal (panel.getState(), "report");
+    EXPECT_TRUE (juce::String (lua_tostring (panel.getState(), -1)).contains ("Available classes:\n"));
+    lua_pop (panel.getState(), 1);
 }
 
 TEST_F (ZarvoLuaMethodManagerTest, RemovingAGroupRemovesTheMethodsOfItsSubGroupsToo)
@@ -185,24 +213,28 @@ TEST_F (ZarvoLuaMethodManagerTest, RemovingAGroupRemovesTheMethodsOfItsSubGroups
     methods.addMethod (inner, "c", "function c() end", {});
     methods.addMethod ({}, "kept", "function kept() end", {});
     juce::WeakReference<ZarvoLuaMethod> c (methods.getMethodByName ("c"));
-    ASSERT_EQ (4, methods.getNumMethods());
+    ASSERT_EQ (4, getNumOwnMethods());
 
+    takeUnsavedChange();
     methods.removeGroup (outer);
+    EXPECT_TRUE (takeUnsavedChange()) << "a removed group changes the panel";
 
-    EXPECT_EQ (juce::StringArray ("kept"), methods.getMethodNames());
+    EXPECT_EQ (juce::StringArray ("kept"), getOwnMethodNames());
     EXPECT_EQ (nullptr, c.get());
     EXPECT_FALSE (methods.getGroupByName ("outer").isValid());
-    lua_getglobal (panel.getLuaState(), "c");
-    EXPECT_EQ (0, (int) lua_tointeger (panel.getLuaState(), -1));
-    lua_pop (panel.getLuaState(), 1);
+    lua_getglobal (panel.getState(), "c");
+    EXPECT_EQ (0, (int) lua_tointeger (panel.getState(), -1));
+    lua_pop (panel.getState(), 1);
 }
 
 TEST_F (ZarvoLuaMethodManagerTest, AddingAndRemovingFollowTheTree)
 {
-    const auto changesBefore = panel.numChanges;
+    takeUnsavedChange();
 
     methods.addGroup ("orphan", juce::Uuid (uuidText (0x99)));
-    EXPECT_EQ (0, methods.getManagerTree().getNumChildren());
+    EXPECT_EQ (builtIn, methods.getManagerTree().getChild (0));
+    EXPECT_EQ (1, methods.getManagerTree().getNumChildren()) << "only the built-in group";
+    EXPECT_FALSE (takeUnsavedChange()) << "a group under no parent is no change";
 
     juce::ValueTree missingGroup (Ids::luaMethodGroup);
     methods.addMethod (missingGroup, "f", "function f() end", {}, juce::Uuid (uuidText (7)));
@@ -210,17 +242,21 @@ TEST_F (ZarvoLuaMethodManagerTest, AddingAndRemovingFollowTheTree)
     ASSERT_NE (nullptr, f);
     EXPECT_EQ (methods.getManagerTree(), f->getMethodTree().getParent());
     EXPECT_EQ (f, methods.getMethodByUuid (juce::Uuid (uuidText (7))));
+    EXPECT_TRUE (takeUnsavedChange()) << "an added method changes the panel";
 
     methods.addMethod ({}, "f2", "function f2() end", {}, juce::Uuid (uuidText (7)), true);
-    EXPECT_EQ (juce::StringArray ("f2"), methods.getMethodNames());
+    EXPECT_EQ (juce::StringArray ("f2"), getOwnMethodNames());
+    EXPECT_TRUE (takeUnsavedChange()) << "a replaced method changes the panel";
 
     methods.removeMethod (juce::Uuid (uuidText (12345)));
-    EXPECT_EQ (1, methods.getNumMethods());
+    EXPECT_EQ (1, getNumOwnMethods());
+    EXPECT_FALSE (takeUnsavedChange()) << "removing a method that is not there changes nothing";
 
     methods.deleteMethod (juce::Uuid (uuidText (7)));
-    EXPECT_EQ (0, methods.getNumMethods());
-    EXPECT_EQ (0, methods.getManagerTree().getNumChildren());
-    EXPECT_EQ (changesBefore + 3, panel.numChanges);
+    EXPECT_EQ (0, getNumOwnMethods());
+    EXPECT_EQ (builtIn, methods.getManagerTree().getChild (0));
+    EXPECT_EQ (1, methods.getManagerTree().getNumChildren()) << "only the built-in group";
+    EXPECT_TRUE (takeUnsavedChange()) << "a deleted method changes the panel";
 
     auto group = makeGroup ("pasted", uuidText (0x50));
     group.appendChild (makeMethod ("p", "function p() end", uuidText (0x51)), nullptr);
@@ -228,7 +264,7 @@ TEST_F (ZarvoLuaMethodManagerTest, AddingAndRemovingFollowTheTree)
     ASSERT_NE (nullptr, methods.getMethodByName ("p"));
     EXPECT_TRUE (methods.getMethodByName ("p")->isValid());
     methods.getManagerTree().removeChild (group, nullptr);
-    EXPECT_EQ (0, methods.getNumMethods());
+    EXPECT_EQ (0, getNumOwnMethods());
 }
 
 TEST (ZarvoLuaMethodManagerFiles, FileMethodsKeepTheirNameAndLinkedPropertyWhenRestored)
@@ -238,8 +274,10 @@ TEST (ZarvoLuaMethodManagerFiles, FileMethodsKeepTheirNameAndLinkedPropertyWhenR
     ASSERT_TRUE (luaFolder.createDirectory());
     ASSERT_TRUE (luaFolder.getChildFile ("code.lua").replaceWithText ("function loaded() end"));
 
-    ZarvoTest::FakeLuaPanel panel (false, folder.getFile().getChildFile ("Synth.panel"));
-    auto& methods = panel.getMethodManager();
+    ZarvoTest::LuaSnippetPanel panel (ZarvoTest::PanelTreeBuilder()
+                                          .property (Ids::panelFilePath, folder.getFile().getChildFile ("Synth.panel").getFullPathName())
+                                          .tree);
+    auto& methods = panel.panel.getLuaManager()->getMethodManager();
 
     juce::ValueTree saved (Ids::luaManagerMethods);
     juce::ValueTree fileMethod (Ids::luaMethod);
