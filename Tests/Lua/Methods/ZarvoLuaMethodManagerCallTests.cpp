@@ -3,9 +3,9 @@
 #include "Foundation/ZarvoIDs.h"
 #include "Lua/Methods/ZarvoLuaMethodManager.h"
 #include "Foundation/ZarvoLuabind.h"
-#include "Support/LogCapture.h"
 #include "Support/MessageLoop.h"
-#include "Support/RecordingModulatorPanel.h"
+#include "Model/Modulator/ZarvoModulator.h"
+#include "Support/LuaSnippets.h"
 
 #include <atomic>
 #include <thread>
@@ -52,6 +52,7 @@ protected:
                 seen = table.concat(parts, ",")
                 calls = (calls or 0) + 1
             end)", {});
+        firstRecord = logCapture.getRecords().size();
     }
 
     ZarvoLuaMethod& add (const juce::String& name, const juce::String& code)
@@ -62,21 +63,37 @@ protected:
 
     juce::String global (const char* name)
     {
-        lua_getglobal (panel.getLuaState(), name);
-        const auto text = juce::String::fromUTF8 (luaL_optstring (panel.getLuaState(), -1, "<nil>"));
-        lua_pop (panel.getLuaState(), 1);
+        lua_getglobal (panel.getState(), name);
+        const auto text = juce::String::fromUTF8 (luaL_optstring (panel.getState(), -1, "<nil>"));
+        lua_pop (panel.getState(), 1);
         return text;
     }
 
     ZarvoLuaMethod& record() { return *methods.getMethodByName ("record"); }
 
-    ZarvoTest::LogCapture logCapture;
-    ZarvoTest::RecordingModulatorPanel modulatorPanel { true };
-    ZarvoTest::FakeLuaPanel& panel = *modulatorPanel.lua;
-    ZarvoLuaMethodManager& methods = panel.getMethodManager();
-    ZarvoModulator& modulator = modulatorPanel.addModulator ("Cutoff");
+    /** The texts of the log records at a level since the fixture was made. */
+    juce::StringArray newLogTexts (int level)
+    {
+        juce::StringArray texts;
+        const auto& records = logCapture.getRecords();
+
+        for (auto i = firstRecord; i < records.size(); ++i)
+            if (records[i].level == level)
+                texts.add (records[i].text);
+
+        return texts;
+    }
+
+    void setLuaDisabled (bool disabled)  { panel.manager->setProperty (Ids::zarvoLuaDisabled, disabled); }
+
+    ZarvoTest::LuaSnippetPanel panel { ZarvoTest::PanelTreeBuilder().ccModulator ("Cutoff", 74, 0).ccModulator ("Resonance", 71, 0).tree };
+    ZarvoTest::LogCapture& logCapture = panel.manager.capture;
+    ZarvoLuaManager& luaManager = *panel.panel.getLuaManager();
+    ZarvoLuaMethodManager& methods = luaManager.getMethodManager();
+    ZarvoModulator& modulator = *panel.panel.getModulatorByName ("Cutoff");
     RecordingEditor editor;
     std::vector<Alert> alerts;
+    size_t firstRecord = 0;
 };
 } // namespace
 
@@ -117,7 +134,7 @@ TEST_F (ZarvoLuaMethodCallTest, ObjectsArePassedThemselvesAndByReference)
     EXPECT_EQ (10, (int) modulator.getObjectTree()["touched"]);
 
     auto& same = add ("same", "function same(mod) same_ = rawequal(last, mod) and mod:getName() or 'new' last = mod end");
-    auto& other = modulatorPanel.addModulator ("Resonance");
+    auto& other = *panel.panel.getModulatorByName ("Resonance");
     ZarvoLuaObject* asBase = &modulator;
 
     const std::pair<ZarvoLuaObject*, const char*> sequence[] = {
@@ -134,7 +151,7 @@ TEST_F (ZarvoLuaMethodCallTest, ObjectsArePassedThemselvesAndByReference)
         EXPECT_EQ (juce::String (expected), global ("same_"));
     }
 
-    EXPECT_TRUE (panel.getLuaManager().runCode ("last = nil collectgarbage()"));
+    EXPECT_TRUE (luaManager.runCode ("last = nil collectgarbage()"));
     EXPECT_TRUE (methods.call (same, &other));
     EXPECT_EQ (juce::String ("new"), global ("same_"));
     EXPECT_TRUE (methods.call (same, asBase));
@@ -165,29 +182,29 @@ TEST_F (ZarvoLuaMethodCallTest, WithoutRunningLuaTheAnswersAreFixed)
     auto& twice = add ("twice", "function twice(mod, v) calls = 100 return v * 2 end");
     const auto valueForMidi = ZarvoLuaMethodManager::midiValueAnswer (33);
 
-    panel.luaDisabled = true;
+    setLuaDisabled (true);
     EXPECT_EQ (33, methods.call (valueForMidi, twice, &modulator, 33));
     EXPECT_EQ (-2, methods.call (ZarvoLuaMethodManager::Answer<int> { -2, -1, 0 }, twice, &modulator, 1));
     EXPECT_TRUE (methods.call (record(), 1));
 
-    panel.luaDisabled = false;
+    setLuaDisabled (false);
     twice.setValid (false);
     EXPECT_EQ (33, methods.call (valueForMidi, twice, &modulator, 33));
     EXPECT_EQ (-1, methods.call (ZarvoLuaMethodManager::Answer<int> { -2, -1, 0 }, twice, &modulator, 1));
     EXPECT_EQ (juce::String ("<nil>"), global ("calls"));
-    EXPECT_TRUE (logCapture.getRecords().empty());
+    EXPECT_EQ (logCapture.getRecords().size(), firstRecord);
 }
 
 TEST_F (ZarvoLuaMethodCallTest, DebugTraceComesFirstEvenWhenLuaIsOff)
 {
     methods.setDebug (true);
-    panel.luaDisabled = true;
+    setLuaDisabled (true);
     methods.call (record());
-    panel.luaDisabled = false;
+    setLuaDisabled (false);
     methods.call (record());
 
     EXPECT_EQ (juce::StringArray ({ "ZarvoLuaMethodManager::call record", "ZarvoLuaMethodManager::call record" }),
-               logCapture.getTexts (LogInfo));
+               newLogTexts (LogInfo));
 }
 
 TEST_F (ZarvoLuaMethodCallTest, AFailingMethodIsDisabledWithOneAlertOneLogLineAndEditorOutput)
@@ -211,7 +228,7 @@ TEST_F (ZarvoLuaMethodCallTest, AFailingMethodIsDisabledWithOneAlertOneLogLineAn
     EXPECT_EQ (juce::String ("Callback error: bad"), alerts[0].title);
     EXPECT_EQ (error + "\n\nMethod disabled", alerts[0].message);
     EXPECT_EQ (juce::StringArray ("Callback error: [bad] " + error + " " + error + ".\nMethod disabled"),
-               logCapture.getTexts (LogLuaError));
+               newLogTexts (LogLuaError));
     EXPECT_EQ (juce::StringArray (error), editor.texts);
     EXPECT_EQ (juce::Colour (0xffff0000), editor.colours[0]);
 
@@ -256,17 +273,17 @@ TEST_F (ZarvoLuaMethodCallTest, QuietReportLogsTheMessageTailWithoutAlert)
     EXPECT_TRUE (alerts.empty());
     EXPECT_FALSE (paint.isValid());
     EXPECT_EQ (juce::StringArray ("Callback error: [paint]\n[string \"paint\"]:1: cannot draw.\nMethod disabled"),
-               logCapture.getTexts (LogLuaError));
+               newLogTexts (LogLuaError));
     EXPECT_EQ (juce::StringArray (methods.getLastError()), editor.texts);
 }
 
 TEST_F (ZarvoLuaMethodCallTest, AnArgumentLuaCannotTakeFailsTheCallAndFreesTheLock)
 {
     struct Unregistered {} unregistered;
-    const auto top = lua_gettop (panel.getLuaState());
+    const auto top = lua_gettop (panel.getState());
 
     EXPECT_FALSE (methods.call (record(), 1, &unregistered));
-    EXPECT_EQ (top, lua_gettop (panel.getLuaState()));
+    EXPECT_EQ (top, lua_gettop (panel.getState()));
     EXPECT_EQ (juce::String ("Trying to use unregistered class"), methods.getLastError());
 
     auto& good = add ("good", "function good() return 3 end");
@@ -325,7 +342,7 @@ TEST_F (ZarvoLuaMethodCallTest, StressCallsFromManyThreadsAreSerialised)
     ASSERT_EQ (1u, alerts.size());
     EXPECT_TRUE (alerts[0].onMessageThread);
     EXPECT_EQ (juce::String ("Callback error: bad"), alerts[0].title);
-    EXPECT_EQ (1, logCapture.getTexts (LogLuaError).size());
+    EXPECT_EQ (1, newLogTexts (LogLuaError).size());
     EXPECT_FALSE (bad.isValid());
     EXPECT_FALSE ((bool) bad.getMethodTree()[Ids::luaMethodValid]);
 }
