@@ -28,12 +28,6 @@ ZarvoPanelEditor::ZarvoPanelEditor (ZarvoPanel& panel, ZarvoManager& panelManage
     JUCE_ASSERT_MESSAGE_THREAD
     setName ("Zarvo Panel Editor");
     writeDefaults();
-    propertiesPane = std::make_unique<ZarvoPanelProperties> (*this);
-    addAndMakeVisible (*propertiesPane);
-    resizerBar = std::make_unique<juce::StretchableLayoutResizerBar> (&layout, 1, true);
-    resizerBar->setName ("spacerComponent");
-    addAndMakeVisible (*resizerBar);
-    layout.setItemLayout (1, 8, 8, 8);
 
     // A program that is one exported panel starts playing; the panel's file does not change by it.
     if (manager.isSingleInstance())
@@ -43,6 +37,12 @@ ZarvoPanelEditor::ZarvoPanelEditor (ZarvoPanel& panel, ZarvoManager& panelManage
     viewport = std::make_unique<ZarvoPanelViewport> (*this);
     addAndMakeVisible (*viewport);
     getCanvas().restoreState (owner.getObjectTree());
+    propertiesPane = std::make_unique<ZarvoPanelProperties> (*this);
+    addAndMakeVisible (*propertiesPane);
+    resizerBar = std::make_unique<juce::StretchableLayoutResizerBar> (&layout, 1, true);
+    resizerBar->setName ("spacerComponent");
+    addAndMakeVisible (*resizerBar);
+    layout.setItemLayout (1, 8, 8, 8);
 
     editorTree.addListener (this);
     setName (owner.getFileOperations().getPanelWindowTitle());

@@ -1,5 +1,7 @@
 #include "Editor/Properties/ZarvoPanelProperties.h"
 
+#include "Components/Base/ZarvoComponent.h"
+#include "Editor/Canvas/ZarvoComponentSelection.h"
 #include "Editor/Properties/ZarvoPanelComponentProperties.h"
 #include "Editor/Properties/ZarvoPanelFindProperty.h"
 #include "Editor/Properties/ZarvoPanelUtilities.h"
@@ -29,10 +31,16 @@ ZarvoPanelProperties::ZarvoPanelProperties (ZarvoPanelEditor& ownerEditor)
     addAndMakeVisible (*findProperty);
     layoutChanged();
     setSize (216, 364);
+
+    if (auto* selection = owner.getSelection())
+        selection->addChangeListener (this);
 }
 
 ZarvoPanelProperties::~ZarvoPanelProperties()
 {
+    if (auto* selection = owner.getSelection())
+        selection->removeChangeListener (this);
+
     findProperty.reset();
     tabs.reset();
 }
@@ -46,6 +54,16 @@ void ZarvoPanelProperties::showPropertiesOf (ZarvoModulator* modulator)
 {
     general->showPropertiesOf (modulator);
     utilities->showPropertiesOf (modulator);
+}
+
+void ZarvoPanelProperties::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    const auto& selection = *owner.getSelection();
+
+    if (selection.getNumSelected() == 0)
+        showPropertiesOf (nullptr);
+    else if (selection.getNumSelected() == 1)
+        showPropertiesOf (&selection.getSelectedItem (0)->getOwner());
 }
 
 void ZarvoPanelProperties::refreshAll()

@@ -11,13 +11,16 @@ class ZarvoPanelUtilities;
 
 /** The property pane at the side of a panel editor: the pages "General" (the property rows) and
     "Utility" (the XML preview) in tabs that face the editor's outside edge, and the filter box
-    above them. Message thread only.
+    above them. The pages follow the editor's selection: the panel's properties while nothing is
+    selected, the modulator's of a single selected component; a selection of several leaves
+    them as they are. Message thread only.
 */
 class ZarvoPanelProperties final : public juce::Component,
-                                   public juce::ChangeBroadcaster
+                                   public juce::ChangeBroadcaster,
+                                   private juce::ChangeListener
 {
 public:
-    /** Makes the pages for the editor, which owns the pane. */
+    /** Makes the pages for the editor, which owns the pane and whose selection it follows. */
     explicit ZarvoPanelProperties (ZarvoPanelEditor& owner);
     ~ZarvoPanelProperties() override;
 
@@ -38,6 +41,7 @@ public:
 
 private:
     int getTabBarDepth() const;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
     ZarvoPanelEditor& owner;
     std::unique_ptr<juce::TabbedComponent> tabs;

@@ -1,3 +1,4 @@
+#include "Editor/Canvas/ZarvoPanelCanvas.h"
 #include "Editor/Properties/ZarvoPanelComponentProperties.h"
 #include "Editor/Properties/ZarvoPanelProperties.h"
 #include "Editor/Properties/ZarvoPropertyComponent.h"
@@ -153,16 +154,22 @@ TEST (ZarvoPanelProperties, ThePaneShowsThePanelsRowsInSectionsBesideTheCanvas)
     EXPECT_EQ (w.rows().size(), (size_t) (w.test.panel->getObjectTree().getNumProperties()
                                           + w.test.panel->getEditorTree (false).getNumProperties()));
 
-    // A modulator's rows, as the canvas selection will ask for them.
-    pane.showPropertiesOf (&w.test.modulator ("Cutoff"));
-    runMessageLoopFor (50);
+    // Clicking a component on the canvas shows its modulator's rows; a click on the empty canvas
+    // the panel's again.
+    auto& canvas = w.editor->getCanvas();
+    auto* cutoff = dynamic_cast<juce::Component*> (w.test.modulator ("Cutoff").getComponent());
+    ASSERT_NE (cutoff, nullptr);
+    PeerInput::click (canvas, canvas.getLocalArea (cutoff->getParentComponent(), cutoff->getBounds()).getCentre());
+    runMessageLoopFor (100);
     EXPECT_EQ (w.propertyPanel().getSectionNames(), juce::StringArray ({ "Modulator", "MIDI", "Component generic", "Component" }));
     ASSERT_NE (w.row ("modulatorValue"), nullptr);
     ASSERT_NE (w.row ("midiMessageZarvoNumber"), nullptr);
     ASSERT_NE (w.row ("uiType"), nullptr);
-    pane.showPropertiesOf (nullptr);
-    runMessageLoopFor (50);
+    runMessageLoopFor (600);
+    PeerInput::click (canvas, { canvas.getWidth() - 20, canvas.getHeight() - 20 });
+    runMessageLoopFor (100);
     EXPECT_NE (w.row ("panelAuthorName"), nullptr);
+    EXPECT_EQ (w.row ("modulatorValue"), nullptr);
 
     // The "Utility" page previews the panel's tree.
     auto& bar = tabs.getTabbedButtonBar();
