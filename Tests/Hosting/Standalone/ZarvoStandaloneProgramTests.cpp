@@ -172,6 +172,53 @@ TEST (ZarvoStandaloneProgram, ThePropertyPaneFiltersThePanelsRowsAndEditsOne)
     EXPECT_EQ (saved->getStringAttribute ("panelAuthorName"), "Pane Author");
 }
 
+TEST (ZarvoStandaloneProgram, TheCanvasMenuAddsAComponentWhereTheRightButtonWasPressed)
+{
+    ProgramSession session;
+    ASSERT_TRUE (session.isReady());
+
+    auto panel = juce::parseXML (juce::File (examplePanel));
+    ASSERT_NE (panel, nullptr);
+    panel->getChildByName ("uiPanelEditor")->setAttribute ("uiPanelEditMode", 1);
+    const auto panelFile = session.getHome().getChildFile ("Synth Controls.panel");
+    ASSERT_TRUE (panel->writeTo (panelFile));
+
+    session.start ({ program, panelFile.getFullPathName() });
+    const auto window = session.findWindow ("^Zarvo - Synth Controls$");
+    ASSERT_NE (window, 0);
+    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (window) });
+    juce::Thread::sleep (1000);
+
+    // A right press on empty canvas (the editor starts 28 pixels down, below the panels' tab bar)
+    // opens the real menu; with the pointer away from it, the keys choose its first sub-menu,
+    // "Sliders", and its first type.
+    const auto press = ProgramSession::getGeometry (window).getPosition() + juce::Point<int> (520, 28 + 220);
+    ProgramSession::run ({ "xdotool", "mousemove", juce::String (press.x), juce::String (press.y), "click", "3" });
+    juce::Thread::sleep (500);
+    ProgramSession::run ({ "xdotool", "mousemove", "5", "5" });
+
+    for (const auto* key : { "Down", "Right", "Return" })
+    {
+        ProgramSession::run ({ "xdotool", "key", key });
+        juce::Thread::sleep (300);
+    }
+
+    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+
+    auto settings = openSettings();
+    const auto state = settings->getXmlValue ("ZARVO_FILTER_STATE");
+    ASSERT_NE (state, nullptr);
+    const auto* saved = findPanel (*state, "Synth Controls");
+    ASSERT_NE (saved, nullptr);
+    juce::StringArray sliders;
+
+    for (auto* modulator : saved->getChildWithTagNameIterator ("modulator"))
+        if (auto* component = modulator->getChildByName ("component"); component != nullptr && component->getStringAttribute ("uiType") == "uiSlider")
+            sliders.add (component->getStringAttribute ("componentRectangle"));
+
+    EXPECT_TRUE (sliders.contains ("520 220 32 32")) << sliders.joinIntoString (", ");
+}
+
 TEST (ZarvoStandaloneProgram, ACrashStartsTheReportRunWhichStoresTheTraceAndQuits)
 {
     ProgramSession session;
