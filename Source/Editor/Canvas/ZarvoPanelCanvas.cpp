@@ -194,6 +194,60 @@ juce::String findMenuItemText (const juce::PopupMenu& menu, int itemId)
     return {};
 }
 
+/** Keeps the tree of a removed modulator in step with the one made again in its place. The undo
+    history's earlier edits of the modulator hold its tree as it was; once the modulator is made
+    again, their undo and redo reach the new tree at the same place through this. Only what the
+    undo manager undoes or redoes is passed on. */
+class RemovedTreeForwarder final : private juce::ValueTree::Listener
+{
+public:
+    RemovedTreeForwarder (const juce::UndoManager& history, juce::ValueTree removedTree, std::function<juce::ValueTree()> findRemade)
+        : undoManager (history), removed (std::move (removedTree)), remade (std::move (findRemade))
+    {
+        removed.addListener (this);
+    }
+
+    ~RemovedTreeForwarder() override
+    {
+        removed.removeListener (this);
+    }
+
+private:
+    void valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& property) override
+    {
+        if (! undoManager.isPerformingUndoRedo())
+            return;
+
+        auto target = remade();
+        juce::Array<int> path;
+
+        for (auto node = changed; node != removed; node = node.getParent())
+        {
+            if (! node.getParent().isValid())
+                return;
+
+            path.insert (0, node.getParent().indexOf (node));
+        }
+
+        for (const auto index : path)
+            target = target.getChild (index);
+
+        if (! target.isValid())
+            return;
+
+        if (changed.hasProperty (property))
+            target.setProperty (property, changed[property], nullptr);
+        else
+            target.removeProperty (property, nullptr);
+    }
+
+    const juce::UndoManager& undoManager;
+    juce::ValueTree removed;
+    std::function<juce::ValueTree()> remade;
+
+    JUCE_DECLARE_NON_COPYABLE (RemovedTreeForwarder)
+};
+
 int nudgeDirectionOf (const juce::KeyPress& key)
 {
     if (key.getModifiers().isAnyModifierKeyDown())
@@ -302,8 +356,15 @@ private:
         if (component == nullptr)
             return false;
 
-        saved = component->getOwner().getObjectTree().createCopy();
-        treeIndex = canvas.panelTree.indexOf (component->getOwner().getObjectTree());
+        auto& tree = component->getOwner().getObjectTree();
+        saved = tree.createCopy();
+        treeIndex = canvas.panelTree.indexOf (tree);
+        if (auto* undoManager = canvas.panel.getUndoManager())
+            forwarders.push_back (std::make_unique<RemovedTreeForwarder> (*undoManager, tree, [&panel = canvas.panel, removedName = name]
+        {
+                auto* modulator = panel.getModulatorByName (removedName);
+                return modulator != nullptr ? modulator->getObjectTree() : juce::ValueTree();
+            }));
         canvas.removeModulatorOf (*component);
         return true;
     }
@@ -314,6 +375,7 @@ private:
     juce::String name;
     juce::ValueTree saved;
     int treeIndex = 0;
+    std::vector<std::unique_ptr<RemovedTreeForwarder>> forwarders;
 
     JUCE_DECLARE_NON_COPYABLE (ModulatorAction)
 };

@@ -176,3 +176,38 @@ TEST (ZarvoPanelCanvas, TheGridFollowsTheSnapSizeAndAnySizeTypedInPaints)
     e.editor->setProperty (Ids::uiPanelSnapSize, 8);
     EXPECT_GE (canvas.createComponentSnapshot ({ 0, 0, 64, 64 }).getPixelAt (16, 5).getBrightness(), 0.99f) << "no grid in run mode";
 }
+
+TEST (ZarvoPanelCanvas, UndoReachesEditsMadeBeforeAComponentWasDeleted)
+{
+    // Nudged twice, then deleted: three undos give the panel as it was, three redos repeat it all.
+    CanvasTestEditor e (fiveLabels());
+    const auto original = e.panel->getObjectTree().createCopy();
+
+    PeerInput::click (e.canvas(), e.boundsOf ("A").getCentre());
+    e.key (juce::KeyPress (juce::KeyPress::rightKey));
+    e.key (juce::KeyPress (juce::KeyPress::downKey));
+    e.settle();
+    const auto nudged = e.panel->getObjectTree().createCopy();
+    ASSERT_EQ (e.boundsOf ("A").getPosition(), juce::Point<int> (17, 17));
+
+    e.key (juce::KeyPress (juce::KeyPress::deleteKey));
+    e.settle();
+    const auto deleted = e.panel->getObjectTree().createCopy();
+
+    ASSERT_TRUE (e.panel->undo());
+    e.settle();
+    EXPECT_TRUE (e.panel->getObjectTree().isEquivalentTo (nudged));
+
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE (e.panel->undo());
+
+    e.settle();
+    EXPECT_EQ (e.boundsOf ("A").getPosition(), juce::Point<int> (16, 16));
+    EXPECT_TRUE (e.panel->getObjectTree().isEquivalentTo (original));
+
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE (e.panel->redo());
+
+    e.settle();
+    EXPECT_TRUE (e.panel->getObjectTree().isEquivalentTo (deleted));
+}
