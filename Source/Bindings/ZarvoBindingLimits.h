@@ -23,6 +23,12 @@ constexpr int maxShapeCorners = 100000;
 /** The most dashes that one dashed stroke makes. */
 constexpr double maxDashes = 1000000.0;
 
+/** The most channels of an audio buffer that a script makes or sizes. */
+constexpr int maxAudioChannels = 64;
+
+/** The most samples, over all channels, of an audio buffer that a script makes or sizes (128 MB of floats). */
+constexpr juce::int64 maxAudioSamples = (juce::int64) 1 << 25;
+
 /** Ends the bound call with a Lua error of the text. */
 [[noreturn]] inline void refuse (const std::string& text)
 {
@@ -36,6 +42,16 @@ inline void checkImageSize (int width, int height, const char* what)
         || (juce::int64) width * height > maxImagePixels)
         refuse (std::string (what) + ": an image must be 1 to " + std::to_string (maxImageSide)
                 + " pixels wide and high, with at most " + std::to_string (maxImagePixels) + " pixels");
+}
+
+/** Refuses an audio buffer size beyond the limits: 1 to maxAudioChannels channels and at most
+    maxAudioSamples samples over all of them. */
+inline void checkAudioSize (int numChannels, double numSamples, const char* what)
+{
+    if (numChannels < 1 || numChannels > maxAudioChannels || ! (numSamples >= 0.0)
+        || numSamples * numChannels > (double) maxAudioSamples)
+        refuse (std::string (what) + ": an audio buffer must have 1 to " + std::to_string (maxAudioChannels)
+                + " channels and at most " + std::to_string (maxAudioSamples) + " samples over all of them");
 }
 
 /** The extra accuracy of curve flattening, kept where the flattening stays bounded. */

@@ -2,6 +2,7 @@
 
 #include "Bindings/ZarvoGuiEventBindings.h"
 #include "Bindings/ZarvoPanelBindings.h"
+#include "Bindings/ZarvoWaveformBindings.h"
 #include "Components/Base/ZarvoComponent.h"
 #include "Components/Widgets/DragAndDropSourceDetails.h"
 #include "Components/Widgets/ZarvoCustomComponent.h"
@@ -102,5 +103,6 @@ void ZarvoComponentBindings::wrapForLua (lua_State* state)
             .def ("getLocalPositionY", &DragAndDropSourceDetails::getLocalPositionY)
     ];
 
+    ZarvoWaveformBindings::wrapForLua (state);
     ZarvoPanelBindings::wrapForLua (state);
 }

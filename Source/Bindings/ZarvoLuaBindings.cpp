@@ -10,6 +10,7 @@
 #include "Bindings/ZarvoAffineTransformBindings.h"
 #include "Bindings/ZarvoAttributedStringBindings.h"
 #include "Bindings/ZarvoAudioFormatReaderBindings.h"
+#include "Bindings/ZarvoAudioSampleBufferBindings.h"
 #include "Bindings/ZarvoBorderSizeBindings.h"
 #include "Bindings/ZarvoColourBindings.h"
 #include "Bindings/ZarvoDrawableBindings.h"
@@ -86,4 +87,5 @@ void ZarvoLuaBindings::wrapJuceClasses (lua_State* state)
     LThread::wrapForLua (state);
     LThreadWithProgressWindow::wrapForLua (state);
     ZarvoAudioFormatReaderBindings::wrapForLua (state);
+    ZarvoAudioSampleBufferBindings::wrapForLua (state);
 }

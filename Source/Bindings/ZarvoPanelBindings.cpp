@@ -7,6 +7,7 @@
 #include "Components/Widgets/ZarvoLabel.h"
 #include "Components/Widgets/ZarvoSlider.h"
 #include "Components/Widgets/ZarvoToggleButton.h"
+#include "Components/Widgets/ZarvoWaveform.h"
 #include "Foundation/ZarvoLuaConverters.h"
 #include "Foundation/ZarvoLuabind.h"
 #include "Model/Modulator/ZarvoModulator.h"
@@ -101,6 +102,9 @@ void ZarvoPanelBindings::wrapForLua (lua_State* state)
 
     for (const auto* name : { "getSliderComponent", "getSlider" })
         addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoSlider>);
+
+    for (const auto* name : { "getWaveformComponent", "getWaveform" })
+        addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoWaveform>);
 
     addMember (state, "ZarvoPanel", "getModulatorValuesAsData", &getValuesAsData, &getValuesAsDataIgnoringTree, &getValuesInRangeAsData);
     addMember (state, "ZarvoPanel", "setModulatorValuesFromData", &setValuesFromData);

@@ -17,6 +17,8 @@ namespace
 {
 constexpr int autoSaveTimerId = 10;
 constexpr int maxRecentFiles = 10;
+/** The number of audio thumbnails kept in memory. */
+constexpr int thumbnailCacheSize = 64;
 } // namespace
 
 ZarvoManager::ZarvoManager (Owner& processor, ZarvoLog& managerLog, std::shared_ptr<ZarvoMidiPortProvider> portProvider)
@@ -28,6 +30,7 @@ ZarvoManager::ZarvoManager (Owner& processor, ZarvoLog& managerLog, std::shared_
       luaRegistrars ({ ZarvoLuaManager::registerRuntimeClasses, ZarvoModelLuaRegistrar::registerClasses })
 {
     audioFormatManager.registerBasicFormats();
+    audioThumbnailCache = std::make_unique<juce::AudioThumbnailCache> (thumbnailCacheSize);
     managerVst = std::make_unique<ZarvoManagerVst>();
     nullPanel = std::make_unique<ZarvoPanel> (*this);
     nullModulator = std::make_unique<ZarvoModulator> (*nullPanel);

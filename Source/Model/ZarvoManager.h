@@ -8,6 +8,7 @@
 #include "MIDI/ZarvoMIDIDeviceManager.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
@@ -177,6 +178,9 @@ public:
     /** Returns the audio formats panels read their resources with. */
     juce::AudioFormatManager& getAudioFormatManager() noexcept      { return audioFormatManager; }
 
+    /** Returns the cache of the audio thumbnails that panels show. */
+    juce::AudioThumbnailCache& getAudioThumbnailCache() noexcept    { return *audioThumbnailCache; }
+
     /** Returns the modulator that stands in for one that is not found. */
     ZarvoModulator* getInvalidModulator() const noexcept            { return nullModulator.get(); }
 
@@ -325,6 +329,7 @@ private:
     std::unique_ptr<ZarvoManagerVst> managerVst;
     juce::WeakReference<ZarvoPanel> activePanel;
     juce::AudioFormatManager audioFormatManager;
+    std::unique_ptr<juce::AudioThumbnailCache> audioThumbnailCache;
     juce::ValueTree instanceTree, instanceResourcesTree;
     std::unique_ptr<ZarvoProperties> zarvoProperties;
     std::unique_ptr<ZarvoNative> nativeObject;

@@ -18,7 +18,7 @@ TEST (ZarvoComponentTypeManager, MakesTheWidgetOfATypeAndACustomComponentForAnyO
     const std::pair<const char*, juce::Identifier> cases[] = {
         { "uiSlider", Ids::uiSlider }, { "uiLabel", Ids::uiLabel }, { "uiLCDLabel", Ids::uiLCDLabel },
         { "uiCustomComponent", Ids::uiCustomComponent }, { "uiMidiKeyboard", Ids::uiMidiKeyboard },
-        { "uiXYSurface", Ids::uiXYSurface },
+        { "uiXYSurface", Ids::uiXYSurface }, { "uiWaveform", Ids::uiWaveform },
         { "noSuchType", Ids::uiCustomComponent }
     };
 

@@ -51,21 +51,28 @@ inline juce::File writePng (const juce::File& file, int width = 4, int height = 
     return file;
 }
 
-/** Writes a mono 16-bit WAV file of silence. */
-inline juce::File writeWav (const juce::File& file, int numSamples = 100)
+/** Writes the samples as a 16-bit WAV file at the rate. */
+inline juce::File writeWav (const juce::File& file, const juce::AudioBuffer<float>& samples, double sampleRate = 44100.0)
 {
     juce::MemoryBlock wav;
     {
         auto* out = new juce::MemoryOutputStream (wav, false);
-        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (out, 44100, 1, 16, {}, 0));
-        juce::AudioBuffer<float> samples (1, numSamples);
-        samples.clear();
-        writer->writeFromAudioSampleBuffer (samples, 0, numSamples);
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            juce::WavAudioFormat().createWriterFor (out, sampleRate, (unsigned int) samples.getNumChannels(), 16, {}, 0));
+        writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
     }
 
     file.getParentDirectory().createDirectory();
     file.replaceWithData (wav.getData(), wav.getSize());
     return file;
+}
+
+/** Writes a mono 16-bit WAV file of silence. */
+inline juce::File writeWav (const juce::File& file, int numSamples = 100)
+{
+    juce::AudioBuffer<float> samples (1, numSamples);
+    samples.clear();
+    return writeWav (file, samples);
 }
 
 /** Writes a text file, making its folder. */

@@ -12,6 +12,7 @@
 #include "Components/Widgets/ZarvoMidiKeyboard.h"
 #include "Components/Widgets/ZarvoSlider.h"
 #include "Components/Widgets/ZarvoToggleButton.h"
+#include "Components/Widgets/ZarvoWaveform.h"
 #include "Components/Widgets/ZarvoXYSurface.h"
 #include "Foundation/ZarvoIDs.h"
 
@@ -57,6 +58,9 @@ std::unique_ptr<ZarvoComponent> ZarvoComponentTypeManager::createComponentForTyp
 
     if (typeName == Ids::uiXYSurface)
         return std::make_unique<ZarvoXYSurface> (owner);
+
+    if (typeName == Ids::uiWaveform)
+        return std::make_unique<ZarvoWaveform> (owner);
 
     return std::make_unique<ZarvoCustomComponent> (owner);
 }
@@ -109,6 +113,9 @@ juce::Identifier ZarvoComponentTypeManager::getTypeName (const juce::Component* 
 
     if (dynamic_cast<const ZarvoXYSurface*> (component) != nullptr)
         return Ids::uiXYSurface;
+
+    if (dynamic_cast<const ZarvoWaveform*> (component) != nullptr)
+        return Ids::uiWaveform;
 
     if (dynamic_cast<const ZarvoCustomComponent*> (component) != nullptr)
         return Ids::uiCustomComponent;
