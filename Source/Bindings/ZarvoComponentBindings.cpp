@@ -1,5 +1,6 @@
 #include "Bindings/ZarvoComponentBindings.h"
 
+#include "Bindings/ZarvoFileListBoxBindings.h"
 #include "Bindings/ZarvoGuiEventBindings.h"
 #include "Bindings/ZarvoPanelBindings.h"
 #include "Bindings/ZarvoWaveformBindings.h"
@@ -104,5 +105,6 @@ void ZarvoComponentBindings::wrapForLua (lua_State* state)
     ];
 
     ZarvoWaveformBindings::wrapForLua (state);
+    ZarvoFileListBoxBindings::wrapForLua (state);
     ZarvoPanelBindings::wrapForLua (state);
 }

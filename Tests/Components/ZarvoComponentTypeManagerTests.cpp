@@ -19,6 +19,7 @@ TEST (ZarvoComponentTypeManager, MakesTheWidgetOfATypeAndACustomComponentForAnyO
         { "uiSlider", Ids::uiSlider }, { "uiLabel", Ids::uiLabel }, { "uiLCDLabel", Ids::uiLCDLabel },
         { "uiCustomComponent", Ids::uiCustomComponent }, { "uiMidiKeyboard", Ids::uiMidiKeyboard },
         { "uiXYSurface", Ids::uiXYSurface }, { "uiWaveform", Ids::uiWaveform },
+        { "uiFileListBox", Ids::uiFileListBox },
         { "noSuchType", Ids::uiCustomComponent }
     };
 

@@ -3,6 +3,7 @@
 #include "Components/Widgets/ZarvoButton.h"
 #include "Components/Widgets/ZarvoCombo.h"
 #include "Components/Widgets/ZarvoCustomComponent.h"
+#include "Components/Widgets/ZarvoFileListBox.h"
 #include "Components/Widgets/ZarvoFixedImageSlider.h"
 #include "Components/Widgets/ZarvoFixedSlider.h"
 #include "Components/Widgets/ZarvoImageSlider.h"
@@ -62,6 +63,9 @@ std::unique_ptr<ZarvoComponent> ZarvoComponentTypeManager::createComponentForTyp
     if (typeName == Ids::uiWaveform)
         return std::make_unique<ZarvoWaveform> (owner);
 
+    if (typeName == Ids::uiFileListBox)
+        return std::make_unique<ZarvoFileListBox> (owner);
+
     return std::make_unique<ZarvoCustomComponent> (owner);
 }
 
@@ -116,6 +120,9 @@ juce::Identifier ZarvoComponentTypeManager::getTypeName (const juce::Component* 
 
     if (dynamic_cast<const ZarvoWaveform*> (component) != nullptr)
         return Ids::uiWaveform;
+
+    if (dynamic_cast<const ZarvoFileListBox*> (component) != nullptr)
+        return Ids::uiFileListBox;
 
     if (dynamic_cast<const ZarvoCustomComponent*> (component) != nullptr)
         return Ids::uiCustomComponent;
