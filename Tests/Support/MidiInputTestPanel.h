@@ -6,6 +6,7 @@
 #include "Model/ZarvoModulatorPanel.h"
 #include "MIDI/ZarvoMIDIDevice.h"
 #include "Model/Matching/ZarvoMidiInputPanel.h"
+#include "MidiInputMessages.h"
 #include "MIDI/ZarvoSysexProcessorOwned.h"
 #include "QuietModulatorPanel.h"
 #include "RecordingModulatorPanel.h"
@@ -21,22 +22,6 @@
 
 namespace ZarvoTest
 {
-/** Messages for the tests that feed a MidiInputTestPanel. */
-namespace MidiInputMessages
-{
-inline juce::MidiMessage cc (int number, int value, int channel = 1)  { return juce::MidiMessage::controllerEvent (channel, number, value); }
-
-/** A message of the given bytes. */
-inline juce::MidiMessage bytes (std::initializer_list<int> list)
-{
-    juce::MemoryBlock block;
-
-    for (auto b : list)
-        block.append (&b, 1);
-
-    return juce::MidiMessage (block.getData(), (int) block.getSize());
-}
-} // namespace MidiInputMessages
 
 /** A panel double for the MIDI input threads, the input matching and the snapshot. It owns real
     modulators, keeps routing options and channels, sends to a real output device when one is
@@ -124,11 +109,7 @@ public:
     }
 
     /** The NRPN list: 99 and 98 carry the number, 6 and 38 the value. */
-    static juce::String nrpnList()
-    {
-        return "CC,ByteValue,MSB7bitValue,99,-2:CC,ByteValue,LSB7bitValue,98,-2:"
-               "CC,ByteValue,MSB7bitValue,6,-1:CC,ByteValue,LSB7bitValue,38,-1";
-    }
+    static juce::String nrpnList()                             { return MidiInputMessages::nrpnList(); }
 
     //==============================================================================
     int getNumModulators() const override                      { return modulators.size(); }

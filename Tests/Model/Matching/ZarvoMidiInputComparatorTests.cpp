@@ -1,22 +1,24 @@
 #include "Foundation/ZarvoMidiUtilities.h"
 #include "MIDI/ZarvoMIDIDeviceType.h"
 #include "Model/Matching/ZarvoMidiInputComparator.h"
-#include "Support/LogCapture.h"
+#include "Model/Modulator/ZarvoModulator.h"
+#include "Support/LuaSnippets.h"
+#include "Support/MidiInputMessages.h"
 #include "Support/MessageLoop.h"
-#include "Support/MidiInputTestPanel.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
 using namespace ZarvoMidiMessageType;
-using ZarvoTest::MidiInputTestPanel;
 using namespace ZarvoTest::MidiInputMessages;
 
 namespace
 {
 using Values = std::map<juce::String, int>;
 
+/** A comparator over the modulators of a real panel, whose Lua method for matched lists keeps
+    each list it hears in the global "multiMatches". */
 class ZarvoMidiInputComparatorTest : public ::testing::Test
 {
 protected:
@@ -29,8 +31,9 @@ protected:
     {
         Values result;
 
-        for (auto* modulator : panel.modulators)
-            result[modulator->getName()] = modulator->getModulatorValue();
+        for (int i = 0; i < panel.getNumModulators(); ++i)
+            if (auto* modulator = panel.getModulatorByIndex (i))
+                result[modulator->getName()] = modulator->getModulatorValue();
 
         return result;
     }
@@ -49,10 +52,58 @@ protected:
         return changed;
     }
 
-    ZarvoTest::LogCapture logCapture;
-    MidiInputTestPanel panel;
+    /** Adds a modulator with a name, whose message takes the panel's channel. */
+    ZarvoModulator& addModulator (const juce::String& name)
+    {
+        auto& modulator = panel.addModulator (std::make_unique<ZarvoModulator> (panel, -1));
+        modulator.setProperty (Ids::name, name, false);
+        return modulator;
+    }
+
+    /** Adds a modulator whose message is of a type with a number. */
+    ZarvoModulator& addSingle (const juce::String& name, int type, int number = 0)
+    {
+        return withMessage (addModulator (name), { { Ids::midiMessageZarvoNumber, number }, { Ids::midiMessageType, type } });
+    }
+
+    /** Adds a SysEx modulator of a formula. */
+    ZarvoModulator& addSysEx (const juce::String& name, const juce::String& formula)
+    {
+        return withMessage (addModulator (name), { { Ids::midiMessageType, (int) SysEx }, { Ids::midiMessageSysExFormula, formula } });
+    }
+
+    /** Adds a modulator whose message is a list, such as an NRPN. */
+    ZarvoModulator& addList (const juce::String& name, const juce::String& list, int number)
+    {
+        return withMessage (addModulator (name), { { Ids::midiMessageMultiList, list }, { Ids::midiMessageType, (int) Multi },
+                                                   { Ids::midiMessageZarvoNumber, number } });
+    }
+
+    /** The matched lists the panel's Lua method heard, once the panel has handed them over. */
+    juce::String getMultiMatches()
+    {
+        ZarvoTest::runMessageLoopFor (50);
+        return scripted.run ("multiMatches");
+    }
+
+    ZarvoTest::LuaSnippetPanel scripted { ZarvoTest::PanelTreeBuilder()
+                                              .method ("multi", "function multi (m) multiMatches = (multiMatches and multiMatches .. '|' or '') .. m:toString() end")
+                                              .property (Ids::luaPanelMidiMultiReceived, "multi")
+                                              .tree };
+    ZarvoPanel& panel = scripted.panel;
     juce::ReadWriteLock lock;
     ZarvoMidiInputComparator comparator;
+
+private:
+    static ZarvoModulator& withMessage (ZarvoModulator& modulator, std::initializer_list<std::pair<juce::Identifier, juce::var>> properties)
+    {
+        auto tree = modulator.getMidiMessagePtr()->getMidiTree();
+
+        for (const auto& [property, value] : properties)
+            tree.setProperty (property, value, nullptr);
+
+        return modulator;
+    }
 };
 
 class ZarvoMidiInputComparatorControllerTest : public ZarvoMidiInputComparatorTest
@@ -64,17 +115,17 @@ protected:
 
 TEST_F (ZarvoMidiInputComparatorTest, SingleMessagesReachEveryModulatorOfTheirNumberAndChannel)
 {
-    panel.addSingle ("a", CC, 7);
-    panel.addSingle ("b", CC, 7);
-    panel.addSingle ("c", CC, 8);
-    panel.addSingle ("note", NoteOn, 60);
-    panel.addSingle ("off", NoteOff, 61);
-    panel.addSingle ("p1", ProgramChange);
-    panel.addSingle ("p2", ProgramChange);
-    panel.addSingle ("pressure", ChannelPressure);
-    panel.addSingle ("wheel", PitchWheel);
-    panel.addSingle ("poly", Aftertouch, 64);
-    panel.addModulator ("none");
+    addSingle ("a", CC, 7);
+    addSingle ("b", CC, 7);
+    addSingle ("c", CC, 8);
+    addSingle ("note", NoteOn, 60);
+    addSingle ("off", NoteOff, 61);
+    addSingle ("p1", ProgramChange);
+    addSingle ("p2", ProgramChange);
+    addSingle ("pressure", ChannelPressure);
+    addSingle ("wheel", PitchWheel);
+    addSingle ("poly", Aftertouch, 64);
+    addModulator ("none");
     comparator.rebuild();
 
     struct Case { const char* what; juce::MidiMessage message; Values expected; };
@@ -105,9 +156,9 @@ TEST_F (ZarvoMidiInputComparatorTest, SingleMessagesReachEveryModulatorOfTheirNu
 
 TEST_F (ZarvoMidiInputComparatorTest, SysExMatchesItsPatternWithWildcardsOnly)
 {
-    panel.addSysEx ("first", "F0 43 10 01 xx F7");
-    panel.addSysEx ("second", "F0 43 10 02 xx F7");
-    panel.addSysEx ("zero", "F0 43 00 xx 00");
+    addSysEx ("first", "F0 43 10 01 xx F7");
+    addSysEx ("second", "F0 43 10 02 xx F7");
+    addSysEx ("zero", "F0 43 00 xx 00");
     comparator.rebuild();
 
     struct Case { const char* what; juce::MidiMessage message; Values expected; };
@@ -129,8 +180,8 @@ TEST_F (ZarvoMidiInputComparatorTest, SysExMatchesItsPatternWithWildcardsOnly)
 
 TEST_F (ZarvoMidiInputComparatorTest, OfTwoMatchingSysExPatternsTheCachedOneOrElseTheSmallerKeyWins)
 {
-    panel.addSysEx ("byThird", "F0 43 10 xx 05 F7");
-    panel.addSysEx ("byFourth", "F0 43 xx 01 05 F7");
+    addSysEx ("byThird", "F0 43 10 xx 05 F7");
+    addSysEx ("byFourth", "F0 43 xx 01 05 F7");
     comparator.rebuild();
 
     const auto both = bytes ({ 0xf0, 0x43, 0x10, 0x01, 0x05, 0xf7 });
@@ -143,16 +194,16 @@ TEST_F (ZarvoMidiInputComparatorTest, OfTwoMatchingSysExPatternsTheCachedOneOrEl
 
 TEST_F (ZarvoMidiInputComparatorTest, ListsMatchWhenTheirMessagesArriveTogether)
 {
-    auto& nrpn = panel.addList ("nrpn", MidiInputTestPanel::nrpnList(), 300);
-    panel.addList ("pair", "CC,ByteValue,MSB7bitValue,20,-1:CC,ByteValue,LSB7bitValue,21,-1", 0);
-    panel.addList ("triple", "CC,ByteValue,ByteValue,30,-1:CC,ByteValue,ByteValue,31,0:CC,ByteValue,ByteValue,32,0", 0);
+    auto& nrpn = addList ("nrpn", nrpnList(), 300);
+    addList ("pair", "CC,ByteValue,MSB7bitValue,20,-1:CC,ByteValue,LSB7bitValue,21,-1", 0);
+    addList ("triple", "CC,ByteValue,ByteValue,30,-1:CC,ByteValue,ByteValue,31,0:CC,ByteValue,ByteValue,32,0", 0);
     comparator.rebuild();
 
     for (const auto& message : { cc (99, 2), cc (98, 44), cc (6, 1) })
         EXPECT_TRUE (changesOf (message).empty());
 
     EXPECT_EQ ((Values { { "nrpn", 133 } }), changesOf (cc (38, 5)));
-    EXPECT_EQ (juce::StringArray ("b0 63 02 b0 62 2c b0 06 01 b0 26 05"), panel.getMultiMatches());
+    EXPECT_EQ (juce::String ("b0 63 02 b0 62 2c b0 06 01 b0 26 05"), getMultiMatches());
     EXPECT_EQ (133, nrpn.getModulatorValue());
 
     for (int round = 0; round < 2; ++round)
@@ -169,7 +220,7 @@ TEST_F (ZarvoMidiInputComparatorTest, ListsMatchWhenTheirMessagesArriveTogether)
 
 TEST_F (ZarvoMidiInputComparatorTest, CollectedMessagesAreDroppedBeyondTheLongestListOr200MsAfterTheLast)
 {
-    panel.addList ("pair", "CC,ByteValue,MSB7bitValue,20,-1:CC,ByteValue,LSB7bitValue,21,-1", 0);
+    addList ("pair", "CC,ByteValue,MSB7bitValue,20,-1:CC,ByteValue,LSB7bitValue,21,-1", 0);
     comparator.rebuild();
 
     comparator.match (cc (20, 1));
@@ -190,8 +241,8 @@ TEST_F (ZarvoMidiInputComparatorTest, CollectedMessagesAreDroppedBeyondTheLonges
 
 TEST_F (ZarvoMidiInputComparatorTest, NothingMatchesBetweenClearAndRebuildAndRebuildFilesEachModulatorOnce)
 {
-    panel.addSingle ("a", CC, 7);
-    panel.addList ("nrpn", MidiInputTestPanel::nrpnList(), 300);
+    addSingle ("a", CC, 7);
+    addList ("nrpn", nrpnList(), 300);
     comparator.clear (true);
     EXPECT_TRUE (changesOf (cc (7, 1)).empty());
 
@@ -207,10 +258,10 @@ TEST_F (ZarvoMidiInputComparatorTest, NothingMatchesBetweenClearAndRebuildAndReb
 
 TEST_F (ZarvoMidiInputComparatorTest, DumpListsEveryTableWithItsTargets)
 {
-    panel.addSingle ("a", CC, 7);
-    panel.addSingle ("b", CC, 7);
-    panel.addSysEx ("s", "F0 43 xx F7");
-    panel.addList ("pair", "CC,ByteValue,MSB7bitValue,20,-1:CC,ByteValue,LSB7bitValue,21,-1", 0);
+    addSingle ("a", CC, 7);
+    addSingle ("b", CC, 7);
+    addSysEx ("s", "F0 43 xx F7");
+    addList ("pair", "CC,ByteValue,MSB7bitValue,20,-1:CC,ByteValue,LSB7bitValue,21,-1", 0);
     comparator.rebuild();
 
     const auto star = "\n" + juce::String::repeatedString ("*", 77) + "\n";
@@ -228,7 +279,7 @@ TEST_F (ZarvoMidiInputComparatorTest, DumpListsEveryTableWithItsTargets)
 
 TEST_F (ZarvoMidiInputComparatorControllerTest, FilesAndMatchesTheControllerMessage)
 {
-    auto& modulator = panel.addSingle ("a", CC, 7);
+    auto& modulator = addSingle ("a", CC, 7);
     auto controllerTree = modulator.getMidiMessagePtr (ZarvoMIDIDeviceType::controllerDevice)->getMidiTree();
     controllerTree.setProperty (Ids::midiMessageZarvoNumber, 40, nullptr);
     controllerTree.setProperty (Ids::midiMessageType, (int) CC, nullptr);
