@@ -8,6 +8,7 @@
 #include "Components/Widgets/DragAndDropSourceDetails.h"
 #include "Components/Widgets/ZarvoCustomComponent.h"
 #include "Components/Widgets/ZarvoButton.h"
+#include "Components/Widgets/ZarvoImageButton.h"
 #include "Components/Widgets/ZarvoLCDLabel.h"
 #include "Components/Widgets/ZarvoLabel.h"
 #include "Components/Widgets/ZarvoSlider.h"
@@ -75,6 +76,12 @@ void ZarvoComponentBindings::wrapForLua (lua_State* state)
             .def ("getToggleState", &ZarvoButton::getToggleState)
             .def ("setToggleState", &ZarvoButton::setToggleState)
             .def ("getValueMap", &ZarvoButton::getValueMap),
+
+        class_<ZarvoImageButton, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoImageButton")
+            .def ("isToggleButton", &ZarvoImageButton::isToggleButton)
+            .def ("getToggleState", &ZarvoImageButton::getToggleState)
+            .def ("setToggleState", &ZarvoImageButton::setToggleState)
+            .def ("getValueMap", &ZarvoImageButton::getValueMap),
 
         class_<ZarvoToggleButton, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoToggleButton")
             .def ("getToggleState", &ZarvoToggleButton::getToggleState)

@@ -41,6 +41,7 @@ void ZarvoUserInterface::setDialogs (Dialogs newDialogs)
     if (! newDialogs.askForText)             newDialogs.askForText = std::move (framework.askForText);
     if (! newDialogs.runWithProgressWindow)  newDialogs.runWithProgressWindow = std::move (framework.runWithProgressWindow);
     if (! newDialogs.showPopupMenu)          newDialogs.showPopupMenu = std::move (framework.showPopupMenu);
+    if (! newDialogs.openUrl)                newDialogs.openUrl = std::move (framework.openUrl);
 
     dialogs = std::move (newDialogs);
 }
@@ -90,6 +91,11 @@ ZarvoUserInterface::Dialogs ZarvoUserInterface::makeFrameworkDialogs()
     framework.showPopupMenu = [] (const juce::PopupMenu& menu)
     {
         return juce::PopupMenu (menu).show();
+    };
+
+    framework.openUrl = [] (const juce::URL& url)
+    {
+        return url.launchInDefaultBrowser();
     };
 
     return framework;

@@ -66,6 +66,10 @@ public:
 
         /** A popup menu shown at the mouse; the id of the item chosen, 0 when dismissed. */
         std::function<int (const juce::PopupMenu& menu)> showPopupMenu;
+
+        /** Hands a link to the desktop, which opens it with its handler (the web browser, the mail
+            program); true when the desktop took it. Callers decide which links may be opened. */
+        std::function<bool (const juce::URL& url)> openUrl;
     };
 
     /** Starts with the framework's windows as its dialogs. */

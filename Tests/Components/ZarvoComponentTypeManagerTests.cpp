@@ -20,6 +20,8 @@ TEST (ZarvoComponentTypeManager, MakesTheWidgetOfATypeAndACustomComponentForAnyO
         { "uiCustomComponent", Ids::uiCustomComponent }, { "uiMidiKeyboard", Ids::uiMidiKeyboard },
         { "uiXYSurface", Ids::uiXYSurface }, { "uiWaveform", Ids::uiWaveform },
         { "uiFileListBox", Ids::uiFileListBox },
+        { "uiXYSurface", Ids::uiXYSurface }, { "uiImageButton", Ids::uiImageButton }, { "uiHyperlink", Ids::uiHyperlink },
+        { "uiImage", Ids::uiImage }, { "uiArrow", Ids::uiArrow }, { "uiProgressBar", Ids::uiProgressBar },
         { "noSuchType", Ids::uiCustomComponent }
     };
 

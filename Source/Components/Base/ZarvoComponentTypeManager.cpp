@@ -1,16 +1,21 @@
 #include "Components/Base/ZarvoComponentTypeManager.h"
 
+#include "Components/Widgets/ZarvoArrow.h"
 #include "Components/Widgets/ZarvoButton.h"
 #include "Components/Widgets/ZarvoCombo.h"
 #include "Components/Widgets/ZarvoCustomComponent.h"
 #include "Components/Widgets/ZarvoFileListBox.h"
 #include "Components/Widgets/ZarvoFixedImageSlider.h"
 #include "Components/Widgets/ZarvoFixedSlider.h"
+#include "Components/Widgets/ZarvoHyperlink.h"
+#include "Components/Widgets/ZarvoImage.h"
+#include "Components/Widgets/ZarvoImageButton.h"
 #include "Components/Widgets/ZarvoImageSlider.h"
 #include "Components/Widgets/ZarvoLCDLabel.h"
 #include "Components/Widgets/ZarvoLabel.h"
 #include "Components/Widgets/ZarvoListBox.h"
 #include "Components/Widgets/ZarvoMidiKeyboard.h"
+#include "Components/Widgets/ZarvoProgressBar.h"
 #include "Components/Widgets/ZarvoSlider.h"
 #include "Components/Widgets/ZarvoToggleButton.h"
 #include "Components/Widgets/ZarvoWaveform.h"
@@ -65,6 +70,21 @@ std::unique_ptr<ZarvoComponent> ZarvoComponentTypeManager::createComponentForTyp
 
     if (typeName == Ids::uiFileListBox)
         return std::make_unique<ZarvoFileListBox> (owner);
+
+    if (typeName == Ids::uiImageButton)
+        return std::make_unique<ZarvoImageButton> (owner);
+
+    if (typeName == Ids::uiHyperlink)
+        return std::make_unique<ZarvoHyperlink> (owner);
+
+    if (typeName == Ids::uiImage)
+        return std::make_unique<ZarvoImage> (owner);
+
+    if (typeName == Ids::uiArrow)
+        return std::make_unique<ZarvoArrow> (owner);
+
+    if (typeName == Ids::uiProgressBar)
+        return std::make_unique<ZarvoProgressBar> (owner);
 
     return std::make_unique<ZarvoCustomComponent> (owner);
 }
@@ -123,6 +143,21 @@ juce::Identifier ZarvoComponentTypeManager::getTypeName (const juce::Component* 
 
     if (dynamic_cast<const ZarvoFileListBox*> (component) != nullptr)
         return Ids::uiFileListBox;
+
+    if (dynamic_cast<const ZarvoImageButton*> (component) != nullptr)
+        return Ids::uiImageButton;
+
+    if (dynamic_cast<const ZarvoHyperlink*> (component) != nullptr)
+        return Ids::uiHyperlink;
+
+    if (dynamic_cast<const ZarvoImage*> (component) != nullptr)
+        return Ids::uiImage;
+
+    if (dynamic_cast<const ZarvoArrow*> (component) != nullptr)
+        return Ids::uiArrow;
+
+    if (dynamic_cast<const ZarvoProgressBar*> (component) != nullptr)
+        return Ids::uiProgressBar;
 
     if (dynamic_cast<const ZarvoCustomComponent*> (component) != nullptr)
         return Ids::uiCustomComponent;

@@ -45,6 +45,16 @@ int ZarvoValueMapWidget::getIndexForText (const juce::String& text) const
     return trimmed.getIntValue();
 }
 
+int ZarvoValueMapWidget::advance()
+{
+    if (getNumEntries() == 0)
+        valueMap.setCurrentNonMappedValue (valueMap.getCurrentNonMappedValue() + 1);
+    else
+        valueMap.increment();
+
+    return valueMap.getCurrentNonMappedValue();
+}
+
 int ZarvoValueMapWidget::getLastIndex() const
 {
     return valueMap.getNonMappedMax();

@@ -50,6 +50,10 @@ public:
         text read as a whole number when it is one; -1 when it names nothing. */
     int getIndexForText (const juce::String& text) const;
 
+    /** Steps to the next entry, wrapping after the last; an empty map has no last entry to wrap
+        after, so its index only rises. Returns the new index. */
+    int advance();
+
     /** Returns the last index, -1 for an empty map. */
     int getLastIndex() const;
 

@@ -35,18 +35,27 @@ int ZarvoFilmStripPainter::getFrameIndex (double value, double minimum, double m
     return juce::jlimit (0, last, juce::roundToInt (position));
 }
 
-juce::Rectangle<int> ZarvoFilmStripPainter::getFrameForSlider (const juce::Slider& slider) const
+juce::Rectangle<int> ZarvoFilmStripPainter::getFrame (int index) const
 {
-    const auto index = getFrameIndex (slider.getValue(), slider.getMinimum(), slider.getMaximum());
     return juce::isPositiveAndBelow (index, frames.size()) ? frames.getReference (index) : juce::Rectangle<int>();
 }
 
-void ZarvoFilmStripPainter::drawFrame (juce::Graphics& g, int x, int y, int width, int height, const juce::Slider& slider) const
+void ZarvoFilmStripPainter::drawFrame (juce::Graphics& g, juce::Rectangle<int> area, int frameIndex) const
 {
-    const auto frame = getFrameForSlider (slider).getIntersection (filmStrip.getBounds());
+    const auto frame = getFrame (frameIndex).getIntersection (filmStrip.getBounds());
 
     if (frame.isEmpty())
         return;
 
-    g.drawImage (filmStrip.getClippedImage (frame), juce::Rectangle<int> (x, y, width, height).toFloat(), placement, false);
+    g.drawImage (filmStrip.getClippedImage (frame), area.toFloat(), placement, false);
+}
+
+juce::Rectangle<int> ZarvoFilmStripPainter::getFrameForSlider (const juce::Slider& slider) const
+{
+    return getFrame (getFrameIndex (slider.getValue(), slider.getMinimum(), slider.getMaximum()));
+}
+
+void ZarvoFilmStripPainter::drawFrame (juce::Graphics& g, int x, int y, int width, int height, const juce::Slider& slider) const
+{
+    drawFrame (g, { x, y, width, height }, getFrameIndex (slider.getValue(), slider.getMinimum(), slider.getMaximum()));
 }

@@ -35,6 +35,13 @@ public:
         Returns -1 when there are no frames. */
     int getFrameIndex (double value, double minimum, double maximum) const;
 
+    /** Returns the strip's area of a frame; empty for an index outside the frames. */
+    juce::Rectangle<int> getFrame (int index) const;
+
+    /** Draws a frame into the area with the painter's placement (the part of the frame that lies
+        inside the strip; nothing for an index outside the frames). */
+    void drawFrame (juce::Graphics& g, juce::Rectangle<int> area, int frameIndex) const;
+
     /** Returns the strip's area of the frame for the slider's value and range; empty with no frames. */
     juce::Rectangle<int> getFrameForSlider (const juce::Slider& slider) const;
 

@@ -142,16 +142,9 @@ void ZarvoButton::buttonClicked (juce::Button* clickedButton)
     if (clickedButton != &button)
         return;
 
-    auto& valueMap = items.getValueMap();
-
-    // An empty map has no last entry to wrap after, so each click only raises the index.
-    if (items.getNumEntries() == 0)
-        valueMap.setCurrentNonMappedValue (valueMap.getCurrentNonMappedValue() + 1);
-    else
-        valueMap.increment();
-
-    button.setButtonText (valueMap.getCurrentText());
-    setComponentValue (valueMap.getCurrentNonMappedValue(), true);
+    const auto index = items.advance();
+    button.setButtonText (items.getValueMap().getCurrentText());
+    setComponentValue (index, true);
 }
 
 void ZarvoButton::timerCallback()
