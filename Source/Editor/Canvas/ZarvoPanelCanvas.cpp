@@ -6,7 +6,9 @@
 #include "Components/Base/ZarvoGrouppingComponent.h"
 #include "Components/Widgets/ZarvoCustomComponent.h"
 #include "Editor/Canvas/ZarvoComponentSelection.h"
+#include "Editor/Canvas/ZarvoCopiedComponentTrees.h"
 #include "Editor/Canvas/ZarvoPanelCanvasLayer.h"
+#include "Editor/Canvas/ZarvoRemovedTreeForwarder.h"
 #include "Editor/ZarvoPanelEditor.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
@@ -26,12 +28,11 @@ const char* const ZarvoPanelCanvas::selectionDragDescription = "__zarvo_componen
 
 namespace
 {
+using CopiedTrees = ZarvoCopiedComponentTrees;
+
 const juce::String noneText ("-- None");
 
-// What a paste or an import takes at most: a copy holds the components a user selected, each a
-// modulator tree a few levels deep.
-constexpr int maxPastedComponents = 4096;
-constexpr int maxComponentTreeDepth = 16;
+// The largest component file an import reads.
 constexpr juce::int64 maxComponentFileSize = 64 * 1024 * 1024;
 
 ZarvoComponent* componentOf (ZarvoModulator* modulator)
@@ -62,129 +63,6 @@ juce::String rectangleText (juce::Rectangle<int> area)
            + juce::String (area.getHeight());
 }
 
-bool isKnownComponentType (const juce::String& type)
-{
-    static const auto known = []
-    {
-        juce::StringArray names;
-        const auto menu = ZarvoComponentTypeManager::getComponentMenu (true);
-
-        for (juce::PopupMenu::MenuItemIterator items (menu, true); items.next();)
-            if (items.getItem().itemID != 0)
-                names.add (items.getItem().text);
-
-        return names;
-    }();
-
-    return known.contains (type);
-}
-
-int depthOf (const juce::ValueTree& tree)
-{
-    int deepest = 0;
-
-    for (const auto& child : tree)
-        deepest = juce::jmax (deepest, depthOf (child));
-
-    return deepest + 1;
-}
-
-// Why a modulator tree from outside (the clipboard, a file) can't be made into a component; empty
-// when it can.
-juce::String findModulatorTreeProblem (const juce::ValueTree& tree)
-{
-    if (! tree.hasType (Ids::modulator))
-        return "it holds a \"" + tree.getType().toString() + "\" tree where a modulator was expected";
-
-    if (depthOf (tree) > maxComponentTreeDepth)
-        return "a component in it is nested more than " + juce::String (maxComponentTreeDepth) + " levels deep";
-
-    const auto type = tree.getChildWithName (Ids::component)[Ids::uiType].toString();
-
-    if (type.isEmpty())
-        return "a modulator in it has no component";
-
-    if (! isKnownComponentType (type))
-        return "it holds a component of the unknown type \"" + type + "\"";
-
-    return {};
-}
-
-juce::String findClipboardTreeProblem (const juce::ValueTree& root)
-{
-    if (! root.hasType (Ids::uiPanelClipboardTree) && ! root.hasType ("groupTree"))
-        return "it holds no copied components";
-
-    if (root.getNumChildren() > maxPastedComponents)
-        return "it holds more than " + juce::String (maxPastedComponents) + " components";
-
-    for (const auto& child : root)
-    {
-        if (const auto problem = findModulatorTreeProblem (child); problem.isNotEmpty())
-            return problem;
-
-        if (root.hasType ("groupTree"))
-        {
-            if (child.getNumChildren() > maxPastedComponents)
-                return "it holds more than " + juce::String (maxPastedComponents) + " components";
-
-            for (const auto& held : child)
-                if (held.hasType (Ids::modulator))
-                    if (const auto problem = findModulatorTreeProblem (held); problem.isNotEmpty())
-                        return problem;
-        }
-    }
-
-    return {};
-}
-
-// A pasted copy belongs to no group: what tied it to its source's group or tab goes.
-juce::ValueTree withoutGroupMembership (const juce::ValueTree& modulatorTree)
-{
-    auto copy = modulatorTree.createCopy();
-    auto component = copy.getChildWithName (Ids::component);
-
-    for (const auto* property : { &Ids::componentGroupName, &Ids::componentTabName })
-        if (component.hasProperty (*property))
-            component.setProperty (*property, juce::String(), nullptr);
-
-    if (component.hasProperty (Ids::componentGroupped))
-        component.setProperty (Ids::componentGroupped, false, nullptr);
-
-    return copy;
-}
-
-juce::Rectangle<int> savedBoundsOf (const juce::ValueTree& modulatorTree)
-{
-    return juce::Rectangle<int>::fromString (modulatorTree.getChildWithName (Ids::component).getProperty (Ids::componentRectangle, "0 0 32 32").toString());
-}
-
-// A copy whose component lies with its top-left at the position. Components are made where they
-// belong, so that each addition is one undoable action that its redo repeats exactly.
-juce::ValueTree movedTo (const juce::ValueTree& modulatorTree, juce::Point<int> topLeft)
-{
-    auto copy = modulatorTree.createCopy();
-
-    if (auto component = copy.getChildWithName (Ids::component); component.isValid())
-        component.setProperty (Ids::componentRectangle, savedBoundsOf (modulatorTree).withPosition (topLeft).toString(), nullptr);
-
-    return copy;
-}
-
-// Where a pasted copy lands: moved by half its size, so that it does not hide what it copies.
-juce::ValueTree movedByHalfItsSize (const juce::ValueTree& modulatorTree)
-{
-    const auto bounds = savedBoundsOf (modulatorTree);
-    return movedTo (modulatorTree, bounds.getPosition() + juce::Point<int> (bounds.getWidth() / 2, bounds.getHeight() / 2));
-}
-
-juce::ValueTree withoutVstIndex (const juce::ValueTree& modulatorTree)
-{
-    auto copy = modulatorTree.createCopy();
-    copy.removeProperty (Ids::vstIndex, nullptr);
-    return copy;
-}
-
 juce::String findMenuItemText (const juce::PopupMenu& menu, int itemId)
 {
     for (juce::PopupMenu::MenuItemIterator items (menu, true); items.next();)
@@ -193,60 +71,6 @@ juce::String findMenuItemText (const juce::PopupMenu& menu, int itemId)
 
     return {};
 }
-
-/** Keeps the tree of a removed modulator in step with the one made again in its place. The undo
-    history's earlier edits of the modulator hold its tree as it was; once the modulator is made
-    again, their undo and redo reach the new tree at the same place through this. Only what the
-    undo manager undoes or redoes is passed on. */
-class RemovedTreeForwarder final : private juce::ValueTree::Listener
-{
-public:
-    RemovedTreeForwarder (const juce::UndoManager& history, juce::ValueTree removedTree, std::function<juce::ValueTree()> findRemade)
-        : undoManager (history), removed (std::move (removedTree)), remade (std::move (findRemade))
-    {
-        removed.addListener (this);
-    }
-
-    ~RemovedTreeForwarder() override
-    {
-        removed.removeListener (this);
-    }
-
-private:
-    void valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& property) override
-    {
-        if (! undoManager.isPerformingUndoRedo())
-            return;
-
-        auto target = remade();
-        juce::Array<int> path;
-
-        for (auto node = changed; node != removed; node = node.getParent())
-        {
-            if (! node.getParent().isValid())
-                return;
-
-            path.insert (0, node.getParent().indexOf (node));
-        }
-
-        for (const auto index : path)
-            target = target.getChild (index);
-
-        if (! target.isValid())
-            return;
-
-        if (changed.hasProperty (property))
-            target.setProperty (property, changed[property], nullptr);
-        else
-            target.removeProperty (property, nullptr);
-    }
-
-    const juce::UndoManager& undoManager;
-    juce::ValueTree removed;
-    std::function<juce::ValueTree()> remade;
-
-    JUCE_DECLARE_NON_COPYABLE (RemovedTreeForwarder)
-};
 
 int nudgeDirectionOf (const juce::KeyPress& key)
 {
@@ -360,7 +184,7 @@ private:
         saved = tree.createCopy();
         treeIndex = canvas.panelTree.indexOf (tree);
         if (auto* undoManager = canvas.panel.getUndoManager())
-            forwarders.push_back (std::make_unique<RemovedTreeForwarder> (*undoManager, tree, [&panel = canvas.panel, removedName = name]
+            forwarders.push_back (std::make_unique<ZarvoRemovedTreeForwarder> (*undoManager, tree, [&panel = canvas.panel, removedName = name]
         {
                 auto* modulator = panel.getModulatorByName (removedName);
                 return modulator != nullptr ? modulator->getObjectTree() : juce::ValueTree();
@@ -375,7 +199,7 @@ private:
     juce::String name;
     juce::ValueTree saved;
     int treeIndex = 0;
-    std::vector<std::unique_ptr<RemovedTreeForwarder>> forwarders;
+    std::vector<std::unique_ptr<ZarvoRemovedTreeForwarder>> forwarders;
 
     JUCE_DECLARE_NON_COPYABLE (ModulatorAction)
 };
@@ -653,7 +477,7 @@ ZarvoComponent* ZarvoPanelCanvas::addNewComponent (const juce::ValueTree& modula
         if (component == nullptr)
             return nullptr;
 
-        const auto bounds = savedBoundsOf (modulatorTree);
+        const auto bounds = CopiedTrees::savedBoundsOf (modulatorTree);
 
         if (! bounds.isEmpty())
             component->setBounds (bounds);
@@ -680,7 +504,7 @@ ZarvoComponent* ZarvoPanelCanvas::addComponentOfType (const juce::Identifier& ty
     beginTransaction ("Add " + type.toString());
 
     // A new component has no layer yet: the one pressed, or the top visible one.
-    return addNewComponent (movedTo (modulatorTree, position), targetLayer, true);
+    return addNewComponent (CopiedTrees::movedTo (modulatorTree, position), targetLayer, true);
 }
 
 ZarvoComponent* ZarvoPanelCanvas::attachComponent (ZarvoComponent* component, juce::Component* targetLayer, bool fresh)
@@ -1045,9 +869,9 @@ void ZarvoPanelCanvas::moveSelection (int dx, int dy, bool snapOn)
         if ((bool) component->getProperty (Ids::componentIsLocked))
             continue;
 
-        const auto& properties = component->getProperties();
-        component->setTopLeftPosition (snapValue (dx + (int) properties["xDragStart"], grid, snapOn),
-                                       snapValue (dy + (int) properties["yDragStart"], grid, snapOn));
+        const auto& dragStart = component->getProperties();
+        component->setTopLeftPosition (snapValue (dx + (int) dragStart["xDragStart"], grid, snapOn),
+                                       snapValue (dy + (int) dragStart["yDragStart"], grid, snapOn));
     }
 }
 
@@ -1158,7 +982,7 @@ void ZarvoPanelCanvas::copy()
     juce::ValueTree clipboard (Ids::uiPanelClipboardTree);
 
     for (auto* component : selection->getItemArray())
-        clipboard.appendChild (withoutVstIndex (component->getOwner().getObjectTree()), nullptr);
+        clipboard.appendChild (CopiedTrees::withoutVstIndex (component->getOwner().getObjectTree()), nullptr);
 
     clipboard.setProperty ("selectionRect", rectangleText (boundsOfAll (selection->getItemArray())), nullptr);
 
@@ -1196,7 +1020,7 @@ juce::ValueTree ZarvoPanelCanvas::readClipboard()
 
     const auto tree = juce::ValueTree::fromXml (*element);
 
-    if (const auto problem = findClipboardTreeProblem (tree); problem.isNotEmpty())
+    if (const auto problem = CopiedTrees::findClipboardTreeProblem (tree); problem.isNotEmpty())
         return refuse (problem);
 
     return tree;
@@ -1243,9 +1067,10 @@ void ZarvoPanelCanvas::pasteClipboardTree (const juce::ValueTree& tree, juce::Co
 
     for (const auto& child : tree)
     {
-        const auto copy = withoutGroupMembership (child);
-        auto* component = addNewComponent (atPosition ? movedTo (copy, savedBoundsOf (copy).getPosition() + offset) : movedByHalfItsSize (copy),
-                                           target, true);
+        const auto copy = CopiedTrees::withoutGroupMembership (child);
+        const auto placed = atPosition ? CopiedTrees::movedTo (copy, CopiedTrees::savedBoundsOf (copy).getPosition() + offset)
+                                       : CopiedTrees::movedByHalfItsSize (copy);
+        auto* component = addNewComponent (placed, target, true);
 
         if (component == nullptr || atPosition)
             continue;
@@ -1266,8 +1091,8 @@ void ZarvoPanelCanvas::pasteGroupTree (const juce::ValueTree& tree, juce::Point<
     if (! tree.hasType ("groupTree") || tree.getNumChildren() == 0)
         return;
 
-    const auto groupTree = withoutGroupMembership (tree.getChild (0));
-    auto* group = addNewComponent (atPosition ? movedTo (groupTree, position) : movedByHalfItsSize (groupTree), nullptr, true);
+    const auto groupTree = CopiedTrees::withoutGroupMembership (tree.getChild (0));
+    auto* group = addNewComponent (atPosition ? CopiedTrees::movedTo (groupTree, position) : CopiedTrees::movedByHalfItsSize (groupTree), nullptr, true);
 
     if (group == nullptr)
         return;
@@ -1298,7 +1123,7 @@ void ZarvoPanelCanvas::copyWithChildren (ZarvoComponent* component)
 
     for (auto* held : component->getOwnedChildren())
         if (auto* heldComponent = dynamic_cast<ZarvoComponent*> (held))
-            copy.appendChild (withoutVstIndex (heldComponent->getOwner().getObjectTree()), nullptr);
+            copy.appendChild (CopiedTrees::withoutVstIndex (heldComponent->getOwner().getObjectTree()), nullptr);
 
     juce::ValueTree root ("groupTree");
     root.appendChild (copy, nullptr);
@@ -1413,12 +1238,12 @@ juce::Result ZarvoPanelCanvas::importComponentFile (const juce::File& file, juce
     if (const auto read = ZarvoPanelFile::readTree (data.getData(), data.getSize(), false, tree); read.failed())
         return failure ("is damaged: " + read.getErrorMessage());
 
-    if (const auto problem = findModulatorTreeProblem (tree); problem.isNotEmpty())
+    if (const auto problem = CopiedTrees::findModulatorTreeProblem (tree); problem.isNotEmpty())
         return failure ("can't be imported: " + problem);
 
     beginTransaction ("Import component");
 
-    if (addNewComponent (movedTo (tree, position), nullptr, false) == nullptr)
+    if (addNewComponent (CopiedTrees::movedTo (tree, position), nullptr, false) == nullptr)
         return failure ("holds no component");
 
     return juce::Result::ok();
