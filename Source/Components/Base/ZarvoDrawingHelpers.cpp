@@ -3,6 +3,11 @@
 #include <array>
 #include <utility>
 
+juce::Colour colourFromProperty (const juce::ValueTree& tree, const juce::Identifier& property)
+{
+    return juce::Colour::fromString (tree[property].toString());
+}
+
 void fillGradientFromProperties (juce::Graphics& g, juce::Rectangle<int> area, const juce::ValueTree& tree,
                                  const juce::Identifier& gradientType, const juce::Identifier& colour1,
                                  const juce::Identifier& colour2)

@@ -7,6 +7,10 @@
     panel's, a marker's) and know nothing else of their caller.
 */
 
+/** Returns the colour that a property of the tree holds in the text form "0x" and eight
+    hexadecimal digits (ARGB). */
+juce::Colour colourFromProperty (const juce::ValueTree& tree, const juce::Identifier& property);
+
 /** Sets the graphics context's fill from a gradient type (1 vertical, 2 horizontal, 3 radial,
     anything else solid colour 1) and two colour texts of the tree. The gradient is anchored at
     the context's origin, so callers pass their local bounds; nothing is painted. */

@@ -1,5 +1,6 @@
 #include "Components/Widgets/ZarvoFileListBox.h"
 
+#include "Components/Base/ZarvoDrawingHelpers.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
 #include "Lua/Methods/ZarvoLuaMethod.h"
@@ -11,11 +12,6 @@
 namespace
 {
 const juce::String noneText ("-- None");
-
-juce::Colour colourOf (const juce::ValueTree& tree, const juce::Identifier& property)
-{
-    return juce::Colour::fromString (tree[property].toString());
-}
 
 /** The root of the file system that holds the user's home folder. */
 juce::File getFileSystemRoot()
@@ -47,9 +43,9 @@ void ZarvoFileTreeComponent::paint (juce::Graphics& g)
     const auto& tree = owner.getObjectTree();
     const auto outline = (int) tree[Ids::uiFileListBoxOutline];
 
-    g.setColour (colourOf (tree, Ids::uiFileListBoxBgColour));
+    g.setColour (colourFromProperty (tree, Ids::uiFileListBoxBgColour));
     g.fillRect (getLocalBounds().reduced (outline));
-    g.setColour (colourOf (tree, Ids::uiFileListBoxOutlineColour));
+    g.setColour (colourFromProperty (tree, Ids::uiFileListBoxOutlineColour));
     g.drawRect (getLocalBounds(), outline);
 }
 
@@ -65,7 +61,7 @@ void ZarvoFileListBoxLF::drawFileBrowserRow (juce::Graphics& g, int width, int h
     const juce::Rectangle<int> iconArea (2, 2, 28, height - 4);
 
     if (isItemSelected)
-        g.fillAll (colourOf (tree, Ids::uiFileListHighlightBgColour));
+        g.fillAll (colourFromProperty (tree, Ids::uiFileListHighlightBgColour));
 
     g.setColour (juce::Colours::black);
 
@@ -75,7 +71,7 @@ void ZarvoFileListBoxLF::drawFileBrowserRow (juce::Graphics& g, int width, int h
         image->drawWithin (g, iconArea.toFloat(), placement, 1.0f);
 
     g.setFont (fonts.getFontFromString (tree[isItemSelected ? Ids::uiFileListBoxHighlightFont : Ids::uiFileListFont].toString()));
-    g.setColour (colourOf (tree, isItemSelected ? Ids::uiFileListHighlightTextColour : Ids::uiFileListTextColour));
+    g.setColour (colourFromProperty (tree, isItemSelected ? Ids::uiFileListHighlightTextColour : Ids::uiFileListTextColour));
 
     if (width > 450 && ! isDirectory)
     {
@@ -84,7 +80,7 @@ void ZarvoFileListBoxLF::drawFileBrowserRow (juce::Graphics& g, int width, int h
 
         g.drawFittedText (filename, 32, 0, sizeX - 32, height, juce::Justification::centredLeft, 1);
         g.setFont (fonts.getFontFromString (tree[Ids::uiFileListFont].toString()));
-        g.setColour (colourOf (tree, Ids::uiFileListTextColour));
+        g.setColour (colourFromProperty (tree, Ids::uiFileListTextColour));
         g.drawFittedText (fileSizeDescription, sizeX, 0, dateX - sizeX - 8, height, juce::Justification::centredRight, 1);
         g.drawFittedText (fileTimeDescription, dateX, 0, width - 8 - dateX, height, juce::Justification::centredRight, 1);
     }
@@ -237,14 +233,14 @@ void ZarvoFileListBox::applyScrollBarColours()
     auto* viewport = tree->getViewport();
 
     auto& vertical = viewport->getVerticalScrollBar();
-    vertical.setColour (juce::ScrollBar::backgroundColourId, colourOf (settings, Ids::uiFileListBoxVScrollBgColour));
-    vertical.setColour (juce::ScrollBar::thumbColourId, colourOf (settings, Ids::uiFileListBoxVScrollThumbColour));
-    vertical.setColour (juce::ScrollBar::trackColourId, colourOf (settings, Ids::uiFileListBoxVScrollTrackColour));
+    vertical.setColour (juce::ScrollBar::backgroundColourId, colourFromProperty (settings, Ids::uiFileListBoxVScrollBgColour));
+    vertical.setColour (juce::ScrollBar::thumbColourId, colourFromProperty (settings, Ids::uiFileListBoxVScrollThumbColour));
+    vertical.setColour (juce::ScrollBar::trackColourId, colourFromProperty (settings, Ids::uiFileListBoxVScrollTrackColour));
 
     auto& horizontal = viewport->getHorizontalScrollBar();
-    horizontal.setColour (juce::ScrollBar::backgroundColourId, colourOf (settings, Ids::uiFileListBoxHScrollBgColour));
-    horizontal.setColour (juce::ScrollBar::thumbColourId, colourOf (settings, Ids::uiFileListBoxHScrollThumbColour));
-    horizontal.setColour (juce::ScrollBar::trackColourId, colourOf (settings, Ids::uiFileListBoxHScrollTrackColour));
+    horizontal.setColour (juce::ScrollBar::backgroundColourId, colourFromProperty (settings, Ids::uiFileListBoxHScrollBgColour));
+    horizontal.setColour (juce::ScrollBar::thumbColourId, colourFromProperty (settings, Ids::uiFileListBoxHScrollThumbColour));
+    horizontal.setColour (juce::ScrollBar::trackColourId, colourFromProperty (settings, Ids::uiFileListBoxHScrollTrackColour));
 }
 
 void ZarvoFileListBox::valueTreePropertyChanged (juce::ValueTree& changedTree, const juce::Identifier& property)
@@ -266,11 +262,11 @@ void ZarvoFileListBox::valueTreePropertyChanged (juce::ValueTree& changedTree, c
     }
     else if (property == Ids::uiFileListBoxBgColour)
     {
-        tree->setColour (juce::TreeView::backgroundColourId, colourOf (changedTree, property));
+        tree->setColour (juce::TreeView::backgroundColourId, colourFromProperty (changedTree, property));
     }
     else if (property == Ids::uiFileListLineColour)
     {
-        tree->setColour (juce::TreeView::linesColourId, colourOf (changedTree, property));
+        tree->setColour (juce::TreeView::linesColourId, colourFromProperty (changedTree, property));
     }
     else if (property == Ids::uiFileListIndentSize)
     {
@@ -296,11 +292,11 @@ void ZarvoFileListBox::valueTreePropertyChanged (juce::ValueTree& changedTree, c
     }
     else if (property == Ids::uiFileListTextColour)
     {
-        tree->setColour (juce::DirectoryContentsDisplayComponent::textColourId, colourOf (changedTree, property));
+        tree->setColour (juce::DirectoryContentsDisplayComponent::textColourId, colourFromProperty (changedTree, property));
     }
     else if (property == Ids::uiFileListHighlightTextColour)
     {
-        tree->setColour (juce::DirectoryContentsDisplayComponent::highlightedTextColourId, colourOf (changedTree, property));
+        tree->setColour (juce::DirectoryContentsDisplayComponent::highlightedTextColourId, colourFromProperty (changedTree, property));
     }
     else if (property == Ids::uiFileListOpenButtonVisible)
     {

@@ -1,16 +1,12 @@
 #include "Components/Widgets/ZarvoLCDLabel.h"
 
+#include "Components/Base/ZarvoDrawingHelpers.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Model/ZarvoFontManager.h"
 
 namespace
 {
 constexpr float cornerSize = 7.0f;
-
-juce::Colour colourOf (const juce::ValueTree& tree, const juce::Identifier& property)
-{
-    return juce::Colour::fromString (tree[property].toString());
-}
 } // namespace
 
 ZarvoLCDLabel::ZarvoLCDLabel (ZarvoModulator& ownerModulator)
@@ -83,11 +79,11 @@ void ZarvoLCDLabel::paint (juce::Graphics& g)
     const auto& tree = getObjectTree();
     const auto outline = (int) tree[Ids::uiLabelOutline];
 
-    g.setColour (colourOf (tree, Ids::uiLabelBgColour));
+    g.setColour (colourFromProperty (tree, Ids::uiLabelBgColour));
     g.fillRoundedRectangle ((float) outline, (float) outline, (float) (getWidth() - 2 * outline), (float) (getHeight() - 2 * outline),
                             cornerSize);
 
-    g.setColour (colourOf (tree, Ids::uiLabelOutlineColour));
+    g.setColour (colourFromProperty (tree, Ids::uiLabelOutlineColour));
     g.drawRoundedRectangle (0.0f, 0.0f, (float) getWidth(), (float) getHeight(), cornerSize, (float) outline);
 }
 

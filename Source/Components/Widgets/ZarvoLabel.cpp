@@ -1,16 +1,9 @@
 #include "Components/Widgets/ZarvoLabel.h"
 
+#include "Components/Base/ZarvoDrawingHelpers.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Model/Modulator/ZarvoModulator.h"
 #include "Model/ZarvoFontManager.h"
-
-namespace
-{
-juce::Colour colourOf (const juce::ValueTree& tree, const juce::Identifier& property)
-{
-    return juce::Colour::fromString (tree[property].toString());
-}
-} // namespace
 
 ZarvoLabelInternal::ZarvoLabelInternal (ZarvoLabel& ownerLabel)
     : juce::Label ("zarvoLabel", "label text"),
@@ -110,11 +103,11 @@ void ZarvoLabel::paint (juce::Graphics& g)
 
     if (2 * outline < getWidth() && 2 * outline < getHeight())
     {
-        g.setColour (colourOf (tree, Ids::uiLabelBgColour));
+        g.setColour (colourFromProperty (tree, Ids::uiLabelBgColour));
         g.fillRect (outline, outline, getWidth() - 2 * outline, getHeight() - 2 * outline);
     }
 
-    g.setColour (colourOf (tree, Ids::uiLabelOutlineColour));
+    g.setColour (colourFromProperty (tree, Ids::uiLabelOutlineColour));
     g.drawRect (0, 0, getWidth(), getHeight(), outline);
 }
 
@@ -134,7 +127,7 @@ void ZarvoLabel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Id
 
     if (property == Ids::uiLabelBgColour)
     {
-        label.setColour (juce::Label::backgroundColourId, colourOf (tree, property));
+        label.setColour (juce::Label::backgroundColourId, colourFromProperty (tree, property));
     }
     else if (property == Ids::uiLabelOutline)
     {
@@ -143,7 +136,7 @@ void ZarvoLabel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Id
     }
     else if (property == Ids::uiLabelOutlineColour)
     {
-        label.setColour (juce::Label::outlineColourId, colourOf (tree, property));
+        label.setColour (juce::Label::outlineColourId, colourFromProperty (tree, property));
         repaint();
     }
     else if (property == Ids::uiLabelFitFont || property == Ids::uiLabelFont)

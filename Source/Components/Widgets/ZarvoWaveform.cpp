@@ -1,5 +1,6 @@
 #include "Components/Widgets/ZarvoWaveform.h"
 
+#include "Components/Base/ZarvoDrawingHelpers.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
 #include "Foundation/ZarvoUtilities.h"
@@ -22,11 +23,6 @@ struct CallbackProperty
     const juce::Identifier& property;
     int callback;
 };
-
-juce::Colour colourOf (const juce::ValueTree& tree, const juce::Identifier& property)
-{
-    return juce::Colour::fromString (tree[property].toString());
-}
 
 /** True when a source of the channels and samples per channel stays inside the limits. */
 bool fitsLimits (int numChannels, double samplesPerChannel)
@@ -347,13 +343,13 @@ void ZarvoWaveform::paint (juce::Graphics& g)
     const auto area = getUsableRect();
     const auto width = (float) area.getWidth();
 
-    g.setGradientFill (juce::ColourGradient (colourOf (tree, Ids::uiWaveformBackgroundColour1), width / 2.0f, 0.0f,
-                                             colourOf (tree, Ids::uiWaveformBackgroundColour2), width / 2.0f, (float) area.getHeight(), false));
+    g.setGradientFill (juce::ColourGradient (colourFromProperty (tree, Ids::uiWaveformBackgroundColour1), width / 2.0f, 0.0f,
+                                             colourFromProperty (tree, Ids::uiWaveformBackgroundColour2), width / 2.0f, (float) area.getHeight(), false));
     g.fillRect (area);
-    g.setColour (colourOf (tree, Ids::uiWaveformOutlineColour));
+    g.setColour (colourFromProperty (tree, Ids::uiWaveformOutlineColour));
     g.drawRect (area, (int) tree[Ids::uiWaveformOutlineThickness]);
 
-    g.setColour (colourOf (tree, Ids::uiWaveformColour));
+    g.setColour (colourFromProperty (tree, Ids::uiWaveformColour));
     thumbnail->drawChannels (g, area, drawStart, drawEnd < 0.0 ? thumbnail->getTotalLength() : drawEnd, (float) verticalZoom);
 }
 

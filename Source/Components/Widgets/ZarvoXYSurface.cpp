@@ -15,11 +15,6 @@ const juce::String noneText ("-- None");
 
 /** The image layout that tiles the background image. */
 constexpr int tiledImageLayout = 8192;
-
-juce::Colour colourOf (const juce::ValueTree& tree, const juce::Identifier& property)
-{
-    return juce::Colour::fromString (tree[property].toString());
-}
 } // namespace
 
 //==============================================================================
@@ -330,15 +325,15 @@ void ZarvoXYSurface::paint (juce::Graphics& g)
 
     if ((bool) tree[Ids::uiXYSurfaceXTrackEnabled])
     {
-        g.setColour (colourOf (tree, Ids::uiXYSurfaceYTrackColour));
+        g.setColour (colourFromProperty (tree, Ids::uiXYSurfaceYTrackColour));
         g.drawLine ((float) centre.x, area.getY(), (float) centre.x, area.getBottom(), (float) (int) tree[Ids::uiXYSurfaceYTrackThickness]);
-        g.setColour (colourOf (tree, Ids::uiXYSurfaceXTrackColour));
+        g.setColour (colourFromProperty (tree, Ids::uiXYSurfaceXTrackColour));
         g.drawLine (area.getX(), (float) centre.y, area.getRight(), (float) centre.y, (float) (int) tree[Ids::uiXYSurfaceXTrackThickness]);
     }
 
     if ((bool) tree[Ids::uiXYSurfaceInfoLabelVisible])
     {
-        g.setColour (colourOf (tree, Ids::uiXYSurfaceInfoLabelColour));
+        g.setColour (colourFromProperty (tree, Ids::uiXYSurfaceInfoLabelColour));
         g.setFont (getFontManager().getFontFromString (tree[Ids::uiXYSurfaceInfoLabelFont].toString()));
         g.drawText ("X=" + juce::String (getXValue (centre.x)) + " Y=" + juce::String (getYValue (centre.y)),
                     surfaceArea.reduced (8), justificationFromProperty (tree[Ids::uiXYSurfaceInfoLabelLocation]), true);
@@ -361,7 +356,7 @@ void ZarvoXYSurface::paintGrid (juce::Graphics& g, float cornerSize)
     if (grain > 2)
     {
         juce::Graphics tileGraphics (tile);
-        tileGraphics.setColour (colourOf (tree, Ids::uiXYSurfaceGradientColour));
+        tileGraphics.setColour (colourFromProperty (tree, Ids::uiXYSurfaceGradientColour));
         tileGraphics.drawRect (0, 0, grain + 1, grain + 1, 1);
     }
 
