@@ -64,6 +64,11 @@ public:
             menus.push_back (menu);
             return answerMenu != nullptr ? answerMenu (menu) : 0;
         };
+        dialogs.askOkCancel = [this] (const juce::String& title, const juce::String& message, const juce::String&, const juce::String&)
+        {
+            questions.add (title + ": " + message);
+            return answerOkCancel;
+        };
         dialogs.chooseFiles = [this] (const ZarvoUserInterface::FileChooserRequest& request)
         {
             requests.push_back (request);
@@ -161,5 +166,7 @@ public:
     std::vector<ZarvoUserInterface::FileChooserRequest> requests;
     juce::Array<juce::File> chosenFiles;
     juce::StringArray messages;
+    juce::StringArray questions;
+    bool answerOkCancel = true;
 };
 } // namespace ZarvoTest

@@ -562,20 +562,10 @@ void ZarvoComponent::groupedChanged()
     }
     else
     {
-        const auto findEnclosing = [this] (const juce::Identifier& type) -> ZarvoGrouppingComponent*
-        {
-            for (auto* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
-                if (auto* component = dynamic_cast<ZarvoComponent*> (parent); component != nullptr
-                                                                             && ZarvoComponentTypeManager::getTypeName (component) == type)
-                    return dynamic_cast<ZarvoGrouppingComponent*> (component);
-
-            return nullptr;
-        };
-
-        target = findEnclosing (Ids::uiGroup);
-
-        if (target == nullptr)
-            target = findEnclosing (Ids::uiTabs);
+        // The holder that lets it go is the nearest one around it.
+        for (auto* parent = getParentComponent(); parent != nullptr && target == nullptr; parent = parent->getParentComponent())
+            if (ZarvoComponentTypeManager::isGroupingComponent (parent))
+                target = dynamic_cast<ZarvoGrouppingComponent*> (parent);
     }
 
     if (target != nullptr)

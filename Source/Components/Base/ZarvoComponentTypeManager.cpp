@@ -1,5 +1,7 @@
 #include "Components/Base/ZarvoComponentTypeManager.h"
 
+#include "Components/Groups/ZarvoGroup.h"
+#include "Components/Groups/ZarvoTabsComponent.h"
 #include "Components/Widgets/ZarvoArrow.h"
 #include "Components/Widgets/ZarvoButton.h"
 #include "Components/Widgets/ZarvoCombo.h"
@@ -86,6 +88,12 @@ std::unique_ptr<ZarvoComponent> ZarvoComponentTypeManager::createComponentForTyp
     if (typeName == Ids::uiProgressBar)
         return std::make_unique<ZarvoProgressBar> (owner);
 
+    if (typeName == Ids::uiGroup)
+        return std::make_unique<ZarvoGroup> (owner);
+
+    if (typeName == Ids::uiTabs)
+        return std::make_unique<ZarvoTabsComponent> (owner);
+
     return std::make_unique<ZarvoCustomComponent> (owner);
 }
 
@@ -158,6 +166,12 @@ juce::Identifier ZarvoComponentTypeManager::getTypeName (const juce::Component* 
 
     if (dynamic_cast<const ZarvoProgressBar*> (component) != nullptr)
         return Ids::uiProgressBar;
+
+    if (dynamic_cast<const ZarvoGroup*> (component) != nullptr)
+        return Ids::uiGroup;
+
+    if (dynamic_cast<const ZarvoTabsComponent*> (component) != nullptr)
+        return Ids::uiTabs;
 
     if (dynamic_cast<const ZarvoCustomComponent*> (component) != nullptr)
         return Ids::uiCustomComponent;

@@ -73,3 +73,24 @@ juce::RectanglePlacement placementFromProperty (const juce::var& value)
 {
     return juce::RectanglePlacement ((int) value);
 }
+
+void drawBackgroundImage (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area, int layout, int alpha)
+{
+    constexpr int tiledLayout = 8192;
+
+    if (! image.isValid())
+        return;
+
+    const auto opacity = (float) alpha / 255.0f;
+
+    if (layout == tiledLayout)
+    {
+        g.setTiledImageFill (image, 0, 0, opacity);
+        g.fillRect (area);
+        return;
+    }
+
+    // The image is drawn at the opacity of the current colour.
+    g.setColour (juce::Colours::black.withAlpha (opacity));
+    g.drawImage (image, area.toFloat(), juce::RectanglePlacement (layout));
+}

@@ -24,3 +24,8 @@ juce::Justification justificationFromProperty (const juce::var& value);
 
 /** Returns the rectangle placement whose flags are the value's integer. */
 juce::RectanglePlacement placementFromProperty (const juce::var& value);
+
+/** Draws a background image over the area at an opacity of alpha / 255: tiled from the context's
+    origin for the layout 8192, otherwise placed within the area by the layout's rectangle-placement
+    flags. Nothing for an invalid image. */
+void drawBackgroundImage (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area, int layout, int alpha);

@@ -24,7 +24,6 @@
 
 #include <functional>
 
-const char* const ZarvoPanelCanvas::selectionDragDescription = "__zarvo_component_selection";
 
 namespace
 {
@@ -229,6 +228,7 @@ public:
         if (after.isValid())
             return makeFrom (*modulator, after, modulatorAfter);
 
+        canvas.releaseHeldComponents (*old);
         canvas.stopListeningTo (*old);
         modulator->setComponentType (type, false);
         auto* replacement = componentOf (modulator);
@@ -419,6 +419,12 @@ void ZarvoPanelCanvas::restoreState (const juce::ValueTree&)
         }
     }
 
+    // Tabs, then groups, take back the members that their properties record.
+    for (const auto* type : { &Ids::uiTabs, &Ids::uiGroup })
+        for (auto* modulator : panel.getModulatorsByUIType (*type))
+            if (auto* holder = dynamic_cast<ZarvoGrouppingComponent*> (componentOf (modulator)))
+                holder->reparentChildren();
+
     setLayersInterceptMouse (editMode());
 }
 
@@ -540,6 +546,10 @@ void ZarvoPanelCanvas::removeComponent (ZarvoComponent* component, bool notify)
     if (component == nullptr)
         return;
 
+    // Members of a group or tabs go back to the canvas first, in the same undoable step, so that
+    // none stays inside the deleted holder and undo puts them back into it.
+    releaseHeldComponents (*component);
+
     if (auto* undoManager = panel.getUndoManager())
         undoManager->perform (new ModulatorAction (*this, *component));
     else
@@ -551,6 +561,42 @@ void ZarvoPanelCanvas::removeComponent (ZarvoComponent* component, bool notify)
             selection->deselectAll();
             sendChangeMessage();
         }
+}
+
+juce::Array<ZarvoComponent*> ZarvoPanelCanvas::getSelectedComponents() const
+{
+    auto* selection = getSelection();
+    return selection != nullptr ? selection->getItemArray() : juce::Array<ZarvoComponent*>();
+}
+
+juce::AffineTransform ZarvoPanelCanvas::getSelectionMove (juce::Point<int> position) const
+{
+    return owner.getSelectionBounds (position.x, position.y);
+}
+
+void ZarvoPanelCanvas::putIntoLayer (ZarvoComponent& component)
+{
+    assignToLayer (component, nullptr, false);
+}
+
+void ZarvoPanelCanvas::removeComponentAndModulator (ZarvoComponent& component)
+{
+    if (auto* selection = getSelection())
+        selection->deselectAll();
+
+    removeComponent (&component, true);
+}
+
+void ZarvoPanelCanvas::releaseHeldComponents (ZarvoComponent& component)
+{
+    auto* holder = dynamic_cast<ZarvoGrouppingComponent*> (&component);
+
+    if (holder == nullptr)
+        return;
+
+    for (auto* held : component.getOwnedChildren())
+        if (auto* member = dynamic_cast<ZarvoComponent*> (held))
+            holder->setOwned (*member, (int) member->getProperty (Ids::componentTabId), false);
 }
 
 void ZarvoPanelCanvas::removeModulatorOf (ZarvoComponent& component)

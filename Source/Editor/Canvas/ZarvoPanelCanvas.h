@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Components/Base/ZarvoComponentCanvas.h"
 #include "Editor/ZarvoChildWindowContent.h"
 #include "Model/ZarvoPanel.h"
 
@@ -21,6 +22,7 @@ class ZarvoPanelEditor;
     the panel and can be undone. The editor's viewport owns the canvas; message thread only.
 */
 class ZarvoPanelCanvas final : public ZarvoChildWindowContent,
+                               public ZarvoComponentCanvas,
                                public juce::KeyListener,
                                public juce::LassoSource<ZarvoComponent*>,
                                public juce::ChangeBroadcaster,
@@ -32,9 +34,6 @@ class ZarvoPanelCanvas final : public ZarvoChildWindowContent,
                                private ZarvoPanel::Listener
 {
 public:
-    /** The drag description of a move of the component selection. */
-    static const char* const selectionDragDescription;
-
     /** Menu ids shared by the canvas menus. */
     enum MenuId
     {
@@ -95,6 +94,18 @@ public:
 
     /** Listens to a component the panel made and puts it into a layer; returns it. */
     ZarvoComponent* attachComponent (ZarvoComponent* component, juce::Component* targetLayer, bool fresh);
+
+    /** The selected components, in selection order; none without a selection. */
+    juce::Array<ZarvoComponent*> getSelectedComponents() const override;
+
+    /** The move that takes the top-left corner of the selection's bounding box to the position. */
+    juce::AffineTransform getSelectionMove (juce::Point<int> position) const override;
+
+    /** Puts a component that leaves its group or tabs back into its layer. */
+    void putIntoLayer (ZarvoComponent& component) override;
+
+    /** Removes the component's modulator from the panel, undoably, deselecting everything first. */
+    void removeComponentAndModulator (ZarvoComponent& component) override;
 
     /** Removes a component's modulator from the panel, undoably (one change); with notify the
         selection is cleared and the canvas broadcasts a change. Nothing for null. */
@@ -256,6 +267,7 @@ private:
     void sortAndNumberLayers();
     void assignToLayer (ZarvoComponent& component, juce::Component* target, bool fresh);
     void putIntoLayer (ZarvoComponent& component, ZarvoPanelCanvasLayer& layer);
+    void releaseHeldComponents (ZarvoComponent& component);
     void listenTo (ZarvoComponent& component);
     void stopListeningTo (ZarvoComponent& component);
     ZarvoModulator* makeModulator (const juce::ValueTree& modulatorTree);
