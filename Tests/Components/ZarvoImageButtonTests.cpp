@@ -44,6 +44,14 @@ struct ImageButtonTest
         button.reloadResources ({ panel.addStrip ("pad", numFrames, 16, 16) });
     }
 
+    /** Parks the display's pointer where no test's window lies, so that no later window gets its
+        moves. */
+    ~ImageButtonTest()
+    {
+        if (pointerMoved)
+            runTool ({ "xdotool", "mousemove", "1279", "1023" });
+    }
+
     ComponentTestPanel& test() const  { return *panel.test; }
 
     juce::Point<int> centre() const   { return button.getOwnedButton().getBounds().getCentre(); }
@@ -52,8 +60,9 @@ struct ImageButtonTest
 
     /** Puts the display's pointer over the inner button: the framework asks the display where the
         pointer is when a press ends and while a press repeats. */
-    void pointerToCentre() const
+    void pointerToCentre()
     {
+        pointerMoved = true;
         const auto screen = button.localPointToGlobal (centre());
         ASSERT_TRUE (runTool ({ "xdotool", "mousemove", juce::String (screen.x), juce::String (screen.y) }));
 
@@ -63,6 +72,7 @@ struct ImageButtonTest
 
     FilmStripPanel panel;
     ZarvoImageButton& button;
+    bool pointerMoved = false;
 };
 
 constexpr int away = -1, hover = 0, press = 1, release = 2;
