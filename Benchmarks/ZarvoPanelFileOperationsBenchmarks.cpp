@@ -190,7 +190,7 @@ void openIntoStartedPanel (benchmark::State& state)
     for (auto _ : state)
     {
         ZarvoPanel* panel = nullptr;
-        const auto opening = timeOf ([&] { ZarvoPanelFileOperations::openPanelInternal (*manager, file, true, &panel); });
+        const auto opening = timeOf ([&] { ZarvoPanelFileOperations::openPanelInternal (*manager, file, &panel); });
         state.SetIterationTime (opening / 1000.0);
         ours += opening;
 
@@ -213,7 +213,7 @@ void saveStartedPanel (benchmark::State& state)
 
     ZarvoTest::HeadlessManager manager;
     ZarvoPanel* panel = nullptr;
-    ZarvoPanelFileOperations::openPanelInternal (*manager, file, true, &panel);
+    ZarvoPanelFileOperations::openPanelInternal (*manager, file, &panel);
     const auto tree = panel->getObjectTree();
     double ours = 0.0, framework = 0.0;
 

@@ -96,7 +96,7 @@ File getDirectoryWindow (lua_State* state, const String& title, const File& init
 String askForTextInputWindow (lua_State* state, const String& title, const String& message, const String& initialText,
                               const String& onScreenLabel, bool isPassword, const String& button1, const String& button2)
 {
-    return dialogsOnMessageThread (state).askForText ({ title, message, initialText, onScreenLabel, isPassword, button1, button2 });
+    return dialogsOnMessageThread (state).askForText ({ title, message, initialText, onScreenLabel, isPassword, button1, button2 }).text;
 }
 
 juce::StringArray deviceNames (const juce::Array<juce::MidiDeviceInfo>& devices)

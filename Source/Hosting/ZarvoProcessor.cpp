@@ -430,7 +430,7 @@ bool ZarvoProcessor::hasProperty (const juce::Identifier& property) const
 //==============================================================================
 void ZarvoProcessor::openFile (const juce::File& file)
 {
-    if (const auto opened = manager->openPanel (file, false); opened.failed())
+    if (const auto opened = manager->openPanel (file); opened.failed())
         ZarvoLog::logToGlobal (opened.getErrorMessage(), LogError);
 }
 

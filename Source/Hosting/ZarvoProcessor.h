@@ -151,8 +151,8 @@ public:
     /** Returns the log the processor created. */
     ZarvoLog& getLog() const noexcept                               { return *log; }
 
-    /** Opens a panel file in the manager, as a user's open does; a file holding Lua code opens
-        only when trusted. A failure goes to the log as an error, which shows it. */
+    /** Opens a panel file in the manager, as a user's open does: a file holding Lua code that
+        is not trusted asks first. A failure goes to the log as an error, which shows it. */
     void openFile (const juce::File& file);
 
     /** Tells the change listeners that the active panel changed. */

@@ -31,8 +31,12 @@ public:
         /** The panel's Lua folder: "lua" inside the folder named like the panel file without extension. */
         virtual juce::File getLuaDirectory() const = 0;
 
-        /** The file a file method's luaMethodSourcePath names: absolute as is, relative inside the Lua folder. */
+        /** The file a file method's luaMethodSourcePath names: absolute as is, relative from the Lua folder. */
         virtual juce::File getLuaMethodSourceFile (const juce::ValueTree& methodTree) const = 0;
+
+        /** True when the methods' files may be read and written, wherever their paths lead: the
+            user trusted the panel to run its Lua. False for a panel opened without Lua. */
+        virtual bool canUseMethodFiles() const = 0;
 
         /** The registrars that fill the new Lua state, run in their order. */
         virtual const ZarvoLuaRegistrarList& getLuaRegistrars() const = 0;

@@ -246,7 +246,8 @@ void ZarvoManager::timerCallback (int timerId)
 //==============================================================================
 ZarvoPanel* ZarvoManager::addPanel (const juce::ValueTree& savedTree, bool showEditor)
 {
-    auto* panel = panels.add (new ZarvoPanel (*this, getUniquePanelName ("Zarvo Panel")));
+    // A panel opened without Lua stays so in the states it is saved in and restored from.
+    auto* panel = panels.add (new ZarvoPanel (*this, getUniquePanelName ("Zarvo Panel"), (bool) savedTree[ZarvoPanel::withoutLuaProperty]));
     panel->restoreState (savedTree);
 
     // A panel saved without an index joins at the end rather than tying with the first.
@@ -575,14 +576,14 @@ void ZarvoManager::addRecentFile (const juce::File& file)
     setProperty (Ids::zarvoLastBrowsedFileDirectory, file.getFullPathName());
 }
 
-juce::Result ZarvoManager::openPanelInternal (const juce::File& file, bool isTrusted)
+juce::Result ZarvoManager::openPanelInternal (const juce::File& file)
 {
-    return ZarvoPanelFileOperations::openPanelInternal (*this, file, isTrusted);
+    return ZarvoPanelFileOperations::openPanelInternal (*this, file);
 }
 
-juce::Result ZarvoManager::openPanel (const juce::File& file, bool isTrusted)
+juce::Result ZarvoManager::openPanel (const juce::File& file)
 {
-    return ZarvoPanelFileOperations::openPanel (*this, file, isTrusted);
+    return ZarvoPanelFileOperations::openPanel (*this, file);
 }
 
 bool ZarvoManager::canCloseWindow()

@@ -204,7 +204,7 @@ public:
 
     //==============================================================================
     /** Makes a panel with a unique name, restores it from the tree and adds its tree; with the
-        flag it becomes the active panel. */
+        flag it becomes the active panel. A tree with ZarvoPanel::withoutLuaProperty makes a panel without Lua. */
     ZarvoPanel* addPanel (const juce::ValueTree& savedTree, bool showEditor);
 
     /** Returns the base name, numbered when a panel has it. */
@@ -295,12 +295,16 @@ public:
     /** Puts a file first in the recent-files list (at most ten) and remembers its path. */
     void addRecentFile (const juce::File& file);
 
-    /** Reads a panel file and adds it as a panel with its editor shown; a file holding Lua
-        methods opens only when trusted. */
-    juce::Result openPanelInternal (const juce::File& file, bool isTrusted);
+    /** Reads a panel file and adds it as a panel with its editor shown. A file holding Lua
+        methods that the settings do not list as trusted (by path and content) first asks the
+        user: "Open and run its Lua" (remembered as trusted), "Open without Lua" or "Cancel",
+        which opens nothing and is no failure. */
+    juce::Result openPanelInternal (const juce::File& file);
 
-    /** openPanelInternal, then the file goes first in the recent-files list on success. */
-    juce::Result openPanel (const juce::File& file, bool isTrusted);
+    /** The user's open of a panel file (the open command, the recent files, the command line, a
+        file dropped on the window): openPanelInternal, then a file that opened goes first in the
+        recent-files list. */
+    juce::Result openPanel (const juce::File& file);
 
     /** True when every panel agrees to close without the unsaved-changes question. */
     bool canCloseWindow();

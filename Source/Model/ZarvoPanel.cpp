@@ -54,10 +54,13 @@ bool isProgramFileName (const juce::String& name, const juce::File& settingsFile
 
 } // namespace
 
+const juce::Identifier ZarvoPanel::withoutLuaProperty ("panelWithoutLua");
+
 //==============================================================================
-ZarvoPanel::ZarvoPanel (ZarvoManager& ownerManager, const juce::String& name)
+ZarvoPanel::ZarvoPanel (ZarvoManager& ownerManager, const juce::String& name, bool runWithoutLua)
     : initialProgram (Ids::panelState),
       panelTree (Ids::panel),
+      withoutLua (runWithoutLua),
       owner (ownerManager),
       windowManager (panelTree),
       sysexProcessor (*this),
@@ -853,7 +856,16 @@ juce::String ZarvoPanel::exportPanelData (const juce::File& startLocation, const
         }
     }
 
-    auto copy = ZarvoPanelExport::prepareTreeForExport (panelTree, getLuaDirectory());
+    auto copy = ZarvoPanelExport::prepareTreeForExport (panelTree, [this] (const juce::ValueTree& method)
+    {
+        juce::String code, repairNote;
+        const auto read = luaManager->getMethodManager().readMethodFile (method, code, repairNote);
+
+        if (read.failed() || repairNote.isNotEmpty())
+            ZarvoLog::logToGlobal ("ZarvoPanel::prepareTreeForExport " + (read.failed() ? read.getErrorMessage() : repairNote), LogWarn);
+
+        return code;
+    });
 
     if (restricted)
         ZarvoPanelExport::makeRestricted (copy);
@@ -1548,7 +1560,12 @@ const ZarvoLuaRegistrarList& ZarvoPanel::getLuaRegistrars() const
 
 bool ZarvoPanel::isLuaDisabled() const
 {
-    return (bool) owner.getProperty (Ids::zarvoLuaDisabled);
+    return withoutLua || (bool) owner.getProperty (Ids::zarvoLuaDisabled);
+}
+
+bool ZarvoPanel::canUseMethodFiles() const
+{
+    return ! withoutLua;
 }
 
 void ZarvoPanel::luaManagerChanged()
@@ -1576,6 +1593,11 @@ void ZarvoPanel::resourcesChanged()
     fileOperations->resourcesChanged();
 }
 
+const ZarvoUserInterface::Dialogs& ZarvoPanel::getDialogs() const
+{
+    return owner.getUserInterface().getDialogs();
+}
+
 juce::File ZarvoPanel::getLuaDirectory() const
 {
     return getPanelSubfolder (panelTree[Ids::panelFilePath].toString(), "lua");
@@ -1583,13 +1605,7 @@ juce::File ZarvoPanel::getLuaDirectory() const
 
 juce::File ZarvoPanel::getLuaMethodSourceFile (const juce::ValueTree& methodTree) const
 {
-    const auto luaDirectory = getLuaDirectory();
+    // Whether the file may be used at all is the panel's trust (canUseMethodFiles), not its folder.
     const auto path = methodTree[Ids::luaMethodSourcePath].toString();
-    const auto file = luaDirectory.getChildFile (path);
-
-    if (file.isAChildOf (luaDirectory))
-        return file;
-
-    ZarvoLog::logToGlobal ("ZarvoPanel: Lua method source \"" + path + "\" is outside the panel's Lua folder, not read", LogWarn);
-    return {};
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : getLuaDirectory().getChildFile (path);
 }

@@ -96,8 +96,14 @@ public:
         controllerChannelDevice = 4
     };
 
-    /** Makes a full panel with its defaults; it stays restoring until restoreState has run. */
-    ZarvoPanel (ZarvoManager& owner, const juce::String& name);
+    /** Makes a full panel with its defaults; it stays restoring until restoreState has run. With
+        the flag the panel runs without Lua: its methods are kept and saved but never compiled or
+        run, and their files are neither read nor written. */
+    ZarvoPanel (ZarvoManager& owner, const juce::String& name, bool withoutLua = false);
+
+    /** The panel-tree property (true) of a panel opened without Lua, kept in the states it is
+        saved in; opening a file takes it away, as only the user's answer opens one so. */
+    static const juce::Identifier withoutLuaProperty;
 
     /** Makes the null panel: no Lua, no undo, no properties, no listeners. */
     explicit ZarvoPanel (ZarvoManager& owner);
@@ -426,6 +432,7 @@ public:
                                                                       ZarvoModulator& modulator) override;
 
     bool isLuaDisabled() const override;
+    bool canUseMethodFiles() const override;
     void luaManagerChanged() override;
     juce::File getLuaDirectory() const override;
 
@@ -433,6 +440,7 @@ public:
     bool getOverwriteResources() const override;
     juce::AudioFormatManager& getAudioFormatManager() override;
     void resourcesChanged() override;
+    const ZarvoUserInterface::Dialogs& getDialogs() const override;
     juce::File getLuaMethodSourceFile (const juce::ValueTree& methodTree) const override;
     const ZarvoLuaRegistrarList& getLuaRegistrars() const override;
 
@@ -498,6 +506,7 @@ private:
     ZarvoPanelResourceManager resources { *this };
     std::atomic<double> globalDelay { 0.0 };
     bool restoring = true;
+    const bool withoutLua = false;
     bool bootstrapping = false;
     bool programChanging = false;
     std::atomic<bool> editMode { false };

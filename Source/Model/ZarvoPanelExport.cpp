@@ -1,18 +1,17 @@
 #include "Model/ZarvoPanelExport.h"
 #include "Foundation/ZarvoUtilities.h"
 #include "Foundation/ZarvoIDs.h"
-#include "Foundation/ZarvoLog.h"
 #include "Model/ZarvoPanelFile.h"
 
 namespace
 {
-void bringCodeIntoTree (juce::ValueTree methods, const juce::File& luaFolder)
+void bringCodeIntoTree (juce::ValueTree methods, const ZarvoPanelExport::MethodFileReader& readMethodFile)
 {
     for (auto child : methods)
     {
         if (child.hasType (Ids::luaMethodGroup))
         {
-            bringCodeIntoTree (child, luaFolder);
+            bringCodeIntoTree (child, readMethodFile);
             continue;
         }
 
@@ -21,14 +20,7 @@ void bringCodeIntoTree (juce::ValueTree methods, const juce::File& luaFolder)
             || child[Ids::luaMethodName].toString().isEmpty() || path.isEmpty())
             continue;
 
-        // Method files come from the panel's own Lua folder only.
-        const auto file = luaFolder.getChildFile (path);
-        juce::String code;
-        if (! juce::File::isAbsolutePath (path) && file.isAChildOf (luaFolder))
-            code = file.loadFileAsString();
-        else
-            ZarvoLog::logToGlobal ("ZarvoPanel::prepareTreeForExport method file \"" + path + "\" lies outside the panel's Lua folder", LogWarn);
-
+        const auto code = readMethodFile (child);
         child.removeProperty (Ids::luaMethodSourcePath, nullptr);
         child.setProperty (Ids::luaMethodSource, 0, nullptr);
         child.setProperty (Ids::luaMethodCode, code, nullptr);
@@ -36,7 +28,7 @@ void bringCodeIntoTree (juce::ValueTree methods, const juce::File& luaFolder)
 }
 } // namespace
 
-juce::ValueTree ZarvoPanelExport::prepareTreeForExport (const juce::ValueTree& panelTree, const juce::File& luaFolder)
+juce::ValueTree ZarvoPanelExport::prepareTreeForExport (const juce::ValueTree& panelTree, const MethodFileReader& readMethodFile)
 {
     auto copy = panelTree.createCopy();
     copy.removeProperty (Ids::panelMidiOutputDevice, nullptr);
@@ -50,7 +42,7 @@ juce::ValueTree ZarvoPanelExport::prepareTreeForExport (const juce::ValueTree& p
 
     auto methods = copy.getChildWithName (Ids::luaManager).getChildWithName (Ids::luaManagerMethods);
     if (methods.isValid())
-        bringCodeIntoTree (methods, luaFolder);
+        bringCodeIntoTree (methods, readMethodFile);
 
     return copy;
 }

@@ -5,6 +5,9 @@
 #include "Model/ZarvoManager.h"
 #include "Model/ZarvoPanel.h"
 #include "Model/ZarvoPanelFile.h"
+#include "Model/ZarvoTrustedPanelFiles.h"
+#include "Foundation/ZarvoProperties.h"
+#include "Model/ZarvoUserInterface.h"
 #include "Foundation/ZarvoUtilities.h"
 #include "Native/ZarvoNative.h"
 
@@ -57,68 +60,15 @@ bool holdsLuaMethods (const juce::ValueTree& tree)
     return false;
 }
 
-ZarvoPanelFileOperations::Dialogs makeFrameworkDialogs()
-{
-    ZarvoPanelFileOperations::Dialogs dialogs;
-
-    dialogs.chooseFileToSave = [] (const juce::String& title, const juce::String& pattern, const juce::File& proposedFile, bool useNativeDialog)
-    {
-        juce::FileChooser chooser (title, proposedFile, pattern, useNativeDialog);
-        return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
-    };
-
-    dialogs.askSaveDiscardCancel = [] (const juce::String& title, const juce::String& message)
-    {
-        return juce::AlertWindow::showYesNoCancelBox (juce::MessageBoxIconType::QuestionIcon, title, message, "Save", "Discard", "Cancel");
-    };
-
-    dialogs.showWarning = [] (const juce::String& title, const juce::String& message)
-    {
-        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, title, message, "OK");
-    };
-
-    dialogs.showInformation = [] (const juce::String& title, const juce::String& message)
-    {
-        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::InfoIcon, title, message, "OK");
-    };
-
-    dialogs.askYesNo = [] (const juce::String& title, const juce::String& message)
-    {
-        return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, message, "Yes", "No");
-    };
-
-    dialogs.enterText = [] (const juce::String& title, const juce::String& message) -> std::optional<juce::String>
-    {
-        juce::AlertWindow window (title, message, juce::MessageBoxIconType::InfoIcon);
-        juce::TextEditor editor;
-        editor.setMultiLine (true, false);
-        editor.setReturnKeyStartsNewLine (true);
-        editor.setSize (400, 300);
-        window.addCustomComponent (&editor);
-        window.addButton ("OK", 1);
-
-        if (window.runModalLoop() == 0)
-            return std::nullopt;
-
-        return editor.getText();
-    };
-
-    return dialogs;
-}
 } // namespace
 
 //==============================================================================
 ZarvoPanelFileOperations::ZarvoPanelFileOperations (ZarvoPanel& panelToUse)
-    : panel (panelToUse), dialogs (makeFrameworkDialogs())
+    : panel (panelToUse)
 {
 }
 
 ZarvoPanelFileOperations::~ZarvoPanelFileOperations() = default;
-
-void ZarvoPanelFileOperations::setDialogs (Dialogs newDialogs)
-{
-    dialogs = std::move (newDialogs);
-}
 
 //==============================================================================
 juce::Result ZarvoPanelFileOperations::savePanel()
@@ -190,7 +140,7 @@ juce::Result ZarvoPanelFileOperations::savePanelFile (const juce::File& file, in
     panel.notifyPanelSaved (fileType, file);
 
     if (! file.hasWriteAccess())
-        dialogs.showWarning ("Can't save panel", "I can't write to the specified file");
+        showWarning ("Can't save panel", "I can't write to the specified file");
 
     return ZarvoPanelFile::save (file, panel.getObjectTree(), fileType);
 }
@@ -207,8 +157,8 @@ juce::File ZarvoPanelFileOperations::savePanelAs (const juce::File& startLocatio
                                   : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (fileName);
 
     const auto form = getFormDialog (fileType);
-    const auto chosen = dialogs.chooseFileToSave (form.title, form.pattern, proposedFile,
-                                                  (bool) panel.getOwner().getProperty (Ids::zarvoNativeFileDialogs));
+    const auto chosen = getDialogs().chooseFiles ({ ZarvoUserInterface::FileChooserMode::saveFile, form.title, proposedFile, form.pattern,
+                                                    (bool) panel.getOwner().getProperty (Ids::zarvoNativeFileDialogs) })[0];
 
     if (chosen == juce::File())
     {
@@ -265,7 +215,7 @@ juce::File ZarvoPanelFileOperations::exportPanel (int commandId)
 
         case exportWithResourcesCommand:
             if (const auto error = panel.exportPanelData (startLocation, {}, nullptr, nullptr, false); error.isNotEmpty())
-                dialogs.showWarning ("Panel Export", error);
+                showWarning ("Panel Export", error);
 
             break;
 
@@ -299,17 +249,28 @@ void ZarvoPanelFileOperations::exportInstance (bool restricted)
                                   });
 
     if (result.failed())
-        dialogs.showWarning ("Panel export", "Failed to export panel as standalone instance.\n" + result.getErrorMessage());
+        showWarning ("Panel export", "Failed to export panel as standalone instance.\n" + result.getErrorMessage());
     else
-        dialogs.showInformation ("Panel export", "Wrote new panel instance");
+        getDialogs().showMessage (juce::MessageBoxIconType::InfoIcon, "Panel export", "Wrote new panel instance");
 }
 
 std::optional<juce::String> ZarvoPanelFileOperations::askForLicence()
 {
-    if (! dialogs.askYesNo ("License question", "Would you like to attach a license to this panel?"))
+    const auto& dialogs = getDialogs();
+
+    if (! dialogs.askOkCancel ("License question", "Would you like to attach a license to this panel?", "Yes", "No"))
         return std::nullopt;
 
-    return dialogs.enterText ("License content", "Paste your license below");
+    ZarvoUserInterface::TextInputRequest request;
+    request.title = "License content";
+    request.message = "Paste your license below";
+    request.button1Text = "OK";
+    request.isMultiLine = true;
+
+    if (const auto answer = dialogs.askForText (request); answer.accepted)
+        return answer.text;
+
+    return std::nullopt;
 }
 
 juce::Result ZarvoPanelFileOperations::saveVersioned()
@@ -414,7 +375,7 @@ juce::Result ZarvoPanelFileOperations::saveLuaMethodGroup (const juce::File& fol
 
     if (created.failed())
     {
-        dialogs.showWarning ("Could not save lua method group", "Could not save lua method group");
+        showWarning ("Could not save lua method group", "Could not save lua method group");
         return created;
     }
 
@@ -436,7 +397,7 @@ juce::Result ZarvoPanelFileOperations::saveLuaMethod (const juce::File& folder, 
 
     if (! replaceFileContents (target, juce::MemoryBlock (code.toRawUTF8(), code.getNumBytesAsUTF8())))
     {
-        dialogs.showWarning ("Could not save lua method", "Could not save lua method");
+        showWarning ("Could not save lua method", "Could not save lua method");
         return juce::Result::fail ("saveLuaMethod: could not save lua method.");
     }
 
@@ -468,6 +429,16 @@ juce::File ZarvoPanelFileOperations::getLuaMethodGroupPath (const juce::ValueTre
 juce::File ZarvoPanelFileOperations::getLuaFolder() const
 {
     return panel.getLuaDirectory();
+}
+
+const ZarvoUserInterface::Dialogs& ZarvoPanelFileOperations::getDialogs() const
+{
+    return panel.getOwner().getUserInterface().getDialogs();
+}
+
+void ZarvoPanelFileOperations::showWarning (const juce::String& title, const juce::String& message) const
+{
+    getDialogs().showMessage (juce::MessageBoxIconType::WarningIcon, title, message);
 }
 
 //==============================================================================
@@ -528,8 +499,9 @@ bool ZarvoPanelFileOperations::canClose (bool askAboutPanel)
     if (! askAboutPanel || ! hasUnsavedChanges())
         return true;
 
-    const auto answer = dialogs.askSaveDiscardCancel ("Save panel (" + panel.getName() + ")",
-                                                      "There are unsaved changes in this panel. Do you want to save them berfore closing ?");
+    const auto answer = getDialogs().askYesNoCancel ("Save panel (" + panel.getName() + ")",
+                                                     "There are unsaved changes in this panel. Do you want to save them berfore closing ?",
+                                                     "Save", "Discard", "Cancel");
 
     if (answer == saveBeforeClosing)
         savePanel();
@@ -538,8 +510,7 @@ bool ZarvoPanelFileOperations::canClose (bool askAboutPanel)
 }
 
 //==============================================================================
-juce::Result ZarvoPanelFileOperations::openPanelInternal (ZarvoManager& manager, const juce::File& file, bool isTrusted,
-                                                          ZarvoPanel** openedPanel)
+juce::Result ZarvoPanelFileOperations::openPanelInternal (ZarvoManager& manager, const juce::File& file, ZarvoPanel** openedPanel)
 {
     if (openedPanel != nullptr)
         *openedPanel = nullptr;
@@ -549,8 +520,19 @@ juce::Result ZarvoPanelFileOperations::openPanelInternal (ZarvoManager& manager,
     if (const auto read = ZarvoPanelFile::open (file, tree); read.failed())
         return read;
 
-    if (! isTrusted && holdsLuaMethods (tree.getChildWithName (Ids::luaManager).getChildWithName (Ids::luaManagerMethods)))
-        return juce::Result::fail ("The panel file holds Lua code and is not trusted, it was not opened: " + file.getFullPathName());
+    // Only the user's answer below opens a file without Lua, whatever the file says.
+    tree.removeProperty (ZarvoPanel::withoutLuaProperty, nullptr);
+
+    if (holdsLuaMethods (tree.getChildWithName (Ids::luaManager).getChildWithName (Ids::luaManagerMethods)))
+    {
+        const auto answer = askAboutLua (manager, file);
+
+        if (answer == cancelOpening)
+            return juce::Result::ok();
+
+        if (answer == openWithoutLua)
+            tree.setProperty (ZarvoPanel::withoutLuaProperty, true, nullptr);
+    }
 
     manager.setProperty (Ids::panelLastSaveDir, file.getParentDirectory().getFullPathName());
     auto* panel = manager.addPanel (tree, true);
@@ -561,13 +543,36 @@ juce::Result ZarvoPanelFileOperations::openPanelInternal (ZarvoManager& manager,
     return juce::Result::ok();
 }
 
-juce::Result ZarvoPanelFileOperations::openPanel (ZarvoManager& manager, const juce::File& file, bool isTrusted,
-                                                  ZarvoPanel** openedPanel)
+juce::Result ZarvoPanelFileOperations::openPanel (ZarvoManager& manager, const juce::File& file, ZarvoPanel** openedPanel)
 {
-    const auto result = openPanelInternal (manager, file, isTrusted, openedPanel);
+    ZarvoPanel* panel = nullptr;
+    const auto result = openPanelInternal (manager, file, &panel);
 
-    if (result.wasOk())
+    if (panel != nullptr)
         manager.addRecentFile (file);
 
+    if (openedPanel != nullptr)
+        *openedPanel = panel;
+
     return result;
+}
+
+ZarvoPanelFileOperations::LuaAnswer ZarvoPanelFileOperations::askAboutLua (ZarvoManager& manager, const juce::File& file)
+{
+    auto* properties = manager.getZarvoProperties();
+    auto* settings = properties != nullptr ? properties->getUserSettings() : nullptr;
+
+    if (settings != nullptr && ZarvoTrustedPanelFiles::isTrusted (*settings, file))
+        return openAndRunLua;
+
+    const auto answer = manager.getUserInterface().getDialogs().askYesNoCancel (
+        "Open panel",
+        "The panel file \"" + file.getFileName() + "\" holds Lua code, which runs with your rights as soon as the panel opens. "
+        "Run it only when you trust where the file comes from.\n\n" + file.getFullPathName(),
+        "Open and run its Lua", "Open without Lua", "Cancel");
+
+    if (answer == openAndRunLua && settings != nullptr)
+        ZarvoTrustedPanelFiles::trust (*settings, file);
+
+    return answer == openAndRunLua || answer == openWithoutLua ? (LuaAnswer) answer : cancelOpening;
 }

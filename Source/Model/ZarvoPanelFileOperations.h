@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Model/ZarvoUserInterface.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
-#include <functional>
 #include <optional>
 
 class ZarvoManager;
@@ -10,17 +11,28 @@ class ZarvoPanel;
 
 /** The file operations of one panel: saving in its four forms (with the save dialog and the
     versioned copy), keeping Lua methods as ".lua" files beside the panel file, the unsaved-changes
-    state with its close prompt, and the manager's opening of panel files. Message thread.
+    state with its close prompt, and the manager's opening of panel files. Its questions and
+    warnings go through the manager's user interface. Message thread.
 */
 class ZarvoPanelFileOperations final
 {
 public:
-    /** The answers of the unsaved-changes box. */
+    /** The answers of the unsaved-changes box, as the user interface's three-button question
+        gives them. */
     enum CloseAnswer
     {
         cancelClosing = 0,
         saveBeforeClosing = 1,
         discardChanges = 2
+    };
+
+    /** The answers of the question before a file's Lua runs, as the user interface's
+        three-button question gives them. */
+    enum LuaAnswer
+    {
+        cancelOpening = 0,
+        openAndRunLua = 1,
+        openWithoutLua = 2
     };
 
     /** The editor's save and export commands handled by exportPanel. */
@@ -36,37 +48,9 @@ public:
         exportRestrictedInstanceCommand = 16392
     };
 
-    /** The questions and warnings shown to the user; the framework's modal chooser and boxes
-        unless replaced. */
-    struct Dialogs
-    {
-        /** The save chooser (warning before overwriting); the empty file when cancelled. */
-        std::function<juce::File (const juce::String& title, const juce::String& pattern,
-                                  const juce::File& proposedFile, bool useNativeDialog)> chooseFileToSave;
-
-        /** The question box with "Save", "Discard" and "Cancel"; a CloseAnswer. */
-        std::function<int (const juce::String& title, const juce::String& message)> askSaveDiscardCancel;
-
-        /** A warning box with the title, the text and "OK". */
-        std::function<void (const juce::String& title, const juce::String& message)> showWarning;
-
-        /** An information box with the title, the text and "OK". */
-        std::function<void (const juce::String& title, const juce::String& message)> showInformation;
-
-        /** The question box with "Yes" and "No"; true for "Yes". */
-        std::function<bool (const juce::String& title, const juce::String& message)> askYesNo;
-
-        /** A window with the message, an empty multi-line editor and "OK"; the text typed, or
-            nothing when the window was closed otherwise. */
-        std::function<std::optional<juce::String> (const juce::String& title, const juce::String& message)> enterText;
-    };
-
     /** Starts with no change counted and no save point, as a new panel does. */
     explicit ZarvoPanelFileOperations (ZarvoPanel& panel);
     ~ZarvoPanelFileOperations();
-
-    /** Replaces the chooser and boxes (tests answer them). */
-    void setDialogs (Dialogs newDialogs);
 
     //==============================================================================
     /** Saves to `panelFilePath` in the form its extension names, or through the ".panel" dialog
@@ -155,22 +139,27 @@ public:
 
     //==============================================================================
     /** Reads a panel file of any form and adds it as a panel with its editor shown. A file that
-        holds Lua methods opens only when trusted. A failure adds nothing and changes no setting. */
-    static juce::Result openPanelInternal (ZarvoManager& manager, const juce::File& file, bool isTrusted,
-                                           ZarvoPanel** openedPanel = nullptr);
+        holds Lua methods and is not trusted asks first whether to run its Lua, to open it without
+        Lua or to cancel; cancelling adds nothing and succeeds. A failure adds nothing and changes
+        no setting. */
+    static juce::Result openPanelInternal (ZarvoManager& manager, const juce::File& file, ZarvoPanel** openedPanel = nullptr);
 
-    /** openPanelInternal, then the file goes first in the recent-files list on success. */
-    static juce::Result openPanel (ZarvoManager& manager, const juce::File& file, bool isTrusted,
-                                   ZarvoPanel** openedPanel = nullptr);
+    /** openPanelInternal, then a file that opened goes first in the recent-files list. */
+    static juce::Result openPanel (ZarvoManager& manager, const juce::File& file, ZarvoPanel** openedPanel = nullptr);
+
+    /** How a file holding Lua opens: openAndRunLua without asking when the settings trust it,
+        else the user's answer; "Open and run its Lua" makes the file trusted. */
+    static LuaAnswer askAboutLua (ZarvoManager& manager, const juce::File& file);
 
 private:
     juce::Result saveToOwnFile (const juce::File& file);
     juce::Result savePanelFile (const juce::File& file, int fileType);
     void exportInstance (bool restricted);
     juce::File getLuaFolder() const;
+    const ZarvoUserInterface::Dialogs& getDialogs() const;
+    void showWarning (const juce::String& title, const juce::String& message) const;
 
     ZarvoPanel& panel;
-    Dialogs dialogs;
     int changeCount = 0;
     int savePoint = -1;
 

@@ -8,31 +8,18 @@
 
 namespace
 {
-bool askToDeleteOldFolder()
+// The licence window: true when the user agrees to the text.
+bool agreesToLicence (const ZarvoUserInterface::Dialogs& dialogs, const juce::String& licence)
 {
-    return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Are you sure?",
-                                               "The resource directory has changed, do you want to delete the old one?",
-                                               "Yes", "No");
-}
-
-bool askToAgreeToLicence (const juce::String& licence)
-{
-    juce::AlertWindow window ("License agreement", "You must agree to the below license",
-                              juce::MessageBoxIconType::QuestionIcon);
-    juce::TextEditor editor;
-    editor.setMultiLine (true, true);
-    editor.setReadOnly (true);
-    editor.setText (licence, false);
-    editor.setSize (500, 400);
-    window.addCustomComponent (&editor);
-    window.addButton ("Yes", 1);
-    window.addButton ("No", 0);
-    return window.runModalLoop() != 0;
-}
-
-void showWarningBox (const juce::String& text)
-{
-    juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, "WARNING", text, "OK");
+    ZarvoUserInterface::TextInputRequest request;
+    request.title = "License agreement";
+    request.message = "You must agree to the below license";
+    request.initialText = licence;
+    request.button1Text = "Yes";
+    request.button2Text = "No";
+    request.isMultiLine = true;
+    request.isReadOnly = true;
+    return dialogs.askForText (request).accepted;
 }
 
 // The file name an export entry's `resourceFile` gives inside the resource folder: its last path
@@ -48,17 +35,11 @@ juce::String getImportFileName (const juce::String& resourceFile)
 
 ZarvoPanelResourceManager::ZarvoPanelResourceManager (Owner& panel)
     : owner (panel),
-      dialogs { askToDeleteOldFolder, askToAgreeToLicence, showWarningBox },
       tree (Ids::panelResources)
 {
 }
 
 ZarvoPanelResourceManager::~ZarvoPanelResourceManager() = default;
-
-void ZarvoPanelResourceManager::setDialogs (Dialogs newDialogs)
-{
-    dialogs = std::move (newDialogs);
-}
 
 void ZarvoPanelResourceManager::resourceDirectoryChanged()
 {
@@ -89,7 +70,13 @@ void ZarvoPanelResourceManager::updateResourceDirectory()
         if (allCopied)
             carryFilesOver (oldDirectory, newDirectory, allCopied);
 
-        if (wasEmpty || (allCopied && (oldDirectory.getNumberOfChildFiles (juce::File::findFiles) == 0 || dialogs.confirmDeleteOldFolder())))
+        const auto confirmDeletion = [this]
+        {
+            return owner.getDialogs().askOkCancel ("Are you sure?", "The resource directory has changed, do you want to delete the old one?",
+                                                   "Yes", "No");
+        };
+
+        if (wasEmpty || (allCopied && (oldDirectory.getNumberOfChildFiles (juce::File::findFiles) == 0 || confirmDeletion())))
             oldDirectory.deleteRecursively();
     }
 
@@ -170,7 +157,7 @@ juce::Result ZarvoPanelResourceManager::restoreResources (const juce::ValueTree&
     {
         if (entry.hasType (Ids::resourceLicense))
         {
-            if (! dialogs.agreeToLicence (entry[Ids::resourceData].toString()))
+            if (! agreesToLicence (owner.getDialogs(), entry[Ids::resourceData].toString()))
                 return juce::Result::fail ("User did not agree to embedded license");
         }
         else if (entry.hasType (Ids::resource) || entry.hasType (Ids::resourceImage) || entry.hasType (Ids::resourceBlob))
@@ -179,7 +166,7 @@ juce::Result ZarvoPanelResourceManager::restoreResources (const juce::ValueTree&
             if (result.failed())
             {
                 if (owner.getShowDialogs())
-                    dialogs.showWarning (result.getErrorMessage());
+                    owner.getDialogs().showMessage (juce::MessageBoxIconType::WarningIcon, "WARNING", result.getErrorMessage());
                 else
                     ZarvoLog::logToGlobal (result.getErrorMessage(), LogWarn);
             }

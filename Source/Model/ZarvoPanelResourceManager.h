@@ -1,8 +1,7 @@
 #pragma once
 
 #include "Model/ZarvoPanelResource.h"
-
-#include <functional>
+#include "Model/ZarvoUserInterface.h"
 
 struct lua_State;
 
@@ -36,26 +35,14 @@ public:
 
         /** A resource was added or removed. */
         virtual void resourcesChanged() = 0;
-    };
 
-    /** The questions and warnings shown to the user; modal boxes unless replaced. */
-    struct Dialogs
-    {
-        /** "Are you sure?": delete the old resource folder? */
-        std::function<bool()> confirmDeleteOldFolder;
-
-        /** "License agreement": true when the user agrees to the text. */
-        std::function<bool (const juce::String& licence)> agreeToLicence;
-
-        /** "WARNING" with the text and "OK". */
-        std::function<void (const juce::String& text)> showWarning;
+        /** The windows through which the user is asked: whether to delete an old resource
+            folder, to agree to a licence, and warnings. */
+        virtual const ZarvoUserInterface::Dialogs& getDialogs() const = 0;
     };
 
     explicit ZarvoPanelResourceManager (Owner& owner);
     ~ZarvoPanelResourceManager();
-
-    /** Replaces the questions and warnings (tests answer them). */
-    void setDialogs (Dialogs newDialogs);
 
     /** The panel's `panelUID` changed: moves to the new folder. */
     void resourceDirectoryChanged();
@@ -130,7 +117,6 @@ private:
     void carryFilesOver (const juce::File& from, const juce::File& to, bool& allCopied) const;
 
     Owner& owner;
-    Dialogs dialogs;
     juce::WeakReference<ZarvoPanelResource> lastFound;
     juce::File resourceDirectory;
     juce::OwnedArray<ZarvoPanelResource> resources;

@@ -37,6 +37,7 @@ void ZarvoUserInterface::setDialogs (Dialogs newDialogs)
 
     if (! newDialogs.showMessage)            newDialogs.showMessage = std::move (framework.showMessage);
     if (! newDialogs.askOkCancel)            newDialogs.askOkCancel = std::move (framework.askOkCancel);
+    if (! newDialogs.askYesNoCancel)         newDialogs.askYesNoCancel = std::move (framework.askYesNoCancel);
     if (! newDialogs.chooseFiles)            newDialogs.chooseFiles = std::move (framework.chooseFiles);
     if (! newDialogs.askForText)             newDialogs.askForText = std::move (framework.askForText);
     if (! newDialogs.runWithProgressWindow)  newDialogs.runWithProgressWindow = std::move (framework.runWithProgressWindow);
@@ -62,6 +63,13 @@ ZarvoUserInterface::Dialogs ZarvoUserInterface::makeFrameworkDialogs()
                                                    button1Text, button2Text, nullptr, nullptr);
     };
 
+    framework.askYesNoCancel = [] (const juce::String& title, const juce::String& message, const juce::String& button1Text,
+                                   const juce::String& button2Text, const juce::String& button3Text)
+    {
+        return juce::AlertWindow::showYesNoCancelBox (juce::MessageBoxIconType::QuestionIcon, title, message,
+                                                      button1Text, button2Text, button3Text, nullptr, nullptr);
+    };
+
     framework.chooseFiles = [] (const FileChooserRequest& request)
     {
         juce::FileChooser chooser (request.title, request.initialFileOrDirectory, request.filePatterns,
@@ -76,11 +84,31 @@ ZarvoUserInterface::Dialogs ZarvoUserInterface::makeFrameworkDialogs()
     framework.askForText = [] (const TextInputRequest& request)
     {
         juce::AlertWindow window (request.title, request.message, juce::MessageBoxIconType::QuestionIcon, nullptr);
-        window.addTextEditor ("userInput", request.initialText, request.onScreenLabel, request.isPassword);
-        window.addButton (request.button1Text, 1);
-        window.addButton (request.button2Text, 0);
-        window.runModalLoop();
-        return window.getTextEditorContents ("userInput");
+        juce::TextEditor multiLineEditor;
+
+        if (request.isMultiLine)
+        {
+            multiLineEditor.setMultiLine (true, true);
+            multiLineEditor.setReturnKeyStartsNewLine (true);
+            multiLineEditor.setReadOnly (request.isReadOnly);
+            multiLineEditor.setText (request.initialText, false);
+            multiLineEditor.setSize (500, 400);
+            window.addCustomComponent (&multiLineEditor);
+        }
+        else
+        {
+            window.addTextEditor ("userInput", request.initialText, request.onScreenLabel, request.isPassword);
+            window.getTextEditor ("userInput")->setReadOnly (request.isReadOnly);
+        }
+
+        if (request.button1Text.isNotEmpty())
+            window.addButton (request.button1Text, 1);
+
+        if (request.button2Text.isNotEmpty())
+            window.addButton (request.button2Text, 0);
+
+        const auto accepted = window.runModalLoop() == 1;
+        return TextInputAnswer { request.isMultiLine ? multiLineEditor.getText() : window.getTextEditorContents ("userInput"), accepted };
     };
 
     framework.runWithProgressWindow = [] (juce::ThreadWithProgressWindow& thread, juce::Thread::Priority priority)

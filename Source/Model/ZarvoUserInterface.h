@@ -35,16 +35,27 @@ public:
         bool useNativeDialog = true;
     };
 
-    /** The settings of one text-input window. */
+    /** The settings of one text-input window; a button without text is left out. A multi-line
+        window shows a larger editor, which a read-only one only shows the initial text in. */
     struct TextInputRequest
     {
         juce::String title, message, initialText, onScreenLabel;
         bool isPassword = false;
         juce::String button1Text, button2Text;
+        bool isMultiLine = false, isReadOnly = false;
     };
 
-    /** The modal windows that scripts and the editor open. Each blocks its caller (on the message thread) until
-        the user closes it; the defaults are the framework's windows, tests answer them instead. */
+    /** What a text-input window gives back: the text of its editor, and whether its first button
+        closed it (not the second, nor the escape key). */
+    struct TextInputAnswer
+    {
+        juce::String text;
+        bool accepted = false;
+    };
+
+    /** The modal windows through which scripts, the model and the editor ask the user. Each
+        blocks its caller (on the message thread) until the user closes it; the defaults are the
+        framework's windows, tests answer them instead. */
     struct Dialogs
     {
         /** A message box with the icon, the title, the message and "OK". */
@@ -54,11 +65,16 @@ public:
         std::function<bool (const juce::String& title, const juce::String& message,
                             const juce::String& button1Text, const juce::String& button2Text)> askOkCancel;
 
+        /** A question box with three buttons; 1 when the first closed it, 2 for the second, 0 for
+            the third or when it was closed otherwise. */
+        std::function<int (const juce::String& title, const juce::String& message, const juce::String& button1Text,
+                           const juce::String& button2Text, const juce::String& button3Text)> askYesNoCancel;
+
         /** A file chooser; the files the user confirmed, none when cancelled. */
         std::function<juce::Array<juce::File> (const FileChooserRequest& request)> chooseFiles;
 
-        /** A text-input window; the text of its editor, whichever button closed it. */
-        std::function<juce::String (const TextInputRequest& request)> askForText;
+        /** A text-input window; the text of its editor and the button that closed it. */
+        std::function<TextInputAnswer (const TextInputRequest& request)> askForText;
 
         /** Runs the thread while its progress window is shown; true when the thread finished,
             false when the user cancelled. */
@@ -81,7 +97,7 @@ public:
     virtual std::unique_ptr<ZarvoModulatorComponent> createComponent (const juce::ValueTree& componentTree,
                                                                       ZarvoModulator& modulator);
 
-    /** The windows through which scripts ask the user. */
+    /** The windows through which scripts, the model and the editor ask the user. */
     const Dialogs& getDialogs() const noexcept  { return dialogs; }
 
     /** Replaces the windows (tests answer them); a member left empty keeps the framework's. */

@@ -113,7 +113,7 @@ TEST (ZarvoLuaUtils, WindowsAskThroughTheUserInterfaceAndReturnTheAnswers)
     answers.askForText = [&] (const ZarvoUserInterface::TextInputRequest& request)
     {
         textRequest = request;
-        return request.initialText + " typed";
+        return ZarvoUserInterface::TextInputAnswer { request.initialText + " typed", false };
     };
     lua.manager->getUserInterface().setDialogs (answers);
 

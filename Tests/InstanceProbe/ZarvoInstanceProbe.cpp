@@ -25,8 +25,11 @@ public:
     InstancePanel (const juce::File& settings, const juce::String& panelUid) : settingsFolder (settings), uid (panelUid)
     {
         formats.registerBasicFormats();
-        resources.setDialogs ({ [] { return false; }, [] (const juce::String&) { return true; },
-                                [] (const juce::String& text) { print ("warning " + text); } });
+        ZarvoUserInterface::Dialogs answers;
+        answers.askOkCancel = [] (const juce::String&, const juce::String&, const juce::String&, const juce::String&) { return false; };
+        answers.askForText = [] (const ZarvoUserInterface::TextInputRequest&) { return ZarvoUserInterface::TextInputAnswer { {}, true }; };
+        answers.showMessage = [] (juce::MessageBoxIconType, const juce::String&, const juce::String& text) { print ("warning " + text); };
+        userInterface.setDialogs (answers);
     }
 
     juce::File getResourceStorageDirectory() const override
@@ -39,7 +42,9 @@ public:
     bool getShowDialogs() const override                       { return true; }
     juce::AudioFormatManager& getAudioFormatManager() override { return formats; }
     void resourcesChanged() override                           {}
+    const ZarvoUserInterface::Dialogs& getDialogs() const override  { return userInterface.getDialogs(); }
 
+    ZarvoUserInterface userInterface;
     juce::File settingsFolder;
     juce::String uid;
     juce::AudioFormatManager formats;

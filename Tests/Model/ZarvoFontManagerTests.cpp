@@ -23,7 +23,9 @@ public:
     bool getShowDialogs() const override                     { return false; }
     juce::AudioFormatManager& getAudioFormatManager() override { return formats; }
     void resourcesChanged() override                         {}
+    const ZarvoUserInterface::Dialogs& getDialogs() const override  { return userInterface.getDialogs(); }
 
+    ZarvoUserInterface userInterface;
     juce::File storage;
     juce::AudioFormatManager formats;
     ZarvoPanelResourceManager resources { *this };

@@ -2,6 +2,7 @@
 #include "Model/ZarvoPanelFile.h"
 #include "Model/ZarvoPanelFileOperations.h"
 #include "Support/HeadlessManager.h"
+#include "Support/PanelLuaGlobals.h"
 #include "Support/ScopedEnvironmentVariable.h"
 #include "Support/ScopedTemporaryFolder.h"
 
@@ -20,31 +21,63 @@ juce::ValueTree makeSavedPanel (const juce::String& name)
     return builder.tree;
 }
 
-// Close questions answered with one answer and counted.
-ZarvoPanelFileOperations::Dialogs answeringDialogs (int answer, int& questions)
+// The unsaved-changes question answered with one answer and counted.
+ZarvoUserInterface::Dialogs answeringDialogs (int answer, int& questions)
 {
-    ZarvoPanelFileOperations::Dialogs dialogs;
-    dialogs.chooseFileToSave = [] (const juce::String&, const juce::String&, const juce::File&, bool) { return juce::File(); };
-    dialogs.askSaveDiscardCancel = [answer, &questions] (const juce::String&, const juce::String&)
+    ZarvoUserInterface::Dialogs dialogs;
+    dialogs.chooseFiles = [] (const ZarvoUserInterface::FileChooserRequest&) { return juce::Array<juce::File>(); };
+    dialogs.askYesNoCancel = [answer, &questions] (const juce::String&, const juce::String&, const juce::String&,
+                                                   const juce::String&, const juce::String&)
     {
         ++questions;
         return answer;
     };
-    dialogs.showWarning = [] (const juce::String&, const juce::String&) {};
+    dialogs.showMessage = [] (juce::MessageBoxIconType, const juce::String&, const juce::String&) {};
     return dialogs;
 }
+
+// The question before a file's Lua runs, answered with one answer; records what it asked.
+struct LuaQuestion
+{
+    ZarvoUserInterface::Dialogs make()
+    {
+        ZarvoUserInterface::Dialogs dialogs;
+        dialogs.askYesNoCancel = [this] (const juce::String& title, const juce::String& message, const juce::String& button1,
+                                         const juce::String& button2, const juce::String& button3)
+        {
+            asked.add (title + "|" + message + "|" + button1 + "|" + button2 + "|" + button3);
+            return answer;
+        };
+        return dialogs;
+    }
+
+    int answer = ZarvoPanelFileOperations::cancelOpening;
+    juce::StringArray asked;
+};
+
+// Settings in a home folder of the test's own.
+struct ScopedHome
+{
+    const ScopedTemporaryFolder folder;
+    const ScopedEnvironmentVariable homeVariable { "HOME", folder.getFolder().getFullPathName() };
+    const ScopedEnvironmentVariable configVariable { "XDG_CONFIG_HOME", std::nullopt };
+};
 } // namespace
 
 TEST (ZarvoManagerFiles, ATrustedSavedFileOpensAsAPanelAndGoesFirstInTheRecentFiles)
 {
+    const ScopedHome home;
     const ScopedTemporaryFolder folder;
     const auto file = folder.getFolder().getChildFile ("synth.panel");
     ASSERT_TRUE (ZarvoPanelFile::saveXml (file, makeSavedPanel ("Synth"), false).wasOk());
 
     HeadlessManager manager;
+    LuaQuestion question;
+    question.answer = ZarvoPanelFileOperations::openAndRunLua;
+    manager->getUserInterface().setDialogs (question.make());
     manager->addRecentFile (juce::File ("/older.panel"));
 
-    const auto result = manager->openPanel (file, true);
+    const auto result = manager->openPanel (file);
     ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
     ASSERT_EQ (manager->getNumPanels(), 1);
 
@@ -56,12 +89,138 @@ TEST (ZarvoManagerFiles, ATrustedSavedFileOpensAsAPanelAndGoesFirstInTheRecentFi
     EXPECT_EQ (manager->getProperty (Ids::zarvoRecenetOpenedPanelFiles).toString(), file.getFullPathName() + ";" + juce::File ("/older.panel").getFullPathName());
     EXPECT_FALSE (panel->getFileOperations().hasUnsavedChanges()) << "the restore takes a save point";
 
-    EXPECT_TRUE (manager->openPanelInternal (file, true).wasOk());
+    EXPECT_TRUE (manager->openPanelInternal (file).wasOk());
     EXPECT_EQ (manager->getNumPanels(), 2);
     EXPECT_EQ (manager->getProperty (Ids::zarvoRecenetOpenedPanelFiles).toString(), file.getFullPathName() + ";" + juce::File ("/older.panel").getFullPathName());
+    EXPECT_EQ (question.asked.size(), 1) << "the file is trusted since the first open";
+}
 
-    EXPECT_TRUE (manager->openPanel (file, false).failed()) << "Lua code of an untrusted file";
-    EXPECT_EQ (manager->getNumPanels(), 2);
+TEST (ZarvoManagerFiles, AFileHoldingLuaOpensAsTheUserAnswersTheQuestion)
+{
+    const ScopedHome home;
+    const ScopedTemporaryFolder folder;
+    const auto file = folder.getFolder().getChildFile ("synth.panel");
+    ASSERT_TRUE (ZarvoPanelFile::saveXml (file, makeSavedPanel ("Synth").setProperty (ZarvoPanel::withoutLuaProperty, true, nullptr), false).wasOk());
+    const auto plainFile = folder.getFolder().getChildFile ("plain.bpanel");
+    ASSERT_TRUE (ZarvoPanelFile::saveBinary (plainFile, PanelTreeBuilder ("Plain").ccModulator ("cc", 1, 2).tree, false).wasOk());
+
+    struct Case
+    {
+        const char* name;
+        int answer;
+        bool opens, runsLua;
+    };
+
+    const Case cases[] = {
+        { "Cancel", ZarvoPanelFileOperations::cancelOpening, false, false },
+        { "Open without Lua", ZarvoPanelFileOperations::openWithoutLua, true, false },
+        { "closed otherwise", -1, false, false },
+        { "Open and run its Lua", ZarvoPanelFileOperations::openAndRunLua, true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        HeadlessManager manager;
+        LuaQuestion question;
+        question.answer = c.answer;
+        manager->getUserInterface().setDialogs (question.make());
+
+        ZarvoPanel* opened = nullptr;
+        ASSERT_TRUE (ZarvoPanelFileOperations::openPanel (*manager, file, &opened).wasOk());
+        ASSERT_EQ (question.asked.size(), 1);
+        EXPECT_EQ (question.asked[0], "Open panel|The panel file \"synth.panel\" holds Lua code, which runs with your rights as soon as the "
+                                      "panel opens. Run it only when you trust where the file comes from.\n\n" + file.getFullPathName()
+                                      + "|Open and run its Lua|Open without Lua|Cancel");
+        EXPECT_EQ (opened != nullptr, c.opens);
+        EXPECT_EQ (manager->getNumPanels(), c.opens ? 1 : 0);
+        EXPECT_EQ (manager->getProperty (Ids::zarvoRecenetOpenedPanelFiles).toString(), c.opens ? file.getFullPathName() : juce::String());
+
+        if (opened != nullptr)
+        {
+            // The file's own flag never decides: only the answer does.
+            EXPECT_EQ ((bool) opened->getProperty (ZarvoPanel::withoutLuaProperty), ! c.runsLua);
+            EXPECT_EQ (opened->getLuaManager()->getLuaState() != nullptr, c.runsLua);
+            EXPECT_EQ (opened->isLuaDisabled(), ! c.runsLua);
+            if (c.runsLua)
+            {
+                EXPECT_EQ (luaGlobal (*opened, "loaded"), "1");
+            }
+
+            // Without Lua the methods are kept and saved.
+            const auto saved = folder.getFolder().getChildFile ("saved.panel");
+            ASSERT_TRUE (opened->getFileOperations().savePanelXml (saved, false).wasOk());
+            juce::ValueTree written;
+            ASSERT_TRUE (ZarvoPanelFile::open (saved, written).wasOk());
+            const auto methods = written.getChildWithName (Ids::luaManager).getChildWithName (Ids::luaManagerMethods);
+            EXPECT_EQ (methods.getChildWithProperty (Ids::luaMethodName, "panelLoaded")[Ids::luaMethodCode].toString(),
+                       "function panelLoaded (mode) loaded = mode end");
+        }
+
+        // Trusted only after "Open and run its Lua": a second open asks again or not at all.
+        ASSERT_TRUE (ZarvoPanelFileOperations::openPanel (*manager, file).wasOk());
+        EXPECT_EQ (question.asked.size(), c.runsLua ? 1 : 2);
+
+        // A file without Lua never asks.
+        ASSERT_TRUE (ZarvoPanelFileOperations::openPanel (*manager, plainFile).wasOk());
+        EXPECT_EQ (question.asked.size(), c.runsLua ? 1 : 2);
+    }
+
+    // The file trusted by the last case: a changed file asks again.
+    HeadlessManager manager;
+    LuaQuestion question;
+    manager->getUserInterface().setDialogs (question.make());
+    ASSERT_TRUE (file.appendText (" "));
+    ASSERT_TRUE (manager->openPanel (file).wasOk());
+    EXPECT_EQ (question.asked.size(), 1);
+    EXPECT_EQ (manager->getNumPanels(), 0);
+}
+
+TEST (ZarvoManagerFiles, TrustSurvivesARestartAndAPanelWithoutLuaStaysSoInTheRestoredState)
+{
+    const ScopedHome home;
+    const ScopedTemporaryFolder folder;
+    const auto trusted = folder.getFolder().getChildFile ("trusted.bpanelz");
+    const auto other = folder.getFolder().getChildFile ("other.panelz");
+    ASSERT_TRUE (ZarvoPanelFile::saveBinary (trusted, makeSavedPanel ("Trusted"), true).wasOk());
+    ASSERT_TRUE (ZarvoPanelFile::saveXml (other, makeSavedPanel ("Other"), true).wasOk());
+
+    std::unique_ptr<juce::XmlElement> state;
+    juce::File settingsFile;
+
+    {
+        HeadlessManager manager;
+        LuaQuestion question;
+        manager->getUserInterface().setDialogs (question.make());
+        question.answer = ZarvoPanelFileOperations::openAndRunLua;
+        ASSERT_TRUE (manager->openPanel (trusted).wasOk());
+        question.answer = ZarvoPanelFileOperations::openWithoutLua;
+        ASSERT_TRUE (manager->openPanel (other).wasOk());
+        ASSERT_EQ (manager->getNumPanels(), 2);
+        state = manager->saveState();
+        settingsFile = manager->getZarvoProperties()->getUserSettings()->getFile();
+    }
+
+    ASSERT_TRUE (settingsFile.existsAsFile()) << "the manager writes its settings when it goes";
+
+    HeadlessManager restarted;
+    LuaQuestion question;
+    restarted->getUserInterface().setDialogs (question.make());
+    question.answer = ZarvoPanelFileOperations::openWithoutLua;
+
+    // Restoring a state asks nothing, and keeps the panel that opened without Lua so.
+    restarted->restoreState (juce::ValueTree::fromXml (*state));
+    ASSERT_EQ (restarted->getNumPanels(), 2);
+    EXPECT_NE (restarted->getPanel ("Trusted")->getLuaManager()->getLuaState(), nullptr);
+    EXPECT_EQ (restarted->getPanel ("Other")->getLuaManager()->getLuaState(), nullptr);
+    EXPECT_TRUE (question.asked.isEmpty());
+
+    ASSERT_TRUE (restarted->openPanel (trusted).wasOk());
+    EXPECT_TRUE (question.asked.isEmpty()) << "trusted in the settings file of the first start";
+    EXPECT_EQ (luaGlobal (*restarted->getActivePanel(), "loaded"), "1");
+
+    ASSERT_TRUE (restarted->openPanel (other).wasOk());
+    EXPECT_EQ (question.asked.size(), 1) << "opened without Lua, so never trusted";
 }
 
 TEST (ZarvoManagerFiles, APanelUIDNamingAFileOfTheProgramGetsNoFolderAndLeavesNoneBehind)
@@ -86,7 +245,7 @@ TEST (ZarvoManagerFiles, APanelUIDNamingAFileOfTheProgramGetsNoFolderAndLeavesNo
 
         HeadlessManager manager;
         const auto dataFolder = manager->getPanelDataDirectory();
-        ASSERT_TRUE (manager->openPanel (file, true).wasOk()) << uid;
+        ASSERT_TRUE (manager->openPanel (file).wasOk()) << uid;
 
         const auto folders = dataFolder.findChildFiles (juce::File::findDirectories, false, "*");
         EXPECT_EQ (folders.size(), plain ? 1 : 0) << uid;
@@ -144,7 +303,7 @@ TEST (ZarvoManagerFiles, WindowClosesWithoutAskingAboutUnsavedPanels)
     {
         auto* panel = manager->addPanel (makeSavedPanel (name), true);
         ASSERT_NE (panel, nullptr);
-        panel->getFileOperations().setDialogs (answeringDialogs (ZarvoPanelFileOperations::cancelClosing, questions));
+        manager->getUserInterface().setDialogs (answeringDialogs (ZarvoPanelFileOperations::cancelClosing, questions));
         panel->getFileOperations().setPanelIsDirty (true);
         ASSERT_FALSE (panel->getFileOperations().canClose (true));
     }

@@ -22,7 +22,11 @@ public:
     explicit ExportPanel (const juce::File& storage) : storageFolder (storage)
     {
         formats.registerBasicFormats();
-        resources.setDialogs ({ [] { return true; }, [] (const juce::String&) { return true; }, [] (const juce::String&) {} });
+        ZarvoUserInterface::Dialogs answers;
+        answers.askOkCancel = [] (const juce::String&, const juce::String&, const juce::String&, const juce::String&) { return true; };
+        answers.askForText = [] (const ZarvoUserInterface::TextInputRequest&) { return ZarvoUserInterface::TextInputAnswer { {}, true }; };
+        answers.showMessage = [] (juce::MessageBoxIconType, const juce::String&, const juce::String&) {};
+        userInterface.setDialogs (answers);
         resources.updateResourceDirectory();
     }
 
@@ -32,7 +36,9 @@ public:
     bool getShowDialogs() const override                       { return false; }
     juce::AudioFormatManager& getAudioFormatManager() override { return formats; }
     void resourcesChanged() override                           {}
+    const ZarvoUserInterface::Dialogs& getDialogs() const override  { return userInterface.getDialogs(); }
 
+    ZarvoUserInterface userInterface;
     juce::File storageFolder;
     juce::AudioFormatManager formats;
     ZarvoPanelResourceManager resources { *this };
@@ -93,24 +99,22 @@ juce::StringArray runInstance (const juce::File& program, const juce::File& sett
 
 TEST (ZarvoPanelExport, TheExportCopyDropsDevicesAndScriptDataAndBringsMethodFilesIn)
 {
-    ZarvoTest::LogCapture capture;
-    ScopedTemporaryFolder folder;
-    const auto luaFolder = folder.getFolder().getChildFile ("Synth/lua");
-    luaFolder.getChildFile ("group/init.lua").create();
-    luaFolder.getChildFile ("group/init.lua").replaceWithText ("print('hi')");
-    folder.getFolder().getChildFile ("secret.lua").replaceWithText ("secret");
-
     auto panel = makePanel();
     auto methods = panel.getOrCreateChildWithName (Ids::luaManager, nullptr).getOrCreateChildWithName (Ids::luaManagerMethods, nullptr);
     juce::ValueTree group (Ids::luaMethodGroup);
     group.setProperty (Ids::name, "group", nullptr);
     methods.appendChild (group, nullptr);
     addMethod (group, "init", "group/init.lua");
-    addMethod (methods, "escape", "../../secret.lua");
-    addMethod (methods, "absolute", folder.getFolder().getChildFile ("secret.lua").getFullPathName());
+    addMethod (methods, "absolute", "/elsewhere/secret.lua");
+    addMethod (methods, "unnamed", "unnamed.lua").setProperty (Ids::luaMethodName, "", nullptr);
     const auto before = panel.createCopy();
 
-    auto copy = ZarvoPanelExport::prepareTreeForExport (panel, luaFolder);
+    juce::StringArray read;
+    auto copy = ZarvoPanelExport::prepareTreeForExport (panel, [&read] (const juce::ValueTree& method)
+    {
+        read.add (method[Ids::luaMethodSourcePath].toString());
+        return "code of " + method[Ids::luaMethodName].toString();
+    });
     EXPECT_TRUE (panel.isEquivalentTo (before)) << "the live tree is never changed";
     for (const auto& device : { Ids::panelMidiOutputDevice, Ids::panelMidiInputDevice, Ids::panelMidiControllerDevice })
         EXPECT_FALSE (copy.hasProperty (device));
@@ -120,14 +124,16 @@ TEST (ZarvoPanelExport, TheExportCopyDropsDevicesAndScriptDataAndBringsMethodFil
     EXPECT_TRUE ((bool) copy.getChildWithName (Ids::uiPanelEditor)[Ids::uiPanelEditMode]);
     EXPECT_FALSE (copy.hasProperty (Ids::restricted));
 
+    // Every named file method, at any depth, gets its code through the panel's reader.
+    EXPECT_EQ (read.joinIntoString ("|"), "group/init.lua|/elsewhere/secret.lua");
     const auto exportedMethods = copy.getChildWithName (Ids::luaManager).getChildWithName (Ids::luaManagerMethods);
-    const auto init = exportedMethods.getChild (0).getChild (0);
-    EXPECT_EQ (init[Ids::luaMethodCode].toString(), "print('hi')");
-    EXPECT_EQ ((int) init[Ids::luaMethodSource], 0);
-    EXPECT_FALSE (init.hasProperty (Ids::luaMethodSourcePath));
-    EXPECT_EQ (exportedMethods.getChild (1)[Ids::luaMethodCode].toString(), "") << "no file outside the Lua folder is read";
-    EXPECT_EQ (exportedMethods.getChild (2)[Ids::luaMethodCode].toString(), "");
-    EXPECT_EQ (capture.getTexts (LogWarn).size(), 2);
+    for (const auto& method : { exportedMethods.getChild (0).getChild (0), exportedMethods.getChild (1) })
+    {
+        EXPECT_EQ (method[Ids::luaMethodCode].toString(), "code of " + method[Ids::luaMethodName].toString());
+        EXPECT_EQ ((int) method[Ids::luaMethodSource], 0);
+        EXPECT_FALSE (method.hasProperty (Ids::luaMethodSourcePath));
+    }
+    EXPECT_TRUE (exportedMethods.getChild (2).hasProperty (Ids::luaMethodSourcePath));
 
     ZarvoPanelExport::makeRestricted (copy);
     EXPECT_EQ (copy[Ids::restricted], juce::var (2));
@@ -177,7 +183,7 @@ TEST (ZarvoPanelExport, AnExportedInstanceStartsWithItsPanelAndItsResourcesByteF
     {
         return [&source, damageResources] (const juce::File&, juce::MemoryBlock& panelData, juce::MemoryBlock& resourceData)
         {
-            auto copy = ZarvoPanelExport::prepareTreeForExport (makePanel(), {});
+            auto copy = ZarvoPanelExport::prepareTreeForExport (makePanel(), [] (const juce::ValueTree&) { return juce::String(); });
             ZarvoPanelExport::makeRestricted (copy);
             const auto error = ZarvoPanelExport::writeExport (copy, source.resources.createExportList(), {}, &panelData, &resourceData);
             if (damageResources)
@@ -252,10 +258,10 @@ TEST (ZarvoPanelExport, APanelExportedAsAnInstanceStartsAsItsOnlyPanelWithItsRes
     auto* panel = manager->addPanel (saved, true);
     ASSERT_TRUE (panel->getResourceManager().addResource (fontFile, {}).wasOk());
 
-    ZarvoPanelFileOperations::Dialogs dialogs;
-    dialogs.chooseFileToSave = [] (const juce::String&, const juce::String&, const juce::File&, bool) { return juce::File(); };
-    dialogs.askYesNo = [] (const juce::String&, const juce::String&) { return false; };
-    panel->getFileOperations().setDialogs (dialogs);
+    ZarvoUserInterface::Dialogs dialogs;
+    dialogs.chooseFiles = [] (const ZarvoUserInterface::FileChooserRequest&) { return juce::Array<juce::File>(); };
+    dialogs.askOkCancel = [] (const juce::String&, const juce::String&, const juce::String&, const juce::String&) { return false; };
+    manager->getUserInterface().setDialogs (dialogs);
 
     EXPECT_EQ (panel->exportPanelData ({}, {}, nullptr, nullptr, false), "Destination file does not exist or is invalid");
 

@@ -19,31 +19,35 @@ const int allForms[] = { PanelFileXML, PanelFileXMLCompressed, PanelFileBinary, 
 // Answers the chooser and the boxes, and records what they were asked.
 struct ScriptedDialogs
 {
-    ZarvoPanelFileOperations::Dialogs make()
+    ZarvoUserInterface::Dialogs make()
     {
-        ZarvoPanelFileOperations::Dialogs dialogs;
-        dialogs.chooseFileToSave = [this] (const juce::String& title, const juce::String& pattern, const juce::File& proposed, bool native)
+        ZarvoUserInterface::Dialogs dialogs;
+        dialogs.chooseFiles = [this] (const ZarvoUserInterface::FileChooserRequest& request)
         {
-            chooserCalls.add (title + "|" + pattern + "|" + (native ? "native" : "own"));
-            proposedFile = proposed;
-            return chosenFile;
+            chooserCalls.add (request.title + "|" + request.filePatterns + "|" + (request.useNativeDialog ? "native" : "own")
+                              + (request.mode == ZarvoUserInterface::FileChooserMode::saveFile ? "" : "|not a save chooser"));
+            proposedFile = request.initialFileOrDirectory;
+            return chosenFile == juce::File() ? juce::Array<juce::File>() : juce::Array<juce::File> { chosenFile };
         };
-        dialogs.askSaveDiscardCancel = [this] (const juce::String& title, const juce::String& message)
+        dialogs.askYesNoCancel = [this] (const juce::String& title, const juce::String& message,
+                                         const juce::String& button1, const juce::String& button2, const juce::String& button3)
         {
-            questions.add (title + "|" + message);
+            questions.add (title + "|" + message + "|" + button1 + "|" + button2 + "|" + button3);
             return answer;
         };
-        dialogs.showWarning = [this] (const juce::String& title, const juce::String& message) { warnings.add (title + "|" + message); };
-        dialogs.showInformation = [this] (const juce::String& title, const juce::String& message) { informations.add (title + "|" + message); };
-        dialogs.askYesNo = [this] (const juce::String& title, const juce::String& message)
+        dialogs.showMessage = [this] (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message)
         {
-            questions.add (title + "|" + message);
+            (icon == juce::MessageBoxIconType::WarningIcon ? warnings : informations).add (title + "|" + message);
+        };
+        dialogs.askOkCancel = [this] (const juce::String& title, const juce::String& message, const juce::String& button1, const juce::String& button2)
+        {
+            questions.add (title + "|" + message + "|" + button1 + "|" + button2);
             return answerYes;
         };
-        dialogs.enterText = [this] (const juce::String& title, const juce::String& message)
+        dialogs.askForText = [this] (const ZarvoUserInterface::TextInputRequest& request)
         {
-            textWindows.add (title + "|" + message);
-            return typedText;
+            textWindows.add (request.title + "|" + request.message + (request.isMultiLine ? "|multi-line" : ""));
+            return ZarvoUserInterface::TextInputAnswer { typedText.value_or (juce::String()), typedText.has_value() };
         };
         return dialogs;
     }
@@ -102,7 +106,7 @@ protected:
     {
         auto* panel = manager->addPanel (saved, true);
         operations = &panel->getFileOperations();
-        operations->setDialogs (dialogs.make());
+        manager->getUserInterface().setDialogs (dialogs.make());
         return *panel;
     }
 
@@ -117,8 +121,10 @@ protected:
 
     juce::StringArray infoLines()  { return manager.capture.getTexts (LogInfo); }
 
+    ScopedTemporaryFolder folder, home;
+    const ScopedEnvironmentVariable homeVariable { "HOME", home.getFolder().getFullPathName() };
+    const ScopedEnvironmentVariable configVariable { "XDG_CONFIG_HOME", std::nullopt };
     HeadlessManager manager;
-    ScopedTemporaryFolder folder;
     ScriptedDialogs dialogs;
     ZarvoPanelFileOperations* operations = nullptr;
 };
@@ -148,7 +154,8 @@ TEST_F (ZarvoPanelFileOperationsTest, EveryFormSavedFromAStartedPanelOpensIntoTh
         EXPECT_FALSE ((bool) written[Ids::panelIsDirty]);
 
         ZarvoPanel* opened = nullptr;
-        const auto result = ZarvoPanelFileOperations::openPanel (*manager, file, true, &opened);
+        dialogs.answer = ZarvoPanelFileOperations::openAndRunLua;
+        const auto result = ZarvoPanelFileOperations::openPanel (*manager, file, &opened);
         ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
         ASSERT_NE (opened, nullptr);
         EXPECT_NE (opened, &panel);
@@ -310,7 +317,7 @@ TEST_F (ZarvoPanelFileOperationsTest, FailedLoadAddsNoPanelAndChangesNoSetting)
         ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
 
         ZarvoPanel* opened = &panel;
-        const auto result = ZarvoPanelFileOperations::openPanel (*manager, file, true, &opened);
+        const auto result = ZarvoPanelFileOperations::openPanel (*manager, file, &opened);
         EXPECT_TRUE (result.failed());
         EXPECT_TRUE (result.getErrorMessage().contains (file.getFullPathName())) << result.getErrorMessage();
         EXPECT_EQ (opened, nullptr);
@@ -319,26 +326,8 @@ TEST_F (ZarvoPanelFileOperationsTest, FailedLoadAddsNoPanelAndChangesNoSetting)
         EXPECT_EQ (canonical (manager->getManagerTree()), settingsBefore);
     }
 
-    EXPECT_TRUE (ZarvoPanelFileOperations::openPanel (*manager, fileIn ("missing.panel"), true).failed());
+    EXPECT_TRUE (ZarvoPanelFileOperations::openPanel (*manager, fileIn ("missing.panel")).failed());
     EXPECT_EQ (manager->getNumPanels(), 1);
-}
-
-TEST_F (ZarvoPanelFileOperationsTest, UntrustedFileOpensOnlyWithoutLuaCode)
-{
-    const auto withLua = fileIn ("lua.bpanel");
-    const auto withoutLua = fileIn ("plain.bpanel");
-    ASSERT_TRUE (ZarvoPanelFile::saveBinary (withLua, makeSavedPanel(), false).wasOk());
-    ASSERT_TRUE (ZarvoPanelFile::saveBinary (withoutLua, PanelTreeBuilder ("Plain").ccModulator ("cc", 1, 2).tree, false).wasOk());
-
-    const auto refused = ZarvoPanelFileOperations::openPanel (*manager, withLua, false);
-    EXPECT_EQ (refused.getErrorMessage(), "The panel file holds Lua code and is not trusted, it was not opened: " + withLua.getFullPathName());
-    EXPECT_EQ (manager->getNumPanels(), 0);
-    EXPECT_TRUE (manager->getProperty (Ids::zarvoRecenetOpenedPanelFiles).isVoid());
-
-    EXPECT_TRUE (ZarvoPanelFileOperations::openPanel (*manager, withoutLua, false).wasOk());
-    EXPECT_TRUE (ZarvoPanelFileOperations::openPanelInternal (*manager, withLua, true).wasOk());
-    EXPECT_EQ (manager->getNumPanels(), 2);
-    EXPECT_EQ (manager->getProperty (Ids::zarvoRecenetOpenedPanelFiles).toString(), withoutLua.getFullPathName());
 }
 
 TEST_F (ZarvoPanelFileOperationsTest, ChangeCountingAndTheCloseQuestion)
@@ -386,7 +375,7 @@ TEST_F (ZarvoPanelFileOperationsTest, ChangeCountingAndTheCloseQuestion)
         dialogs.answer = c.answer;
         EXPECT_EQ (operations->canClose (true), c.expected);
         EXPECT_EQ (dialogs.questions.strings.getLast(),
-                   "Save panel (Synth)|There are unsaved changes in this panel. Do you want to save them berfore closing ?");
+                   "Save panel (Synth)|There are unsaved changes in this panel. Do you want to save them berfore closing ?|Save|Discard|Cancel");
         EXPECT_EQ (file.loadFileAsString() != "old", c.savesFile);
         EXPECT_EQ (operations->hasUnsavedChanges(), ! c.savesFile);
     }
@@ -604,7 +593,7 @@ protected:
                         .property (Ids::panelLastSaveDir, folder.getFolder().getFullPathName())
                         .ccModulator ("cutoff", 74, 12).tree;
         auto* panel = manager->addPanel (tree, true);
-        panel->getFileOperations().setDialogs (dialogs.make());
+        manager->getUserInterface().setDialogs (dialogs.make());
         return *panel;
     }
 
@@ -676,12 +665,12 @@ TEST_F (ZarvoPanelExportCommandTest, TheResourceExportCarriesTheResourcesTheLice
         EXPECT_EQ (dialogs.questions.size(), c.questions);
         if (c.questions > 0)
         {
-            EXPECT_EQ (dialogs.questions[0], "License question|Would you like to attach a license to this panel?");
+            EXPECT_EQ (dialogs.questions[0], "License question|Would you like to attach a license to this panel?|Yes|No");
         }
         EXPECT_EQ (dialogs.textWindows.size(), c.textWindows);
         if (c.textWindows > 0)
         {
-            EXPECT_EQ (dialogs.textWindows[0], "License content|Paste your license below");
+            EXPECT_EQ (dialogs.textWindows[0], "License content|Paste your license below|multi-line");
         }
 
         // Resources first, then the licence, then the snapshot.

@@ -665,7 +665,9 @@ TEST (ZarvoPanel, ResourcesLiveInTheUidFolderFollowTheUidAndReachTheFontManager)
     EXPECT_TRUE (manager->getFontManager().getFontSet (ZarvoFontManager::importedFonts).isEmpty());
 
     // A new UID carries the files over; no folder is left behind by a panel's first UID.
-    resources.setDialogs ({ [] { return true; }, [] (const juce::String&) { return false; }, [] (const juce::String&) {} });
+    ZarvoUserInterface::Dialogs answers;
+    answers.askOkCancel = [] (const juce::String&, const juce::String&, const juce::String&, const juce::String&) { return true; };
+    manager->getUserInterface().setDialogs (answers);
     imported->setProperty (Ids::panelUID, "moved1", false);
     EXPECT_EQ (resources.getNumResources(), 1);
     EXPECT_TRUE (dataFolder.getChildFile ("moved1/lcd.ttf").existsAsFile());

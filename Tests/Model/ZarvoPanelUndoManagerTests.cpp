@@ -200,13 +200,14 @@ TEST_F (ZarvoPanelUndoManagerTest, AMouseEditCountsAtMouseUpWhenItRecordedAction
 TEST_F (ZarvoPanelUndoManagerTest, OnlyAChangedPanelAsksBeforeClosing)
 {
     juce::StringArray questions;
-    ZarvoPanelFileOperations::Dialogs dialogs;
-    dialogs.askSaveDiscardCancel = [&questions] (const juce::String& title, const juce::String&)
+    ZarvoUserInterface::Dialogs dialogs;
+    dialogs.askYesNoCancel = [&questions] (const juce::String& title, const juce::String&, const juce::String&,
+                                           const juce::String&, const juce::String&)
     {
         questions.add (title);
         return (int) ZarvoPanelFileOperations::cancelClosing;
     };
-    panel->getFileOperations().setDialogs (dialogs);
+    panel->getOwner().getUserInterface().setDialogs (dialogs);
 
     editModulator ("Cutoff");
     ASSERT_EQ (titleAfterMessages(), "Synth*");

@@ -12,9 +12,19 @@ public:
     explicit ResourcePanel (const juce::File& root) : dataFolder (root.getChildFile ("data")), panelFolder (root.getChildFile ("panel"))
     {
         formats.registerBasicFormats();
-        resources.setDialogs ({ [this] { ++questions; return deleteOldFolder; },
-                                [this] (const juce::String& text) { licences.add (text); return agreeToLicence; },
-                                [this] (const juce::String& text) { warnings.add (text); } });
+        ZarvoUserInterface::Dialogs answers;
+        answers.askOkCancel = [this] (const juce::String&, const juce::String&, const juce::String&, const juce::String&)
+        {
+            ++questions;
+            return deleteOldFolder;
+        };
+        answers.askForText = [this] (const ZarvoUserInterface::TextInputRequest& request)
+        {
+            licences.add (request.initialText);
+            return ZarvoUserInterface::TextInputAnswer { request.initialText, agreeToLicence };
+        };
+        answers.showMessage = [this] (juce::MessageBoxIconType, const juce::String&, const juce::String& text) { warnings.add (text); };
+        userInterface.setDialogs (answers);
     }
 
     void setUid (const juce::String& newUid)
@@ -29,7 +39,9 @@ public:
     bool getShowDialogs() const override                     { return true; }
     juce::AudioFormatManager& getAudioFormatManager() override { return formats; }
     void resourcesChanged() override                         { ++changes; }
+    const ZarvoUserInterface::Dialogs& getDialogs() const override  { return userInterface.getDialogs(); }
 
+    ZarvoUserInterface userInterface;
     juce::File dataFolder, panelFolder;
     juce::String uid;
     bool overwrite = false, deleteOldFolder = true, agreeToLicence = true;

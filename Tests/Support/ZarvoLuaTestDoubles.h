@@ -50,6 +50,7 @@ public:
         return juce::File::isAbsolutePath (path) ? juce::File (path) : getLuaDirectory().getChildFile (path);
     }
 
+    bool canUseMethodFiles() const override                         { return true; }
     const ZarvoLuaRegistrarList& getLuaRegistrars() const override  { return registrars; }
 
     ZarvoLuaManager& getLuaManager()              { return *luaManager; }

@@ -3,45 +3,12 @@
 #include "Lua/ZarvoLuaManager.h"
 #include "Foundation/ZarvoLuaConverters.h"
 #include "Foundation/ZarvoIDs.h"
+#include "Foundation/ZarvoLog.h"
 
 namespace
 {
 const juce::Colour logTextColour { 0xff000000 };
 const juce::Colour logFailureColour { (juce::uint8) 139, (juce::uint8) 0, (juce::uint8) 0 };
-
-// The file with "." and ".." segments resolved, so that a path cannot climb out of a folder
-// while its text still begins with that folder's path.
-juce::File withDotSegmentsResolved (const juce::File& file)
-{
-    const juce::String separator (juce::File::getSeparatorString());
-    const auto path = file.getFullPathName();
-
-    // The root stays: "/", the two separators of a network path, or (with no separator first) the
-    // drive of a Windows path, which ".." never climbs out of.
-    const auto root = path.startsWith (separator + separator) ? separator + separator
-                    : path.startsWith (separator)            ? separator
-                                                             : juce::String();
-    const auto fixedSegments = root.isEmpty() ? 1 : 0;
-    juce::StringArray segments;
-
-    for (const auto& segment : juce::StringArray::fromTokens (path, separator, {}))
-    {
-        if (segment.isEmpty() || segment == ".")
-            continue;
-
-        if (segment == "..")
-        {
-            if (segments.size() > fixedSegments)
-                segments.remove (segments.size() - 1);
-        }
-        else
-        {
-            segments.add (segment);
-        }
-    }
-
-    return juce::File (root + segments.joinIntoString (separator));
-}
 
 // True for a value other than nil and false.
 bool isTrue (const luabind::object& value)
@@ -97,21 +64,19 @@ juce::File ZarvoLuaMethod::getSourceFile() const
     return owner.getLuaManager().getOwner().getLuaMethodSourceFile (methodTree);
 }
 
-juce::Result ZarvoLuaMethod::checkSourceFile() const
-{
-    const auto file = withDotSegmentsResolved (getSourceFile());
-    const auto luaDirectory = withDotSegmentsResolved (owner.getLuaManager().getOwner().getLuaDirectory());
-
-    if (file.isAChildOf (luaDirectory))
-        return juce::Result::ok();
-
-    return juce::Result::fail ("The method's source file lies outside the panel's Lua folder: " + file.getFullPathName());
-}
-
 juce::String ZarvoLuaMethod::getCode() const
 {
     if (isSourceInFile())
-        return checkSourceFile().wasOk() ? getSourceFile().loadFileAsString() : juce::String();
+    {
+        juce::String code, repairNote;
+
+        if (const auto read = owner.readMethodFile (methodTree, code, repairNote); read.failed())
+            ZarvoLog::logToGlobal (read.getErrorMessage(), LogWarn);
+        else if (repairNote.isNotEmpty())
+            ZarvoLog::logToGlobal (repairNote, LogWarn);
+
+        return code;
+    }
 
     const auto code = methodTree[Ids::luaMethodCode].toString();
 
@@ -137,18 +102,6 @@ bool ZarvoLuaMethod::compile (const juce::String& code)
     {
         appendToLog ("FAILED lua is disabled\n", logFailureColour);
         return false;
-    }
-
-    if (isSourceInFile())
-    {
-        const auto checked = checkSourceFile();
-
-        if (checked.failed())
-        {
-            appendToLog ("FAILED\n" + checked.getErrorMessage() + "\n", logFailureColour);
-            setValid (false);
-            return false;
-        }
     }
 
     auto& luaManager = owner.getLuaManager();
@@ -213,7 +166,7 @@ void ZarvoLuaMethod::saveCode (bool recompile)
 
     if (isSourceInFile())
     {
-        const auto checked = checkSourceFile();
+        const auto checked = owner.checkMethodFileUse (methodTree);
         const auto file = getSourceFile();
 
         if (checked.failed() || ! file.replaceWithText (text, false, false, "\r\n"))

@@ -92,7 +92,6 @@ public:
 
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
-    juce::Result checkSourceFile() const;
     void appendToLog (const juce::String& text, juce::Colour colour);
 
     juce::ValueTree methodTree;

@@ -3,6 +3,7 @@
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
 #include "Foundation/ZarvoUtilities.h"
+#include "Foundation/ZarvoXmlText.h"
 #include "ZarvoBinaryData.h"
 
 namespace
@@ -458,6 +459,43 @@ bool ZarvoLuaMethodManager::getUtilityMethodAlwaysUpdate (int index) const
 }
 
 //==============================================================================
+juce::Result ZarvoLuaMethodManager::checkMethodFileUse (const juce::ValueTree& methodTree) const
+{
+    if (owner.getOwner().canUseMethodFiles())
+        return juce::Result::ok();
+
+    return juce::Result::fail ("The panel was opened without Lua, its method files are not read or written: "
+                               + methodTree[Ids::luaMethodSourcePath].toString());
+}
+
+juce::Result ZarvoLuaMethodManager::readMethodFile (const juce::ValueTree& methodTree, juce::String& code, juce::String& repairNote) const
+{
+    code = {};
+    repairNote = {};
+
+    if (const auto allowed = checkMethodFileUse (methodTree); allowed.failed())
+        return allowed;
+
+    const auto file = owner.getOwner().getLuaMethodSourceFile (methodTree);
+    juce::MemoryBlock bytes;
+
+    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
+        return juce::Result::ok();
+
+    // The framework's text reader reads past the end of bytes that stop inside a UTF-8 sequence.
+    std::string_view text (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    if (text.substr (0, 3) == "\xef\xbb\xbf")
+        text.remove_prefix (3);
+
+    bool repaired = false;
+    code = ZarvoXmlText::fromUTF8 (text, repaired);
+
+    if (repaired)
+        repairNote = "The method file " + file.getFullPathName() + " is not UTF-8 text: its invalid bytes were read as U+FFFD";
+
+    return juce::Result::ok();
+}
+
 bool ZarvoLuaMethodManager::isLuaDisabled() const
 {
     return owner.isLuaDisabled();

@@ -155,6 +155,14 @@ public:
     /** The manager setting zarvoLuaDisabled, read now. */
     bool isLuaDisabled() const;
 
+    /** Reads the code of a method kept in a file, from the path its tree names. Fails, reading
+        nothing, for a panel that may not use its method files; bytes that are not UTF-8 are read
+        as U+FFFD and said so in `repairNote`. A missing file reads as empty code. */
+    juce::Result readMethodFile (const juce::ValueTree& methodTree, juce::String& code, juce::String& repairNote) const;
+
+    /** Fails for a panel that may not use its method files, naming the method's file. */
+    juce::Result checkMethodFileUse (const juce::ValueTree& methodTree) const;
+
     /** The recursive lock held by every entry into the panel's Lua state. */
     juce::CriticalSection& getLock() noexcept  { return lock; }
 

@@ -1,6 +1,8 @@
 #include "Editor/Canvas/ZarvoPanelCanvas.h"
 #include "Editor/Canvas/ZarvoPanelCanvasLayer.h"
 #include "Foundation/ZarvoIDs.h"
+#include "Model/ZarvoPanelFileOperations.h"
+#include "Model/ZarvoUserInterface.h"
 #include "Support/CanvasTestEditor.h"
 #include "Support/ComponentTestPanel.h"
 #include "Support/ScopedTemporaryFolder.h"
@@ -70,7 +72,12 @@ TEST (ZarvoPanelCanvasLayer, LayersAndTheirComponentsComeBackFromEveryFileFormAn
             const auto file = folder.getFolder().getChildFile (fileName);
             const auto saved = xml ? fileOperations.savePanelXml (file, compressed) : fileOperations.savePanelBin (file, compressed);
             EXPECT_TRUE (saved.wasOk()) << saved.getErrorMessage();
-            EXPECT_TRUE (target.openPanelInternal (file, true).wasOk());
+            // The file is the test's own: the question before its Lua runs is answered yes.
+            ZarvoUserInterface::Dialogs runItsLua;
+            runItsLua.askYesNoCancel = [] (const juce::String&, const juce::String&, const juce::String&, const juce::String&,
+                                           const juce::String&) { return (int) ZarvoPanelFileOperations::openAndRunLua; };
+            target.getUserInterface().setDialogs (runItsLua);
+            EXPECT_TRUE (target.openPanelInternal (file).wasOk());
             return target.getPanel (0);
         };
     };

@@ -3,7 +3,9 @@
 #include "Foundation/ZarvoIDs.h"
 #include "Lua/Methods/ZarvoLuaMethod.h"
 #include "Foundation/ZarvoLuabind.h"
+#include "Support/HeadlessManager.h"
 #include "Support/LogCapture.h"
+#include "Support/ScopedTemporaryFolder.h"
 #include "Support/ZarvoLuaTestDoubles.h"
 
 namespace
@@ -138,61 +140,96 @@ TEST_F (ZarvoLuaMethodTest, SaveCodeStoresTheEditorsTextAndCompilesWhenAsked)
     EXPECT_FALSE (f.isValid());
 }
 
-TEST (ZarvoLuaFileMethod, ReadsAndWritesFilesInsideTheLuaFolderOnly)
+TEST (ZarvoLuaFileMethod, ATrustedPanelUsesTheFilesItsTreeNamesAndOneWithoutLuaNone)
 {
-    ZarvoTest::LogCapture logCapture;
-    juce::TemporaryFile folder;
-    const auto panelFolder = folder.getFile();
+    const ZarvoTest::ScopedTemporaryFolder folder, otherFolder;
+    const auto panelFolder = folder.getFolder();
+    const auto panelFile = panelFolder.getChildFile ("Synth.panel");
     const auto luaFolder = panelFolder.getChildFile ("Synth").getChildFile ("lua");
-    ASSERT_TRUE (luaFolder.getChildFile ("sub").createDirectory());
-    ASSERT_TRUE (luaFolder.getChildFile ("sub/f.lua").replaceWithText ("function f() return 2 end"));
-    const auto outside = panelFolder.getChildFile ("outside.lua");
-    ASSERT_TRUE (outside.replaceWithText ("function outside() end"));
+    const auto elsewhere = otherFolder.getFolder().getChildFile ("abs.lua");
+    ASSERT_TRUE (luaFolder.createDirectory());
 
-    ZarvoTest::FakeLuaPanel panel (false, panelFolder.getChildFile ("Synth.panel"));
-    auto& methods = panel.getMethodManager();
-
-    methods.addMethodFromFile ({}, luaFolder.getChildFile ("sub/f.lua"));
-    auto& f = *methods.getMethodByName ("f");
-    EXPECT_EQ (juce::String ("sub/f.lua"), f.getMethodTree()[Ids::luaMethodSourcePath].toString());
-    EXPECT_EQ (luaFolder.getChildFile ("sub/f.lua"), f.getSourceFile());
-    EXPECT_TRUE (f.isValid());
-    EXPECT_EQ (LUA_TFUNCTION, luabind::type (f.getObject()));
-
-    FakeCodeEditor editor;
-    editor.text = "function f()\n  return 3\nend";
-    f.setCodeEditor (&editor);
-    f.saveCode (true);
-    EXPECT_EQ (juce::String ("function f()\r\n  return 3\r\nend"), luaFolder.getChildFile ("sub/f.lua").loadFileAsString());
-    EXPECT_TRUE (f.isValid());
-
-    methods.addMethodFromFile ({}, outside);
-    auto& refused = *methods.getMethodByName ("outside");
-    EXPECT_EQ (outside.getFullPathName(), refused.getMethodTree()[Ids::luaMethodSourcePath].toString());
-
-    auto climbing = refused.getMethodTree().createCopy();
-    climbing.setProperty (Ids::luaMethodSourcePath, "../../outside.lua", nullptr);
-    climbing.setProperty (Ids::luaMethodName, "climbing", nullptr);
-    auto dotted = climbing.createCopy();
-    dotted.setProperty (Ids::luaMethodSourcePath, luaFolder.getFullPathName() + "/../../outside.lua", nullptr);
-    dotted.setProperty (Ids::luaMethodName, "dotted", nullptr);
-    methods.getManagerTree().appendChild (climbing, nullptr);
-    methods.getManagerTree().appendChild (dotted, nullptr);
-
-    for (const auto* name : { "outside", "climbing", "dotted" })
+    struct Case
     {
-        auto& method = *methods.getMethodByName (name);
-        EXPECT_FALSE (method.isValid()) << name;
-        EXPECT_TRUE (method.getCode().isEmpty()) << name;
-        EXPECT_TRUE (method.getCompileLog().getText().contains ("FAILED\nThe method's source file lies outside the panel's Lua folder: "
-                                                                  + outside.getFullPathName())) << name;
+        const char* name;
+        juce::String path;
+        juce::File file;
+    };
 
-        method.setCodeEditor (&editor);
-        method.saveCode (true);
-        EXPECT_EQ (juce::String ("function outside() end"), outside.loadFileAsString()) << name;
+    const Case cases[] = {
+        { "inside", "sub/inside.lua", luaFolder.getChildFile ("sub/inside.lua") },
+        { "climbing", "../../climbing.lua", panelFolder.getChildFile ("climbing.lua") },
+        { "absolute", elsewhere.getFullPathName(), elsewhere },
+    };
+
+    const auto codeOf = [] (const Case& c, int value) { return "function " + juce::String (c.name) + "() return " + juce::String (value) + " end"; };
+    auto saved = ZarvoTest::PanelTreeBuilder ("Synth").property (Ids::panelFilePath, panelFile.getFullPathName()).tree;
+    auto methods = saved.getOrCreateChildWithName (Ids::luaManager, nullptr).getOrCreateChildWithName (Ids::luaManagerMethods, nullptr);
+
+    for (const auto& c : cases)
+    {
+        juce::ValueTree method (Ids::luaMethod);
+        method.setProperty (Ids::luaMethodName, c.name, nullptr);
+        method.setProperty (Ids::luaMethodSource, 1, nullptr);
+        method.setProperty (Ids::luaMethodSourcePath, c.path, nullptr);
+        methods.appendChild (method, nullptr);
     }
 
-    EXPECT_EQ (LUA_TNIL, globalType (panel.getLuaState(), "outside"));
+    for (const auto trusted : { true, false })
+    {
+        SCOPED_TRACE (trusted ? "trusted" : "without Lua");
+        ZarvoTest::HeadlessManager manager;
+
+        for (const auto& c : cases)
+        {
+            c.file.deleteFile();
+            ASSERT_TRUE (c.file.getParentDirectory().createDirectory());
+            ASSERT_TRUE (c.file.replaceWithText (codeOf (c, 1)));
+        }
+
+        auto* panel = manager->addPanel (trusted ? saved : saved.createCopy().setProperty (ZarvoPanel::withoutLuaProperty, true, nullptr), true);
+        auto& methodManager = panel->getLuaManager()->getMethodManager();
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            auto& method = *methodManager.getMethodByName (c.name);
+            EXPECT_EQ (method.getSourceFile(), c.file);
+            EXPECT_EQ (method.isValid(), trusted);
+
+            juce::String code, note;
+            EXPECT_EQ (methodManager.readMethodFile (method.getMethodTree(), code, note).wasOk(), trusted);
+            EXPECT_EQ (code, trusted ? codeOf (c, 1) : juce::String());
+
+            FakeCodeEditor editor;
+            editor.text = codeOf (c, 2);
+            method.setCodeEditor (&editor);
+            method.saveCode (true);
+            method.setCodeEditor (nullptr);
+            EXPECT_EQ (c.file.loadFileAsString(), codeOf (c, trusted ? 2 : 1));
+
+            if (trusted)
+            {
+                EXPECT_TRUE (method.isValid());
+                EXPECT_EQ ((int) luabind::call_function<int> (panel->getLuaManager()->getLuaState(), c.name), 2);
+            }
+            else
+            {
+                const auto refusal = "The panel was opened without Lua, its method files are not read or written: "
+                                   + method.getMethodTree()[Ids::luaMethodSourcePath].toString();
+                EXPECT_TRUE (method.getCompileLog().getText().contains (refusal));
+                EXPECT_TRUE (manager.capture.getTexts (LogWarn).contains (refusal));
+            }
+        }
+
+        // A method made from a file outside the folder keeps its full path and compiles.
+        const auto outside = panelFolder.getChildFile ("added.lua");
+        ASSERT_TRUE (outside.replaceWithText ("function added() return 7 end"));
+        methodManager.addMethodFromFile ({}, outside);
+        auto& added = *methodManager.getMethodByName ("added");
+        EXPECT_EQ (added.getMethodTree()[Ids::luaMethodSourcePath].toString(), outside.getFullPathName());
+        EXPECT_EQ (added.isValid(), trusted);
+    }
 }
 
 TEST (ZarvoLuaFileMethod, AMissingFileRunsAsAnEmptyChunk)
