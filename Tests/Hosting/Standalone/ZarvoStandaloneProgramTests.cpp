@@ -399,3 +399,58 @@ TEST (ZarvoApplication, CommandLineOptions)
     const juce::String trace ("#0 main\n#1 start");
     EXPECT_EQ (ZarvoApplication::decodeStackTrace (juce::MemoryBlock (trace.toRawUTF8(), trace.getNumBytesAsUTF8()).toBase64Encoding()), trace);
 }
+
+TEST (ZarvoStandaloneProgram, APanelWithLuaNamedOnTheCommandLineAsksBeforeItsLuaRuns)
+{
+    ProgramSession session;
+    ASSERT_TRUE (session.isReady());
+
+    // The example panel with a method that sets "Cutoff" to 99 when the panel has loaded.
+    auto panel = juce::parseXML (juce::File (examplePanel));
+    ASSERT_NE (panel, nullptr);
+    panel->setAttribute ("name", "Scripted Synth");
+    panel->setAttribute ("luaPanelLoaded", "panelLoaded");
+    auto* method = panel->createNewChildElement ("luaManager")->createNewChildElement ("luaManagerMethods")->createNewChildElement ("luaMethod");
+    method->setAttribute ("luaMethodName", "panelLoaded");
+    method->setAttribute ("luaMethodCode", "function panelLoaded (mode) panel:getModulatorByName (\"Cutoff\"):setValue (99, false) end");
+    const auto file = session.getHome().getChildFile ("Scripted Synth.panel");
+    ASSERT_TRUE (file.replaceWithText (panel->toString()));
+
+    struct Case
+    {
+        const char* name;
+        const char* key;            // the key that answers the question
+        const char* mainWindow;
+        const char* cutoff;         // the saved value, empty for no panel
+    };
+
+    const Case cases[] = {
+        { "Cancel opens nothing", "Escape", "^Zarvo$", "" },
+        { "Open and run its Lua", "Return", "^Zarvo - Scripted Synth$", "99" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        openSettings()->getFile().deleteFile();
+        session.start ({ program, file.getFullPathName() });
+        const auto question = session.findWindow ("^Open panel$");
+        ASSERT_NE (question, 0);
+        ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (question), "key", c.key });
+
+        const auto window = session.findWindow (c.mainWindow);
+        ASSERT_NE (window, 0);
+        ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+
+        const auto state = openSettings()->getXmlValue ("ZARVO_FILTER_STATE");
+        ASSERT_NE (state, nullptr);
+        EXPECT_EQ (getModulatorValue (*state, "Cutoff"), c.cutoff);
+    }
+
+    // Trusted now, by the settings file: the next start asks nothing.
+    session.start ({ program, file.getFullPathName() });
+    const auto window = session.findWindow ("^Zarvo - Scripted Synth$");
+    ASSERT_NE (window, 0);
+    EXPECT_FALSE (session.hasWindow ("^Open panel$"));
+    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+}
