@@ -1,5 +1,10 @@
 #include "Foundation/ZarvoProperties.h"
 #include "Foundation/ZarvoLog.h"
+#include "Foundation/ZarvoXmlText.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -9,18 +14,28 @@ const juce::String multiInstanceName ("Zarvo");
 const int plainMagic = (int) juce::ByteOrder::makeInt ('P', 'R', 'O', 'P');
 const int compressedMagic = (int) juce::ByteOrder::makeInt ('C', 'P', 'R', 'P');
 
-bool skipTerminatedString (juce::InputStream& in)
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+bool readTerminatedString (juce::InputStream& in, std::string& text)
 {
+    text.clear();
+
     while (! in.isExhausted())
-        if (in.readByte() == 0)
+    {
+        const auto byte = in.readByte();
+
+        if (byte == 0)
             return true;
+
+        text += byte;
+    }
 
     return false;
 }
 
 // The framework reads a cut-off binary form as far as it goes; a whole one holds every counted
-// key and value and nothing after them.
-bool holdsWholeEntries (juce::InputStream& source)
+// key and value and nothing after them. The entries are kept as the bytes they are.
+bool readWholeEntries (juce::InputStream& source, Entries& entries)
 {
     juce::BufferedInputStream in (source, 4096);
     auto numValues = in.readInt();
@@ -29,13 +44,20 @@ bool holdsWholeEntries (juce::InputStream& source)
         return false;
 
     while (--numValues >= 0)
-        if (! skipTerminatedString (in) || ! skipTerminatedString (in))
+    {
+        std::string key, value;
+
+        if (! readTerminatedString (in, key) || ! readTerminatedString (in, value))
             return false;
+
+        entries.emplace_back (std::move (key), std::move (value));
+    }
 
     return in.isExhausted();
 }
 
-bool isWholeBinaryForm (const juce::File& file)
+// True for a file of the framework's binary form that is whole, or of another form.
+bool readBinaryForm (const juce::File& file, Entries& entries)
 {
     juce::FileInputStream stream (file);
 
@@ -48,10 +70,36 @@ bool isWholeBinaryForm (const juce::File& file)
     {
         juce::SubregionStream body (&stream, 4, -1, false);
         juce::GZIPDecompressorInputStream unzipped (body);
-        return holdsWholeEntries (unzipped);
+        return readWholeEntries (unzipped, entries);
     }
 
-    return magic != plainMagic || holdsWholeEntries (stream);
+    return magic != plainMagic || readWholeEntries (stream, entries);
+}
+// Sets the settings anew from the entries with each invalid UTF-8 byte replaced by U+FFFD, when
+// any was; true then.
+bool repairText (juce::PropertiesFile& settings, const Entries& entries)
+{
+    juce::StringPairArray repairedEntries;
+    bool anyRepaired = false;
+
+    for (const auto& [key, value] : entries)
+    {
+        bool keyRepaired = false, valueRepaired = false;
+        const auto repairedKey = ZarvoXmlText::fromUTF8 (key, keyRepaired);
+        const auto repairedValue = ZarvoXmlText::fromUTF8 (value, valueRepaired);
+        anyRepaired = anyRepaired || keyRepaired || valueRepaired;
+
+        if (repairedKey.isNotEmpty())
+            repairedEntries.set (repairedKey, repairedValue);
+    }
+
+    if (anyRepaired)
+    {
+        const juce::ScopedLock lock (settings.getLock());
+        settings.getAllProperties() = repairedEntries;
+    }
+
+    return anyRepaired;
 }
 } // namespace
 
@@ -71,13 +119,20 @@ juce::PropertiesFile* ZarvoProperties::getUserSettings()
         userSettingsChecked = true;
         const auto& file = settings->getFile();
 
-        if (file.exists() && (! settings->isValidFile() || ! isWholeBinaryForm (file)))
+        Entries entries;
+
+        if (file.exists() && (! settings->isValidFile() || ! readBinaryForm (file, entries)))
         {
             const juce::ScopedLock lock (settings->getLock());
             settings->getAllProperties().clear();
 
             ZarvoLog::logToGlobal ("The settings file " + file.getFullPathName() + " could not be read, the defaults are used",
                                    LogWarn);
+        }
+        else if (repairText (*settings, entries))
+        {
+            ZarvoLog::logToGlobal ("The settings file " + file.getFullPathName()
+                                       + " holds text that is not UTF-8: its invalid bytes were read as U+FFFD", LogWarn);
         }
     }
 

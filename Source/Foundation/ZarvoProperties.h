@@ -16,7 +16,8 @@ public:
     ~ZarvoProperties();
 
     /** Opens the settings file on the first call and returns it. A file that cannot be read or
-        is not whole gives no values, is logged, and is left as it is until the next change. */
+        is not whole gives no values, is logged, and is left as it is until the next change; text
+        in it that is not UTF-8 is read with U+FFFD for each invalid byte, with a log line. */
     juce::PropertiesFile* getUserSettings();
 
     /** Returns the folder of the settings file, opening the file. */

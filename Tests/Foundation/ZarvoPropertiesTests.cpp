@@ -5,6 +5,8 @@
 #include "Support/ScopedTemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -188,4 +190,53 @@ TEST_F (ZarvoPropertiesTest, UnreadableFilesGiveDefaultsAndStayUntilTheNextChang
     }
 
     EXPECT_FALSE (file.exists());
+}
+
+TEST_F (ZarvoPropertiesTest, TextThatIsNotUTF8IsRepairedWithAMessage)
+{
+    struct Entry
+    {
+        const char* key;
+        const char* value;
+        const char* repairedKey;
+        const char* repairedValue;
+    };
+
+    const Entry entries[] = {
+        { "plain", "kept as it is", "plain", "kept as it is" },
+        { "stray", "ok\xff", "stray", "ok\xef\xbf\xbd" },
+        { "cut", "end \xe2\x82", "cut", "end \xef\xbf\xbd\xef\xbf\xbd" },
+        { "overlong", "\xc0\xaf", "overlong", "\xef\xbf\xbd\xef\xbf\xbd" },
+        { "key\xc3", "v", "key\xef\xbf\xbd", "v" },
+    };
+
+    // The framework's binary form, with the entries' bytes as they stand.
+    juce::MemoryOutputStream out;
+    out.writeInt ((int) juce::ByteOrder::makeInt ('P', 'R', 'O', 'P'));
+    out.writeInt ((int) std::size (entries));
+    for (const auto& e : entries)
+        for (const auto* text : { e.key, e.value })
+            out.write (text, std::strlen (text) + 1);
+
+    const auto file = ZarvoProperties::getStorageOptions ("Repaired").getDefaultFile();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithData (out.getData(), out.getDataSize()));
+
+    {
+        ZarvoProperties properties ("Repaired");
+        const auto& values = properties.getUserSettings()->getAllProperties();
+        ASSERT_EQ (values.size(), (int) std::size (entries));
+
+        for (const auto& e : entries)
+            EXPECT_EQ (values[juce::String::fromUTF8 (e.repairedKey)], juce::String::fromUTF8 (e.repairedValue)) << e.repairedKey;
+
+        const auto warnings = capture.getTexts (LogWarn);
+        ASSERT_EQ (warnings.size(), 1);
+        EXPECT_EQ (warnings[0], "The settings file " + file.getFullPathName() + " holds text that is not UTF-8: its invalid bytes were read as U+FFFD");
+        properties.getUserSettings()->setValue ("changed", 1);
+    }
+
+    ZarvoProperties reopened ("Repaired");
+    EXPECT_EQ (reopened.getUserSettings()->getValue ("stray"), juce::String::fromUTF8 ("ok\xef\xbf\xbd"));
+    EXPECT_EQ (capture.getTexts (LogWarn).size(), 1) << "the written file is UTF-8";
 }

@@ -3,6 +3,7 @@
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
 #include "Foundation/ZarvoProperties.h"
+#include "Foundation/ZarvoXmlText.h"
 #include "Hosting/Standalone/ZarvoApplication.h"
 #include "Hosting/ZarvoProcessor.h"
 #include "Hosting/ZarvoStateChunk.h"
@@ -80,11 +81,22 @@ void ZarvoStandaloneWindow::restoreState()
     if (settings->containsKey (filterStateKey))
     {
         if (! shouldRestoreAfterCrash())
+        {
             ZarvoLog::logToGlobal ("The program starts without the panels it had open when it crashed", LogWarn);
-        else if (auto state = settings->getXmlValue (filterStateKey))
-            zarvoProcessor->setStateFromXml (state.get());
+        }
         else
-            ZarvoLog::logToGlobal ("The saved processor state is damaged, the program starts without it", LogWarn);
+        {
+            // The framework's XML reader reads past the end of a text with an entity cut off.
+            const auto text = settings->getValue (filterStateKey);
+            std::unique_ptr<juce::XmlElement> state;
+            juce::String repairNote;
+            const auto parsed = ZarvoXmlText::parse ({ text.toRawUTF8(), text.getNumBytesAsUTF8() }, state, repairNote);
+
+            if (parsed.wasOk() && state != nullptr)
+                zarvoProcessor->setStateFromXml (state.get());
+            else
+                ZarvoLog::logToGlobal ("The saved processor state is damaged (" + parsed.getErrorMessage() + "), the program starts without it", LogWarn);
+        }
     }
 
     auto* editor = processor->createEditorIfNeeded();

@@ -232,6 +232,30 @@ TEST (ZarvoLuaFileMethod, ATrustedPanelUsesTheFilesItsTreeNamesAndOneWithoutLuaN
     }
 }
 
+TEST (ZarvoLuaFileMethod, AFileThatIsNotUTF8IsReadRepairedWithAMessage)
+{
+    const ZarvoTest::ScopedTemporaryFolder folder;
+    const auto file = folder.getFolder().getChildFile ("Synth/lua/text.lua");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+
+    // A stray byte inside a string, and a sequence cut off by the end of the file.
+    const char bytes[] = "\xef\xbb\xbf" "function text() return 'a\xff' end -- \xe2\x82";
+    ASSERT_TRUE (file.replaceWithData (bytes, sizeof (bytes) - 1));
+
+    ZarvoTest::HeadlessManager manager;
+    auto* panel = manager->addPanel (ZarvoTest::PanelTreeBuilder ("Synth").property (Ids::panelFilePath, folder.getFolder().getChildFile ("Synth.panel").getFullPathName()).tree, true);
+    auto& methods = panel->getLuaManager()->getMethodManager();
+    methods.addMethodFromFile ({}, file);
+
+    auto& method = *methods.getMethodByName ("text");
+    EXPECT_EQ (method.getCode(), juce::String::fromUTF8 ("function text() return 'a\xef\xbf\xbd' end -- \xef\xbf\xbd\xef\xbf\xbd"));
+    ASSERT_TRUE (method.isValid());
+    const std::string result = luabind::call_function<std::string> (panel->getLuaManager()->getLuaState(), "text");
+    EXPECT_EQ (result, "a\xef\xbf\xbd");
+    EXPECT_TRUE (manager.capture.getTexts (LogWarn).contains ("The method file " + file.getFullPathName()
+                                                              + " is not UTF-8 text: its invalid bytes were read as U+FFFD"));
+}
+
 TEST (ZarvoLuaFileMethod, AMissingFileRunsAsAnEmptyChunk)
 {
     juce::TemporaryFile folder;
