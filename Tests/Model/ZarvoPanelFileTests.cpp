@@ -274,6 +274,12 @@ TEST_F (ZarvoPanelFileTest, BadFilesFailWithAClearMessageAndAnInvalidTree)
     }
     twice.writeCompressedInt (0);
 
+    // A name whose "~" becomes a byte that starts no UTF-8 sequence.
+    auto notUtf8 = ZarvoPanelFile::toBytes (juce::ValueTree (Ids::panel).setProperty (Ids::name, "a~b", nullptr), PanelFileBinary);
+    for (size_t i = 0; i < notUtf8.getSize(); ++i)
+        if (notUtf8[i] == '~')
+            notUtf8[i] = (char) 0xff;
+
     juce::ValueTree other ("notAPanel");
     struct Case
     {
@@ -299,6 +305,7 @@ TEST_F (ZarvoPanelFileTest, BadFilesFailWithAClearMessageAndAnInvalidTree)
         { "deep xml", PanelFileXML, deepXml.getMemoryBlock(), "nested too deeply" },
         { "deep binary", PanelFileBinary, deepBinary.getMemoryBlock(), "nested too deeply" },
         { "property named twice", PanelFileBinary, twice.getMemoryBlock(), "named twice" },
+        { "text that is not UTF-8", PanelFileBinary, notUtf8, "not UTF-8" },
         { "instruction inside an element", PanelFileXML, juce::MemoryBlock ("<panel>x<?pi ?>[</panel>", 24), "processing instruction" },
     };
 
