@@ -6,12 +6,12 @@
 
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
-#include "Foundation/ZarvoXmlText.h"
 #include "Model/ZarvoManagerVst.h"
 #include "Model/Modulator/ZarvoModulator.h"
 #include "Model/ZarvoPanel.h"
 #include "Foundation/ZarvoUtilities.h"
 #include "Hosting/ZarvoPanelProcessor.h"
+#include "Hosting/ZarvoOverridesFile.h"
 #include "Hosting/ZarvoStateChunk.h"
 #include "MIDI/ZarvoMidiMessage.h"
 
@@ -19,8 +19,6 @@ namespace
 {
 constexpr double defaultSampleRate = 44100.0;
 constexpr size_t thruBufferBytes = 8192;
-constexpr int defaultMaxExportedParameters = 64;
-constexpr int defaultShutdownDelay = 512;
 constexpr int parametersWithoutManager = 128;
 
 constexpr auto manufacturerName = "Morvane";
@@ -102,11 +100,10 @@ ZarvoProcessor::ZarvoProcessor (std::shared_ptr<ZarvoMidiPortProvider> portProvi
     : hostIsLive (isAbletonLive (juce::File::getSpecialLocation (juce::File::hostApplicationPath))),
       applicationFile (juce::File::getSpecialLocation (juce::File::currentApplicationFile)),
       overridesFile (applicationFile.withFileExtension ("overrides")),
-      overrides (Ids::zarvoOverrides)
+      overrides (ZarvoOverridesFile::read (overridesFile))
 {
     trace ("ZarvoProcessor::ctor");
     outputCollector.reset (defaultSampleRate);
-    readOverrides();
 
     log = new ZarvoLog ((bool) overrides[Ids::zarvoLogToFile]);
     manager = std::make_unique<ZarvoManager> (*this, *log, std::move (portProvider));
@@ -130,28 +127,6 @@ ZarvoProcessor::~ZarvoProcessor()
 {
     panelProcessors.reset();
     manager.reset();
-}
-
-void ZarvoProcessor::readOverrides()
-{
-    overrides.setProperty (Ids::zarvoMaxExportedVstParameters, defaultMaxExportedParameters, nullptr);
-    overrides.setProperty (Ids::zarvoShutdownDelay, defaultShutdownDelay, nullptr);
-
-    juce::MemoryBlock bytes;
-    if (! overridesFile.existsAsFile() || ! overridesFile.loadFileAsData (bytes))
-        return;
-
-    std::unique_ptr<juce::XmlElement> xml;
-    juce::String repairNote;
-    const auto parsed = ZarvoXmlText::parse ({ static_cast<const char*> (bytes.getData()), bytes.getSize() }, xml, repairNote);
-
-    if (parsed.failed())
-        ZarvoLog::logToGlobal ("The overrides file " + overridesFile.getFullPathName() + " " + parsed.getErrorMessage() + ", not used", LogWarn);
-    else if (repairNote.isNotEmpty())
-        ZarvoLog::logToGlobal ("The overrides file " + overridesFile.getFullPathName() + " " + repairNote, LogWarn);
-
-    if (xml != nullptr)
-        overrides = juce::ValueTree::fromXml (*xml);
 }
 
 //==============================================================================

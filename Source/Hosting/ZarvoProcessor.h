@@ -161,7 +161,6 @@ public:
 private:
     class PanelProcessorList;
 
-    void readOverrides();
     ZarvoPanel* getIdentityPanel() const;
 
     const bool hostIsLive;

@@ -1,0 +1,37 @@
+#include "Hosting/ZarvoOverridesFile.h"
+#include "Foundation/ZarvoIDs.h"
+#include "Foundation/ZarvoLog.h"
+#include "Foundation/ZarvoXmlText.h"
+
+namespace
+{
+constexpr int defaultMaxExportedParameters = 64;
+constexpr int defaultShutdownDelay = 512;
+} // namespace
+
+juce::ValueTree ZarvoOverridesFile::read (const juce::File& file)
+{
+    juce::ValueTree overrides (Ids::zarvoOverrides);
+    overrides.setProperty (Ids::zarvoMaxExportedVstParameters, defaultMaxExportedParameters, nullptr);
+    overrides.setProperty (Ids::zarvoShutdownDelay, defaultShutdownDelay, nullptr);
+
+    juce::MemoryBlock bytes;
+    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
+        return overrides;
+
+    const auto logProblem = [&file] (const juce::String& problem)
+    {
+        ZarvoLog::logToGlobal ("The overrides file " + file.getFullPathName() + " " + problem, LogWarn);
+    };
+
+    std::unique_ptr<juce::XmlElement> xml;
+    juce::String repairNote;
+    const auto parsed = ZarvoXmlText::parse ({ static_cast<const char*> (bytes.getData()), bytes.getSize() }, xml, repairNote);
+
+    if (parsed.failed())
+        logProblem (parsed.getErrorMessage() + ", not used");
+    else if (repairNote.isNotEmpty())
+        logProblem (repairNote);
+
+    return xml != nullptr ? juce::ValueTree::fromXml (*xml) : overrides;
+}
