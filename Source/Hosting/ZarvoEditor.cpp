@@ -3,8 +3,13 @@
 #include "Editor/ZarvoPanelEditor.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Hosting/ZarvoDocumentPanel.h"
+#include "Hosting/ZarvoEditorCommandSet.h"
+#include "Hosting/ZarvoEditorMenuBar.h"
 #include "Hosting/ZarvoProcessor.h"
 #include "Model/ZarvoPanel.h"
+#include "Windows/ZarvoWindowManager.h"
+
+#include <juce_gui_extra/juce_gui_extra.h>
 
 ZarvoEditor::ZarvoEditor (ZarvoProcessor& owningProcessor, ZarvoManager& owner)
     : juce::AudioProcessorEditor (owningProcessor),
@@ -13,14 +18,22 @@ ZarvoEditor::ZarvoEditor (ZarvoProcessor& owningProcessor, ZarvoManager& owner)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     juce::LookAndFeel::setDefaultLookAndFeel (this);
-    manager.getCommandManager().setFirstCommandTarget (this);
+    commands = std::make_unique<ZarvoEditorCommandSet> (*this);
+    menus = std::make_unique<ZarvoEditorMenuBar> (*this, ZarvoEditorMenuBar::HideFlags());
 
-    menuBar = std::make_unique<juce::MenuBarComponent>();
+    auto& commandManager = manager.getCommandManager();
+    commandManager.setFirstCommandTarget (this);
+
+    menuBar = std::make_unique<juce::MenuBarComponent> (this);
     addAndMakeVisible (*menuBar);
-    manager.getCommandManager().registerAllCommandsForTarget (this);
+    setApplicationCommandManagerToWatch (&commandManager);
+    commandManager.registerAllCommandsForTarget (this);
 
     if (auto* application = juce::JUCEApplication::getInstance())
-        manager.getCommandManager().registerAllCommandsForTarget (application);
+        commandManager.registerAllCommandsForTarget (application);
+
+    if (const auto mappings = juce::parseXML (manager.getProperty (Ids::zarvoKeyboardMapping).toString()))
+        commandManager.getKeyMappings()->restoreFromXml (*mappings);
 
     documentPanel = std::make_unique<ZarvoDocumentPanel> (manager);
     addAndMakeVisible (*documentPanel);
@@ -52,6 +65,20 @@ ZarvoEditor::ZarvoEditor (ZarvoProcessor& owningProcessor, ZarvoManager& owner)
         if (auto* editor = documentPanel->getEditorOf (*active))
             documentPanel->setActiveDocument (editor);
 
+    if (isRestrictedInstance())
+    {
+        if (auto* active = manager.getActivePanel())
+        {
+            const auto editorTree = active->getEditorTree (true);
+            ZarvoEditorMenuBar::HideFlags hide;
+            hide.programs = (bool) editorTree[Ids::uiPanelProgramsMenuHideOnExport];
+            hide.controller = (bool) editorTree[Ids::uiPanelMidiControllerMenuHideOnExport];
+            hide.thru = (bool) editorTree[Ids::uiPanelMidiThruMenuHideOnExport];
+            hide.channel = (bool) editorTree[Ids::uiPanelMidiChannelMenuHideOnExport];
+            menus = std::make_unique<ZarvoEditorMenuBar> (*this, hide);
+        }
+    }
+
     activePanelChanged();
 }
 
@@ -65,6 +92,7 @@ ZarvoEditor::~ZarvoEditor()
     if (commandManager.getFirstCommandTarget (0) == this)
         commandManager.setFirstCommandTarget (nullptr);
 
+    setApplicationCommandManagerToWatch (nullptr);
     documentPanel.reset();
     menuBar.reset();
 
@@ -157,6 +185,12 @@ ZarvoPanel* ZarvoEditor::getActivePanel() const
     return manager.getActivePanel();
 }
 
+ZarvoPanelEditor* ZarvoEditor::getActivePanelEditor() const
+{
+    auto* panel = getActivePanel();
+    return panel != nullptr && documentPanel != nullptr ? documentPanel->getEditorOf (*panel) : nullptr;
+}
+
 bool ZarvoEditor::isRestrictedInstance() const
 {
     return manager.getInstanceMode() == InstanceSingleRestriced;
@@ -186,4 +220,54 @@ void ZarvoEditor::activePanelChanged (ZarvoPanel* panel)
                 documentPanel->setActiveDocument (editor);
 
     activePanelChanged();
+}
+
+//==============================================================================
+void ZarvoEditor::showKeyboardMappingDialog()
+{
+    auto& commandManager = manager.getCommandManager();
+    auto* mappings = commandManager.getKeyMappings();
+
+    {
+        juce::KeyMappingEditorComponent mappingEditor (*mappings, true);
+        ZarvoWindowManager::showModalDialog (manager, "Keyboard mapping", mappingEditor, true, this);
+    }
+
+    if (const auto xml = mappings->createXml (true))
+        manager.setProperty (Ids::zarvoKeyboardMapping, xml->toString());
+}
+
+juce::ApplicationCommandTarget* ZarvoEditor::getNextCommandTarget()
+{
+    return findFirstTargetParentComponent();
+}
+
+void ZarvoEditor::getAllCommands (juce::Array<juce::CommandID>& commandIds)
+{
+    ZarvoEditorCommandSet::getAllCommands (commandIds);
+}
+
+void ZarvoEditor::getCommandInfo (juce::CommandID commandId, juce::ApplicationCommandInfo& info)
+{
+    commands->getCommandInfo (commandId, info);
+}
+
+bool ZarvoEditor::perform (const InvocationInfo& invocation)
+{
+    return commands->perform (invocation);
+}
+
+juce::StringArray ZarvoEditor::getMenuBarNames()
+{
+    return menus->getMenuBarNames();
+}
+
+juce::PopupMenu ZarvoEditor::getMenuForIndex (int topLevelMenuIndex, const juce::String&)
+{
+    return menus->getMenuForIndex (topLevelMenuIndex);
+}
+
+void ZarvoEditor::menuItemSelected (int menuItemId, int topLevelMenuIndex)
+{
+    menus->menuItemSelected (menuItemId, topLevelMenuIndex);
 }

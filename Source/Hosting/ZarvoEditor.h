@@ -6,16 +6,21 @@
 #include <memory>
 
 class ZarvoDocumentPanel;
+class ZarvoEditorCommandSet;
+class ZarvoEditorMenuBar;
+class ZarvoPanelEditor;
 class ZarvoProcessor;
 
 /** The processor's editor: the menu bar over the area of open panels (one panel editor each),
-    with a resize corner in a plug-in, whose host may resize it as well. It is the first target of the manager's command manager,
-    and the process's default look-and-feel (in the colour scheme of
-    `zarvoColourScheme`) for as long as it exists. Its bounds are kept in `zarvoEditorBounds`.
-    Message thread only.
+    with a resize corner in a plug-in, whose host may resize it as well. It is the first target
+    of the manager's command manager (the program's commands, with the user's key mappings from
+    `zarvoKeyboardMapping`), the model of its menu bar, and the process's default look-and-feel
+    (in the colour scheme of `zarvoColourScheme`) for as long as it exists. Its bounds are kept in
+    `zarvoEditorBounds`. Message thread only.
 */
 class ZarvoEditor final : public juce::AudioProcessorEditor,
                           public juce::ApplicationCommandTarget,
+                          public juce::MenuBarModel,
                           public juce::LookAndFeel_V4,
                           private ZarvoManager::Listener
 {
@@ -41,6 +46,9 @@ public:
     /** Returns the manager's active panel, or null. */
     ZarvoPanel* getActivePanel() const;
 
+    /** Returns the editor of the active panel, or null (also while the editor is being built). */
+    ZarvoPanelEditor* getActivePanelEditor() const;
+
     /** Returns the area of open panels. */
     ZarvoDocumentPanel& getDocumentPanel() const noexcept           { return *documentPanel; }
 
@@ -51,18 +59,42 @@ public:
         (midnight as well), anything else light. */
     static juce::LookAndFeel_V4::ColourScheme getColourSchemeFromName (const juce::var& name);
 
+    /** Returns the manager. */
+    ZarvoManager& getManager() const noexcept                       { return manager; }
+
+    /** Returns the menus. */
+    ZarvoEditorMenuBar& getMenus() const noexcept                   { return *menus; }
+
+    /** Returns the commands. */
+    ZarvoEditorCommandSet& getCommands() const noexcept             { return *commands; }
+
+    /** Shows the framework's key-mapping editor in the modal dialog "Keyboard mapping" and,
+        once it is closed, stores the mappings that differ from the defaults as an XML document
+        in `zarvoKeyboardMapping`. */
+    void showKeyboardMappingDialog();
+
     //==============================================================================
-    /** The editor passes commands on to no other target. */
-    juce::ApplicationCommandTarget* getNextCommandTarget() override  { return nullptr; }
+    /** The first command target among the editor's parents. */
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
 
-    /** The editor's commands (none are defined yet). */
-    void getAllCommands (juce::Array<juce::CommandID>&) override    {}
+    /** The 63 commands in their fixed order. */
+    void getAllCommands (juce::Array<juce::CommandID>& commandIds) override;
 
-    /** Describes one of the editor's commands. */
-    void getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) override {}
+    /** Describes one of the editor's commands, as it stands now. */
+    void getCommandInfo (juce::CommandID commandId, juce::ApplicationCommandInfo& info) override;
 
-    /** Runs one of the editor's commands; false for a command it does not know. */
-    bool perform (const InvocationInfo&) override                   { return false; }
+    /** Runs one of the editor's commands; true for every id. */
+    bool perform (const InvocationInfo& invocation) override;
+
+    //==============================================================================
+    /** The top-level menu names. */
+    juce::StringArray getMenuBarNames() override;
+
+    /** The menu of a top-level index, built afresh. */
+    juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
+
+    /** Handles the menu items that are not commands. */
+    void menuItemSelected (int menuItemId, int topLevelMenuIndex) override;
 
 private:
     void panelAdded (ZarvoPanel& panel) override;
@@ -74,6 +106,8 @@ private:
     ZarvoProcessor& zarvoProcessor;
     ZarvoManager& manager;
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    std::unique_ptr<ZarvoEditorCommandSet> commands;
+    std::unique_ptr<ZarvoEditorMenuBar> menus;
     std::unique_ptr<juce::MenuBarComponent> menuBar;
     std::unique_ptr<ZarvoDocumentPanel> documentPanel;
     std::unique_ptr<juce::ResizableCornerComponent> resizeCorner;

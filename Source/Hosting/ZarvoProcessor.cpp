@@ -1,5 +1,5 @@
 #include "Hosting/ZarvoProcessor.h"
-#include "Components/Base/ZarvoComponentUserInterface.h"
+#include "Windows/ZarvoProgramUserInterface.h"
 #include "Hosting/ZarvoEditor.h"
 #include "Hosting/ZarvoProgramLuaRegistrars.h"
 #include "Foundation/ZarvoValueTreeObjectList.h"
@@ -108,7 +108,7 @@ ZarvoProcessor::ZarvoProcessor (std::shared_ptr<ZarvoMidiPortProvider> portProvi
     log = new ZarvoLog ((bool) overrides[Ids::zarvoLogToFile]);
     manager = std::make_unique<ZarvoManager> (*this, *log, std::move (portProvider));
     manager->setLuaRegistrars (ZarvoProgramLuaRegistrars::make());
-    manager->setUserInterface (std::make_unique<ZarvoComponentUserInterface>());
+    manager->setUserInterface (std::make_unique<ZarvoProgramUserInterface> (ZarvoProgramUserInterface::getPanelContents()));
     panelProcessors = std::make_unique<PanelProcessorList> (*this);
 
     if (manager->initEmbeddedInstance().failed())
@@ -405,6 +405,9 @@ bool ZarvoProcessor::hasProperty (const juce::Identifier& property) const
 //==============================================================================
 void ZarvoProcessor::openFile (const juce::File& file)
 {
+    if (manager == nullptr)
+        return;
+
     if (const auto opened = manager->openPanel (file); opened.failed())
         ZarvoLog::logToGlobal (opened.getErrorMessage(), LogError);
 }

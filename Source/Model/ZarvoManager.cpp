@@ -239,7 +239,13 @@ void ZarvoManager::restartAutoSave()
 
 void ZarvoManager::timerCallback (int timerId)
 {
-    if (timerId == autoSaveTimerId && juce::JUCEApplicationBase::isStandaloneApp())
+    if (timerId == autoSaveTimerId)
+        autoSave();
+}
+
+void ZarvoManager::autoSave()
+{
+    if (juce::JUCEApplicationBase::isStandaloneApp())
         sendActionMessage ("save");
 }
 
@@ -584,6 +590,30 @@ juce::Result ZarvoManager::openPanelInternal (const juce::File& file)
 juce::Result ZarvoManager::openPanel (const juce::File& file)
 {
     return ZarvoPanelFileOperations::openPanel (*this, file);
+}
+
+juce::Result ZarvoManager::openPanelFromDialog()
+{
+    ZarvoUserInterface::FileChooserRequest request;
+    request.mode = ZarvoUserInterface::FileChooserMode::openOneFile;
+    request.title = "Open panel";
+    if (const auto start = getProperty (Ids::zarvoLastBrowsedFileDirectory).toString(); juce::File::isAbsolutePath (start))
+        request.initialFileOrDirectory = juce::File (start);
+
+    request.filePatterns = "*.panel;*.panelz;*.bpanel;*.bpanelz;*.*";
+    request.useNativeDialog = (bool) getProperty (Ids::zarvoNativeFileDialogs);
+
+    const auto chosen = userInterface->getDialogs().chooseFiles (request);
+
+    if (chosen.isEmpty())
+        return juce::Result::ok();
+
+    return openPanel (chosen.getFirst());
+}
+
+juce::PropertiesFile* ZarvoManager::getGlobalSettings() const
+{
+    return zarvoProperties != nullptr ? zarvoProperties->getUserSettings() : nullptr;
 }
 
 bool ZarvoManager::canCloseWindow()

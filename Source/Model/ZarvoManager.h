@@ -157,6 +157,9 @@ public:
         an invalid file before the defaults are written. Opens the settings file. */
     juce::File getPanelDataDirectory() const;
 
+    /** Returns the user settings file, or null before the defaults are written. */
+    juce::PropertiesFile* getGlobalSettings() const;
+
     /** Returns the settings-file owner, or null before the defaults are written. */
     ZarvoProperties* getZarvoProperties() const noexcept            { return zarvoProperties.get(); }
 
@@ -306,7 +309,16 @@ public:
         recent-files list. */
     juce::Result openPanel (const juce::File& file);
 
-    /** True when every panel agrees to close without the unsaved-changes question. */
+    /** Asks for a panel file through the user interface's chooser ("Open panel", starting at
+        `zarvoLastBrowsedFileDirectory`, the system's dialog when `zarvoNativeFileDialogs`) and
+        opens the chosen one as openPanel does. Cancelling opens nothing and succeeds. */
+    juce::Result openPanelFromDialog();
+
+    /** In the standalone program sends the action message "save", on which its window saves the
+        program's state; inside a plug-in host does nothing. */
+    void autoSave();
+
+        /** True when every panel agrees to close without the unsaved-changes question. */
     bool canCloseWindow();
 
 private:

@@ -1,6 +1,7 @@
 #include "Model/ZarvoManagerWindowManager.h"
 
 #include "Foundation/ZarvoIDs.h"
+#include "Model/ZarvoPanelWindowState.h"
 
 ZarvoManagerWindowManager::ZarvoManagerWindowManager()
     : managerTree (Ids::uiWindowManager)
@@ -9,12 +10,5 @@ ZarvoManagerWindowManager::ZarvoManagerWindowManager()
 
 void ZarvoManagerWindowManager::restoreState (const juce::ValueTree& savedTree)
 {
-    for (int i = 0; i < savedTree.getNumProperties(); ++i)
-    {
-        const auto property = savedTree.getPropertyName (i);
-        managerTree.setProperty (property, savedTree[property], nullptr);
-    }
-
-    for (const auto& child : savedTree)
-        managerTree.appendChild (child.createCopy(), nullptr);
+    ZarvoPanelWindowState::mergeState (managerTree, savedTree);
 }

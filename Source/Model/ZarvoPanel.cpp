@@ -62,7 +62,7 @@ ZarvoPanel::ZarvoPanel (ZarvoManager& ownerManager, const juce::String& name, bo
       panelTree (Ids::panel),
       withoutLua (runWithoutLua),
       owner (ownerManager),
-      windowManager (panelTree),
+      windowState (panelTree),
       sysexProcessor (*this),
       snapshot (std::make_unique<ZarvoPanelMIDISnapshot> (*this))
 {
@@ -86,12 +86,13 @@ ZarvoPanel::ZarvoPanel (ZarvoManager& ownerManager, const juce::String& name, bo
     midiInputCollector.reset (44100.0);
     inputThread->startThread (juce::Thread::Priority::normal);
     controllerThread->startThread (juce::Thread::Priority::normal);
+    panelWindows = owner.getUserInterface().createPanelWindows (*this);
 }
 
 ZarvoPanel::ZarvoPanel (ZarvoManager& ownerManager)
     : panelTree (Ids::panel),
       owner (ownerManager),
-      windowManager ({}),
+      windowState ({}),
       sysexProcessor (*this),
       snapshot (std::make_unique<ZarvoPanelMIDISnapshot> (*this))
 {
@@ -99,6 +100,9 @@ ZarvoPanel::ZarvoPanel (ZarvoManager& ownerManager)
 
 ZarvoPanel::~ZarvoPanel()
 {
+    // The tool windows show this panel: they go before any of it.
+    panelWindows.reset();
+
     // Leaving the manager's tree first takes the panel out of the audio callback before any part goes.
     panelTree.getParent().removeChild (panelTree, nullptr);
     inputThread.reset();
@@ -676,7 +680,7 @@ juce::Result ZarvoPanel::restoreState (const juce::ValueTree& savedTree)
     }
 
     if (const auto windows = savedTree.getChildWithName (Ids::uiWindowManager); windows.isValid())
-        windowManager.restoreState (windows);
+        windowState.restoreState (windows);
 
     if (const auto customData = savedTree.getChildWithName (Ids::panelCustomData); customData.isValid())
         restoreCustomData (customData);
@@ -1178,6 +1182,35 @@ void ZarvoPanel::handleMidiFromHost (const juce::MidiBuffer& buffer)
 ZarvoMIDIDevice* ZarvoPanel::getControllerDevice() const
 {
     return controllerThread->getInputDevice();
+}
+
+void ZarvoPanel::dumpDebugData() const
+{
+    const juce::String line ("---------- modulators by name hash table ----------");
+    juce::StringArray lines { "ZarvoPanel::dumpDebugData", line };
+
+    {
+        const juce::ScopedLock lock (modulators.getLock());
+
+        for (const auto& [key, named] : modulatorsByName)
+            for (auto* modulator : named)
+                lines.add ("[" + key + "]: " + modulator->getName());
+    }
+
+    lines.add (line);
+    ZarvoLog::logToGlobal (lines.joinIntoString ("\n"), LogDebug);
+}
+
+void ZarvoPanel::dumpMidiDeviceData() const
+{
+    ZarvoLog::logToGlobal ("\n----------------- MIDI INPUT START", LogInfo);
+    ZarvoLog::logToGlobal (inputThread->dumpTables(), LogInfo);
+    ZarvoLog::logToGlobal ("\n----------------- MIDI INPUT END", LogInfo);
+    ZarvoLog::logToGlobal (".", LogInfo);
+    ZarvoLog::logToGlobal (".", LogInfo);
+    ZarvoLog::logToGlobal ("\n----------------- MIDI CONTROLLER START", LogInfo);
+    ZarvoLog::logToGlobal (controllerThread->dumpTables(), LogInfo);
+    ZarvoLog::logToGlobal ("\n----------------- MIDI CONTROLLER END", LogInfo);
 }
 
 void ZarvoPanel::sendSnapshot()

@@ -4,7 +4,8 @@
 #include "Model/ZarvoPanelFileOperations.h"
 #include "Model/ZarvoPanelResourceManager.h"
 #include "Model/ZarvoPanelUndoManager.h"
-#include "Model/ZarvoPanelWindowManager.h"
+#include "Model/ZarvoPanelWindowState.h"
+#include "Model/ZarvoPanelWindows.h"
 #include "Lua/ZarvoLuaManager.h"
 #include "Lua/ZarvoLuaObject.h"
 #include "MIDI/ZarvoMIDIDeviceType.h"
@@ -146,7 +147,10 @@ public:
     ZarvoLuaMultiTimer* getMultiTimer() const noexcept               { return multiTimer.get(); }
 
     /** Returns the tool-window state. */
-    ZarvoPanelWindowManager& getWindowManager() noexcept             { return windowManager; }
+    ZarvoPanelWindowState& getWindowState() noexcept                 { return windowState; }
+
+    /** Returns the panel's tool windows, made by the user interface; null without one. */
+    ZarvoPanelWindows* getPanelWindowManager() const noexcept        { return panelWindows.get(); }
 
     /** Passes the flag to the Lua method manager. */
     void setLuaDebug (bool shouldTrace);
@@ -358,6 +362,12 @@ public:
     /** Asks for a MIDI snapshot: every eligible modulator's message, spaced by `panelMidiSnapshotDelay`. Any thread. */
     void sendSnapshot();
 
+    /** Logs the modulators-by-name table at level 3 (DEBUG). */
+    void dumpDebugData() const;
+
+    /** Logs the matching tables of the input and the controller device threads at level 0. */
+    void dumpMidiDeviceData() const;
+
     /** Queues a buffer for the host unconditionally (the device-to-host thru). Any thread. */
     void addMidiBufferToOutputQueue (const juce::MidiBuffer& buffer) override;
 
@@ -515,7 +525,7 @@ private:
     juce::OwnedArray<ZarvoModulator, juce::CriticalSection> modulators;
     ZarvoGlobalVariables globalVariables;
     std::array<juce::WeakReference<ZarvoLuaMethod>, numCallbacks> luaCallbacks;
-    ZarvoPanelWindowManager windowManager;
+    ZarvoPanelWindowState windowState;
     ZarvoSysexProcessorOwned sysexProcessor;
     juce::MidiMessageCollector midiInputCollector;
     juce::WeakReference<ZarvoMIDIDevice> outputDevice;
@@ -531,6 +541,7 @@ private:
     std::atomic<bool> inputMatchingOutOfDate { false };
     std::atomic<bool> midiPauseOut { false }, midiPauseIn { false };
     std::unique_ptr<ZarvoPanelFileOperations> fileOperations { std::make_unique<ZarvoPanelFileOperations> (*this) };
+    std::unique_ptr<ZarvoPanelWindows> panelWindows;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ZarvoPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoPanel)

@@ -110,17 +110,6 @@ luabind::object getModulatorsWildcardOfProperty (ZarvoPanel& panel, const juce::
     return matchModulators (panel, wildcard, &propertyName, ignoreCase, state);
 }
 
-void dumpDebugData (ZarvoPanel& panel)
-{
-    juce::String dump ("ZarvoPanel::dumpDebugData\n");
-    dump << "name: " << panel.getName() << "\nmodulators: " << panel.getNumModulators() << "\n";
-
-    for (int i = 0; i < panel.getNumModulators(); ++i)
-        if (auto* modulator = panel.getModulatorByIndex (i))
-            dump << "  " << i << ": " << modulator->getName() << " = " << modulator->getModulatorValue() << "\n";
-
-    ZarvoLog::logToGlobal (dump, LogDebug);
-}
 } // namespace
 
 ZarvoModulator* ZarvoPanelLuaInterface::getModulatorByIndex (ZarvoPanel& panel, int index)
@@ -243,7 +232,7 @@ void ZarvoPanelLuaInterface::wrapForLua (lua_State* state)
             .def ("getModulatorsWithProperty", &getModulatorsWithProperty)
             .def ("getModulatorsWildcard", &getModulatorsWildcard)
             .def ("getModulatorsWildcard", &getModulatorsWildcardOfProperty)
-            .def ("dumpDebugData", &dumpDebugData)
+            .def ("dumpDebugData", &ZarvoPanel::dumpDebugData)
             .enum_ ("ZarvoPanelFileType")
             [
                 value ("PanelFileXML", 0),

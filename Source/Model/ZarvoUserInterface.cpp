@@ -1,5 +1,6 @@
 #include "Model/ZarvoUserInterface.h"
 #include "Model/Modulator/ZarvoModulatorComponent.h"
+#include "Model/ZarvoPanelWindows.h"
 
 namespace
 {
@@ -31,6 +32,11 @@ std::unique_ptr<ZarvoModulatorComponent> ZarvoUserInterface::createComponent (co
     return {};
 }
 
+std::unique_ptr<ZarvoPanelWindows> ZarvoUserInterface::createPanelWindows (ZarvoPanel&)
+{
+    return {};
+}
+
 void ZarvoUserInterface::setDialogs (Dialogs newDialogs)
 {
     auto framework = makeFrameworkDialogs();
@@ -43,6 +49,7 @@ void ZarvoUserInterface::setDialogs (Dialogs newDialogs)
     if (! newDialogs.runWithProgressWindow)  newDialogs.runWithProgressWindow = std::move (framework.runWithProgressWindow);
     if (! newDialogs.showPopupMenu)          newDialogs.showPopupMenu = std::move (framework.showPopupMenu);
     if (! newDialogs.openUrl)                newDialogs.openUrl = std::move (framework.openUrl);
+    if (! newDialogs.runModalDialog)         newDialogs.runModalDialog = std::move (framework.runModalDialog);
 
     dialogs = std::move (newDialogs);
 }
@@ -124,6 +131,21 @@ ZarvoUserInterface::Dialogs ZarvoUserInterface::makeFrameworkDialogs()
     framework.openUrl = [] (const juce::URL& url)
     {
         return url.launchInDefaultBrowser();
+    };
+
+    framework.runModalDialog = [] (const juce::String& title, juce::Component& content, bool isResizable,
+                                   juce::Component* centreAround)
+    {
+        juce::DialogWindow::LaunchOptions options;
+        options.dialogTitle = title;
+        options.content.setNonOwned (&content);
+        options.componentToCentreAround = centreAround;
+        options.dialogBackgroundColour = juce::Colour (0xffd3d3d3);
+        options.escapeKeyTriggersCloseButton = true;
+        options.useNativeTitleBar = true;
+        options.resizable = isResizable;
+        options.useBottomRightCornerResizer = false;
+        return options.runModal();
     };
 
     return framework;

@@ -6,6 +6,8 @@
 
 class ZarvoModulator;
 class ZarvoModulatorComponent;
+class ZarvoPanel;
+class ZarvoPanelWindows;
 
 /** What the model asks of the program's user interface: the on-screen objects it makes for its
     documents, and the windows through which scripts ask the user. This base is the user
@@ -86,6 +88,11 @@ public:
         /** Hands a link to the desktop, which opens it with its handler (the web browser, the mail
             program); true when the desktop took it. Callers decide which links may be opened. */
         std::function<bool (const juce::URL& url)> openUrl;
+
+        /** Shows a component, not owned, in a modal dialog with the title, centred around the
+            other component (the screen when null), until the user closes it; the modal result. */
+        std::function<int (const juce::String& title, juce::Component& content, bool isResizable,
+                           juce::Component* centreAround)> runModalDialog;
     };
 
     /** Starts with the framework's windows as its dialogs. */
@@ -96,6 +103,9 @@ public:
         it. Null for a tree without a type, and always null for this base. */
     virtual std::unique_ptr<ZarvoModulatorComponent> createComponent (const juce::ValueTree& componentTree,
                                                                       ZarvoModulator& modulator);
+
+    /** Makes the tool windows of a new panel; the panel owns them. None for this base. */
+    virtual std::unique_ptr<ZarvoPanelWindows> createPanelWindows (ZarvoPanel& panel);
 
     /** The windows through which scripts, the model and the editor ask the user. */
     const Dialogs& getDialogs() const noexcept  { return dialogs; }

@@ -181,7 +181,7 @@ juce::Result ZarvoLinux::readResource (const juce::File& module, int id, juce::M
 juce::Result ZarvoLinux::registerFileHandler()
 {
     if (! juce::JUCEApplicationBase::isStandaloneApp())
-        return juce::Result::ok();
+        return juce::Result::fail (getPluginRegistrationFailure());
 
     return registerFileTypes (getModuleFile());
 }

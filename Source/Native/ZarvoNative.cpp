@@ -75,6 +75,11 @@ juce::Result ZarvoNative::getRegistrationFailure (const juce::String& extension)
     return juce::Result::fail ("Can't register [" + extension + "] file extension");
 }
 
+juce::String ZarvoNative::getPluginRegistrationFailure()
+{
+    return "Only the standalone program registers the panel file extensions; the plug-in registered nothing";
+}
+
 juce::Result ZarvoNative::getWindowNotFoundFailure (const juce::String& targetWindowTitle)
 {
     return juce::Result::fail ("Can't find target window: " + targetWindowTitle);

@@ -66,6 +66,9 @@ public:
     /** The failure of the first file type that could not be registered. */
     static juce::Result getRegistrationFailure (const juce::String& extension);
 
+    /** Why a plug-in registers no file types: a host's process is not the program that opens them. */
+    static juce::String getPluginRegistrationFailure();
+
     /** The failure for a title that no window contains. */
     static juce::Result getWindowNotFoundFailure (const juce::String& targetWindowTitle);
 

@@ -143,7 +143,7 @@ juce::Result ZarvoWindows::writeResource (void* updateHandle, int id, int type, 
 juce::Result ZarvoWindows::registerFileHandler()
 {
     if (! juce::JUCEApplicationBase::isStandaloneApp())
-        return juce::Result::ok();
+        return juce::Result::fail (getPluginRegistrationFailure());
 
     return registerFileTypes (getModuleFile());
 }

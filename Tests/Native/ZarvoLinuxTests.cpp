@@ -252,10 +252,10 @@ TEST_F (ZarvoLinuxTest, RegistrationStopsAtTheFirstExtensionThatCannotBeWritten)
     EXPECT_EQ (juce::String ("Can't register [.panel] file extension"), native.registerFileTypes (program).getErrorMessage());
 }
 
-TEST_F (ZarvoLinuxTest, OutsideTheStandaloneProgramRegistrationWritesNothing)
+TEST_F (ZarvoLinuxTest, OutsideTheStandaloneProgramRegistrationWritesNothingAndSaysSo)
 {
     ZarvoTest::ScopedEnvironmentVariable dataHome ("XDG_DATA_HOME", temporary.getFolder().getFullPathName());
-    EXPECT_TRUE (native.registerFileHandler().wasOk());
+    EXPECT_EQ (ZarvoNative::getPluginRegistrationFailure(), native.registerFileHandler().getErrorMessage());
     EXPECT_EQ (0, temporary.getFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"));
 }
 

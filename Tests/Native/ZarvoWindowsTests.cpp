@@ -278,14 +278,14 @@ TEST (ZarvoWindows, FileTypesAreRegisteredUnderTheUsersClassesWithTheProgramQuot
     }
 }
 
-TEST (ZarvoWindows, OutsideTheStandaloneProgramRegistrationWritesNothing)
+TEST (ZarvoWindows, OutsideTheStandaloneProgramRegistrationWritesNothingAndSaysSo)
 {
     const juce::String key ("HKEY_CURRENT_USER\\Software\\Classes\\zarvo.panelz");
     juce::WindowsRegistry::deleteKey (key);
     ASSERT_FALSE (juce::WindowsRegistry::keyExists (key));
 
     ZarvoWindows native;
-    EXPECT_TRUE (native.registerFileHandler().wasOk());
+    EXPECT_EQ (ZarvoNative::getPluginRegistrationFailure(), native.registerFileHandler().getErrorMessage());
     EXPECT_FALSE (juce::WindowsRegistry::keyExists (key));
     EXPECT_EQ (juce::String(), queryDefaultValue (key));
 }

@@ -2,10 +2,11 @@
 
 #include "Model/ZarvoUserInterface.h"
 
-/** The program's user interface as the model sees it: components are made through the component
-    type registry. The processor installs it on its manager; the tests install the same.
+/** A user interface whose panel components are made through the component type registry, as
+    the program's are: tests of components install it, and the program's user interface builds
+    on it.
 */
-class ZarvoComponentUserInterface final : public ZarvoUserInterface
+class ZarvoComponentUserInterface : public ZarvoUserInterface
 {
 public:
     ZarvoComponentUserInterface() = default;

@@ -304,3 +304,9 @@ void ZarvoPanelMIDIInputThread::midiChannelChanged (int channelKind)
     const juce::ScopedWriteLock lock (threadLock);
     comparator.clear (editMode);
 }
+
+juce::String ZarvoPanelMIDIInputThread::dumpTables()
+{
+    const juce::ScopedReadLock lock (threadLock);
+    return comparator.dumpTables();
+}

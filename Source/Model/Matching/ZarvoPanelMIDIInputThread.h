@@ -60,6 +60,9 @@ public:
     /** Empties the matching tables, and fills them again when edit mode ends. Message thread. */
     void panelEditModeChanged (bool editMode);
 
+    /** Returns the text of the matching tables, read under the thread's lock. */
+    juce::String dumpTables();
+
     /** Returns the thread's input matching. */
     ZarvoMidiInputComparator& getInputComparator() noexcept  { return comparator; }
 

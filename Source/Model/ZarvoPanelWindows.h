@@ -1,0 +1,24 @@
+#pragma once
+
+/** A panel's tool windows as the model and the editor's commands reach them. The program's user
+    interface makes them (the panel window manager of the windows layer); a core without a user
+    interface has none. Message thread only.
+*/
+class ZarvoPanelWindows
+{
+public:
+    virtual ~ZarvoPanelWindows() = default;
+
+    /** With alwaysShow off, closes the window of that id when it is visible; otherwise opens it
+        when absent, shows it and brings it to the front. An id without a content does nothing. */
+    virtual void toggle (int windowId, bool alwaysShow) = 0;
+
+    /** Opens the window of that id when absent and makes it visible. */
+    virtual void show (int windowId) = 0;
+
+    /** True while a window of that id is open. */
+    virtual bool isCreated (int windowId) const = 0;
+
+    /** True when the program can make the content of that id (a window of it can open). */
+    virtual bool hasContent (int windowId) const = 0;
+};

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "Model/ZarvoPanelWindows.h"
+#include "Windows/ZarvoWindowManager.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class ZarvoChildWindowContent;
+class ZarvoPanel;
+
+/** A panel's tool windows (Lua console, Lua method editor, modulator list, layer list, MIDI
+    settings): it opens, shows, toggles and closes them by window id, titles them with the
+    panel's name, and keeps the bounds and the content state of every window it has shown in the
+    panel's `uiWindowManager` tree, so that they are saved and restored with the panel. The panel
+    owns it. Message thread only.
+*/
+class ZarvoPanelWindowManager final : public ZarvoWindowManager,
+                                      public ZarvoPanelWindows,
+                                      private juce::ValueTree::Listener
+{
+public:
+    /** The window ids of a panel. */
+    enum WindowId
+    {
+        luaConsole = 0,
+        luaMethodEditor = 1,
+        modulatorList = 2,
+        layerEditor = 3,
+        midiLibrary = 4,
+        midiSettings = 5
+    };
+
+    /** Makes the content of one window id for a panel. */
+    using ContentMaker = std::function<std::unique_ptr<ZarvoChildWindowContent> (ZarvoPanel&)>;
+
+    /** The contents the program can make, by window id. */
+    using ContentMakers = std::map<int, ContentMaker>;
+
+    /** Works on the panel's `uiWindowManager` tree with the contents given. */
+    ZarvoPanelWindowManager (ZarvoPanel& panel, ContentMakers contentMakers);
+
+    /** Deletes every window with its content; the entries stay in the panel's tree. */
+    ~ZarvoPanelWindowManager() override;
+
+    /** Returns the panel. */
+    ZarvoPanel& getOwner() const noexcept  { return owner; }
+
+    /** The name of a window id ("LuaConsole" for an id it does not know). */
+    static juce::String getWindowName (int windowId);
+
+    /** The id of a window name, 0 for a name it does not know. */
+    static int getWindowId (const juce::String& windowName);
+
+    bool isCreated (int windowId) const override;
+    bool hasContent (int windowId) const override;
+
+    /** The window of that id; with the flag it is opened first when absent. Null without one. */
+    ZarvoChildWindow* getWindow (int windowId, bool create);
+
+    /** Makes the window of that id with its content and title, hidden; null when a window of
+        that id is open or the id has no content. */
+    ZarvoChildWindow* createWindow (int windowId);
+
+    /** Creates the window and places it at the given window state, or else at the bounds its
+        entry keeps (centred when there are none), then hands the content its saved state; the
+        entry then holds the content's own state tree. The window stays hidden. */
+    void openWindow (int windowId, const juce::String& windowState);
+
+    void show (int windowId) override;
+    void toggle (int windowId, bool alwaysShow) override;
+
+    /** The content of the window of that id, opening the window (hidden) when needed; null
+        without one. */
+    ZarvoChildWindowContent* getContent (int windowId);
+
+    /** Stores the window's state in its entry, making the entry the first time. */
+    void windowChanged (ZarvoChildWindow& window) override;
+
+    /** Stores the window's state, then deletes the window with its content. */
+    void windowClosedButtonPressed (ZarvoChildWindow& window) override;
+
+private:
+    juce::ValueTree getEntry (const juce::String& windowName) const;
+    juce::String getTitle (ZarvoChildWindowContent& content) const;
+    void deleteWindow (ZarvoChildWindow& window);
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+    ZarvoPanel& owner;
+    ContentMakers makers;
+    juce::ValueTree stateTree;
+    juce::ValueTree panelTree;
+    juce::OwnedArray<ZarvoChildWindow> windows;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoPanelWindowManager)
+};
