@@ -7,6 +7,7 @@
 #include "Hosting/ZarvoEditorMenuBar.h"
 #include "Hosting/ZarvoProcessor.h"
 #include "Model/ZarvoPanel.h"
+#include "Model/ZarvoPanelFile.h"
 #include "Windows/ZarvoWindowManager.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -34,6 +35,9 @@ ZarvoEditor::ZarvoEditor (ZarvoProcessor& owningProcessor, ZarvoManager& owner)
 
     if (const auto mappings = juce::parseXML (manager.getProperty (Ids::zarvoKeyboardMapping).toString()))
         commandManager.getKeyMappings()->restoreFromXml (*mappings);
+
+    // Keys typed anywhere in the editor reach the commands, in the program's window and in a host's.
+    addKeyListener (commandManager.getKeyMappings());
 
     documentPanel = std::make_unique<ZarvoDocumentPanel> (manager);
     addAndMakeVisible (*documentPanel);
@@ -92,6 +96,7 @@ ZarvoEditor::~ZarvoEditor()
     if (commandManager.getFirstCommandTarget (0) == this)
         commandManager.setFirstCommandTarget (nullptr);
 
+    removeKeyListener (commandManager.getKeyMappings());
     setApplicationCommandManagerToWatch (nullptr);
     documentPanel.reset();
     menuBar.reset();
@@ -270,4 +275,21 @@ juce::PopupMenu ZarvoEditor::getMenuForIndex (int topLevelMenuIndex, const juce:
 void ZarvoEditor::menuItemSelected (int menuItemId, int topLevelMenuIndex)
 {
     menus->menuItemSelected (menuItemId, topLevelMenuIndex);
+}
+
+//==============================================================================
+bool ZarvoEditor::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    for (const auto& path : files)
+        if (ZarvoPanelFile::isPanelFile (juce::File (path)))
+            return true;
+
+    return false;
+}
+
+void ZarvoEditor::filesDropped (const juce::StringArray& files, int, int)
+{
+    for (const auto& path : files)
+        if (const juce::File file (path); ZarvoPanelFile::isPanelFile (file))
+            zarvoProcessor.openFile (file);
 }

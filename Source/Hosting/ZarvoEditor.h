@@ -21,6 +21,7 @@ class ZarvoProcessor;
 class ZarvoEditor final : public juce::AudioProcessorEditor,
                           public juce::ApplicationCommandTarget,
                           public juce::MenuBarModel,
+                          public juce::FileDragAndDropTarget,
                           public juce::LookAndFeel_V4,
                           private ZarvoManager::Listener
 {
@@ -95,6 +96,14 @@ public:
 
     /** Handles the menu items that are not commands. */
     void menuItemSelected (int menuItemId, int topLevelMenuIndex) override;
+
+    //==============================================================================
+    /** True when one of the files is a panel file. */
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+
+    /** Opens each dropped panel file as the user's open does (a file holding Lua that is not
+        trusted asks first); other files are left alone. */
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
 private:
     void panelAdded (ZarvoPanel& panel) override;

@@ -9,6 +9,7 @@
 #include "Model/ZarvoManagerVst.h"
 #include "Model/ZarvoPanel.h"
 #include "Model/ZarvoPanelFileOperations.h"
+#include "Model/ZarvoPanelUndoManager.h"
 #include "Model/ZarvoPanelWindows.h"
 #include "Model/ZarvoUserInterface.h"
 #include "Native/ZarvoNative.h"
@@ -403,6 +404,8 @@ void ZarvoEditorCommandSet::runPanelCommand (juce::CommandID commandId, ZarvoPan
 
 void ZarvoEditorCommandSet::togglePanelProperty (ZarvoPanel& panel, const juce::Identifier& property)
 {
+    // Each command is a step of its own in the panel's history.
+    panel.getUndoManager()->beginNewTransaction();
     panel.setProperty (property, ! (bool) panel.getProperty (property), true);
 }
 

@@ -8,6 +8,7 @@
 #include "MIDI/ZarvoMIDIDeviceManager.h"
 #include "Model/ZarvoManager.h"
 #include "Model/ZarvoPanel.h"
+#include "Model/ZarvoPanelUndoManager.h"
 
 namespace
 {
@@ -370,6 +371,7 @@ void ZarvoEditorMenuBar::setMidiDeviceFromMenu (int menuItemId)
         {
             const auto name = editor.getManager().getMIDIDeviceManager().getDeviceName (menuItemId - deviceKind.base - 2,
                                                                                          deviceKind.listType);
+            panel->getUndoManager()->beginNewTransaction();
             panel->setProperty (deviceKind.property, name, true);
             return;
         }
@@ -389,6 +391,7 @@ void ZarvoEditorMenuBar::setMidiChannelFromMenu (int menuItemId)
 
         if (menuItemId >= channelKind.base && menuItemId <= channelKind.base + 0x11)
         {
+            panel->getUndoManager()->beginNewTransaction();
             panel->setProperty (channelKind.property, menuItemId - channelKind.base, true);
             return;
         }

@@ -318,7 +318,7 @@ public:
         program's state; inside a plug-in host does nothing. */
     void autoSave();
 
-        /** True when every panel agrees to close without the unsaved-changes question. */
+    /** True when every panel agrees to close without the unsaved-changes question. */
     bool canCloseWindow();
 
 private:

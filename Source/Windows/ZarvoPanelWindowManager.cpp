@@ -100,7 +100,7 @@ void ZarvoPanelWindowManager::openWindow (int windowId, const juce::String& wind
     if (state.isEmpty())
         state = getEntry (name)[Ids::uiChildWindowState].toString();
 
-    if (state.isEmpty() || ! window->restoreWindowStateFromString (state))
+    if (! restoreBounds (*window, state))
         window->centreWithSize (window->getWidth(), window->getHeight());
 
     if (auto entry = getEntry (name); entry.isValid() && window->getContent() != nullptr)
@@ -172,6 +172,22 @@ void ZarvoPanelWindowManager::windowClosedButtonPressed (ZarvoChildWindow& windo
     ZarvoLog::logToGlobal ("ZarvoPanelWindowManager::windowClosedButtonPressed", LogDebug);
     windowChanged (window);
     deleteWindow (window);
+}
+
+bool ZarvoPanelWindowManager::restoreBounds (ZarvoChildWindow& window, const juce::String& windowState)
+{
+    // The framework takes a window's bounds outside full screen from where it last was while
+    // showing, and this window has not been shown yet: it goes to the bounds first, so that the
+    // whole state (full screen included) keeps them, and its entry then holds that state.
+    const auto bounds = windowState.startsWithIgnoreCase ("fs") ? windowState.fromFirstOccurrenceOf (" ", false, false)
+                                                                : windowState;
+
+    if (windowState.isEmpty() || ! window.restoreWindowStateFromString (bounds)
+        || ! window.restoreWindowStateFromString (windowState))
+        return false;
+
+    windowChanged (window);
+    return true;
 }
 
 juce::ValueTree ZarvoPanelWindowManager::getEntry (const juce::String& windowName) const

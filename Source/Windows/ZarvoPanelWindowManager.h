@@ -82,6 +82,7 @@ public:
     void windowClosedButtonPressed (ZarvoChildWindow& window) override;
 
 private:
+    bool restoreBounds (ZarvoChildWindow& window, const juce::String& windowState);
     juce::ValueTree getEntry (const juce::String& windowName) const;
     juce::String getTitle (ZarvoChildWindowContent& content) const;
     void deleteWindow (ZarvoChildWindow& window);

@@ -54,7 +54,6 @@ ZarvoStandaloneWindow::~ZarvoStandaloneWindow()
     {
         zarvoProcessor->getManager()->removeActionListener (this);
         zarvoProcessor->removeChangeListener (this);
-        removeKeyListener (zarvoProcessor->getManager()->getCommandManager().getKeyMappings());
     }
 
     saveStateNow();
@@ -65,7 +64,6 @@ void ZarvoStandaloneWindow::restoreState()
 {
     auto& manager = *zarvoProcessor->getManager();
     processor->setRateAndBufferSizeDetails (44100.0, 512);
-    addKeyListener (manager.getCommandManager().getKeyMappings());
     manager.addActionListener (this);
     zarvoProcessor->addChangeListener (this);
 

@@ -1,3 +1,4 @@
+#include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoProperties.h"
 #include "Hosting/Standalone/ZarvoApplication.h"
 #include "Support/ProgramSession.h"
@@ -217,6 +218,53 @@ TEST (ZarvoStandaloneProgram, TheCanvasMenuAddsAComponentWhereTheRightButtonWasP
             sliders.add (component->getStringAttribute ("componentRectangle"));
 
     EXPECT_TRUE (sliders.contains ("520 220 32 32")) << sliders.joinIntoString (", ");
+}
+
+TEST (ZarvoStandaloneProgram, MenuItemsPickedWithPointerAndKeysChangeThePanelSaveTheStateAndQuit)
+{
+    ProgramSession session;
+    ASSERT_TRUE (session.isReady());
+
+    session.start ({ program, examplePanel });
+    const auto window = session.findWindow ("^Zarvo - Synth Controls$");
+    ASSERT_NE (window, 0);
+    juce::Thread::sleep (1000);
+
+    // A click on "File" opens the first menu; the right arrow moves on to the next menus, the up
+    // arrow selects items from the bottom of a menu, and Return picks one.
+    const auto pick = [&] (int menusToTheRight, int itemsFromTheBottom)
+    {
+        juce::StringArray commandLine { "xdotool", "windowactivate", "--sync", juce::String (window),
+                                        "mousemove", "--window", juce::String (window), "15", "10", "click", "1", "sleep", "0.8" };
+
+        for (int i = 0; i < menusToTheRight; ++i)
+            commandLine.addArray ({ "key", "Right", "sleep", "0.3" });
+
+        for (int i = 0; i < itemsFromTheBottom; ++i)
+            commandLine.addArray ({ "key", "Up", "sleep", "0.2" });
+
+        commandLine.addArray ({ "key", "Return", "sleep", "0.5" });
+        ProgramSession::run (commandLine);
+    };
+
+    const auto savedPanelProperty = [] (const juce::Identifier& property)
+    {
+        const auto state = openSettings()->getXmlValue ("ZARVO_FILTER_STATE");
+        const auto* panel = state != nullptr ? state->getChildByName (Ids::panel) : nullptr;
+        return panel != nullptr ? panel->getStringAttribute (property) : juce::String ("(no state)");
+    };
+
+    // View > Property IDs/Names, then File > Save ZARVO state.
+    pick (2, 1);
+    pick (0, 2);
+    EXPECT_TRUE (ProgramSession::waitFor ([&] { return savedPanelProperty (Ids::panelPropertyDisplayIDs) == "1"; }, 5000))
+        << savedPanelProperty (Ids::panelPropertyDisplayIDs);
+
+    // View > Property IDs/Names again, then File > Quit, which saves on the way out.
+    pick (2, 1);
+    pick (0, 1);
+    EXPECT_TRUE (waitForExit (session, "^Zarvo"));
+    EXPECT_EQ (savedPanelProperty (Ids::panelPropertyDisplayIDs), juce::String ("0"));
 }
 
 TEST (ZarvoStandaloneProgram, ACrashStartsTheReportRunWhichStoresTheTraceAndQuits)
