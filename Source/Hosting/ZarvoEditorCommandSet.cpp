@@ -1,5 +1,7 @@
 #include "Hosting/ZarvoEditorCommandSet.h"
 
+#include "Editor/Canvas/ZarvoPanelCanvas.h"
+#include "Editor/Properties/ZarvoPanelProperties.h"
 #include "Editor/ZarvoPanelEditor.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
@@ -215,10 +217,6 @@ bool ZarvoEditorCommandSet::isAvailable (juce::CommandID commandId) const
         case showLogViewer:
         case showMidiCalculator:
         case showAbout:
-        case copy:
-        case cut:
-        case paste:
-        case refreshPropertyLists:
         case searchForProperty:
             return false;
 
@@ -371,6 +369,10 @@ void ZarvoEditorCommandSet::runPanelCommand (juce::CommandID commandId, ZarvoPan
         case disableCombosOnEdit:      toggleEditorProperty (Ids::uiPanelDisableCombosOnEdit); break;
         case sendSnapshot:             panel.sendSnapshot(); break;
         case dumpComparatorTables:     panel.dumpMidiDeviceData(); break;
+        case refreshPropertyLists:     refreshProperties(); break;
+        case copy:                     if (auto* panelEditor = editor.getActivePanelEditor()) panelEditor->getCanvas().copy(); break;
+        case cut:                      if (auto* panelEditor = editor.getActivePanelEditor()) panelEditor->getCanvas().cut(); break;
+        case paste:                    if (auto* panelEditor = editor.getActivePanelEditor()) panelEditor->getCanvas().paste(); break;
         case propertyIdsOrNames:       togglePanelProperty (panel, Ids::panelPropertyDisplayIDs); break;
         case snapshotOnLoad:           togglePanelProperty (panel, Ids::panelMidiSnapshotAfterLoad); break;
         case snapshotOnProgramChange:  togglePanelProperty (panel, Ids::panelMidiSnapshotAfterProgramChange); break;
@@ -413,6 +415,13 @@ void ZarvoEditorCommandSet::toggleEditorProperty (const juce::Identifier& proper
 {
     if (auto* panelEditor = editor.getActivePanelEditor())
         panelEditor->setProperty (property, ! (bool) panelEditor->getProperty (property));
+}
+
+void ZarvoEditorCommandSet::refreshProperties()
+{
+    // Only an editor that exists is refreshed: none is built for this.
+    if (auto* panelEditor = editor.getActivePanelEditor())
+        panelEditor->getPropertiesPanel().refreshAll();
 }
 
 void ZarvoEditorCommandSet::stepZoom (double step)

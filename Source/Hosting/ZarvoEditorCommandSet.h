@@ -98,6 +98,7 @@ private:
     void runPanelCommand (juce::CommandID commandId, ZarvoPanel& panel);
     void togglePanelProperty (ZarvoPanel& panel, const juce::Identifier& property);
     void toggleEditorProperty (const juce::Identifier& property);
+    void refreshProperties();
     void stepZoom (double step);
     void registerPanelFileTypes();
     bool getEditorFlag (const juce::Identifier& property) const;

@@ -1,3 +1,5 @@
+#include "Editor/Canvas/ZarvoComponentSelection.h"
+#include "Editor/Properties/ZarvoPropertyComponent.h"
 #include "Editor/ZarvoPanelEditor.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Hosting/ZarvoEditorCommandSet.h"
@@ -7,6 +9,7 @@
 #include "Model/ZarvoPanelFile.h"
 #include "Model/ZarvoPanelFileOperations.h"
 #include "Native/ZarvoNative.h"
+#include "Support/CanvasTestEditor.h"
 #include "Support/EditorSession.h"
 #include "Support/LogCapture.h"
 #include "Support/PanelTrees.h"
@@ -52,6 +55,46 @@ juce::ApplicationCommandInfo infoOf (ZarvoEditor& editor, juce::CommandID id)
     juce::ApplicationCommandInfo info (id);
     editor.getCommandInfo (id, info);
     return info;
+}
+
+/** The first component of the class below the parent, depth first; null without one. */
+template <typename ComponentClass>
+ComponentClass* findBelow (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* found = dynamic_cast<ComponentClass*> (child))
+            return found;
+
+        if (auto* found = findBelow<ComponentClass> (*child))
+            return found;
+    }
+
+    return nullptr;
+}
+
+/** The texts of the drop-down in the property row of a property, found below the component;
+    empty when there is no such row. */
+juce::StringArray choicesOfRow (juce::Component& parent, const juce::String& property)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* row = dynamic_cast<ZarvoPropertyComponent*> (child); row != nullptr && row->getPropertyName() == property)
+        {
+            juce::StringArray texts;
+
+            if (auto* combo = findBelow<juce::ComboBox> (*row))
+                for (int i = 0; i < combo->getNumItems(); ++i)
+                    texts.add (combo->getItemText (i));
+
+            return texts;
+        }
+
+        if (const auto found = choicesOfRow (*child, property); ! found.isEmpty())
+            return found;
+    }
+
+    return {};
 }
 
 /** Counts the manager's action messages. */
@@ -164,9 +207,9 @@ TEST (ZarvoEditorCommands, ActivityFollowsThePanelTheInstanceTheHostAndWhatExist
         // Their windows or targets come later: listed, never active.
         { Command::showLogViewer, false, false, false },
         { Command::showPreferences, false, false, false },
-        { Command::copy, false, false, false },
+        { Command::copy, false, true, false },                  // editable
         { Command::showModulatorList, false, false, false },
-        { Command::refreshPropertyLists, false, false, false },
+        { Command::refreshPropertyLists, false, true, true },    // panel
     };
 
     EditorSession plain;
@@ -486,4 +529,49 @@ TEST (ZarvoEditorCommands, PanelFilesDroppedOnTheWindowOpenAndOtherFilesAreLeftA
     EXPECT_EQ (session.manager().getNumPanels(), 1);
     EXPECT_EQ (session.manager().getActivePanel()->getName(), juce::String ("Dropped"));
     EXPECT_EQ (session.manager().getProperty (Ids::zarvoRecenetOpenedPanelFiles).toString(), panelFile.getFullPathName());
+}
+
+TEST (ZarvoEditorCommands, RefreshDevicesThenRefreshPropertyListsOffersANewPortInThePropertyPane)
+{
+    PanelSession test;
+    auto& session = test.session;
+    test.panelEditor().setProperty (Ids::uiPanelEditMode, true);
+    runMessageLoopFor (50);
+    ASSERT_TRUE (choicesOfRow (*session.editor, "panelMidiOutputDevice").contains ("Out"));
+
+    session.ports->addPort ("New");
+    ASSERT_TRUE (session.pickMenuItem (4, { "Refresh devices" }));
+    EXPECT_TRUE (session.manager().getMIDIDeviceManager().getManagedDevices (ZarvoMIDIDeviceType::outputDevice).contains ("New"));
+    EXPECT_FALSE (choicesOfRow (*session.editor, "panelMidiOutputDevice").contains ("New"));
+
+    ASSERT_TRUE (session.pickMenuItem (2, { "Refresh property lists" }));
+    EXPECT_TRUE (choicesOfRow (*session.editor, "panelMidiOutputDevice").contains ("New"));
+}
+
+TEST (ZarvoEditorCommands, TheEditMenuCopiesCutsAndPastesTheCanvasSelection)
+{
+    ZarvoTest::PanelTreeBuilder builder ("Synth");
+    ZarvoTest::addCCSlider (builder, "Cutoff", 74, { 16, 16, 64, 64 });
+
+    EditorSession session;
+    auto* panel = session.manager().addPanel (builder.tree, true);
+    auto& panelEditor = *session.openEditor().getActivePanelEditor();
+    panelEditor.setProperty (Ids::uiPanelEditMode, true);
+    runMessageLoopFor (50);
+
+    auto& canvas = panelEditor.getCanvas();
+    auto* slider = dynamic_cast<ZarvoComponent*> (panel->getModulatorByName ("Cutoff")->getComponent());
+    ASSERT_NE (slider, nullptr);
+    ZarvoTest::PeerInput::click (canvas, canvas.getLocalArea (slider->getParentComponent(), slider->getBounds()).getCentre());
+    ASSERT_EQ (panelEditor.getSelection()->getNumSelected(), 1);
+
+    juce::SystemClipboard::copyTextToClipboard ({});
+    ASSERT_TRUE (session.pickMenuItem (1, { "Copy" }));
+    EXPECT_TRUE (juce::SystemClipboard::getTextFromClipboard().contains ("Cutoff"));
+
+    ASSERT_TRUE (session.pickMenuItem (1, { "Cut" }));
+    EXPECT_EQ (panel->getNumModulators(), 0);
+
+    ASSERT_TRUE (session.pickMenuItem (1, { "Paste" }));
+    EXPECT_EQ (panel->getNumModulators(), 1);
 }

@@ -76,9 +76,9 @@ TEST (ZarvoEditorMenuBar, AnOrdinaryInstanceShowsEveryMenuInOrder)
     const juce::StringArray expected[] = {
         { "New Panel", "-", "Open Panel", "Open recent (off) >", "-", "Save", "Save As", "Save versioned", "Export >",
           "Close", "-", "Save ZARVO state", "-", "Quit (off)" },
-        { "Copy (off)", "Cut (off)", "Paste (off)", "-", "Undo", "Redo", "-", "Keyboard mapping", "Preferences (off)", "-",
+        { "Copy", "Cut", "Paste", "-", "Undo", "Redo", "-", "Keyboard mapping", "Preferences (off)", "-",
           "Search for property (off)" },
-        { "Zoom In", "Zoom Out", "-", "Refresh property lists (off)", "Property IDs/Names" },
+        { "Zoom In", "Zoom Out", "-", "Refresh property lists", "Property IDs/Names" },
         { "Panel mode", "Panel lock", "Disable combos on edit", "-", "Modulator list (off)", "-", "Layer editor (off)",
           "LUA Editor (off)", "LUA Console (off)" },
         { "Settings (off)", "Refresh devices", "-",

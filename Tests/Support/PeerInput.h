@@ -111,7 +111,13 @@ public:
         info.position = toPeer (target, position).roundToInt();
         auto& peer = getPeer (target);
         peer.handleDragMove (info);
-        return peer.handleDragDrop (info);
+
+        if (peer.handleDragDrop (info))
+            return true;
+
+        // Refused: the drag leaves the window, so the next one starts afresh.
+        peer.handleDragExit (info);
+        return false;
     }
 
     /** Presses and releases a key in the window that holds the component. */
@@ -122,22 +128,6 @@ public:
         const auto used = peer.handleKeyPress (keyPress);
         peer.handleKeyUpOrDown (false);
         return used;
-    }
-
-    /** Drags files from another program over the position and drops them there, as the window
-        system's drag and drop does; true when a component took them. */
-    static bool dropFiles (juce::Component& target, juce::Point<int> position, const juce::StringArray& files)
-    {
-        auto& peer = getPeer (target);
-        const juce::ComponentPeer::DragInfo info { files, {}, toPeer (target, position).roundToInt() };
-        peer.handleDragMove (info);
-
-        if (peer.handleDragDrop (info))
-            return true;
-
-        // Refused: the drag leaves the window, so the next one starts afresh.
-        peer.handleDragExit (info);
-        return false;
     }
 
 private:
