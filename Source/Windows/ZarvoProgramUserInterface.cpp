@@ -5,9 +5,9 @@
 ZarvoProgramUserInterface::ZarvoProgramUserInterface (ZarvoPanelWindowManager::ContentMakers contents)
     : panelContents (std::move (contents))
 {
-    Dialogs dialogs;
-    dialogs.runModalDialog = &ZarvoTempDialogWindow::runModal;
-    setDialogs (std::move (dialogs));
+    Dialogs windows;
+    windows.runModalDialog = &ZarvoTempDialogWindow::runModal;
+    setDialogs (std::move (windows));
 }
 
 std::unique_ptr<ZarvoPanelWindows> ZarvoProgramUserInterface::createPanelWindows (ZarvoPanel& panel)

@@ -350,7 +350,9 @@ TEST (ZarvoEditorCommands, ACommandWithin20MillisecondsOfTheLastIsDropped)
     const auto secondDropped = juce::Time::getMillisecondCounterHiRes() - start < 20.0;
 
     if (secondDropped)
+    {
         EXPECT_NE (editMode(), before) << "the second press was performed";
+    }
 
     juce::Thread::sleep (25);
     ZarvoTest::PeerInput::key (editor, panelMode);
@@ -559,11 +561,10 @@ TEST (ZarvoEditorCommands, TheEditMenuCopiesCutsAndPastesTheCanvasSelection)
     panelEditor.setProperty (Ids::uiPanelEditMode, true);
     runMessageLoopFor (50);
 
-    auto& canvas = panelEditor.getCanvas();
+    // The selection is made here: the canvas's own selecting by mouse has tests of its own.
     auto* slider = dynamic_cast<ZarvoComponent*> (panel->getModulatorByName ("Cutoff")->getComponent());
     ASSERT_NE (slider, nullptr);
-    ZarvoTest::PeerInput::click (canvas, canvas.getLocalArea (slider->getParentComponent(), slider->getBounds()).getCentre());
-    ASSERT_EQ (panelEditor.getSelection()->getNumSelected(), 1);
+    panelEditor.getSelection()->selectOnly (slider);
 
     juce::SystemClipboard::copyTextToClipboard ({});
     ASSERT_TRUE (session.pickMenuItem (1, { "Copy" }));

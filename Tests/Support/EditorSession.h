@@ -21,6 +21,9 @@ public:
     /** Makes the processor; the editor comes with openEditor. */
     explicit EditorSession (int instanceMode = InstanceMulti)
     {
+        // The display comes first: the framework reads its screens once, when it first needs them.
+        ensureGuiDisplay();
+
         for (auto name : { "In", "Out" })
             ports->addPort (name);
 
