@@ -367,16 +367,16 @@ TEST (ZarvoEditorCommands, MenuPicksPerformTheirCommands)
     ZarvoTest::LogCapture capture;
 
     juce::StringArray messages;
-    ZarvoUserInterface::Dialogs dialogs;
-    dialogs.showMessage = [&] (juce::MessageBoxIconType, const juce::String& title, const juce::String& message) { messages.add (title + ": " + message); };
-    session.setDialogs (dialogs);
-
     int closeAnswer = ZarvoPanelFileOperations::cancelClosing;
     const auto exported = test.folder.getFolder().getChildFile ("Exported.bpanel");
-    ZarvoPanelFileOperations::Dialogs fileDialogs;
-    fileDialogs.chooseFileToSave = [&] (const juce::String&, const juce::String&, const juce::File&, bool) { return exported; };
-    fileDialogs.askSaveDiscardCancel = [&] (const juce::String&, const juce::String&) { return closeAnswer; };
-    panel.getFileOperations().setDialogs (fileDialogs);
+    ZarvoUserInterface::Dialogs dialogs;
+    dialogs.showMessage = [&] (juce::MessageBoxIconType, const juce::String& title, const juce::String& message) { messages.add (title + ": " + message); };
+    dialogs.chooseFiles = [&] (const ZarvoUserInterface::FileChooserRequest&) { return juce::Array<juce::File> { exported }; };
+    dialogs.askYesNoCancel = [&] (const juce::String&, const juce::String&, const juce::String&, const juce::String&, const juce::String&)
+    {
+        return closeAnswer;
+    };
+    session.setDialogs (dialogs);
 
     ZarvoTest::RecordingMidiListener sent;
     auto* out = session.manager().getMIDIDeviceManager().getDeviceByName ("Out", ZarvoMIDIDeviceType::inputDevice, true);
