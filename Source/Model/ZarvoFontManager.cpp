@@ -1,4 +1,5 @@
 #include "Model/ZarvoFontManager.h"
+#include "Model/ZarvoFontFileTypeface.h"
 #include "Model/ZarvoPanelResourceManager.h"
 
 #include "ZarvoBinaryData.h"
@@ -275,9 +276,15 @@ juce::Font ZarvoFontManager::loadBuiltInFont (const juce::String& itemName)
         return {};
 
     if (itemName.endsWith ("_ttf"))
-        return juce::Font (juce::Typeface::createSystemTypefaceFor (data, (size_t) size));
+        return getFontFromFontFile (data, (size_t) size);
 
     return getFontFromMemory (data, (size_t) size);
+}
+
+juce::Font ZarvoFontManager::getFontFromFontFile (const void* data, size_t size)
+{
+    const auto typeface = ZarvoFontFileTypeface::create (data, size);
+    return typeface != nullptr ? juce::Font (typeface) : juce::Font();
 }
 
 juce::Font ZarvoFontManager::getFontFromMemory (const void* data, size_t size)

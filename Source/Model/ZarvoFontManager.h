@@ -82,6 +82,10 @@ public:
         framework's serialised typeface form; the default font when the item is missing. */
     static juce::Font loadBuiltInFont (const juce::String& itemName);
 
+    /** Returns the font of a TrueType or OpenType file's bytes, named by the family its name
+        table gives on every platform; the default font when the system reads no typeface there. */
+    static juce::Font getFontFromFontFile (const void* data, size_t size);
+
     /** Returns a font from trusted bytes (embedded data) holding a typeface in the framework's
         serialised form. */
     static juce::Font getFontFromMemory (const void* data, size_t size);

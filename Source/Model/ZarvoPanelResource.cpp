@@ -1,6 +1,7 @@
 #include "Model/ZarvoPanelResource.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Model/ZarvoPanelResourceManager.h"
+#include "Model/ZarvoFontManager.h"
 #include "Foundation/ZarvoLuaConverters.h"
 
 #include <luabind/adopt_policy.hpp>
@@ -105,7 +106,7 @@ juce::Font ZarvoPanelResource::asFont() const
     if (bytes.isEmpty())
         return {};
 
-    return juce::Font (juce::Typeface::createSystemTypefaceFor (bytes.getData(), bytes.getSize()));
+    return ZarvoFontManager::getFontFromFontFile (bytes.getData(), bytes.getSize());
 }
 
 std::unique_ptr<juce::XmlElement> ZarvoPanelResource::asXml() const
