@@ -647,21 +647,31 @@ juce::Result ZarvoPanelFile::decompress (const void* data, size_t size, juce::Me
     stream.next_in = static_cast<Bytef*> (const_cast<void*> (data));
     stream.avail_in = (uInt) juce::jmin (size, (size_t) std::numeric_limits<uInt>::max());
 
-    juce::MemoryOutputStream output (result, false);
-    juce::HeapBlock<Bytef> buffer (65536);
+    constexpr size_t chunkSize = 65536;
+    juce::HeapBlock<Bytef> buffer (chunkSize);
+    size_t written = 0;
     juce::String problem;
+    result.reset();
 
     for (;;)
     {
         stream.next_out = buffer.get();
-        stream.avail_out = 65536;
+        stream.avail_out = (uInt) chunkSize;
         const auto status = inflate (&stream, Z_NO_FLUSH);
-        output.write (buffer.get(), 65536 - stream.avail_out);
+        const auto produced = chunkSize - stream.avail_out;
+
+        // The block doubles as it fills, up to what the limit lets through: growing it by a
+        // little at a time copies it again on every step where the heap cannot grow it in place.
+        if (written + produced > result.getSize())
+            result.setSize (juce::jlimit (written + produced, (size_t) maxDataSize + chunkSize, result.getSize() * 2));
+
+        result.copyFrom (buffer.get(), (int) written, produced);
+        written += produced;
 
         if (status == Z_STREAM_END)
             break;
 
-        if ((juce::int64) output.getDataSize() > maxDataSize)
+        if ((juce::int64) written > maxDataSize)
         {
             problem = "decompresses to more than " + juce::File::descriptionOfSizeInBytes (maxDataSize);
             break;
@@ -688,8 +698,7 @@ juce::Result ZarvoPanelFile::decompress (const void* data, size_t size, juce::Me
         return juce::Result::fail (problem);
     }
 
-    output.flush();
-    result.setSize (output.getDataSize());
+    result.setSize (written);
     return juce::Result::ok();
 }
 
