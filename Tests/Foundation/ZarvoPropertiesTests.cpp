@@ -1,8 +1,8 @@
 #include "Foundation/ZarvoProperties.h"
 #include "Support/LogCapture.h"
 #include "Support/MessageLoop.h"
-#include "Support/ScopedEnvironmentVariable.h"
 #include "Support/ScopedTemporaryFolder.h"
+#include "Support/ScopedUserDataFolder.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
@@ -10,20 +10,17 @@
 
 namespace
 {
-using ZarvoTest::ScopedEnvironmentVariable;
 using ZarvoTest::bytesOf;
 
-// HOME points into a temporary folder, so no test touches the real user folders; the framework
-// takes the user's application data folder on Linux as ~/.config.
+// The user's application data folder lies in a temporary folder, so no test touches the real one.
 class ZarvoPropertiesTest : public ::testing::Test
 {
 protected:
     ZarvoTest::LogCapture capture;
     ZarvoTest::ScopedTemporaryFolder folder;
     juce::File home = folder.getFolder().getChildFile ("home");
-    juce::File config = home.getChildFile (".config");
-    ScopedEnvironmentVariable homeVariable { "HOME", home.getFullPathName() };
-    ScopedEnvironmentVariable configVariable { "XDG_CONFIG_HOME", std::nullopt };
+    ZarvoTest::ScopedUserDataFolder userData { home };
+    juce::File config = userData.getApplicationDataFolder();
 
     juce::File writeSettings (const juce::String& instanceName, const juce::StringPairArray& values)
     {
@@ -66,7 +63,8 @@ TEST_F (ZarvoPropertiesTest, FileIsNamedAfterTheInstanceInsideTheApplicationData
     {
         {
             ZarvoProperties properties (c.instanceName);
-            EXPECT_FALSE (config.exists()) << c.instanceName << ": nothing is opened before the first request";
+            EXPECT_EQ (config.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0)
+                << c.instanceName << ": nothing is opened before the first request";
 
             const auto file = properties.getUserSettings()->getFile();
             EXPECT_EQ (file, config.getChildFile (c.expectedPath)) << c.instanceName;
@@ -80,7 +78,9 @@ TEST_F (ZarvoPropertiesTest, FileIsNamedAfterTheInstanceInsideTheApplicationData
         folder.getFolder().findChildFiles (written, juce::File::findFiles, true);
         ASSERT_EQ (written.size(), 1) << c.instanceName;
         EXPECT_EQ (written[0], config.getChildFile (c.expectedPath)) << c.instanceName;
-        config.deleteRecursively();
+
+        for (const auto& entry : config.findChildFiles (juce::File::findFilesAndDirectories, false))
+            entry.deleteRecursively();
     }
 }
 

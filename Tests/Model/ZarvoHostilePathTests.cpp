@@ -1,6 +1,6 @@
 #include "Foundation/ZarvoIDs.h"
 #include "Support/HeadlessManager.h"
-#include "Support/ScopedEnvironmentVariable.h"
+#include "Support/ScopedUserDataFolder.h"
 #include "Support/ScopedTemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +80,7 @@ juce::String filesBelow (const juce::File& folder)
 TEST (ZarvoHostilePaths, APanelUidNamesAFolderAndAnExportEntryAFileOnlyInsideThePanelsDataFolder)
 {
     const ScopedTemporaryFolder home;
-    const ScopedEnvironmentVariable homeVariable { "HOME", home.getFolder().getFullPathName() };
+    const ScopedUserDataFolder userData { home.getFolder() };
     HeadlessManager manager;
     const auto dataFolder = manager->getPanelDataDirectory();
     auto* panel = manager->addPanel (PanelTreeBuilder ("Hostile").property (Ids::panelUID, "hostile1").tree, true);
@@ -131,7 +131,7 @@ TEST (ZarvoHostilePaths, APanelUidNamesAFolderAndAnExportEntryAFileOnlyInsideThe
 TEST (ZarvoHostilePaths, MethodAndGroupNamesBecomeFileNamesInsideTheFolderThatWindowsKeepsAsGiven)
 {
     const ScopedTemporaryFolder home, folder;
-    const ScopedEnvironmentVariable homeVariable { "HOME", home.getFolder().getFullPathName() };
+    const ScopedUserDataFolder userData { home.getFolder() };
     HeadlessManager manager;
     auto* panel = manager->addPanel (PanelTreeBuilder ("Hostile").tree, true);
 

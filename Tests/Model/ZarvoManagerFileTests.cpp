@@ -3,7 +3,7 @@
 #include "Model/ZarvoPanelFileOperations.h"
 #include "Support/HeadlessManager.h"
 #include "Support/PanelLuaGlobals.h"
-#include "Support/ScopedEnvironmentVariable.h"
+#include "Support/ScopedUserDataFolder.h"
 #include "Support/ScopedTemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +59,7 @@ struct LuaQuestion
 struct ScopedHome
 {
     const ScopedTemporaryFolder folder;
-    const ScopedEnvironmentVariable homeVariable { "HOME", folder.getFolder().getFullPathName() };
-    const ScopedEnvironmentVariable configVariable { "XDG_CONFIG_HOME", std::nullopt };
+    const ScopedUserDataFolder userData { folder.getFolder() };
 };
 } // namespace
 
@@ -239,7 +238,7 @@ TEST (ZarvoManagerFiles, APanelUIDNamingAFileOfTheProgramGetsNoFolderAndLeavesNo
     for (const auto& [uid, plain] : cases)
     {
         const ScopedTemporaryFolder home, folder;
-        const ScopedEnvironmentVariable homeVariable { "HOME", home.getFolder().getFullPathName() };
+        const ScopedUserDataFolder userData { home.getFolder() };
         const auto file = folder.getFolder().getChildFile ("synth.panel");
         ASSERT_TRUE (ZarvoPanelFile::saveXml (file, PanelTreeBuilder ("Synth").property (Ids::panelUID, uid).tree, false).wasOk());
 

@@ -5,7 +5,7 @@
 #include "Support/HeadlessManager.h"
 #include "Support/MessageLoop.h"
 #include "Support/RecordingMidiListener.h"
-#include "Support/ScopedEnvironmentVariable.h"
+#include "Support/ScopedUserDataFolder.h"
 #include "Support/ScopedTemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ juce::String canonical (const juce::String& xmlText)
 TEST (ZarvoManager, TheSettingsFileOfTheOrdinaryProgramIsZarvoInTheApplicationDataFolder)
 {
     const ScopedTemporaryFolder home;
-    const ScopedEnvironmentVariable homeVariable { "HOME", home.getFolder().getFullPathName() };
+    const ScopedUserDataFolder userData { home.getFolder() };
     HeadlessManager manager;
     EXPECT_EQ (manager->getInstanceName(), "Zarvo");
 

@@ -6,7 +6,7 @@
 #include "Support/HeadlessManager.h"
 #include "Support/LogCapture.h"
 #include "Support/PlatformNative.h"
-#include "Support/ScopedEnvironmentVariable.h"
+#include "Support/ScopedUserDataFolder.h"
 #include "Support/ScopedTemporaryFolder.h"
 #include "ZarvoBinaryData.h"
 
@@ -247,8 +247,7 @@ TEST (ZarvoPanelExport, APanelExportedAsAnInstanceStartsAsItsOnlyPanelWithItsRes
 {
     ZarvoTest::LogCapture capture;
     ScopedTemporaryFolder folder;
-    const ZarvoTest::ScopedEnvironmentVariable homeVariable { "HOME", folder.getFolder().getFullPathName() };
-    const ZarvoTest::ScopedEnvironmentVariable configVariable { "XDG_CONFIG_HOME", std::nullopt };
+    const ZarvoTest::ScopedUserDataFolder userData { folder.getFolder() };
     const auto fontFile = folder.getFolder().getChildFile ("lcd.ttf");
     fontFile.replaceWithData (ZarvoBinaryData::FONT_LCD_ttf, (size_t) ZarvoBinaryData::FONT_LCD_ttfSize);
 

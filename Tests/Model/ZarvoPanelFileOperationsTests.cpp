@@ -4,7 +4,7 @@
 #include "Support/MessageLoop.h"
 #include "Support/PanelLuaGlobals.h"
 #include "Support/ResourcePanel.h"
-#include "Support/ScopedEnvironmentVariable.h"
+#include "Support/ScopedUserDataFolder.h"
 #include "Support/ScopedReadOnlyFolder.h"
 #include "Support/ScopedTemporaryFolder.h"
 
@@ -617,8 +617,7 @@ protected:
     }
 
     ScopedTemporaryFolder folder;
-    const ScopedEnvironmentVariable homeVariable { "HOME", folder.getFolder().getFullPathName() };
-    const ScopedEnvironmentVariable configVariable { "XDG_CONFIG_HOME", std::nullopt };
+    const ScopedUserDataFolder userData { folder.getFolder() };
     HeadlessManager manager;
     ScriptedDialogs dialogs;
 };

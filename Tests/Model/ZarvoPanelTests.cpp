@@ -4,7 +4,7 @@
 #include "Support/HeadlessManager.h"
 #include "Support/PanelLuaGlobals.h"
 #include "Support/RecordingMidiListener.h"
-#include "Support/ScopedEnvironmentVariable.h"
+#include "Support/ScopedUserDataFolder.h"
 #include "Support/ScopedTemporaryFolder.h"
 #include "ZarvoBinaryData.h"
 
@@ -628,7 +628,7 @@ TEST (ZarvoPanel, ResourceFolderOnlyForAPlainPanelUID)
 TEST (ZarvoPanel, ResourcesLiveInTheUidFolderFollowTheUidAndReachTheFontManager)
 {
     const ScopedTemporaryFolder home, sources;
-    const ScopedEnvironmentVariable homeVariable { "HOME", home.getFolder().getFullPathName() };
+    const ScopedUserDataFolder userData { home.getFolder() };
     HeadlessManager manager;
     const auto dataFolder = manager->getPanelDataDirectory();
     const auto fontFile = sources.getFolder().getChildFile ("lcd.ttf");

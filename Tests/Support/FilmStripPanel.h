@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Support/ComponentTestPanel.h"
-#include "Support/ScopedEnvironmentVariable.h"
+#include "Support/ScopedUserDataFolder.h"
 #include "Support/ScopedTemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -67,8 +67,7 @@ public:
     }
 
     ScopedTemporaryFolder folder;
-    const ScopedEnvironmentVariable homeVariable { "HOME", folder.getFolder().getFullPathName() };
-    const ScopedEnvironmentVariable configVariable { "XDG_CONFIG_HOME", std::nullopt };
+    const ScopedUserDataFolder userData { folder.getFolder() };
     std::unique_ptr<ComponentTestPanel> test;
 };
 } // namespace ZarvoTest
