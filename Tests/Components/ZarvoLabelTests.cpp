@@ -86,6 +86,8 @@ TEST (ZarvoLabel, TypedTextRunsTheTextMethodWithTheNewText)
 
         typeText (label, c.typed);
         PeerInput::key (label, juce::KeyPress (juce::KeyPress::returnKey));
+        // The value reaches the modulator's tree through its asynchronous update.
+        runMessageLoopUntil ([&values] { return values.writes > 0; });
         runMessageLoopFor (20);
 
         EXPECT_EQ (label.getOwnedLabel().getCurrentTextEditor(), nullptr);
