@@ -2,14 +2,23 @@
 # Runs the Windows tests under Wine (see WineTests.cmake).
 #   run-wine-tests.sh prefix TEMPLATE
 #       makes the template Wine prefix unless it exists
-#   run-wine-tests.sh shard TEMPLATE PROGRAM EXCLUSIONS INDEX COUNT
-#       runs shard INDEX of COUNT of PROGRAM's tests, less the exclusions, in a copy of the template,
-#       on a virtual display of its own with a window manager
+#   run-wine-tests.sh shard TEMPLATE PROGRAM EXCLUSIONS SEPARATE INDEX COUNT
+#       runs shard INDEX of COUNT of PROGRAM's tests, less the exclusions and less the tests that
+#       run on their own (the list SEPARATE, "-" for none)
+#   run-wine-tests.sh single TEMPLATE PROGRAM TEST
+#       runs the one test TEST of PROGRAM
+# Each run has a copy of the template and a virtual display of its own with a window manager.
 # Wine's background processes keep pipes open, so its output goes through a file and every run
 # ends its own Wine server.
 set -e
 WINE64=$(command -v wine64 || echo /usr/lib/wine/wine64)
 export WINEDEBUG=-all
+
+# The test names of a list file (one a line, "#" comments), joined for a googletest filter.
+names()
+{
+    [ "$1" = - ] || sed -e 's/#.*//' -e 's/[[:space:]]//g' "$1" | grep -v '^$' | paste -sd: -
+}
 
 case "$1" in
     prefix)
@@ -23,8 +32,15 @@ case "$1" in
         touch "$2.tmp/.zarvo-template"
         mv "$2.tmp" "$2"
         ;;
-    shard)
-        template=$2 program=$3 exclusions=$4 index=$5 count=$6
+    shard|single)
+        template=$2 program=$3
+        if [ "$1" = shard ]; then
+            index=$6 count=$7
+            filter="-$(names "$4"):$(names "$5")"
+        else
+            index=0 count=1
+            filter=$4
+        fi
         work=$(mktemp -d)
         display_pid="" manager_pid=""
         finish()
@@ -49,10 +65,9 @@ case "$1" in
         openbox >/dev/null 2>&1 &
         manager_pid=$!
 
-        filter=$(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$exclusions" | grep -v '^$' | paste -sd: -)
         status=0
         WINEPREFIX="$work/prefix" GTEST_TOTAL_SHARDS=$count GTEST_SHARD_INDEX=$index \
-            timeout 540 "$WINE64" "$program" --gtest_filter="-$filter" >"$work/output" 2>&1 </dev/null || status=$?
+            timeout 540 "$WINE64" "$program" --gtest_filter="$filter" >"$work/output" 2>&1 </dev/null || status=$?
         tr -d '\r' <"$work/output"
         # A fault after the tests (a plug-in's unload, the program's exit) leaves the exit code
         # alone; Wine's debugger reports it.
