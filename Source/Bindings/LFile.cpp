@@ -9,6 +9,16 @@ using juce::File;
 
 juce::File getSpecialLocation (int location)
 {
+   #if JUCE_WINDOWS
+    constexpr auto lastLocation = File::windowsLocalAppData;
+   #else
+    constexpr auto lastLocation = File::globalApplicationsDirectory;
+   #endif
+
+    // A number that names no location gives no file (casting it to the type would be undefined).
+    if (location < 0 || location > (int) lastLocation)
+        return {};
+
     return File::getSpecialLocation ((File::SpecialLocationType) location);
 }
 
