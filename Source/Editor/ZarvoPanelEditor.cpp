@@ -70,11 +70,7 @@ ZarvoPanelCanvas& ZarvoPanelEditor::getCanvas() const noexcept
 
 juce::AffineTransform ZarvoPanelEditor::getSelectionBounds (int x, int y) const
 {
-    juce::Rectangle<int> area;
-
-    for (auto* component : selection->getItemArray())
-        if (! component->getBounds().isEmpty())
-            area = area.isEmpty() ? component->getBounds() : area.getUnion (component->getBounds());
+    const auto area = selection->getBoundingBox();
 
     if (area.isEmpty())
         return {};

@@ -370,9 +370,9 @@ void ZarvoEditorCommandSet::runPanelCommand (juce::CommandID commandId, ZarvoPan
         case sendSnapshot:             panel.sendSnapshot(); break;
         case dumpComparatorTables:     panel.dumpMidiDeviceData(); break;
         case refreshPropertyLists:     refreshProperties(); break;
-        case copy:                     if (auto* panelEditor = editor.getActivePanelEditor()) panelEditor->getCanvas().copy(); break;
-        case cut:                      if (auto* panelEditor = editor.getActivePanelEditor()) panelEditor->getCanvas().cut(); break;
-        case paste:                    if (auto* panelEditor = editor.getActivePanelEditor()) panelEditor->getCanvas().paste(); break;
+        case copy:                     if (auto* panelEditor = editor.getActivePanelEditor()) panelEditor->getCanvas().getClipboard().copy(); break;
+        case cut:                      if (auto* panelEditor = editor.getActivePanelEditor()) panelEditor->getCanvas().getClipboard().cut(); break;
+        case paste:                    if (auto* panelEditor = editor.getActivePanelEditor()) panelEditor->getCanvas().getClipboard().paste(); break;
         case propertyIdsOrNames:       togglePanelProperty (panel, Ids::panelPropertyDisplayIDs); break;
         case snapshotOnLoad:           togglePanelProperty (panel, Ids::panelMidiSnapshotAfterLoad); break;
         case snapshotOnProgramChange:  togglePanelProperty (panel, Ids::panelMidiSnapshotAfterProgramChange); break;

@@ -35,3 +35,14 @@ void ZarvoComponentSelection::itemDeselected (ZarvoComponent* component)
 {
     resetTransform (component);
 }
+
+juce::Rectangle<int> ZarvoComponentSelection::getBoundingBox() const
+{
+    juce::Rectangle<int> area;
+
+    for (auto* component : getItemArray())
+        if (! component->getBounds().isEmpty())
+            area = area.isEmpty() ? component->getBounds() : area.getUnion (component->getBounds());
+
+    return area;
+}

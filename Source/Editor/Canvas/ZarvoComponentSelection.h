@@ -22,6 +22,10 @@ public:
     /** Gives every selected component the identity transform, then deselects them all. */
     void deselectAll();
 
+    /** The bounding box of the selected components' bounds, each in its parent's coordinates;
+        components with empty bounds add nothing. Empty when nothing is selected. */
+    juce::Rectangle<int> getBoundingBox() const;
+
     void itemSelected (ZarvoComponent* component) override;
     void itemDeselected (ZarvoComponent* component) override;
 

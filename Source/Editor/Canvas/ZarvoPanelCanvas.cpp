@@ -12,9 +12,7 @@
 #include "Editor/ZarvoPanelEditor.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
-#include "Foundation/ZarvoUtilities.h"
 #include "Foundation/ZarvoValueTreeObjectList.h"
-#include "Foundation/ZarvoXmlText.h"
 #include "Lua/Methods/ZarvoLuaMethod.h"
 #include "Lua/Methods/ZarvoLuaMethodManager.h"
 #include "Model/Modulator/ZarvoModulator.h"
@@ -31,9 +29,6 @@ using CopiedTrees = ZarvoCopiedComponentTrees;
 
 const juce::String noneText ("-- None");
 
-// The largest component file an import reads.
-constexpr juce::int64 maxComponentFileSize = 64 * 1024 * 1024;
-
 ZarvoComponent* componentOf (ZarvoModulator* modulator)
 {
     return modulator != nullptr ? dynamic_cast<ZarvoComponent*> (modulator->getComponent()) : nullptr;
@@ -43,23 +38,6 @@ ZarvoModulator* modulatorOfComponentTree (ZarvoPanel& panel, const juce::ValueTr
 {
     const auto modulatorTree = componentTree.getParent();
     return modulatorTree.hasType (Ids::modulator) ? panel.getModulatorByName (modulatorTree[Ids::name].toString()) : nullptr;
-}
-
-juce::Rectangle<int> boundsOfAll (const juce::Array<ZarvoComponent*>& components)
-{
-    juce::Rectangle<int> area;
-
-    for (auto* component : components)
-        if (! component->getBounds().isEmpty())
-            area = area.isEmpty() ? component->getBounds() : area.getUnion (component->getBounds());
-
-    return area;
-}
-
-juce::String rectangleText (juce::Rectangle<int> area)
-{
-    return juce::String (area.getX()) + " " + juce::String (area.getY()) + " " + juce::String (area.getWidth()) + " "
-           + juce::String (area.getHeight());
 }
 
 juce::String findMenuItemText (const juce::PopupMenu& menu, int itemId)
@@ -320,7 +298,8 @@ ZarvoPanelCanvas::ZarvoPanelCanvas (ZarvoPanelEditor& ownerEditor)
       panel (ownerEditor.getOwnerPanel()),
       editorTree (ownerEditor.getEditorTree()),
       panelTree (panel.getObjectTree()),
-      resizableBorder (this, nullptr)
+      resizableBorder (this, nullptr),
+      clipboard (*this)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     setName ("Zarvo Panel Canvas");
@@ -384,11 +363,6 @@ ZarvoComponentSelection* ZarvoPanelCanvas::getSelection() const
 bool ZarvoPanelCanvas::editMode() const
 {
     return (bool) editorTree[Ids::uiPanelEditMode];
-}
-
-juce::var ZarvoPanelCanvas::getEditorProperty (const juce::Identifier& property) const
-{
-    return editorTree[property];
 }
 
 void ZarvoPanelCanvas::restoreState (const juce::ValueTree&)
@@ -942,7 +916,7 @@ void ZarvoPanelCanvas::alignSelection (int commandId)
     if (selection == nullptr || selection->getNumSelected() == 0)
         return;
 
-    const auto box = boundsOfAll (selection->getItemArray());
+    const auto box = selection->getBoundingBox();
     beginTransaction ("Align");
 
     for (auto* component : selection->getItemArray())
@@ -1018,166 +992,6 @@ void ZarvoPanelCanvas::itemDropped (const SourceDetails& details)
 }
 
 //==============================================================================
-void ZarvoPanelCanvas::copy()
-{
-    auto* selection = getSelection();
-
-    if (selection == nullptr)
-        return;
-
-    juce::ValueTree clipboard (Ids::uiPanelClipboardTree);
-
-    for (auto* component : selection->getItemArray())
-        clipboard.appendChild (CopiedTrees::withoutVstIndex (component->getOwner().getObjectTree()), nullptr);
-
-    clipboard.setProperty ("selectionRect", rectangleText (boundsOfAll (selection->getItemArray())), nullptr);
-
-    if (const auto xml = clipboard.createXml())
-        juce::SystemClipboard::copyTextToClipboard (xml->toString());
-}
-
-void ZarvoPanelCanvas::cut()
-{
-    copy();
-    deleteSelection();
-}
-
-juce::ValueTree ZarvoPanelCanvas::readClipboard()
-{
-    const auto text = juce::SystemClipboard::getTextFromClipboard();
-    const auto bytes = text.toStdString();
-    const auto refuse = [this] (const juce::String& reason)
-    {
-        showMessage ("Paste", "Nothing was pasted: the clipboard " + reason + ".");
-        return juce::ValueTree();
-    };
-
-    if (text.trim().isEmpty())
-        return refuse ("is empty");
-
-    if (const auto problem = ZarvoPanelFile::findXmlStructureProblem (bytes.data(), bytes.size()); problem.isNotEmpty())
-        return refuse (problem);
-
-    std::unique_ptr<juce::XmlElement> element;
-    juce::String repairNote;
-
-    if (ZarvoXmlText::parse (bytes, element, repairNote).failed() || element == nullptr)
-        return refuse ("holds no copied components");
-
-    const auto tree = juce::ValueTree::fromXml (*element);
-
-    if (const auto problem = CopiedTrees::findClipboardTreeProblem (tree); problem.isNotEmpty())
-        return refuse (problem);
-
-    return tree;
-}
-
-void ZarvoPanelCanvas::paste()
-{
-    auto* selection = getSelection();
-
-    if (selection == nullptr)
-        return;
-
-    selection->deselectAll();
-    const auto tree = readClipboard();
-
-    if (tree.isValid())
-        pasteClipboardTree (tree, nullptr, {}, false);
-}
-
-void ZarvoPanelCanvas::pasteAt (juce::Component* pressed, juce::Point<int> position)
-{
-    if (getSelection() == nullptr)
-        return;
-
-    const auto tree = readClipboard();
-
-    if (tree.isValid())
-        pasteClipboardTree (tree, pressed, position, true);
-}
-
-void ZarvoPanelCanvas::pasteClipboardTree (const juce::ValueTree& tree, juce::Component* target, juce::Point<int> position, bool atPosition)
-{
-    beginTransaction ("Paste");
-
-    if (tree.hasType ("groupTree"))
-    {
-        pasteGroupTree (tree, position, atPosition);
-        return;
-    }
-
-    const auto copied = juce::Rectangle<int>::fromString (tree["selectionRect"].toString());
-    const auto offset = position - copied.getPosition();
-    auto* selection = getSelection();
-
-    for (const auto& child : tree)
-    {
-        const auto copy = CopiedTrees::withoutGroupMembership (child);
-        const auto placed = atPosition ? CopiedTrees::movedTo (copy, CopiedTrees::savedBoundsOf (copy).getPosition() + offset)
-                                       : CopiedTrees::movedByHalfItsSize (copy);
-        auto* component = addNewComponent (placed, target, true);
-
-        if (component == nullptr || atPosition)
-            continue;
-
-       #if JUCE_DEBUG
-        ZarvoLog::logToGlobal ("ZarvoPanelCanvas::editMenuPaste [PRE] vstIndex==" + juce::String (component->getOwner().getVstIndex()), LogDebug);
-       #endif
-        component->panelEditModeChanged (editMode());
-        selection->addToSelection (component);
-       #if JUCE_DEBUG
-        ZarvoLog::logToGlobal ("ZarvoPanelCanvas::editMenuPaste [POST] vstIndex==" + juce::String (component->getOwner().getVstIndex()), LogDebug);
-       #endif
-    }
-}
-
-void ZarvoPanelCanvas::pasteGroupTree (const juce::ValueTree& tree, juce::Point<int> position, bool atPosition)
-{
-    if (! tree.hasType ("groupTree") || tree.getNumChildren() == 0)
-        return;
-
-    const auto groupTree = CopiedTrees::withoutGroupMembership (tree.getChild (0));
-    auto* group = addNewComponent (atPosition ? CopiedTrees::movedTo (groupTree, position) : CopiedTrees::movedByHalfItsSize (groupTree), nullptr, true);
-
-    if (group == nullptr)
-        return;
-
-    auto* grouping = dynamic_cast<ZarvoGrouppingComponent*> (group);
-
-    if (grouping == nullptr)
-        return;
-
-    const auto isTabs = ZarvoComponentTypeManager::getTypeName (group) == Ids::uiTabs;
-
-    for (const auto& child : groupTree)
-    {
-        if (! child.hasType (Ids::modulator))
-            continue;
-
-        if (auto* held = addNewComponent (child, nullptr, true))
-            grouping->setOwned (*held, isTabs ? (int) held->getProperty (Ids::componentTabId) : 1, true);
-    }
-}
-
-void ZarvoPanelCanvas::copyWithChildren (ZarvoComponent* component)
-{
-    if (component == nullptr)
-        return;
-
-    auto copy = component->getOwner().getObjectTree().createCopy();
-
-    for (auto* held : component->getOwnedChildren())
-        if (auto* heldComponent = dynamic_cast<ZarvoComponent*> (held))
-            copy.appendChild (CopiedTrees::withoutVstIndex (heldComponent->getOwner().getObjectTree()), nullptr);
-
-    juce::ValueTree root ("groupTree");
-    root.appendChild (copy, nullptr);
-
-    if (const auto xml = root.createXml())
-        juce::SystemClipboard::copyTextToClipboard (xml->toString());
-}
-
 void ZarvoPanelCanvas::deleteSelection()
 {
     auto* selection = getSelection();
@@ -1212,87 +1026,6 @@ void ZarvoPanelCanvas::deleteWithChildren (ZarvoComponent* component)
 
     removeComponent (component, false);
     sendChangeMessage();
-}
-
-void ZarvoPanelCanvas::exportSelectedComponents()
-{
-    if (auto* selection = getSelection())
-        for (auto* component : selection->getItemArray())
-            exportComponent (component);
-}
-
-juce::Result ZarvoPanelCanvas::exportComponent (ZarvoComponent* component)
-{
-    if (component == nullptr)
-        return juce::Result::ok();
-
-    if (editorTree[Ids::lastBrowsedComponentDir].toString().isEmpty())
-        owner.setProperty (Ids::lastBrowsedComponentDir,
-                           juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getFullPathName());
-
-    auto& manager = panel.getOwner();
-    ZarvoUserInterface::FileChooserRequest request;
-    request.mode = ZarvoUserInterface::FileChooserMode::saveFile;
-    request.title = "Zarvo component file";
-    request.initialFileOrDirectory = juce::File (editorTree[Ids::lastBrowsedComponentDir].toString())
-                                         .getChildFile (juce::File::createLegalFileName (component->getOwner().getName()) + ".component");
-    request.filePatterns = "*.component";
-    request.useNativeDialog = (bool) manager.getProperty (Ids::zarvoNativeFileDialogs);
-
-    const auto chosen = manager.getUserInterface().getDialogs().chooseFiles (request);
-
-    if (chosen.isEmpty())
-        return juce::Result::ok();
-
-    const auto file = chosen.getFirst().withFileExtension ("component");
-    owner.setProperty (Ids::lastBrowsedComponentDir, file.getParentDirectory().getFullPathName());
-
-    juce::MemoryOutputStream stream;
-    component->getOwner().getObjectTree().writeToStream (stream);
-    if (! replaceFileContents (file, stream.getMemoryBlock()))
-    {
-        const auto text = "Can't write the component file " + file.getFullPathName();
-        showMessage ("Export component", text);
-        return juce::Result::fail (text);
-    }
-
-    return juce::Result::ok();
-}
-
-juce::Result ZarvoPanelCanvas::importComponentFile (const juce::File& file, juce::Point<int> position)
-{
-    const auto failure = [this, &file] (const juce::String& reason)
-    {
-        const auto text = "The component file " + file.getFullPathName() + " " + reason;
-        showMessage ("Import component", text);
-        return juce::Result::fail (text);
-    };
-
-    if (! file.existsAsFile())
-        return failure ("does not exist");
-
-    if (file.getSize() > maxComponentFileSize)
-        return failure ("is too large");
-
-    juce::MemoryBlock data;
-
-    if (! file.loadFileAsData (data))
-        return failure ("can't be read");
-
-    juce::ValueTree tree;
-
-    if (const auto read = ZarvoPanelFile::readTree (data.getData(), data.getSize(), false, tree); read.failed())
-        return failure ("is damaged: " + read.getErrorMessage());
-
-    if (const auto problem = CopiedTrees::findModulatorTreeProblem (tree); problem.isNotEmpty())
-        return failure ("can't be imported: " + problem);
-
-    beginTransaction ("Import component");
-
-    if (addNewComponent (CopiedTrees::movedTo (tree, position), nullptr, false) == nullptr)
-        return failure ("holds no component");
-
-    return juce::Result::ok();
 }
 
 void ZarvoPanelCanvas::replaceComponentType (ZarvoModulator& modulator, const juce::Identifier& type)
@@ -1356,9 +1089,9 @@ void ZarvoPanelCanvas::handleEditMenuItem (int id, const juce::MouseEvent& event
 {
     switch (id)
     {
-        case copyId:         copy(); break;
-        case pasteId:        pasteAt (event.eventComponent, event.getEventRelativeTo (this).getPosition()); break;
-        case cutId:          cut(); break;
+        case copyId:         clipboard.copy(); break;
+        case pasteId:        clipboard.pasteAt (event.eventComponent, event.getEventRelativeTo (this).getPosition()); break;
+        case cutId:          clipboard.cut(); break;
         case deleteId:       deleteSelection(); break;
         case alignTopId:
         case alignLeftId:
@@ -1455,7 +1188,7 @@ void ZarvoPanelCanvas::showComponentMenu (const juce::MouseEvent& event)
 
     if (id == exportComponentId)
     {
-        exportSelectedComponents();
+        clipboard.exportSelectedComponents();
     }
     else if (id == lockId)
     {
@@ -1479,7 +1212,7 @@ void ZarvoPanelCanvas::showComponentMenu (const juce::MouseEvent& event)
     }
     else if (id == copyWithChildrenId)
     {
-        copyWithChildren (component);
+        clipboard.copyWithChildren (component);
     }
     else if (id >= firstEditId && id <= lastEditId)
     {
@@ -1808,11 +1541,11 @@ bool ZarvoPanelCanvas::keyPressed (const juce::KeyPress& key, juce::Component*)
     if (key == juce::KeyPress (juce::KeyPress::deleteKey))
         deleteSelection();
     else if (key == juce::KeyPress ('c', command, 0))
-        copy();
+        clipboard.copy();
     else if (key == juce::KeyPress ('v', command, 0))
-        paste();
+        clipboard.paste();
     else if (key == juce::KeyPress ('x', command, 0))
-        cut();
+        clipboard.cut();
     else
         return false;
 
@@ -1832,7 +1565,7 @@ void ZarvoPanelCanvas::filesDropped (const juce::StringArray& files, int x, int 
         const juce::File file (path);
 
         if (file.hasFileExtension ("component"))
-            importComponentFile (file, { x, y });
+            clipboard.importComponentFile (file, { x, y });
         else if (! ZarvoPanelFile::isPanelFile (file) && juce::ImageFileFormat::findImageFormatForFileExtension (file) != nullptr)
             importImage (file, { x, y });
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Components/Base/ZarvoComponentCanvas.h"
+#include "Editor/Canvas/ZarvoCanvasClipboard.h"
 #include "Editor/ZarvoChildWindowContent.h"
 #include "Model/ZarvoPanel.h"
 
@@ -17,9 +18,9 @@ class ZarvoPanelEditor;
 /** The surface that shows one panel and edits it. The panel's components lie in layers (named,
     coloured, ordered trees under the editor's `uiPanelEditor` tree); the canvas paints the panel
     background (or runs the panel's paint method) and, in edit mode, turns mouse and keys into
-    selection, lasso, moves, nudges, alignment, the clipboard and its menus. Every addition and
-    removal of components goes through the panel's undo manager, so each counts as one change of
-    the panel and can be undone. The editor's viewport owns the canvas; message thread only.
+    selection, lasso, moves, nudges, alignment and its menus; its clipboard copies and pastes.
+    Every addition and removal of components goes through the panel's undo manager, so each
+    counts as one change of the panel and can be undone. The editor's viewport owns the canvas; message thread only.
 */
 class ZarvoPanelCanvas final : public ZarvoChildWindowContent,
                                public ZarvoComponentCanvas,
@@ -174,21 +175,8 @@ public:
     void toggleSelection (const juce::MouseEvent& event);
 
     //==============================================================================
-    /** Copies the selected components to the system clipboard. */
-    void copy();
-
-    /** Copies the selected components, then deletes them. */
-    void cut();
-
-    /** Pastes the clipboard's components, each moved by half its size, and selects them. */
-    void paste();
-
-    /** Pastes the clipboard's components with their bounding box's top-left at the position, in
-        the layer pressed (or the top visible one). */
-    void pasteAt (juce::Component* pressed, juce::Point<int> position);
-
-    /** Puts a grouping component with the components it holds on the clipboard. */
-    void copyWithChildren (ZarvoComponent* component);
+    /** The clipboard and component files of the canvas. */
+    ZarvoCanvasClipboard& getClipboard() noexcept                   { return clipboard; }
 
     /** Deletes the selected components (one undoable change). */
     void deleteSelection();
@@ -196,20 +184,19 @@ public:
     /** Deletes a grouping component with the components it holds. */
     void deleteWithChildren (ZarvoComponent* component);
 
-    /** Asks for a file for each selected component and writes it there as a component file. */
-    void exportSelectedComponents();
-
-    /** Asks for a file and writes the component's modulator tree there as a component file;
-        ok when the user cancels, the failure (shown to the user) when the file cannot be written. */
-    juce::Result exportComponent (ZarvoComponent* component);
-
-    /** Adds the component of a component file with its top-left at the position; the failure
-        (shown to the user) when the file cannot be read or holds no component. */
-    juce::Result importComponentFile (const juce::File& file, juce::Point<int> position);
-
     /** Replaces the modulator's component by one of the type, keeping the properties both share,
         its layer, its group and its place. Undoable, in the transaction the caller began. */
     void replaceComponentType (ZarvoModulator& modulator, const juce::Identifier& type);
+
+    //==============================================================================
+    /** True while the panel is edited (the editor's `uiPanelEditMode`). */
+    bool editMode() const;
+
+    /** Begins an undo transaction of the panel with the name. */
+    void beginTransaction (const juce::String& name);
+
+    /** Shows a warning to the user through the user interface's dialogs. */
+    void showMessage (const juce::String& title, const juce::String& message);
 
     //==============================================================================
     /** The menu of a press on empty space (or a run-mode press on a component). */
@@ -272,18 +259,11 @@ private:
     void stopListeningTo (ZarvoComponent& component);
     ZarvoModulator* makeModulator (const juce::ValueTree& modulatorTree);
     void removeModulatorOf (ZarvoComponent& component);
-    juce::ValueTree readClipboard();
-    void pasteClipboardTree (const juce::ValueTree& tree, juce::Component* target, juce::Point<int> position, bool atPosition);
-    void pasteGroupTree (const juce::ValueTree& tree, juce::Point<int> position, bool atPosition);
     void addEditMenuItems (juce::PopupMenu& menu) const;
     void handleEditMenuItem (int id, const juce::MouseEvent& event);
     juce::PopupMenu getLayerMenu() const;
-    void beginTransaction (const juce::String& name);
     int showMenu (const juce::PopupMenu& menu);
-    void showMessage (const juce::String& title, const juce::String& message);
     void importImage (const juce::File& file, juce::Point<int> position);
-    bool editMode() const;
-    juce::var getEditorProperty (const juce::Identifier& property) const;
     void bindLuaCallback (LuaCallback callback, const juce::String& methodName);
     ZarvoLuaMethod* getLuaCallback (LuaCallback callback) const;
 
@@ -304,6 +284,7 @@ private:
     std::array<juce::WeakReference<ZarvoLuaMethod>, numLuaCallbacks> luaCallbacks;
     juce::int64 lastLeftPress = 0, lastRightPress = 0;
     juce::ResizableBorderComponent resizableBorder;
+    ZarvoCanvasClipboard clipboard;
     std::unique_ptr<LayerList> layers;
     bool makingComponent = false;
 
