@@ -1,8 +1,6 @@
 #include "Components/Groups/ZarvoGroup.h"
 #include "Editor/Canvas/ZarvoPanelCanvas.h"
 #include "Foundation/ZarvoIDs.h"
-#include "Model/ZarvoPanelFile.h"
-#include "Model/ZarvoPanelFileOperations.h"
 #include "Support/CanvasTestEditor.h"
 #include "Support/ScopedTemporaryFolder.h"
 
@@ -24,25 +22,6 @@ PanelTreeBuilder groupPanel()
     return builder;
 }
 
-/** Drags from the start to the end through the canvas's window in steps. */
-void dragOnCanvas (CanvasTestEditor& e, juce::Point<int> start, juce::Point<int> end,
-                   juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier)
-{
-    // The drag of the click that selected lingers a moment (its image fades), and no new one
-    // starts before it has gone.
-    runMessageLoopFor (400);
-    PeerInput::press (e.canvas(), start, buttons);
-
-    for (int i = 1; i <= 8; ++i)
-    {
-        PeerInput::dragTo (e.canvas(), start + (end - start) * i / 8, buttons);
-        runMessageLoopFor (10);
-    }
-
-    PeerInput::release (e.canvas(), end);
-    e.settle();
-}
-
 ZarvoGroup& groupOf (CanvasTestEditor& e, const juce::String& name)
 {
     return *dynamic_cast<ZarvoGroup*> (e.component (name));
@@ -53,17 +32,6 @@ bool isIn (CanvasTestEditor& e, const juce::String& member, const juce::String& 
     return e.component (member)->getParentComponent() == &groupOf (e, group).getContent();
 }
 
-/** Saves the panel into a file of the folder and reads the file back. */
-juce::ValueTree saveAndRead (CanvasTestEditor& e, const ScopedTemporaryFolder& folder)
-{
-    const auto file = folder.getFolder().getChildFile ("groups.panel");
-    EXPECT_TRUE (file.replaceWithText ("old contents"));
-    e.panel->setProperty (Ids::panelFilePath, file.getFullPathName(), false);
-    EXPECT_TRUE (e.panel->getFileOperations().savePanel().wasOk());
-    juce::ValueTree saved;
-    EXPECT_TRUE (ZarvoPanelFile::open (file, saved).wasOk());
-    return saved;
-}
 } // namespace
 
 TEST (ZarvoGroup, ADroppedSelectionJoinsKeepsItsArrangementMovesWithTheGroupAndComesBackFromTheFile)
@@ -79,7 +47,7 @@ TEST (ZarvoGroup, ADroppedSelectionJoinsKeepsItsArrangementMovesWithTheGroupAndC
 
         // The selection is dragged by A (shift keeps all of it selected) onto the group: A and B
         // join it, the locked L stays out.
-        dragOnCanvas (e, e.boundsOf ("A").getCentre(), { 360, 120 }, shiftClick);
+        e.drag (e.boundsOf ("A").getCentre(), { 360, 120 }, shiftClick);
         ASSERT_TRUE (isIn (e, "A", "Box"));
         ASSERT_TRUE (isIn (e, "B", "Box"));
         EXPECT_FALSE (isIn (e, "L", "Box"));
@@ -91,7 +59,7 @@ TEST (ZarvoGroup, ADroppedSelectionJoinsKeepsItsArrangementMovesWithTheGroupAndC
         const auto aBefore = e.boundsOf ("A");
         PeerInput::click (e.canvas(), e.boundsOf ("Box").getBottomRight() - juce::Point<int> (10, 10));
         ASSERT_EQ (e.selectedNames(), juce::StringArray ({ "Box" }));
-        dragOnCanvas (e, e.boundsOf ("Box").getBottomRight() - juce::Point<int> (10, 10),
+        e.drag (e.boundsOf ("Box").getBottomRight() - juce::Point<int> (10, 10),
                       e.boundsOf ("Box").getBottomRight() - juce::Point<int> (10, 10) + juce::Point<int> (40, 32));
         EXPECT_EQ (e.boundsOf ("A"), aBefore + juce::Point<int> (40, 32));
 
@@ -100,7 +68,7 @@ TEST (ZarvoGroup, ADroppedSelectionJoinsKeepsItsArrangementMovesWithTheGroupAndC
         EXPECT_EQ (e.component ("A")->getProperty (Ids::componentGroupName).toString(), "Frame");
         EXPECT_EQ (e.component ("B")->getProperty (Ids::componentGroupName).toString(), "Frame");
 
-        reopenedBuilder.tree = saveAndRead (e, folder);
+        reopenedBuilder.tree = e.saveAndRead (folder.getFolder().getChildFile ("groups.panel"));
     }
 
     CanvasTestEditor reopened (reopenedBuilder);
@@ -125,7 +93,7 @@ TEST (ZarvoGroup, AGroupDroppedIntoItsOwnMemberIsRefused)
     const auto grip = e.boundsOf ("Outer").getTopLeft() + juce::Point<int> (10, 10);
     PeerInput::click (e.canvas(), grip);
     ASSERT_EQ (e.selectedNames(), juce::StringArray ({ "Outer" }));
-    dragOnCanvas (e, grip, e.boundsOf ("Inner").getCentre());
+    e.drag (grip, e.boundsOf ("Inner").getCentre());
 
     EXPECT_TRUE (isIn (e, "Inner", "Outer"));
     EXPECT_TRUE (e.canvas().isLayer (e.component ("Outer")->getParentComponent()));

@@ -149,19 +149,7 @@ TEST (ZarvoTabsComponent, AClickedTabReachesLuaAndADroppedSelectionJoinsTheCurre
     e.editor->setProperty (Ids::uiPanelEditMode, true);
     e.settle();
     e.selectByMouse ({ "X" });
-    const auto start = e.boundsOf ("X").getCentre();
-    const auto end = e.boundsOf ("Pages").getCentre();
-    runMessageLoopFor (400);
-    PeerInput::press (e.canvas(), start);
-
-    for (int i = 1; i <= 8; ++i)
-    {
-        PeerInput::dragTo (e.canvas(), start + (end - start) * i / 8);
-        runMessageLoopFor (10);
-    }
-
-    PeerInput::release (e.canvas(), end);
-    e.settle();
+    e.drag (e.boundsOf ("X").getCentre(), e.boundsOf ("Pages").getCentre());
 
     EXPECT_EQ (tabOf (e, "X"), 2);
     EXPECT_EQ (e.component ("X")->getProperty (Ids::componentTabName).toString(), "Pages");

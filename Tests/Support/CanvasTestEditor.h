@@ -8,11 +8,15 @@
 #include "Model/Modulator/ZarvoModulator.h"
 #include "MIDI/ZarvoMIDIDevice.h"
 #include "MIDI/ZarvoMIDIDeviceManager.h"
+#include "Model/ZarvoPanelFile.h"
+#include "Model/ZarvoPanelFileOperations.h"
 #include "Model/ZarvoUserInterface.h"
 #include "Support/HeadlessManager.h"
 #include "Support/MessageLoop.h"
 #include "Support/PeerInput.h"
 #include "Support/RecordingMidiListener.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -149,6 +153,35 @@ public:
     bool key (const juce::KeyPress& keyPress)
     {
         return PeerInput::key (canvas(), keyPress);
+    }
+
+    /** Drags from the start to the end through the window in steps and releases there. The drag
+        of the click that selected lingers a moment (its image fades) and no new one starts before
+        it has gone, so this waits for it first. */
+    void drag (juce::Point<int> start, juce::Point<int> end, juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier)
+    {
+        runMessageLoopFor (400);
+        PeerInput::press (canvas(), start, buttons);
+
+        for (int i = 1; i <= 8; ++i)
+        {
+            PeerInput::dragTo (canvas(), start + (end - start) * i / 8, buttons);
+            runMessageLoopFor (10);
+        }
+
+        PeerInput::release (canvas(), end);
+        settle();
+    }
+
+    /** Saves the panel into the file (replacing what it held) and reads the file back. */
+    juce::ValueTree saveAndRead (const juce::File& file) const
+    {
+        EXPECT_TRUE (file.replaceWithText ("old contents"));
+        panel->setProperty (Ids::panelFilePath, file.getFullPathName(), false);
+        EXPECT_TRUE (panel->getFileOperations().savePanel().wasOk());
+        juce::ValueTree saved;
+        EXPECT_TRUE (ZarvoPanelFile::open (file, saved).wasOk());
+        return saved;
     }
 
     /** Lets the panel's change messages arrive. */
