@@ -19,6 +19,10 @@ void ZarvoPanelUndoManager::beginMouseChange()
 
 void ZarvoPanelUndoManager::endMouseChange()
 {
+    // The change messages of the edit's last steps (a drop onto the canvas comes with the release)
+    // are still on their way: they arrive now, while the edit counts them as its own.
+    dispatchPendingMessages();
+
     if (mouseChange && getNumActionsInCurrentTransaction() > 0)
         owner.getFileOperations().panelChanged();
 

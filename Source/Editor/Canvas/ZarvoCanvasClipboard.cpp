@@ -171,13 +171,16 @@ void ZarvoCanvasClipboard::pasteGroupTree (const juce::ValueTree& tree, juce::Po
         return;
 
     const auto isTabs = ZarvoComponentTypeManager::getTypeName (group) == Ids::uiTabs;
+    const auto& nameProperty = isTabs ? Ids::componentTabName : Ids::componentGroupName;
 
+    // The copies belong to the pasted holder from the start, never to the one they were copied
+    // from, so that their undo and redo make them again inside it.
     for (const auto& child : groupTree)
     {
         if (! child.hasType (Ids::modulator))
             continue;
 
-        if (auto* held = canvas.addNewComponent (child, nullptr, true))
+        if (auto* held = canvas.addNewComponent (CopiedTrees::heldBy (child, nameProperty, group->getOwner().getName()), nullptr, true))
             grouping->setOwned (*held, isTabs ? (int) held->getProperty (Ids::componentTabId) : 1, true);
     }
 }

@@ -100,6 +100,16 @@ juce::ValueTree ZarvoCopiedComponentTrees::withoutGroupMembership (const juce::V
     return copy;
 }
 
+juce::ValueTree ZarvoCopiedComponentTrees::heldBy (const juce::ValueTree& modulatorTree, const juce::Identifier& nameProperty,
+                                                   const juce::String& holderName)
+{
+    auto copy = withoutGroupMembership (modulatorTree);
+    auto component = copy.getChildWithName (Ids::component);
+    component.setProperty (nameProperty, holderName, nullptr);
+    component.setProperty (Ids::componentGroupped, true, nullptr);
+    return copy;
+}
+
 juce::Rectangle<int> ZarvoCopiedComponentTrees::savedBoundsOf (const juce::ValueTree& modulatorTree)
 {
     return juce::Rectangle<int>::fromString (modulatorTree.getChildWithName (Ids::component).getProperty (Ids::componentRectangle, "0 0 32 32").toString());

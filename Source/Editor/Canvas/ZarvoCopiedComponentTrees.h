@@ -23,6 +23,10 @@ public:
     /** A copy that belongs to no group or tabs: what tied it to its source's group goes. */
     static juce::ValueTree withoutGroupMembership (const juce::ValueTree& modulatorTree);
 
+    /** A copy that records itself as inside the holder of that name: the holder's name in the
+        property (`componentGroupName` or `componentTabName`), the other kind's cleared. */
+    static juce::ValueTree heldBy (const juce::ValueTree& modulatorTree, const juce::Identifier& nameProperty, const juce::String& holderName);
+
     /** A copy without its host parameter index, so that the panel gives it one of its own. */
     static juce::ValueTree withoutVstIndex (const juce::ValueTree& modulatorTree);
 

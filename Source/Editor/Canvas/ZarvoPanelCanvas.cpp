@@ -139,7 +139,7 @@ private:
 
                 auto& tree = modulator->getObjectTree();
                 canvas.panelTree.moveChild (canvas.panelTree.indexOf (tree), juce::jmin (treeIndex, canvas.panelTree.getNumChildren() - 1), nullptr);
-                component = canvas.attachComponent (componentOf (modulator), nullptr, false);
+                component = canvas.reattachComponent (componentOf (modulator));
             }
         }
 
@@ -280,7 +280,7 @@ private:
                 modulator.setProperty (property, modulatorState[property], false);
         }
 
-        canvas.attachComponent (component, nullptr, false);
+        canvas.reattachComponent (component);
         return true;
     }
 
@@ -495,6 +495,34 @@ ZarvoComponent* ZarvoPanelCanvas::attachComponent (ZarvoComponent* component, ju
     listenTo (*component);
     assignToLayer (*component, targetLayer, fresh);
     component->panelEditModeChanged (editMode());
+    return component;
+}
+
+ZarvoComponent* ZarvoPanelCanvas::reattachComponent (ZarvoComponent* component)
+{
+    if (attachComponent (component, nullptr, false) == nullptr)
+        return nullptr;
+
+    // Made again by an undo or a redo: a holder takes back the members that name it, and a member
+    // goes back into the holder it names, as a panel's restore rebuilds them.
+    if (auto* holder = dynamic_cast<ZarvoGrouppingComponent*> (component))
+        holder->reparentChildren();
+
+    if ((bool) component->getProperty (Ids::componentGroupped))
+    {
+        for (const auto* property : { &Ids::componentGroupName, &Ids::componentTabName })
+        {
+            const auto holderName = component->getProperty (*property).toString();
+
+            if (auto* holder = dynamic_cast<ZarvoGrouppingComponent*> (componentOf (panel.getModulatorByName (holderName)));
+                holder != nullptr && holderName.isNotEmpty())
+            {
+                holder->setOwned (*component, (int) component->getProperty (Ids::componentTabId), true);
+                break;
+            }
+        }
+    }
+
     return component;
 }
 

@@ -255,6 +255,7 @@ private:
     void assignToLayer (ZarvoComponent& component, juce::Component* target, bool fresh);
     void putIntoLayer (ZarvoComponent& component, ZarvoPanelCanvasLayer& layer);
     void releaseHeldComponents (ZarvoComponent& component);
+    ZarvoComponent* reattachComponent (ZarvoComponent* component);
     void listenTo (ZarvoComponent& component);
     void stopListeningTo (ZarvoComponent& component);
     ZarvoModulator* makeModulator (const juce::ValueTree& modulatorTree);
