@@ -206,6 +206,7 @@ public:
         if (after.isValid())
             return makeFrom (*modulator, after, modulatorAfter);
 
+        const auto replaced = old->getObjectTree();
         canvas.releaseHeldComponents (*old);
         canvas.stopListeningTo (*old);
         modulator->setComponentType (type, false);
@@ -214,6 +215,11 @@ public:
         if (replacement == nullptr)
             return false;
 
+        // The edits before the replace hold the old component's tree, those after it the
+        // replacement's; each undo and redo here makes a component from a copy, so theirs reach
+        // it through these.
+        forwardChangesOf (replaced);
+        forwardChangesOf (replacement->getObjectTree());
         canvas.listenTo (*replacement);
         canvas.assignToLayer (*replacement, nullptr, true);
 
@@ -252,6 +258,21 @@ public:
     int getSizeInUnits() override  { return 10; }
 
 private:
+    // The component made in the tree's place is one of its own type: an edit of either side is
+    // undone and redone while that side is shown, but for the replacement's first settings, which
+    // the replace's transaction recorded before it and undoes after it, while the old type shows.
+    void forwardChangesOf (const juce::ValueTree& componentTree)
+    {
+        if (auto* undoManager = canvas.panel.getUndoManager())
+            forwarders.push_back (std::make_unique<ZarvoRemovedTreeForwarder> (
+                *undoManager, componentTree,
+                [&panel = canvas.panel, modulatorName = name, kind = componentTree[Ids::uiType]]
+                {
+                    auto* component = componentOf (panel.getModulatorByName (modulatorName));
+                    return component != nullptr && component->getObjectTree()[Ids::uiType] == kind ? component->getObjectTree() : juce::ValueTree();
+                }));
+    }
+
     static juce::ValueTree propertiesOf (const juce::ValueTree& tree)
     {
         juce::ValueTree copy (tree.getType());
@@ -288,6 +309,7 @@ private:
     const juce::String name;
     const juce::Identifier type;
     juce::ValueTree before, after, modulatorBefore, modulatorAfter;
+    std::vector<std::unique_ptr<ZarvoRemovedTreeForwarder>> forwarders;
 
     JUCE_DECLARE_NON_COPYABLE (ReplaceAction)
 };

@@ -4,10 +4,10 @@
 
 #include <functional>
 
-/** Keeps the tree of a removed modulator in step with the one made again in its place. The undo
-    history's earlier edits of the modulator hold its tree as it was; once the modulator is made
-    again, their undo and redo reach the new tree at the same place through this. Only what the
-    undo manager undoes or redoes is passed on. Message thread only.
+/** Keeps a tree that left the panel (a removed modulator's, a replaced component's) in step with
+    the one made again in its place. The undo history's edits of it hold the tree as it was; once
+    its object is made again, their undo and redo reach the new tree at the same place through
+    this. Only what the undo manager undoes or redoes is passed on. Message thread only.
 */
 class ZarvoRemovedTreeForwarder final : private juce::ValueTree::Listener
 {

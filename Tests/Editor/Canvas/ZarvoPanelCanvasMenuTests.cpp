@@ -267,3 +267,51 @@ TEST (ZarvoPanelCanvas, EachMenuItemDoesItsActionOnceAndIsUndoneInOneStep)
         c.check (e);
     }
 }
+
+TEST (ZarvoPanelCanvas, UndoAndRedoPastAReplaceReachTheMovesOnEitherSideOfIt)
+{
+    CanvasTestEditor e (threeComponents());
+    e.editor->setProperty (Ids::uiPanelSnapActive, false);
+    e.settle();
+    std::vector<juce::ValueTree> states { e.panel->getObjectTree().createCopy() };
+    std::vector<juce::Rectangle<int>> bounds { e.boundsOf ("S") };
+    const auto record = [&]
+    {
+        e.settle();
+        states.push_back (e.panel->getObjectTree().createCopy());
+        bounds.push_back (e.boundsOf ("S"));
+    };
+
+    // A move of the slider, its replacement by a label, a move of the label.
+    e.drag (e.boundsOf ("S").getCentre(), e.boundsOf ("S").getCentre() + juce::Point<int> (40, 30));
+    record();
+    e.answerMenu = [] (const juce::PopupMenu& menu) { return idOf (menu, "uiLabel"); };
+    PeerInput::click (e.canvas(), e.boundsOf ("S").getCentre(), rightButton);
+    record();
+    e.drag (e.boundsOf ("S").getCentre(), e.boundsOf ("S").getCentre() + juce::Point<int> (100, 50));
+    record();
+
+    ASSERT_EQ (e.component ("S")->getProperty (Ids::uiType).toString(), "uiLabel");
+    ASSERT_EQ (bounds, (std::vector<juce::Rectangle<int>> { { 16, 16, 64, 64 }, { 56, 46, 64, 64 }, { 56, 46, 64, 64 }, { 156, 96, 64, 64 } }));
+
+    const auto expectState = [&] (size_t index)
+    {
+        SCOPED_TRACE ("state " + std::to_string (index));
+        e.settle();
+        EXPECT_EQ (e.boundsOf ("S"), bounds[index]);
+        EXPECT_TRUE (e.panel->getObjectTree().isEquivalentTo (states[index])) << e.panel->getObjectTree().toXmlString() << "\nwhere it was\n"
+                                                                             << states[index].toXmlString();
+    };
+
+    for (size_t index = states.size() - 1; index > 0; --index)
+    {
+        ASSERT_TRUE (e.panel->undo());
+        expectState (index - 1);
+    }
+
+    for (size_t index = 1; index < states.size(); ++index)
+    {
+        ASSERT_TRUE (e.panel->redo());
+        expectState (index);
+    }
+}
