@@ -5,7 +5,7 @@
 #include "Model/ZarvoPanel.h"
 
 ZarvoButton::ZarvoButton (ZarvoModulator& ownerModulator)
-    : ZarvoComponent (ownerModulator)
+    : ZarvoValueMapButton (ownerModulator)
 {
     addAndMakeVisibleWithListeners (button);
     button.addListener (this);
@@ -46,14 +46,14 @@ ZarvoButton::~ZarvoButton()
 void ZarvoButton::setComponentValue (double newValue, bool sendChangeMessage)
 {
     const auto index = ZarvoValueMapWidget::toIndex (newValue);
-    auto& valueMap = items.getValueMap();
+    auto& valueMap = getItems().getValueMap();
     valueMap.setCurrentNonMappedValue (index);
-    button.setButtonText (items.getText (newValue));
+    button.setButtonText (getItems().getText (newValue));
 
     if (button.getClickingTogglesState())
     {
         // The entry's number is what the device sees, so it is what the true value names.
-        const auto isOn = items.hasIndex (index) && items.getMappedValue (newValue) == (int) getProperty (Ids::uiButtonTrueValue);
+        const auto isOn = getItems().hasIndex (index) && getItems().getMappedValue (newValue) == (int) getProperty (Ids::uiButtonTrueValue);
         button.setToggleState (isOn, juce::dontSendNotification);
         valueMap.setCurrentNonMappedValue (isOn ? 1 : 0);
     }
@@ -62,29 +62,9 @@ void ZarvoButton::setComponentValue (double newValue, bool sendChangeMessage)
         getOwner().getProcessor().setValue ({ index, ZarvoModulatorValue::changedByGUI }, true, false);
 }
 
-double ZarvoButton::getComponentValue() const
-{
-    return (double) items.getValueMap().getCurrentNonMappedValue();
-}
-
-double ZarvoButton::getComponentMaxValue() const
-{
-    return (double) items.getLastIndex();
-}
-
-int ZarvoButton::getComponentMidiValue() const
-{
-    return items.getMappedValue (getComponentValue());
-}
-
-juce::String ZarvoButton::getComponentText() const
-{
-    return button.getButtonText();
-}
-
 void ZarvoButton::setComponentText (const juce::String& newText)
 {
-    setComponentValue (items.getIndexForText (newText), false);
+    setComponentValue (getItems().getIndexForText (newText), false);
 }
 
 bool ZarvoButton::getToggleState() const
@@ -142,8 +122,8 @@ void ZarvoButton::buttonClicked (juce::Button* clickedButton)
     if (clickedButton != &button)
         return;
 
-    const auto index = items.advance();
-    button.setButtonText (items.getValueMap().getCurrentText());
+    const auto index = getItems().advance();
+    button.setButtonText (getItems().getValueMap().getCurrentText());
     setComponentValue (index, true);
 }
 
@@ -162,7 +142,7 @@ void ZarvoButton::valueTreePropertyChanged (juce::ValueTree& tree, const juce::I
 
     if (property == Ids::uiButtonContent)
     {
-        items.setContent (getOwner().getProcessor(), tree[property].toString());
+        getItems().setContent (getOwner().getProcessor(), tree[property].toString());
         setComponentValue (0, false);
     }
     else if (property == Ids::uiButtonColourOff || property == Ids::uiButtonColourOn || property == Ids::uiButtonTextColourOff

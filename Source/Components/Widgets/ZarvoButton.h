@@ -1,7 +1,6 @@
 #pragma once
 
-#include "Components/Base/ZarvoComponent.h"
-#include "Components/Base/ZarvoValueMapWidget.h"
+#include "Components/Base/ZarvoValueMapButton.h"
 
 /** The push button of a panel (`uiButton`): every click steps to the next entry of its value map
     (wrapping), shows that entry's text and sends the entry's index to the modulator, which sends
@@ -9,7 +8,7 @@
     whose mapped value is `uiButtonTrueValue`, fire on mouse-down and repeat while held. Message
     thread only.
 */
-class ZarvoButton final : public ZarvoComponent,
+class ZarvoButton final : public ZarvoValueMapButton,
                           public juce::Button::Listener,
                           private juce::Timer
 {
@@ -24,18 +23,6 @@ public:
         when that entry's mapped value is `uiButtonTrueValue`. With sendChangeMessage the index goes
         to the modulator (source changedByGUI, forced). */
     void setComponentValue (double newValue, bool sendChangeMessage) override;
-
-    /** Returns the current entry's index. */
-    double getComponentValue() const override;
-
-    /** Returns the last entry's index. */
-    double getComponentMaxValue() const override;
-
-    /** Returns the current entry's mapped value. */
-    int getComponentMidiValue() const override;
-
-    /** Returns the text the inner button shows. */
-    juce::String getComponentText() const override;
 
     /** Makes the entry that the text names current (by its text, else as an index; -1 when it
         names none), without a change message. */
@@ -57,7 +44,7 @@ public:
     void customLookAndFeelChanged (juce::LookAndFeel* lookAndFeel) override;
 
     /** Returns the button's own copy of the modulator's value map. */
-    ZarvoValueMap& getValueMap() noexcept                           { return items.getValueMap(); }
+    ZarvoValueMap& getValueMap() noexcept                           { return getItems().getValueMap(); }
 
     /** Returns the inner framework button. */
     juce::TextButton& getOwnedButton() noexcept                     { return button; }
@@ -75,11 +62,12 @@ public:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
 private:
+    const juce::Button& getShownButton() const override             { return button; }
+
     void timerCallback() override;
     void applyColours();
     void applyConnectedEdges();
 
-    ZarvoValueMapWidget items;
     juce::TextButton button { "zarvoButton" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoButton)

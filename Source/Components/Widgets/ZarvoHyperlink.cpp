@@ -10,7 +10,7 @@
 #include "Model/ZarvoUserInterface.h"
 
 ZarvoHyperlink::ZarvoHyperlink (ZarvoModulator& ownerModulator)
-    : ZarvoComponent (ownerModulator)
+    : ZarvoValueMapButton (ownerModulator)
 {
     // The inner link never opens anything itself: the component opens the target, after checking it.
     addAndMakeVisibleWithListeners (button);
@@ -40,36 +40,16 @@ ZarvoHyperlink::~ZarvoHyperlink()
 void ZarvoHyperlink::setComponentValue (double newValue, bool sendChangeMessage)
 {
     const auto index = ZarvoValueMapWidget::toIndex (newValue);
-    items.getValueMap().setCurrentNonMappedValue (index);
-    button.setButtonText (items.getText (index));
+    getItems().getValueMap().setCurrentNonMappedValue (index);
+    button.setButtonText (getItems().getText (index));
 
     if (sendChangeMessage)
         getOwner().getProcessor().setValue ({ index, ZarvoModulatorValue::changedByGUI }, true, false);
 }
 
-double ZarvoHyperlink::getComponentValue() const
-{
-    return (double) items.getValueMap().getCurrentNonMappedValue();
-}
-
-double ZarvoHyperlink::getComponentMaxValue() const
-{
-    return (double) items.getLastIndex();
-}
-
-int ZarvoHyperlink::getComponentMidiValue() const
-{
-    return items.getMappedValue (getComponentValue());
-}
-
-juce::String ZarvoHyperlink::getComponentText() const
-{
-    return button.getButtonText();
-}
-
 void ZarvoHyperlink::setComponentText (const juce::String& newText)
 {
-    setComponentValue (items.getValueMap().getNonMappedValue (newText), false);
+    setComponentValue (getItems().getValueMap().getNonMappedValue (newText), false);
 }
 
 void ZarvoHyperlink::customLookAndFeelChanged (juce::LookAndFeel*)
@@ -106,7 +86,7 @@ void ZarvoHyperlink::buttonClicked (juce::Button* clickedButton)
     getOwnerPanel().radioGroupChanged (*this, button.getToggleState());
 
     if (clickedButton == &button)
-        setComponentValue (items.advance(), true);
+        setComponentValue (getItems().advance(), true);
 }
 
 void ZarvoHyperlink::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
@@ -116,7 +96,7 @@ void ZarvoHyperlink::valueTreePropertyChanged (juce::ValueTree& tree, const juce
 
     if (property == Ids::uiButtonContent)
     {
-        items.setContent (getOwner().getProcessor(), tree[property].toString());
+        getItems().setContent (getOwner().getProcessor(), tree[property].toString());
         setComponentValue (0, false);
     }
     else if (property == Ids::uiHyperlinkColour)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "Components/Base/ZarvoComponent.h"
-#include "Components/Base/ZarvoValueMapWidget.h"
+#include "Components/Base/ZarvoValueMapButton.h"
 
 /** A text link on a panel (`uiHyperlink`): a click opens `uiHyperlinkUrl` through the desktop
     (when `uiHyperlinkOpensUrl` is on) and, like the push button, steps to the next entry of the
@@ -9,7 +8,7 @@
     (http, https, mailto) are opened; any other target is refused with a log line, so a panel
     cannot start programs or open local files. Message thread only.
 */
-class ZarvoHyperlink final : public ZarvoComponent,
+class ZarvoHyperlink final : public ZarvoValueMapButton,
                              public juce::Button::Listener
 {
 public:
@@ -22,18 +21,6 @@ public:
     /** Makes the truncated value the current entry and shows its text; with sendChangeMessage the
         index goes to the modulator (source changedByGUI, forced). */
     void setComponentValue (double newValue, bool sendChangeMessage) override;
-
-    /** Returns the current entry's index. */
-    double getComponentValue() const override;
-
-    /** Returns the last entry's index. */
-    double getComponentMaxValue() const override;
-
-    /** Returns the current entry's mapped value. */
-    int getComponentMidiValue() const override;
-
-    /** Returns the text the link shows. */
-    juce::String getComponentText() const override;
 
     /** Makes the first entry with that text current (-1 when none has it), without a change message. */
     void setComponentText (const juce::String& newText) override;
@@ -63,11 +50,12 @@ public:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
 private:
+    const juce::Button& getShownButton() const override             { return button; }
+
     void setLinkTarget (const juce::String& target);
     void openLinkTarget();
     void applyFont();
 
-    ZarvoValueMapWidget items;
     juce::HyperlinkButton button;
     juce::String linkTarget;
 

@@ -8,7 +8,7 @@
 #include "Model/ZarvoPanelResource.h"
 
 ZarvoImageButton::ZarvoImageButton (ZarvoModulator& ownerModulator)
-    : ZarvoComponent (ownerModulator)
+    : ZarvoValueMapButton (ownerModulator)
 {
     addAndMakeVisibleWithListeners (button);
     setBufferedToImage (true);
@@ -59,27 +59,7 @@ void ZarvoImageButton::setComponentValue (double newValue, bool sendChangeMessag
 void ZarvoImageButton::setComponentMidiValue (int newValue, bool sendChangeMessage)
 {
     // The MIDI value names an entry by its mapped value; the modulator keeps entry indexes.
-    setComponentValue (items.getValueMap().getIndexForValue (newValue), sendChangeMessage);
-}
-
-double ZarvoImageButton::getComponentValue() const
-{
-    return (double) items.getValueMap().getCurrentNonMappedValue();
-}
-
-double ZarvoImageButton::getComponentMaxValue() const
-{
-    return (double) items.getLastIndex();
-}
-
-int ZarvoImageButton::getComponentMidiValue() const
-{
-    return items.getMappedValue (getComponentValue());
-}
-
-juce::String ZarvoImageButton::getComponentText() const
-{
-    return button.getButtonText();
+    setComponentValue (getItems().getValueMap().getIndexForValue (newValue), sendChangeMessage);
 }
 
 bool ZarvoImageButton::getToggleState() const
@@ -144,7 +124,7 @@ void ZarvoImageButton::buttonClicked (juce::Button* clickedButton)
     getOwnerPanel().radioGroupChanged (*this, button.getToggleState());
 
     if (clickedButton == &button)
-        setComponentValue (items.advance(), true);
+        setComponentValue (getItems().advance(), true);
 }
 
 void ZarvoImageButton::timerCallback()
@@ -169,7 +149,7 @@ void ZarvoImageButton::valueTreePropertyChanged (juce::ValueTree& tree, const ju
 
     if (property == Ids::uiImageButtonContent)
     {
-        items.setContent (getOwner().getProcessor(), tree[property].toString());
+        getItems().setContent (getOwner().getProcessor(), tree[property].toString());
         applyMode();
     }
     else if (property == Ids::uiImageButtonResource || property == Ids::resourceImageWidth || property == Ids::resourceImageHeight
@@ -203,12 +183,12 @@ void ZarvoImageButton::valueTreePropertyChanged (juce::ValueTree& tree, const ju
 
 void ZarvoImageButton::showEntry (int index)
 {
-    items.getValueMap().setCurrentNonMappedValue (index);
+    getItems().getValueMap().setCurrentNonMappedValue (index);
 
     if (button.getClickingTogglesState())
         button.setToggleState (index != 0, juce::dontSendNotification);
 
-    button.setButtonText (items.getText (index));
+    button.setButtonText (getItems().getText (index));
     button.repaint();
 }
 
@@ -230,5 +210,5 @@ void ZarvoImageButton::applyMode()
     const auto mode = (int) getProperty (Ids::uiImageButtonMode);
 
     if (mode >= 0 && mode <= 3)
-        button.setClickingTogglesState (mode == 0 && items.getNumEntries() == 2);
+        button.setClickingTogglesState (mode == 0 && getItems().getNumEntries() == 2);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "Components/Base/ZarvoComponent.h"
-#include "Components/Base/ZarvoValueMapWidget.h"
+#include "Components/Base/ZarvoValueMapButton.h"
 #include "Components/Widgets/ZarvoCustomButtonInternal.h"
 
 /** A button drawn from a film strip of the panel's resources (`uiImageButton`). Like the push
@@ -11,7 +10,7 @@
     2 and 3 the same with a frame of its own for the mouse over it. The entry's text is drawn in a
     strip beside the image. It can repeat its click while held. Message thread only.
 */
-class ZarvoImageButton final : public ZarvoComponent,
+class ZarvoImageButton final : public ZarvoValueMapButton,
                                public juce::SettableTooltipClient,
                                public juce::Button::Listener,
                                private juce::Timer
@@ -32,18 +31,6 @@ public:
         setComponentValue does with that entry's index; the index is what goes to the modulator. */
     void setComponentMidiValue (int newValue, bool sendChangeMessage) override;
 
-    /** Returns the current entry's index. */
-    double getComponentValue() const override;
-
-    /** Returns the last entry's index. */
-    double getComponentMaxValue() const override;
-
-    /** Returns the current entry's mapped value. */
-    int getComponentMidiValue() const override;
-
-    /** Returns the text the inner button shows. */
-    juce::String getComponentText() const override;
-
     /** Returns the inner button's on/off state. */
     bool getToggleState() const override;
 
@@ -63,7 +50,7 @@ public:
     void customLookAndFeelChanged (juce::LookAndFeel* lookAndFeel) override;
 
     /** Returns the button's own copy of the modulator's value map. */
-    ZarvoValueMap& getValueMap() noexcept                           { return items.getValueMap(); }
+    ZarvoValueMap& getValueMap() noexcept                           { return getItems().getValueMap(); }
 
     /** Returns the inner framework button. */
     ZarvoCustomButtonInternal& getOwnedButton() noexcept            { return button; }
@@ -81,12 +68,13 @@ public:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
 private:
+    const juce::Button& getShownButton() const override             { return button; }
+
     void timerCallback() override;
     void showEntry (int index);
     void loadImage();
     void applyMode();
 
-    ZarvoValueMapWidget items;
     ZarvoCustomButtonInternal button { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoImageButton)
