@@ -451,19 +451,19 @@ void ZarvoComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce
     }
     else if (property == Ids::componentLuaMouseMoved)
     {
-        bindMouseCallback (mouseMovedCallback, componentTree[property].toString());
+        bindLuaMethod (mouseCallbacks[mouseMovedCallback], componentTree[property].toString());
     }
     else if (property == Ids::componentLuaMouseDown)
     {
-        bindMouseCallback (mouseDownCallback, componentTree[property].toString());
+        bindLuaMethod (mouseCallbacks[mouseDownCallback], componentTree[property].toString());
     }
     else if (property == Ids::componentLuaMouseDrag)
     {
-        bindMouseCallback (mouseDragCallback, componentTree[property].toString());
+        bindLuaMethod (mouseCallbacks[mouseDragCallback], componentTree[property].toString());
     }
     else if (property == Ids::componentLuaMouseDoubleClick)
     {
-        bindMouseCallback (mouseDoubleClickCallback, componentTree[property].toString());
+        bindLuaMethod (mouseCallbacks[mouseDoubleClickCallback], componentTree[property].toString());
     }
 
     relayoutUnlessRestoring();
@@ -595,15 +595,13 @@ void ZarvoComponent::setChildrenEnabled (bool shouldBeEnabled, bool includeLabel
             child->setEnabled (shouldBeEnabled);
 }
 
-void ZarvoComponent::bindMouseCallback (MouseCallback callback, const juce::String& methodName)
+void ZarvoComponent::bindLuaMethod (juce::WeakReference<ZarvoLuaMethod>& callback, const juce::String& methodName) const
 {
     if (methodName.isEmpty())
         return;
 
     auto* methodManager = ownerPanel.getMethodManager();
-    mouseCallbacks[(size_t) callback] = methodName == noneText || methodManager == nullptr
-                                          ? nullptr
-                                          : methodManager->getMethodByName (methodName);
+    callback = methodName == noneText || methodManager == nullptr ? nullptr : methodManager->getMethodByName (methodName);
 }
 
 void ZarvoComponent::runMouseCallback (MouseCallback callback, const juce::MouseEvent& event)

@@ -132,6 +132,11 @@ public:
     /** True when `componentInternalFunction` is set to something other than "-- None". */
     bool hasInternalFunction() const;
 
+    /** Points a callback at the panel's Lua method that a callback property names, for the
+        component's own callbacks and those of its parts: "-- None", a name no method has or a
+        panel without Lua leave it empty; an empty name leaves it as it was. */
+    void bindLuaMethod (juce::WeakReference<ZarvoLuaMethod>& callback, const juce::String& methodName) const;
+
     /** True from construction until the first restoreState ends, and during every restoreState. */
     bool isRestoringState() const noexcept                          { return restoring; }
 
@@ -208,7 +213,6 @@ private:
     void groupedChanged();
     void visibilityPropertyChanged();
     void setChildrenEnabled (bool shouldBeEnabled, bool includeLabelAndBorder);
-    void bindMouseCallback (MouseCallback callback, const juce::String& methodName);
     void runMouseCallback (MouseCallback callback, const juce::MouseEvent& event);
     juce::ValueTree getEditorTree() const;
 

@@ -195,14 +195,7 @@ void ZarvoTabsComponent::valueTreePropertyChanged (juce::ValueTree& tree, const 
     }
     else if (property == Ids::uiTabsCurrentTabChanged)
     {
-        const auto methodName = tree[property].toString();
-
-        // An empty name keeps the method bound before.
-        if (methodName.isEmpty())
-            return;
-
-        auto* methodManager = getOwnerPanel().getMethodManager();
-        tabChangedMethod = methodManager != nullptr ? methodManager->getMethodByName (methodName) : nullptr;
+        bindLuaMethod (tabChangedMethod, tree[property].toString());
     }
     else if (property == Ids::uiTabsCurrentTab)
     {

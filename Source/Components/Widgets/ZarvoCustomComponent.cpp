@@ -283,15 +283,7 @@ void ZarvoCustomComponent::valueTreePropertyChanged (juce::ValueTree& tree, cons
 
     if (const auto callback = std::find (callbacks.begin(), callbacks.end(), property); callback != callbacks.end())
     {
-        const auto methodName = tree[property].toString();
-
-        if (methodName.isEmpty())
-            return;
-
-        auto* methodManager = getOwnerPanel().getMethodManager();
-        methods[(size_t) std::distance (callbacks.begin(), callback)] = methodName == noneText || methodManager == nullptr
-                                                                            ? nullptr
-                                                                            : methodManager->getMethodByName (methodName);
+        bindLuaMethod (methods[(size_t) std::distance (callbacks.begin(), callback)], tree[property].toString());
     }
     else if (property == Ids::uiCustomMouseDownGrabsFocus)
     {

@@ -252,13 +252,7 @@ void ZarvoFileListBox::valueTreePropertyChanged (juce::ValueTree& changedTree, c
 
     if (property == Ids::uiFileListFileClicked || property == Ids::uiFileListFileDoubleClicked)
     {
-        // An empty name leaves the method as it was.
-        if (text.isEmpty())
-            return;
-
-        auto* methodManager = getOwnerPanel().getMethodManager();
-        fileCallbacks[property == Ids::uiFileListFileClicked ? fileClickedCallback : fileDoubleClickedCallback]
-            = text == noneText || methodManager == nullptr ? nullptr : methodManager->getMethodByName (text);
+        bindLuaMethod (fileCallbacks[property == Ids::uiFileListFileClicked ? fileClickedCallback : fileDoubleClickedCallback], text);
     }
     else if (property == Ids::uiFileListBoxBgColour)
     {

@@ -97,14 +97,7 @@ bool ZarvoLabelProperties::apply (const juce::ValueTree& tree, const juce::Ident
     }
     else if (property == Ids::uiLabelChangedCbk)
     {
-        const auto methodName = tree[property].toString();
-
-        // The empty text leaves the binding as it was.
-        if (methodName.isNotEmpty())
-        {
-            auto* methodManager = owner.getOwnerPanel().getMethodManager();
-            textCallback = methodName == noneText || methodManager == nullptr ? nullptr : methodManager->getMethodByName (methodName);
-        }
+        owner.bindLuaMethod (textCallback, tree[property].toString());
     }
     else if (property == Ids::uiLabelInputHighlightColour || property == Ids::uiLabelInputHighlightTextColour)
     {

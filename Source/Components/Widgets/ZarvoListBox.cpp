@@ -187,16 +187,7 @@ void ZarvoListBox::valueTreePropertyChanged (juce::ValueTree& tree, const juce::
     }
     else if (callback != std::end (callbackProperties))
     {
-        // An empty name leaves the method as it was.
-        const auto methodName = tree[property].toString();
-
-        if (methodName.isEmpty())
-            return;
-
-        auto* methodManager = getOwnerPanel().getMethodManager();
-        rowCallbacks[(size_t) callback->callback] = methodName == noneText || methodManager == nullptr
-                                                        ? nullptr
-                                                        : methodManager->getMethodByName (methodName);
+        bindLuaMethod (rowCallbacks[(size_t) callback->callback], tree[property].toString());
     }
     else if (property == Ids::uiListBoxBackgroundColour)
     {

@@ -405,16 +405,7 @@ void ZarvoWaveform::valueTreePropertyChanged (juce::ValueTree& tree, const juce:
 
     if (callback != std::end (callbackProperties))
     {
-        // An empty name leaves the method as it was.
-        const auto methodName = tree[property].toString();
-
-        if (methodName.isEmpty())
-            return;
-
-        auto* methodManager = getOwnerPanel().getMethodManager();
-        callbacks[(size_t) callback->callback] = methodName == noneText || methodManager == nullptr
-                                                     ? nullptr
-                                                     : methodManager->getMethodByName (methodName);
+        bindLuaMethod (callbacks[(size_t) callback->callback], tree[property].toString());
     }
     else if (property == Ids::uiWaveformSourceSamplesPerThumbnailSample)
     {
