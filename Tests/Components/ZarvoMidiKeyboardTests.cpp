@@ -2,7 +2,7 @@
 #include "Foundation/ZarvoIDs.h"
 #include "Model/ZarvoPanel.h"
 #include "Support/ComponentTestPanel.h"
-#include "Support/ProgramSession.h"
+#include "Support/RunTool.h"
 
 #include <gtest/gtest.h>
 #include <atomic>
@@ -55,7 +55,7 @@ std::vector<Bytes> waitForSent (ComponentTestPanel& test, size_t moreThan)
 void xdotool (juce::StringArray arguments)
 {
     arguments.insert (0, "xdotool");
-    ProgramSession::run (arguments);
+    runTool (arguments);
 }
 } // namespace
 

@@ -3,11 +3,11 @@
 #include "Support/RunTool.h"
 #include "Support/ScopedEnvironmentVariable.h"
 #include "Support/ScopedTemporaryFolder.h"
+#include "Support/XvfbServer.h"
 
 #include <juce_core/juce_core.h>
 #include <functional>
 #include <memory>
-#include <unistd.h>
 
 namespace ZarvoTest
 {
@@ -18,28 +18,26 @@ class ProgramSession final
 {
 public:
     ProgramSession()
-        : display (":" + juce::String (1000 + (int) (::getpid() % 10000) * 4 + nextSessionIndex()++ % 4)),
-          displayVariable ("DISPLAY", display),
+        : displayVariable ("DISPLAY", server.getName()),
           homeVariable ("HOME", home.getFolder().getFullPathName())
     {
-        if (! server.start (juce::StringArray { "Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp" }, 0))
-            return;
-
-        if (! waitFor ([this] { return run ({ "xdpyinfo" }).isNotEmpty(); }, 10000))
-            return;
-
-        ready = windowManager.start (juce::StringArray { "openbox" }, 0)
+        ready = server.isRunning()
+             && windowManager.start (juce::StringArray { "openbox" }, 0)
              && waitFor ([this] { return run ({ "xprop", "-root", "_NET_SUPPORTING_WM_CHECK" }).contains ("window id"); }, 10000);
     }
 
+    /** Ends the programs and the window manager; the server then stops with the session. */
     ~ProgramSession()
     {
         for (auto* program : programs)
             program->kill();
 
         windowManager.kill();
-        server.kill();
-        server.waitForProcessToFinish (5000);
+
+        for (auto* program : programs)
+            program->waitForProcessToFinish (5000);
+
+        windowManager.waitForProcessToFinish (5000);
     }
 
     bool isReady() const noexcept                                   { return ready; }
@@ -132,16 +130,10 @@ public:
     }
 
 private:
-    static int& nextSessionIndex()
-    {
-        static int index = 0;
-        return index;
-    }
-
-    juce::String display;
+    XvfbServer server { "1280x1024x24" };
     ScopedTemporaryFolder home;
     ScopedEnvironmentVariable displayVariable, homeVariable;
-    juce::ChildProcess server, windowManager;
+    juce::ChildProcess windowManager;
     juce::OwnedArray<juce::ChildProcess> programs;
     bool ready = false;
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <dlfcn.h>
-#include <unistd.h>
 #include <X11/Xlib.h>
 
 namespace ZarvoTest
@@ -65,56 +64,14 @@ struct XvfbDisplay::Connection
 
 XvfbDisplay::XvfbDisplay()
 {
-    juce::File xvfb;
-    for (const auto& folder : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", {}))
-        if (juce::File::isAbsolutePath (folder) && juce::File (folder).getChildFile ("Xvfb").existsAsFile())
-            xvfb = juce::File (folder).getChildFile ("Xvfb");
-
-    if (! xvfb.existsAsFile())
+    if (! server.isRunning())
         return;
 
-    for (int attempt = 0; attempt < 20 && connection == nullptr; ++attempt)
-    {
-        number = 100 + (int) ((::getpid() + attempt * 37) % 800);
-        if (juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
-            continue;
-
-        server = std::make_unique<juce::ChildProcess>();
-        if (! server->start (juce::StringArray { xvfb.getFullPathName(), getName(), "-screen", "0", "640x480x24", "-nolisten", "tcp" }, 0))
-            return;
-
-        for (int wait = 0; wait < 100 && server->isRunning(); ++wait)
-        {
-            if (juce::File ("/tmp/.X11-unix/X" + juce::String (number)).exists())
-            {
-                auto candidate = std::make_unique<Connection> (getName());
-                if (candidate->display != nullptr)
-                {
-                    connection = std::move (candidate);
-                    break;
-                }
-            }
-
-            juce::Thread::sleep (50);
-        }
-
-        if (connection == nullptr)
-        {
-            server->kill();
-            server.reset();
-        }
-    }
+    if (auto candidate = std::make_unique<Connection> (server.getName()); candidate->display != nullptr)
+        connection = std::move (candidate);
 }
 
-XvfbDisplay::~XvfbDisplay()
-{
-    connection.reset();
-    if (server != nullptr)
-    {
-        server->kill();
-        server->waitForProcessToFinish (5000);
-    }
-}
+XvfbDisplay::~XvfbDisplay() = default;
 
 bool XvfbDisplay::isRunning() const
 {
@@ -123,7 +80,7 @@ bool XvfbDisplay::isRunning() const
 
 juce::String XvfbDisplay::getName() const
 {
-    return ":" + juce::String (number);
+    return server.getName();
 }
 
 int XvfbDisplay::createWindow (const juce::String& title)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Support/XvfbServer.h"
+
 #include <juce_core/juce_core.h>
 #include <memory>
 
@@ -28,7 +30,7 @@ public:
     /** True when the server runs and accepts our connection. */
     bool isRunning() const;
 
-    /** The display name for the DISPLAY variable, e.g. ":91". */
+    /** The display name for the DISPLAY variable, e.g. ":3". */
     juce::String getName() const;
 
     /** Makes a mapped top-level window with the title (above those made before); returns its index. */
@@ -42,9 +44,8 @@ public:
 
 private:
     struct Connection;
-    std::unique_ptr<juce::ChildProcess> server;
+    XvfbServer server { "640x480x24" };
     std::unique_ptr<Connection> connection;
-    int number = 0;
 
     JUCE_DECLARE_NON_COPYABLE (XvfbDisplay)
 };
