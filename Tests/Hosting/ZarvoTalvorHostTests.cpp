@@ -215,6 +215,27 @@ protected:
         });
     }
 
+    /** Opens the plug-in's editor in a window of its own, as a host shows it, and waits until it
+        is on the screen and has settled; null when there is no display or the plug-in gives no
+        editor. */
+    static std::unique_ptr<juce::AudioProcessorEditor> showEditor (juce::AudioPluginInstance& instance)
+    {
+        if (! ZarvoTest::ensureGuiDisplay())
+            return {};
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+
+        if (editor != nullptr)
+        {
+            editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            editor->setVisible (true);
+            ZarvoTest::runMessageLoopUntil ([&editor] { return editor->isShowing(); }, 2000);
+            ZarvoTest::runMessageLoopFor (50);
+        }
+
+        return editor;
+    }
+
     std::unique_ptr<juce::AudioPluginFormat> format = GetParam().makeFormat();
     juce::PluginDescription description;
 };
@@ -308,18 +329,14 @@ TEST_P (TalvorJuceHost, StoresTheExactChunkAndRestoresItIntoASecondInstance)
 
 TEST_P (TalvorJuceHost, EditorOpensAndClosesRepeatedly)
 {
-    ASSERT_TRUE (ZarvoTest::ensureGuiDisplay());
     auto talvor = load();
     ASSERT_NE (nullptr, talvor);
 
     for (int round = 0; round < 4; ++round)
     {
         SCOPED_TRACE (round);
-        std::unique_ptr<juce::AudioProcessorEditor> editor (talvor->createEditorIfNeeded());
+        auto editor = showEditor (*talvor);
         ASSERT_NE (nullptr, editor);
-        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        editor->setVisible (true);
-        ZarvoTest::runMessageLoopFor (50);
         EXPECT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (800, 600));
         editor.reset();
         ZarvoTest::runMessageLoopFor (20);
@@ -353,16 +370,12 @@ Bytes sizedEditorState()
 
 TEST_P (TalvorJuceHost, EditorOpensAtItsKeptSizeAndFollowsTheHostsWindow)
 {
-    ASSERT_TRUE (ZarvoTest::ensureGuiDisplay());
     auto talvor = load();
     ASSERT_NE (nullptr, talvor);
     setState (*talvor, sizedEditorState());
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (talvor->createEditorIfNeeded());
+    auto editor = showEditor (*talvor);
     ASSERT_NE (nullptr, editor);
-    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    editor->setVisible (true);
-    ZarvoTest::runMessageLoopFor (50);
     EXPECT_EQ (editor->getLocalBounds(), juce::Rectangle<int> (640, 480));
 
     // The host's window grows and shrinks; each size reaches the editor, which keeps it.
@@ -381,17 +394,13 @@ TEST_P (TalvorJuceHost, EditorOpensAtItsKeptSizeAndFollowsTheHostsWindow)
 
 TEST_P (TalvorJuceHost, DraggingTheEditorsResizeCornerResizesTheHostsWindow)
 {
-    ASSERT_TRUE (ZarvoTest::ensureGuiDisplay());
     auto talvor = load();
     ASSERT_NE (nullptr, talvor);
     setState (*talvor, sizedEditorState());
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (talvor->createEditorIfNeeded());
+    auto editor = showEditor (*talvor);
     ASSERT_NE (nullptr, editor);
-    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    editor->setVisible (true);
-    ZarvoTest::runMessageLoopUntil ([&editor] { return editor->isShowing(); }, 2000);
-    ZarvoTest::runMessageLoopFor (200);
+    ZarvoTest::runMessageLoopFor (150);
 
     // Real pointer events in the plug-in's own window: the corner is the editor's bottom-right
     // 24 by 24 pixels, dragged 100 pixels left and 60 up.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Foundation/ZarvoIDs.h"
 #include "Support/RunTool.h"
 #include "Support/ScopedEnvironmentVariable.h"
 #include "Support/ScopedTemporaryFolder.h"
@@ -49,6 +50,37 @@ public:
     void start (const juce::StringArray& commandLine)
     {
         programs.add (new juce::ChildProcess())->start (commandLine, 0);
+    }
+
+    /** Writes the panel into the home folder as a file named after the panel ("<name>.panel");
+        returns the file, or no file when it could not be written. */
+    juce::File writePanel (const juce::XmlElement& panel) const
+    {
+        const auto file = home.getFolder().getChildFile (panel.getStringAttribute (Ids::name) + ".panel");
+        return panel.writeTo (file) ? file : juce::File();
+    }
+
+    /** Writes the panel into the home folder, starts the program with it and waits for the
+        program's window of that panel (titled "Zarvo - <name>"; the name is matched as a pattern),
+        then activates the window and gives it a second to settle. Returns the window, 0 when the
+        panel could not be written or no window came. */
+    juce::int64 startWithPanel (const juce::String& program, const juce::XmlElement& panel)
+    {
+        const auto file = writePanel (panel);
+
+        if (file == juce::File())
+            return 0;
+
+        start ({ program, file.getFullPathName() });
+        const auto window = findWindow ("^Zarvo - " + panel.getStringAttribute (Ids::name) + "$");
+
+        if (window != 0)
+        {
+            run ({ "xdotool", "windowactivate", "--sync", juce::String (window) });
+            juce::Thread::sleep (1000);
+        }
+
+        return window;
     }
 
     /** Waits until every program started so far has ended (a closed window's program may still

@@ -70,6 +70,20 @@ const juce::XmlElement* findPanel (const juce::XmlElement& state, const juce::St
     return nullptr;
 }
 
+// Starts the program with the example panel in edit mode and returns its active window; 0 when
+// the panel could not be read or written or no window came.
+juce::int64 startExamplePanelInEditMode (ProgramSession& session)
+{
+    const auto panel = juce::parseXML (juce::File (examplePanel));
+    auto* editor = panel != nullptr ? panel->getChildByName (Ids::uiPanelEditor) : nullptr;
+
+    if (editor == nullptr)
+        return 0;
+
+    editor->setAttribute (Ids::uiPanelEditMode, 1);
+    return session.startWithPanel (program, *panel);
+}
+
 // A copy of the program in a folder of the test, so that its crash file lands there.
 juce::File copyProgramTo (const juce::File& folder)
 {
@@ -133,17 +147,8 @@ TEST (ZarvoStandaloneProgram, ThePropertyPaneFiltersThePanelsRowsAndEditsOne)
     ASSERT_TRUE (session.isReady());
 
     // The example panel opened in edit mode: the property pane stands at the editor's right.
-    auto panel = juce::parseXML (juce::File (examplePanel));
-    ASSERT_NE (panel, nullptr);
-    panel->getChildByName ("uiPanelEditor")->setAttribute ("uiPanelEditMode", 1);
-    const auto panelFile = session.getHome().getChildFile ("Synth Controls.panel");
-    ASSERT_TRUE (panel->writeTo (panelFile));
-
-    session.start ({ program, panelFile.getFullPathName() });
-    const auto window = session.findWindow ("^Zarvo - Synth Controls$");
+    const auto window = startExamplePanelInEditMode (session);
     ASSERT_NE (window, 0);
-    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (window) });
-    juce::Thread::sleep (1000);
     const auto origin = ProgramSession::getGeometry (window).getPosition();
     const auto click = [&origin] (int x, int y)
     {
@@ -177,18 +182,8 @@ TEST (ZarvoStandaloneProgram, TheCanvasMenuAddsAComponentWhereTheRightButtonWasP
 {
     ProgramSession session;
     ASSERT_TRUE (session.isReady());
-
-    auto panel = juce::parseXML (juce::File (examplePanel));
-    ASSERT_NE (panel, nullptr);
-    panel->getChildByName ("uiPanelEditor")->setAttribute ("uiPanelEditMode", 1);
-    const auto panelFile = session.getHome().getChildFile ("Synth Controls.panel");
-    ASSERT_TRUE (panel->writeTo (panelFile));
-
-    session.start ({ program, panelFile.getFullPathName() });
-    const auto window = session.findWindow ("^Zarvo - Synth Controls$");
+    const auto window = startExamplePanelInEditMode (session);
     ASSERT_NE (window, 0);
-    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (window) });
-    juce::Thread::sleep (1000);
 
     // A right press on empty canvas (the editor starts 28 pixels down, below the panels' tab bar)
     // opens the real menu; with the pointer away from it, the keys choose its first sub-menu,
@@ -461,8 +456,8 @@ TEST (ZarvoStandaloneProgram, APanelWithLuaNamedOnTheCommandLineAsksBeforeItsLua
     auto* method = panel->createNewChildElement ("luaManager")->createNewChildElement ("luaManagerMethods")->createNewChildElement ("luaMethod");
     method->setAttribute ("luaMethodName", "panelLoaded");
     method->setAttribute ("luaMethodCode", "function panelLoaded (mode) panel:getModulatorByName (\"Cutoff\"):setValue (99, false) end");
-    const auto file = session.getHome().getChildFile ("Scripted Synth.panel");
-    ASSERT_TRUE (file.replaceWithText (panel->toString()));
+    const auto file = session.writePanel (*panel);
+    ASSERT_TRUE (file.existsAsFile());
 
     struct Case
     {
