@@ -1,4 +1,7 @@
+#include "Components/Base/ZarvoComponentTypeManager.h"
 #include "Components/Groups/ZarvoGroup.h"
+#include "Components/Groups/ZarvoTabsComponent.h"
+#include "Components/Groups/ZarvoTabsContentComponent.h"
 #include "Editor/Canvas/ZarvoPanelCanvas.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Support/CanvasTestEditor.h"
@@ -11,24 +14,41 @@ using namespace ZarvoTest;
 
 namespace
 {
-/** The group "Box" at (300, 40, 240, 240) holding the slider "Cut" on controller 74 and the label
-    "Note", and the label "X" outside it. */
-PanelTreeBuilder groupPanel()
+/** A holder "Box" at (300, 40, 240, 240) holding the slider "Cut" on controller 74 and the label
+    "Note", and the label "X" outside it: a group, or tabs with "Cut" on the first tab and "Note"
+    on the second. */
+PanelTreeBuilder holderPanel (const juce::Identifier& holderType = Ids::uiGroup)
 {
     PanelTreeBuilder builder;
-    builder.addModulator ("Box", Ids::uiGroup).getChildWithName (Ids::component).setProperty (Ids::componentRectangle, "300 40 240 240", nullptr);
+    auto holder = builder.addModulator ("Box", holderType).getChildWithName (Ids::component);
+    holder.setProperty (Ids::componentRectangle, "300 40 240 240", nullptr);
+    const auto tabs = holderType == Ids::uiTabs;
 
-    const auto join = [] (juce::ValueTree modulator)
+    for (int i = 0; tabs && i < 2; ++i)
+    {
+        juce::ValueTree tab (Ids::uiTabsTab);
+        tab.setProperty (Ids::uiTabsTabIndex, i, nullptr);
+        tab.setProperty (Ids::uiTabsTabName, "Page " + juce::String (i + 1), nullptr);
+        holder.appendChild (tab, nullptr);
+    }
+
+    const auto join = [tabs] (juce::ValueTree modulator, int tab)
     {
         auto component = modulator.getChildWithName (Ids::component);
-        component.setProperty (Ids::componentGroupName, "Box", nullptr);
+        component.setProperty (tabs ? Ids::componentTabName : Ids::componentGroupName, "Box", nullptr);
+        component.setProperty (Ids::componentTabId, tab, nullptr);
         component.setProperty (Ids::componentGroupped, true, nullptr);
     };
 
-    join (addCCSlider (builder, "Cut", 74, { 10, 10, 64, 64 }));
-    join (addLabel (builder, "Note", { 30, 100, 80, 24 }));
+    join (addCCSlider (builder, "Cut", 74, { 10, 10, 64, 64 }), 0);
+    join (addLabel (builder, "Note", { 30, 100, 80, 24 }), 1);
     addLabel (builder, "X", { 20, 300, 64, 32 });
     return builder;
+}
+
+PanelTreeBuilder groupPanel()
+{
+    return holderPanel (Ids::uiGroup);
 }
 
 ZarvoGroup* groupOf (CanvasTestEditor& e, const juce::String& name)
@@ -36,30 +56,43 @@ ZarvoGroup* groupOf (CanvasTestEditor& e, const juce::String& name)
     return dynamic_cast<ZarvoGroup*> (e.component (name));
 }
 
-/** The names of the group's members, sorted and joined; none when it is no group. */
-std::string membersOf (CanvasTestEditor& e, const juce::String& group)
+/** The names of the members of a group or tabs, sorted and joined; none when there is no such
+    holder. */
+std::string membersOf (CanvasTestEditor& e, const juce::String& holder)
 {
     juce::StringArray names;
 
-    if (auto* g = groupOf (e, group))
-        for (auto* member : g->getOwnedChildren())
+    if (auto* h = e.component (holder); ZarvoComponentTypeManager::isGroupingComponent (h))
+        for (auto* member : h->getOwnedChildren())
             names.add (dynamic_cast<ZarvoComponent*> (member)->getOwner().getName());
 
     names.sort (false);
     return names.joinIntoString (", ").toStdString();
 }
 
-/** The modulators of a saved panel tree that record the group as theirs and say they are inside,
-    sorted and joined. */
-std::string savedMembersOf (const juce::ValueTree& panelTree, const juce::String& group)
+/** The page of the tabs that holds the component; -1 when it is on none (or they are no tabs). */
+int pageOf (CanvasTestEditor& e, const juce::String& name, const juce::String& tabsName)
+{
+    if (auto* tabs = dynamic_cast<ZarvoTabsComponent*> (e.component (tabsName)))
+        for (int i = 0; i < tabs->getNumTabs(); ++i)
+            if (e.component (name)->getParentComponent() == tabs->getPage (i))
+                return i;
+
+    return -1;
+}
+
+/** The modulators of a saved panel tree that record the holder as theirs (as a group or as tabs)
+    and say they are inside, sorted and joined. */
+std::string savedMembersOf (const juce::ValueTree& panelTree, const juce::String& holder)
 {
     juce::StringArray names;
 
     for (const auto& modulator : panelTree)
     {
         const auto component = modulator.getChildWithName (Ids::component);
+        const auto named = component[Ids::componentGroupName].toString() == holder || component[Ids::componentTabName].toString() == holder;
 
-        if (component[Ids::componentGroupName].toString() == group && (bool) component[Ids::componentGroupped])
+        if (named && (bool) component[Ids::componentGroupped])
             names.add (modulator[Ids::name].toString());
     }
 
@@ -104,23 +137,27 @@ juce::ValueTree savePoint (CanvasTestEditor& e)
 }
 } // namespace
 
-TEST (ZarvoPanelCanvas, DeleteWithChildrenRemovesTheGroupAndItsMembersInOneUndoableStep)
+TEST (ZarvoPanelCanvas, DeleteWithChildrenRemovesAGroupOrTabsAndTheirMembersInOneUndoableStep)
 {
-    CanvasTestEditor e (groupPanel());
-    ASSERT_EQ (membersOf (e, "Box"), "Cut, Note");
-    const auto before = savePoint (e);
+    for (const auto* holderType : { &Ids::uiGroup, &Ids::uiTabs })
+    {
+        SCOPED_TRACE (holderType->toString());
+        CanvasTestEditor e (holderPanel (*holderType));
+        ASSERT_EQ (membersOf (e, "Box"), "Cut, Note");
+        const auto before = savePoint (e);
 
-    e.answerMenu = [] (const juce::PopupMenu&) { return (int) ZarvoPanelCanvas::deleteWithChildrenId; };
-    PeerInput::click (e.canvas(), onGroup (e, "Box"), rightButton);
-    e.settle();
+        e.answerMenu = [] (const juce::PopupMenu&) { return (int) ZarvoPanelCanvas::deleteWithChildrenId; };
+        PeerInput::click (e.canvas(), onGroup (e, "Box"), rightButton);
+        e.settle();
 
-    ASSERT_EQ (e.menus.size(), 1u);
-    EXPECT_EQ (e.modulatorNames(), juce::StringArray ({ "X" }));
-    expectUndoAndRedoRestore (e, before, [&] { EXPECT_EQ (membersOf (e, "Box"), "Cut, Note") << "undo puts the members back into the group"; });
-    EXPECT_EQ (e.modulatorNames(), juce::StringArray ({ "X" }));
+        ASSERT_EQ (e.menus.size(), 1u);
+        EXPECT_EQ (e.modulatorNames(), juce::StringArray ({ "X" }));
+        expectUndoAndRedoRestore (e, before, [&] { EXPECT_EQ (membersOf (e, "Box"), "Cut, Note") << "undo puts the members back"; });
+        EXPECT_EQ (e.modulatorNames(), juce::StringArray ({ "X" }));
+    }
 }
 
-TEST (ZarvoPanelCanvas, APastedGroupBringsFreshCopiesOfItsMembersThatStayItsOwnInTheFile)
+TEST (ZarvoPanelCanvas, APastedGroupOrTabsBringFreshCopiesOfTheirMembersThatStayTheirOwnInTheFile)
 {
     ScopedTemporaryFolder folder;
 
@@ -148,10 +185,12 @@ TEST (ZarvoPanelCanvas, APastedGroupBringsFreshCopiesOfItsMembersThatStayItsOwnI
           { 560, 320 } },
     };
 
+    for (const auto* holderType : { &Ids::uiGroup, &Ids::uiTabs })
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.name);
-        CanvasTestEditor e (groupPanel());
+        SCOPED_TRACE (holderType->toString() + ": " + c.name);
+        CanvasTestEditor e (holderPanel (*holderType));
+        const auto& nameProperty = *holderType == Ids::uiTabs ? Ids::componentTabName : Ids::componentGroupName;
 
         e.answerMenu = [] (const juce::PopupMenu&) { return (int) ZarvoPanelCanvas::copyWithChildrenId; };
         PeerInput::click (e.canvas(), onGroup (e, "Box"), rightButton);
@@ -182,7 +221,7 @@ TEST (ZarvoPanelCanvas, APastedGroupBringsFreshCopiesOfItsMembersThatStayItsOwnI
         const auto names = e.modulatorNames();
         ASSERT_EQ (names.size(), 7) << names.joinIntoString (", ") << "\n" << e.messages.joinIntoString ("\n");
         const auto group = names[4];
-        ASSERT_NE (groupOf (e, group), nullptr) << names.joinIntoString (", ");
+        ASSERT_EQ (e.component (group)->getProperty (Ids::uiType).toString(), holderType->toString()) << names.joinIntoString (", ");
         EXPECT_EQ (e.boundsOf (group).getPosition(), c.groupAt);
         EXPECT_TRUE (e.canvas().isLayer (e.component (group)->getParentComponent()));
 
@@ -200,8 +239,10 @@ TEST (ZarvoPanelCanvas, APastedGroupBringsFreshCopiesOfItsMembersThatStayItsOwnI
             const juce::String original = i == 0 ? "Cut" : "Note";
             SCOPED_TRACE (copy.toStdString());
             EXPECT_FALSE (juce::StringArray ({ "Box", "Cut", "Note", "X" }).contains (copy));
-            EXPECT_EQ (e.component (copy)->getProperty (Ids::componentGroupName).toString(), group);
-            EXPECT_EQ (e.boundsOf (copy) - e.boundsOf (group).getPosition(), e.boundsOf (original) - e.boundsOf ("Box").getPosition());
+            EXPECT_EQ (e.component (copy)->getProperty (nameProperty).toString(), group);
+            EXPECT_EQ (e.component (copy)->getProperty (Ids::componentTabId), e.component (original)->getProperty (Ids::componentTabId));
+            EXPECT_EQ (pageOf (e, copy, group), pageOf (e, original, "Box")) << "on the same tab";
+            EXPECT_EQ (e.component (copy)->getBounds(), e.component (original)->getBounds()) << "at the same place in its holder";
             EXPECT_TRUE (e.panel->getModulatorByName (copy)->getObjectTree().getChildWithName (Ids::midi).isEquivalentTo (
                 e.panel->getModulatorByName (original)->getObjectTree().getChildWithName (Ids::midi)));
         }
