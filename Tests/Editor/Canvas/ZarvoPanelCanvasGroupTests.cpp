@@ -296,6 +296,23 @@ TEST (ZarvoPanelCanvas, ReplacingAGroupOrAMemberKeepsTheMembershipAndUndoRestore
         };
     };
 
+    const auto handsMembersToTheCanvas = [] (const char* type)
+    {
+        return [type] (CanvasTestEditor& e)
+        {
+            EXPECT_EQ (e.component ("Box")->getProperty (Ids::uiType).toString(), type);
+            EXPECT_EQ (membersOf (e, "Box"), "");
+
+            for (const auto* member : { "Cut", "Note" })
+            {
+                SCOPED_TRACE (member);
+                EXPECT_TRUE (e.canvas().isLayer (e.component (member)->getParentComponent()));
+                EXPECT_FALSE ((bool) e.component (member)->getProperty (Ids::componentGroupped));
+                EXPECT_TRUE (e.component (member)->isShowing());
+            }
+        };
+    };
+
     const Case cases[] = {
         { "a member replaced by another type stays in its group", "Cut", "uiLabel",
           [] (CanvasTestEditor& e)
@@ -304,19 +321,8 @@ TEST (ZarvoPanelCanvas, ReplacingAGroupOrAMemberKeepsTheMembershipAndUndoRestore
               EXPECT_EQ (membersOf (e, "Box"), "Cut, Note");
               EXPECT_EQ (e.component ("Cut")->getBounds(), juce::Rectangle<int> (10, 10, 64, 64)) << "in its place in the group";
           } },
-        { "a group replaced by a label hands its members to the canvas", "Box", "uiLabel",
-          [] (CanvasTestEditor& e)
-          {
-              EXPECT_EQ (e.component ("Box")->getProperty (Ids::uiType).toString(), "uiLabel");
-
-              for (const auto* member : { "Cut", "Note" })
-              {
-                  SCOPED_TRACE (member);
-                  EXPECT_TRUE (e.canvas().isLayer (e.component (member)->getParentComponent()));
-                  EXPECT_FALSE ((bool) e.component (member)->getProperty (Ids::componentGroupped));
-                  EXPECT_TRUE (e.component (member)->isShowing());
-              }
-          } },
+        { "a group replaced by a label hands its members to the canvas", "Box", "uiLabel", handsMembersToTheCanvas ("uiLabel") },
+        { "a group replaced by tabs hands its members to the canvas", "Box", "uiTabs", handsMembersToTheCanvas ("uiTabs") },
     };
 
     for (const auto& c : cases)
