@@ -7,7 +7,9 @@
 #       run on their own (the list SEPARATE, "-" for none)
 #   run-wine-tests.sh single TEMPLATE PROGRAM TEST
 #       runs the one test TEST of PROGRAM
-# Each run has a copy of the template and a virtual display of its own with a window manager.
+# Each run has a copy of the template and a virtual display of its own with a window manager, and
+# takes its tests in an order of its own: no test may depend on what another leaves behind.
+# googletest prints the order's seed first; --gtest_random_seed with it repeats the order.
 # Wine's background processes keep pipes open, so its output goes through a file and every run
 # ends its own Wine server.
 set -e
@@ -67,7 +69,7 @@ case "$1" in
 
         status=0
         WINEPREFIX="$work/prefix" GTEST_TOTAL_SHARDS=$count GTEST_SHARD_INDEX=$index \
-            timeout 540 "$WINE64" "$program" --gtest_filter="$filter" >"$work/output" 2>&1 </dev/null || status=$?
+            timeout 540 "$WINE64" "$program" --gtest_filter="$filter" --gtest_shuffle --gtest_random_seed=0 >"$work/output" 2>&1 </dev/null || status=$?
         tr -d '\r' <"$work/output"
         # A fault after the tests (a plug-in's unload, the program's exit) leaves the exit code
         # alone; Wine's debugger reports it.
