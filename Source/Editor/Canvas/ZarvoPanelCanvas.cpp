@@ -5,10 +5,12 @@
 #include "Components/Base/ZarvoDrawingHelpers.h"
 #include "Components/Base/ZarvoGrouppingComponent.h"
 #include "Components/Widgets/ZarvoCustomComponent.h"
+#include "Editor/Canvas/ZarvoComponentMoveAction.h"
 #include "Editor/Canvas/ZarvoComponentSelection.h"
 #include "Editor/Canvas/ZarvoCopiedComponentTrees.h"
 #include "Editor/Canvas/ZarvoPanelCanvasLayer.h"
 #include "Editor/Canvas/ZarvoRemovedTreeForwarder.h"
+#include "Editor/Canvas/ZarvoRepaintGatherer.h"
 #include "Editor/ZarvoPanelEditor.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
@@ -321,7 +323,8 @@ ZarvoPanelCanvas::ZarvoPanelCanvas (ZarvoPanelEditor& ownerEditor)
       editorTree (ownerEditor.getEditorTree()),
       panelTree (panel.getObjectTree()),
       resizableBorder (this, nullptr),
-      clipboard (*this)
+      clipboard (*this),
+      repaintGatherer (ZarvoRepaintGatherer::installOn (*this))
 {
     JUCE_ASSERT_MESSAGE_THREAD
     setName ("Zarvo Panel Canvas");
@@ -934,15 +937,45 @@ void ZarvoPanelCanvas::moveSelection (int dx, int dy, bool snapOn)
         dy = snapValue (dy, grid, snapOn);
     }
 
+    std::vector<Placement> placements;
+
     for (auto* component : selection->getItemArray())
     {
         if ((bool) component->getProperty (Ids::componentIsLocked))
             continue;
 
         const auto& dragStart = component->getProperties();
-        component->setTopLeftPosition (snapValue (dx + (int) dragStart["xDragStart"], grid, snapOn),
-                                       snapValue (dy + (int) dragStart["yDragStart"], grid, snapOn));
+        placements.push_back ({ component, { snapValue (dx + (int) dragStart["xDragStart"], grid, snapOn),
+                                             snapValue (dy + (int) dragStart["yDragStart"], grid, snapOn) } });
     }
+
+    placeComponents (placements);
+}
+
+void ZarvoPanelCanvas::placeComponents (const std::vector<Placement>& placements)
+{
+    // Every component is in the move, also one that stays where it is, so that the steps of one
+    // drag move the same trees and coalesce into one action.
+    std::vector<ZarvoComponentMoveAction::Move> moves;
+    auto anyMoves = false;
+
+    for (const auto& [component, topLeft] : placements)
+    {
+        anyMoves = anyMoves || topLeft != component->getPosition();
+        moves.push_back ({ component->getObjectTree(), component->getBounds().withPosition (topLeft).toString() });
+    }
+
+    if (! anyMoves)
+        return;
+
+    // The components follow their trees, and their repaints become one.
+    const ZarvoRepaintGatherer::Scope gathering (repaintGatherer);
+    auto action = std::make_unique<ZarvoComponentMoveAction> (std::move (moves));
+
+    if (auto* undoManager = panel.getUndoManager())
+        undoManager->perform (action.release());
+    else
+        action->perform();
 }
 
 void ZarvoPanelCanvas::nudgeSelection (int direction)
@@ -954,9 +987,12 @@ void ZarvoPanelCanvas::nudgeSelection (int direction)
 
     const juce::Point<int> steps[] = { { 0, -1 }, { 0, 1 }, { -1, 0 }, { 1, 0 } };
     beginTransaction ("Nudge");
+    std::vector<Placement> placements;
 
     for (auto* component : selection->getItemArray())
-        component->setTopLeftPosition (component->getPosition() + steps[direction]);
+        placements.push_back ({ component, component->getPosition() + steps[direction] });
+
+    placeComponents (placements);
 }
 
 void ZarvoPanelCanvas::alignSelection (int commandId)
@@ -968,18 +1004,25 @@ void ZarvoPanelCanvas::alignSelection (int commandId)
 
     const auto box = selection->getBoundingBox();
     beginTransaction ("Align");
+    std::vector<Placement> placements;
 
     for (auto* component : selection->getItemArray())
     {
+        auto topLeft = component->getPosition();
+
         switch (commandId)
         {
-            case alignTopId:     component->setTopLeftPosition (component->getX(), box.getY()); break;
-            case alignLeftId:    component->setTopLeftPosition (box.getX(), component->getY()); break;
-            case alignBottomId:  component->setTopLeftPosition (component->getX(), box.getBottom() - component->getHeight()); break;
-            case alignRightId:   component->setTopLeftPosition (box.getRight() - component->getWidth(), component->getY()); break;
+            case alignTopId:     topLeft.y = box.getY(); break;
+            case alignLeftId:    topLeft.x = box.getX(); break;
+            case alignBottomId:  topLeft.y = box.getBottom() - component->getHeight(); break;
+            case alignRightId:   topLeft.x = box.getRight() - component->getWidth(); break;
             default:             break;
         }
+
+        placements.push_back ({ component, topLeft });
     }
+
+    placeComponents (placements);
 }
 
 void ZarvoPanelCanvas::toggleSelection (const juce::MouseEvent& event)

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class ZarvoComponent;
 class ZarvoComponentSelection;
@@ -14,6 +16,7 @@ class ZarvoLuaMethod;
 class ZarvoModulator;
 class ZarvoPanelCanvasLayer;
 class ZarvoPanelEditor;
+class ZarvoRepaintGatherer;
 
 /** The surface that shows one panel and edits it. The panel's components lie in layers (named,
     coloured, ordered trees under the editor's `uiPanelEditor` tree); the canvas paints the panel
@@ -245,6 +248,13 @@ private:
         numLuaCallbacks
     };
 
+    /** A component and the top-left it is to get. */
+    using Placement = std::pair<ZarvoComponent*, juce::Point<int>>;
+
+    /** Gives the components their places through their trees: one undoable action of the
+        current transaction (a drag's steps coalesce into one) and one repaint of them all. */
+    void placeComponents (const std::vector<Placement>& placements);
+
     void addDefaultLayer();
     void layerAdded (ZarvoPanelCanvasLayer& layer);
     void layerRemoved (ZarvoPanelCanvasLayer& layer);
@@ -286,6 +296,7 @@ private:
     juce::int64 lastLeftPress = 0, lastRightPress = 0;
     juce::ResizableBorderComponent resizableBorder;
     ZarvoCanvasClipboard clipboard;
+    ZarvoRepaintGatherer& repaintGatherer;
     std::unique_ptr<LayerList> layers;
     bool makingComponent = false;
 
