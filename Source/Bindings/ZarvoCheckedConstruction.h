@@ -14,9 +14,10 @@ namespace ZarvoCheckedConstruction
 /** The name under which luabind looks a class's constructors up. */
 constexpr const char* constructorName = "__init";
 
-/** Makes the T of the arguments inside the Lua object that the constructor call is filling. */
+/** Makes the T of the arguments inside the Lua object that the constructor call is filling, and
+    returns it. */
 template <typename T, typename... Args>
-void construct (const luabind::argument& self, Args&&... args)
+T& construct (const luabind::argument& self, Args&&... args)
 {
     // The holder and pointer kinds that luabind's own constructors use.
     using Pointer = typename luabind::detail::default_pointer<luabind::detail::null_type, T>::type;
@@ -28,5 +29,6 @@ void construct (const luabind::argument& self, Args&&... args)
     Pointer pointer (instance.release());
     void* storage = objectRep->allocate (sizeof (Holder));
     objectRep->set_instance (new (storage) Holder (pointer, luabind::detail::registered_class<T>::id, nakedPointer));
+    return *static_cast<T*> (nakedPointer);
 }
 } // namespace ZarvoCheckedConstruction

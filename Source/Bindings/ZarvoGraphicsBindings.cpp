@@ -16,8 +16,9 @@ using juce::Graphics;
 // The saved states and transparency layers that scripts have opened on each context, innermost
 // last: the framework's context ends a layer by taking the top of its state stack, whatever
 // that is, and has nothing to take when no layer was begun. A context that goes with states
-// still open leaves its entry, which at worst lets a later context at the same address restore
-// a state the script did not save (which the framework ignores on an empty stack).
+// still open leaves its entry, so a context that a script makes forgets what its address held:
+// a layer left open on a collected context would otherwise let a new one end a layer it never
+// began, on an empty stack.
 class OpenStates final
 {
 public:
@@ -48,6 +49,12 @@ public:
         return true;
     }
 
+    void forget (const Graphics& g)
+    {
+        const juce::ScopedLock lock (mutex);
+        stacks.erase (&g);
+    }
+
     static OpenStates& get()
     {
         static OpenStates states;
@@ -70,7 +77,7 @@ const juce::Image& drawableImage (const juce::Image& image)
 // A context that scripts make draws on a valid image only.
 void constructGraphics (const luabind::argument& self, const juce::Image& image)
 {
-    ZarvoCheckedConstruction::construct<Graphics> (self, drawableImage (image));
+    OpenStates::get().forget (ZarvoCheckedConstruction::construct<Graphics> (self, drawableImage (image)));
 }
 
 void saveState (Graphics& g)

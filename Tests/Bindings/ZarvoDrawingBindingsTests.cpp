@@ -103,6 +103,13 @@ TEST (ZarvoDrawingBindings, CallsThatCrashedGiveLuaErrors)
         { "g = Graphics (Image (Image.ARGB, 4, 4, true)) g:beginTransparencyLayer (1) g:saveState() return g:endTransparencyLayer()", luaError ("no transparency layer") },
         { "g = Graphics (Image (Image.ARGB, 4, 4, true)) g:restoreState() g:restoreState() return 'ok'", "ok" },
         { "g = Graphics (Image (Image.ARGB, 4, 4, true)) g:saveState() g:beginTransparencyLayer (1) g:endTransparencyLayer() g:restoreState() return 'ok'", "ok" },
+        // Contexts collected with a layer still open (in this panel or one closed before) leave
+        // nothing behind that lets new contexts, made where they were, end a layer never begun.
+        { "for i = 1, 20 do local g = Graphics (Image (Image.ARGB, 4, 4, true)) g:beginTransparencyLayer (1) end collectgarbage() return 'left'", "left" },
+        { "refused = 0 for i = 1, 20 do "
+          "  if not pcall (function () Graphics (Image (Image.ARGB, 4, 4, true)):endTransparencyLayer() end) then refused = refused + 1 end "
+          "end return refused",
+          "20" },
         { "ColourGradient():getColourAtPosition (0.5)", luaError ("no colours") },
         { "Graphics (Image (Image.ARGB, 4, 4, true)):setGradientFill (ColourGradient())", luaError ("no colours") },
         { "FillType (ColourGradient())", luaError ("no colours") },
