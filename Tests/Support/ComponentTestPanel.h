@@ -32,6 +32,9 @@ public:
         devices().refreshDevices();
         out = devices().getDeviceByName ("Out", ZarvoMIDIDeviceType::inputDevice, true);
         out->addListener (&sent);
+        // Opened here, on the message thread, so that a test writing from a thread of its own
+        // never opens a device there.
+        in = devices().getDeviceByName ("In", ZarvoMIDIDeviceType::outputDevice, true);
 
         builder.property (Ids::panelMidiInputDevice, "In").property (Ids::panelMidiOutputDevice, "Out");
         panel = manager->addPanel (builder.tree, true);
@@ -57,8 +60,7 @@ public:
     /** Writes bytes into the panel's input port. */
     void write (const Bytes& bytes)
     {
-        devices().getDeviceByName ("In", ZarvoMIDIDeviceType::outputDevice, true)
-            ->sendMidiMessage (juce::MidiMessage (bytes.data(), (int) bytes.size()), 0.0);
+        in->sendMidiMessage (juce::MidiMessage (bytes.data(), (int) bytes.size()), 0.0);
     }
 
     /** Waits until the modulator's tree holds the value; false after the timeout. */
@@ -82,6 +84,7 @@ public:
 
     HeadlessManager manager;
     juce::WeakReference<ZarvoMIDIDevice> out;
+    juce::WeakReference<ZarvoMIDIDevice> in;
     RecordingMidiListener sent;
     ZarvoPanel* panel = nullptr;
 };
