@@ -69,6 +69,39 @@ bool isNestedTooDeeply (const juce::String& text)
 
     return false;
 }
+
+// The framework reads a number's exponent into an int without a bound, so a long exponent
+// overflows it; no double needs more exponent digits than this (leading zeros aside).
+constexpr int maxExponentDigits = 9;
+
+bool hasOverlongExponent (const juce::String& text)
+{
+    juce::juce_wchar previous = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        if ((c == 'e' || c == 'E') && (juce::CharacterFunctions::isDigit (previous) || previous == '.'))
+        {
+            auto digit = p;
+
+            if (*digit == '+' || *digit == '-')
+                ++digit;
+
+            while (*digit == '0')
+                ++digit;
+
+            for (int count = 0; juce::CharacterFunctions::isDigit (*digit); ++digit)
+                if (++count > maxExponentDigits)
+                    return true;
+        }
+
+        previous = c;
+    }
+
+    return false;
+}
 } // namespace
 
 ZarvoModulatorProcessor::ZarvoModulatorProcessor (ZarvoModulator& ownerModulator)
@@ -601,6 +634,11 @@ void ZarvoModulatorProcessor::setExpression (Direction direction, const juce::St
     if (isNestedTooDeeply (expressionText))
     {
         parseError = "the expression is nested more than " + juce::String (maxExpressionNesting) + " levels deep";
+        expression = {};
+    }
+    else if (hasOverlongExponent (expressionText))
+    {
+        parseError = "a number's exponent has more than " + juce::String (maxExponentDigits) + " digits";
         expression = {};
     }
     else
