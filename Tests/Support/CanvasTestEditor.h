@@ -155,9 +155,9 @@ public:
         return PeerInput::key (canvas(), keyPress);
     }
 
-    /** Drags from the start to the end through the window in steps and releases there. The drag
-        of the click that selected lingers a moment (its image fades) and no new one starts before
-        it has gone, so this waits for it first. */
+    /** Drags from the start to the end through the window in steps and releases there. The
+        framework keeps a finished drag a moment (until its next timer) and starts no new one
+        before it has gone, so this waits for it first. */
     void drag (juce::Point<int> start, juce::Point<int> end, juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier)
     {
         runMessageLoopFor (400);

@@ -79,6 +79,7 @@ public:
     void itemDropped (const SourceDetails& details) override;
     void itemDragEnter (const SourceDetails&) override {}
     void itemDragExit (const SourceDetails&) override {}
+    bool shouldDrawDragImageWhenOver() override  { return false; }
 
 private:
     void addTab (juce::ValueTree& tabTree);

@@ -914,12 +914,22 @@ void ZarvoPanelCanvas::beginMove()
         component->toBack();
     }
 
-    juce::Image dragImage (juce::Image::ARGB, 1, 1, true);
-    startDragging (selectionDragDescription, this, juce::ScaledImage (dragImage), false);
+    // The framework's drag of the selection begins with the mouse's first move (a click
+    // leaves none behind to block the next drag or to fade out at the release).
+    selectionDragPending = true;
 
     if (auto* undoManager = panel.getUndoManager())
         undoManager->beginNewTransaction (selection->getNumSelected() > 1 ? juce::String ("Move multiple")
                                                                           : "Move " + selection->getSelectedItem (0)->getVisibleName());
+}
+
+void ZarvoPanelCanvas::startSelectionDrag()
+{
+    if (! std::exchange (selectionDragPending, false))
+        return;
+
+    juce::Image dragImage (juce::Image::ARGB, 1, 1, true);
+    startDragging (selectionDragDescription, this, juce::ScaledImage (dragImage), false);
 }
 
 void ZarvoPanelCanvas::moveSelection (int dx, int dy, bool snapOn)
@@ -1597,6 +1607,7 @@ void ZarvoPanelCanvas::mouseDrag (const juce::MouseEvent& event)
     if (onLayer || ! edit || selection == nullptr || event.mods.isPopupMenu())
         return;
 
+    startSelectionDrag();
     const auto snapOn = (bool) editorTree[Ids::uiPanelSnapActive];
 
     if (selection->getNumSelected() > 1)
@@ -1616,6 +1627,7 @@ void ZarvoPanelCanvas::mouseDrag (const juce::MouseEvent& event)
 
 void ZarvoPanelCanvas::mouseUp (const juce::MouseEvent&)
 {
+    selectionDragPending = false;
     lasso.endLasso();
 
     if (auto* undoManager = panel.getUndoManager())

@@ -161,7 +161,7 @@ public:
     static int snapValue (int v, int grid, bool snapOn);
 
     /** Starts a move of the selection: records where each component starts and opens the move's
-        undo transaction. */
+        undo transaction; the framework's drag of the selection starts with the mouse's first move. */
     void beginMove();
 
     /** Moves the unlocked selected components by the mouse's distance from the drag start,
@@ -226,6 +226,10 @@ public:
     bool isInterestedInDragSource (const SourceDetails& details) override;
     void itemDropped (const SourceDetails& details) override;
 
+    /** False: the selection's drag image is a transparent pixel, kept hidden over the canvas so
+        that the framework neither gives it the keyboard focus nor fades it out at the release. */
+    bool shouldDrawDragImageWhenOver() override                     { return false; }
+
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
@@ -255,6 +259,7 @@ private:
         current transaction (a drag's steps coalesce into one) and one repaint of them all. */
     void placeComponents (const std::vector<Placement>& placements);
 
+    void startSelectionDrag();
     void addDefaultLayer();
     void layerAdded (ZarvoPanelCanvasLayer& layer);
     void layerRemoved (ZarvoPanelCanvasLayer& layer);
@@ -299,6 +304,7 @@ private:
     ZarvoRepaintGatherer& repaintGatherer;
     std::unique_ptr<LayerList> layers;
     bool makingComponent = false;
+    bool selectionDragPending = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoPanelCanvas)
 };
