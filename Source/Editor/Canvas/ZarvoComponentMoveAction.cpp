@@ -18,6 +18,8 @@ ZarvoComponentMoveAction::ZarvoComponentMoveAction (std::vector<Entry> coalesced
 
 void ZarvoComponentMoveAction::apply (bool forwards)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     for (auto& entry : entries)
     {
         if (forwards || entry.hadRectangle)

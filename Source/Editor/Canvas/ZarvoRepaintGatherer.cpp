@@ -16,6 +16,7 @@ ZarvoRepaintGatherer::ZarvoRepaintGatherer (juce::Component& component)
 ZarvoRepaintGatherer::Scope::Scope (ZarvoRepaintGatherer& g)
     : gatherer (g)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     ++gatherer.openGatherings;
 }
 
