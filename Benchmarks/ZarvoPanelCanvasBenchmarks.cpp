@@ -41,8 +41,6 @@ double percentile (std::vector<double> values, double fraction)
 
 static void BM_DragHundredSelectedOnFiveHundredComponentPanel (benchmark::State& state)
 {
-    // The display is made ready for windows before the framework first connects to it.
-    ZarvoTest::ensureGuiDisplay();
     const juce::ScopedJuceInitialiser_GUI framework;
     using ZarvoTest::PeerInput;
     const auto shift = ZarvoTest::shiftClick;
