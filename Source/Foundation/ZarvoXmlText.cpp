@@ -62,8 +62,10 @@ juce::String ZarvoXmlText::fromUTF8 (std::string_view bytes, bool& repaired)
     return juce::String::fromUTF8 (valid.data(), (int) valid.size());
 }
 
-juce::String ZarvoXmlText::findEntityProblem (std::string_view bytes)
+juce::String ZarvoXmlText::findProblem (std::string_view bytes)
 {
+    bool elementStarted = false;
+
     for (size_t position = 0; position < bytes.size(); ++position)
     {
         const auto rest = bytes.substr (position);
@@ -77,6 +79,16 @@ juce::String ZarvoXmlText::findEntityProblem (std::string_view bytes)
 
             position = end;
             continue;
+        }
+
+        if (rest[0] == '<' && rest.size() > 1)
+        {
+            // Before the first element, the framework's reader skips processing instructions;
+            // inside one, it loops for ever on one that text follows.
+            if (rest[1] == '?' && elementStarted)
+                return "is not valid XML (it holds a processing instruction inside an element)";
+
+            elementStarted = elementStarted || (rest[1] != '?' && rest[1] != '!');
         }
 
         if (rest[0] != '&')
@@ -115,7 +127,7 @@ juce::Result ZarvoXmlText::parse (std::string_view bytes, std::unique_ptr<juce::
     if (bytes.compare (0, 3, "\xef\xbb\xbf") == 0)
         bytes.remove_prefix (3);
 
-    if (const auto problem = findEntityProblem (bytes); problem.isNotEmpty())
+    if (const auto problem = findProblem (bytes); problem.isNotEmpty())
         return juce::Result::fail (problem);
 
     bool repaired = false;

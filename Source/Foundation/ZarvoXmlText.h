@@ -6,7 +6,8 @@
 
 /** XML text from files and data, checked before the framework reads it: its readers trust their
     input to be valid UTF-8 and every entity reference to be complete, and read past the end of
-    the text when it is not.
+    the text when it is not; and the reader never ends on a processing instruction that text
+    follows inside an element.
 */
 class ZarvoXmlText final
 {
@@ -17,12 +18,13 @@ public:
         sequence replaced by U+FFFD; `repaired` tells whether any was. */
     static juce::String fromUTF8 (std::string_view bytes, bool& repaired);
 
-    /** The problem of XML bytes that the framework's reader cannot take: an entity reference
-        that is cut off or not closed by ";" outside comments and CDATA sections, as a text
-        that begins "is not valid XML". Empty when there is none. */
-    static juce::String findEntityProblem (std::string_view bytes);
+    /** The problem of XML bytes that the framework's reader cannot take, outside comments and
+        CDATA sections: an entity reference that is cut off or not closed by ";", or a processing
+        instruction inside an element; as a text that begins "is not valid XML".
+        Empty when there is none. */
+    static juce::String findProblem (std::string_view bytes);
 
-    /** Reads an XML element from UTF-8 bytes after both checks: fails on an incomplete entity
-        reference or text that is not XML; repairs invalid UTF-8 and says so in `repairNote`. */
+    /** Reads an XML element from UTF-8 bytes after both checks: fails on what findProblem finds
+        or text that is not XML; repairs invalid UTF-8 and says so in `repairNote`. */
     static juce::Result parse (std::string_view bytes, std::unique_ptr<juce::XmlElement>& element, juce::String& repairNote);
 };

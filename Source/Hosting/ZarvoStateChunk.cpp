@@ -31,7 +31,7 @@ void copyXmlToStateChunk (const juce::XmlElement& state, juce::MemoryBlock& dest
 
 std::unique_ptr<juce::XmlElement> getXmlFromStateChunk (const void* data, int sizeInBytes, juce::String* reason)
 {
-    const auto refuse = [reason] (const char* why) -> std::unique_ptr<juce::XmlElement>
+    const auto refuse = [reason] (const juce::String& why) -> std::unique_ptr<juce::XmlElement>
     {
         if (reason != nullptr)
             *reason = why;
@@ -55,8 +55,8 @@ std::unique_ptr<juce::XmlElement> getXmlFromStateChunk (const void* data, int si
     const auto numBytes = juce::jmin (sizeInBytes - headerSize, (int) length);
     const std::string_view chunkText (bytes + headerSize, (size_t) numBytes);
 
-    if (ZarvoXmlText::findEntityProblem (chunkText).isNotEmpty())
-        return refuse ("its text holds an entity reference that is not complete");
+    if (const auto problem = ZarvoXmlText::findProblem (chunkText); problem.isNotEmpty())
+        return refuse ("its text " + problem);
 
     // A host hands back what it stored, or what someone put in its document: the same guards
     // as a panel file's keep the framework's parser from looping or recursing without end.

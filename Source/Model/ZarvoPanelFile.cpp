@@ -273,31 +273,15 @@ private:
     juce::int64 numTrees = 0, totalProperties = 0, totalArrayItems = 0;
 };
 
-// Scans the element structure of XML bytes for what the framework's parser cannot take: more
-// levels than a tree may have (it recurses), a processing instruction inside an element followed
-// by text (it loops for ever), or more elements, attributes or longer values and texts than a
-// panel holds (it would build them all first). Returns the problem, or an empty text. The markup
+// Scans the element structure of XML bytes for what the framework's parser cannot take in a
+// panel: more levels than a tree may have (it recurses), or more elements, attributes or longer
+// values and texts than a panel holds (it would build them all first); the text checks that every
+// XML reader needs are ZarvoXmlText's. Returns the problem, or an empty text. The markup
 // characters are ASCII, so the scan reads the bytes before they become text.
 juce::String findStructureProblem (std::string_view bytes)
 {
     const auto tooLong = "holds a value or text longer than " + juce::File::descriptionOfSizeInBytes (ZarvoPanelFile::maxXmlValueLength);
     const auto isTooLong = [] (size_t length)  { return length > (size_t) ZarvoPanelFile::maxXmlValueLength; };
-
-    // Written panels hold no processing instruction after their XML declaration ('<' in text and
-    // values is escaped), and the framework's parser can loop on one inside an element.
-    if (const auto start = bytes.find ('<'); start != std::string_view::npos)
-    {
-        auto searchFrom = start + 1;
-
-        if (bytes.compare (start, 5, "<?xml") == 0)
-        {
-            const auto end = bytes.find ("?>", start);
-            searchFrom = end == std::string_view::npos ? bytes.size() : end + 2;
-        }
-
-        if (bytes.find ("<?", searchFrom) != std::string_view::npos)
-            return "holds a processing instruction inside an element";
-    }
 
     size_t position = 0, textStart = 0;
     int depth = 0;

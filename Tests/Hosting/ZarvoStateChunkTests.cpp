@@ -82,7 +82,6 @@ TEST (ZarvoStateChunk, RefusesChunksThatAreNotStatesSayingWhy)
     const char* badMarker = "it does not begin with the state marker";
     const char* badLength = "its length is not positive";
     const char* notXml = "its text is not XML";
-    const char* cutEntity = "its text holds an entity reference that is not complete";
 
     std::string deeplyNested;
 
@@ -113,10 +112,11 @@ TEST (ZarvoStateChunk, RefusesChunksThatAreNotStatesSayingWhy)
         { "text before the tag", withText (header (0x1040, 10), "xmanager/>"), notXml },
         { "cut inside the start tag", withText (header (0x1040, 10), "<manage"), notXml },
         { "cut inside an attribute", withText (header (0x1040, 20), "<manager a=\"1"), notXml },
-        { "entity cut at the end", withText (header (0x1040, 6), "<9>&#x"), cutEntity },
-        { "entity without its semicolon", withText (header (0x1040, 18), "<s v=\"&amp\"/>"), cutEntity },
+        { "entity cut at the end", withText (header (0x1040, 6), "<9>&#x"), "its text is not valid XML (it ends inside an entity reference)" },
+        { "entity without its semicolon", withText (header (0x1040, 18), "<s v=\"&amp\"/>"),
+          "its text is not valid XML (it holds an entity reference that is not complete)" },
         { "a processing instruction inside an element", withText (header (0x1040, 16), "<a><?x?>text</a>"),
-          "its text holds a processing instruction inside an element" },
+          "its text is not valid XML (it holds a processing instruction inside an element)" },
         { "more levels than a panel file may have", withText (header (0x1040, 0x7fffffffu), deeplyNested),
           "its text is nested too deeply" },
     };

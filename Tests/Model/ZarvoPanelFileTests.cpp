@@ -475,6 +475,8 @@ TEST_F (ZarvoPanelFileTest, XmlTextIsCheckedBeforeTheFrameworkReadsIt)
         { "entity without its semicolon", "<panel name=\"a &amp b\"/>", nullptr, "not valid XML (it holds an entity reference that is not complete)" },
         { "entities in a comment and CDATA", "<panel name=\"&lt;&#65;&#x42;\"><!-- & --><![CDATA[&]]></panel>", "<AB", nullptr },
         { "invalid UTF-8 repaired", "<panel name=\"a\xc3(\xc0\xaf\"/>", "a\xef\xbf\xbd(\xef\xbf\xbd\xef\xbf\xbd", nullptr },
+        { "processing instruction followed by text inside an element", "<panel name=\"c\"><?x?>text</panel>", nullptr, "not valid XML (it holds a processing instruction inside an element)" },
+        { "processing instructions before the element and inside comments", "<?xml version=\"1.0\"?><?x?><panel name=\"d\"><!-- <?x?> --></panel>", "d", nullptr },
         { "byte order mark", "\xef\xbb\xbf<panel name=\"b\"/>", "b", nullptr },
     };
 
