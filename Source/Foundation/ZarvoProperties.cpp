@@ -56,7 +56,14 @@ bool readWholeEntries (juce::InputStream& source, Entries& entries)
     return in.isExhausted();
 }
 
-// True for a file of the framework's binary form that is whole, or of another form.
+bool isOfBinaryForm (const juce::File& file)
+{
+    juce::FileInputStream stream (file);
+    const auto magic = stream.openedOk() && stream.getTotalLength() >= 4 ? stream.readInt() : 0;
+    return magic == plainMagic || magic == compressedMagic;
+}
+
+// True for a file of the framework's binary form that is whole.
 bool readBinaryForm (const juce::File& file, Entries& entries)
 {
     juce::FileInputStream stream (file);
@@ -73,7 +80,7 @@ bool readBinaryForm (const juce::File& file, Entries& entries)
         return readWholeEntries (unzipped, entries);
     }
 
-    return magic != plainMagic || readWholeEntries (stream, entries);
+    return magic == plainMagic && readWholeEntries (stream, entries);
 }
 // Sets the settings anew from the entries with each invalid UTF-8 byte replaced by U+FFFD, when
 // any was; true then.
@@ -104,6 +111,7 @@ bool repairText (juce::PropertiesFile& settings, const Entries& entries)
 } // namespace
 
 ZarvoProperties::ZarvoProperties (const juce::String& instanceName)
+    : settingsFile (getStorageOptions (instanceName).getDefaultFile())
 {
     applicationProperties.setStorageParameters (getStorageOptions (instanceName));
 }
@@ -112,28 +120,38 @@ ZarvoProperties::~ZarvoProperties() = default;
 
 juce::PropertiesFile* ZarvoProperties::getUserSettings()
 {
+    if (userSettingsChecked)
+        return applicationProperties.getUserSettings();
+
+    userSettingsChecked = true;
+
+    // The framework reads a file of any other form as XML, past the end of text that is not UTF-8
+    // and without end on some markup. The program writes only the binary form, so a file of
+    // another form stays out of the framework's sight while it opens the settings.
+    const auto otherForm = settingsFile.existsAsFile() && ! isOfBinaryForm (settingsFile);
+    const auto aside = settingsFile.getSiblingFile (settingsFile.getFileName() + ".unread");
+    const auto movedAside = otherForm && ! aside.exists() && settingsFile.moveFileTo (aside);
     auto* settings = applicationProperties.getUserSettings();
 
-    if (! userSettingsChecked)
+    if (movedAside)
+        aside.moveFileTo (settingsFile);
+
+    const auto& file = settings->getFile();
+
+    Entries entries;
+
+    if (file.exists() && (! settings->isValidFile() || ! readBinaryForm (file, entries)))
     {
-        userSettingsChecked = true;
-        const auto& file = settings->getFile();
+        const juce::ScopedLock lock (settings->getLock());
+        settings->getAllProperties().clear();
 
-        Entries entries;
-
-        if (file.exists() && (! settings->isValidFile() || ! readBinaryForm (file, entries)))
-        {
-            const juce::ScopedLock lock (settings->getLock());
-            settings->getAllProperties().clear();
-
-            ZarvoLog::logToGlobal ("The settings file " + file.getFullPathName() + " could not be read, the defaults are used",
-                                   LogWarn);
-        }
-        else if (repairText (*settings, entries))
-        {
-            ZarvoLog::logToGlobal ("The settings file " + file.getFullPathName()
-                                       + " holds text that is not UTF-8: its invalid bytes were read as U+FFFD", LogWarn);
-        }
+        ZarvoLog::logToGlobal ("The settings file " + file.getFullPathName() + " could not be read, the defaults are used",
+                               LogWarn);
+    }
+    else if (repairText (*settings, entries))
+    {
+        ZarvoLog::logToGlobal ("The settings file " + file.getFullPathName()
+                                   + " holds text that is not UTF-8: its invalid bytes were read as U+FFFD", LogWarn);
     }
 
     return settings;

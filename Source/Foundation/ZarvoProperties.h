@@ -15,9 +15,10 @@ public:
     /** Closes the settings file, writing unsaved changes. */
     ~ZarvoProperties();
 
-    /** Opens the settings file on the first call and returns it. A file that cannot be read or
-        is not whole gives no values, is logged, and is left as it is until the next change; text
-        in it that is not UTF-8 is read with U+FFFD for each invalid byte, with a log line. */
+    /** Opens the settings file on the first call and returns it. A file that cannot be read, is
+        not whole or is not of the binary form gives no values, is logged, and is left as it is
+        until the next change; text in it that is not UTF-8 is read with U+FFFD for each invalid
+        byte, with a log line. */
     juce::PropertiesFile* getUserSettings();
 
     /** Returns the folder of the settings file, opening the file. */
@@ -36,6 +37,7 @@ public:
 
 private:
     juce::ApplicationProperties applicationProperties;
+    const juce::File settingsFile;
     bool userSettingsChecked = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoProperties)

@@ -158,6 +158,9 @@ TEST_F (ZarvoPropertiesTest, UnreadableFilesGiveDefaultsAndStayUntilTheNextChang
         { "too short for its magic number", [&] { file.replaceWithData ("PR", 2); } },
         { "bytes after the entries", [&] { file.replaceWithData (wholeFile.getData(), wholeFile.getSize());
                                            file.appendText ("more"); } },
+        { "XML that the framework would read past its end",
+          [&] { file.replaceWithData ("<\xb5:\tA='<\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\0\x05\xff\xff", 23); } },
+        { "XML that the framework would read for ever", [&] { file.replaceWithText ("<PROPERTIES><?x?>a</PROPERTIES>"); } },
         { "a folder in its place", [&] { file.deleteFile(); file.getChildFile ("inside").create(); } },
     };
 
