@@ -15,6 +15,23 @@ void clearAll (MidiBuffer& buffer)                                 { buffer.clea
 void clearRange (MidiBuffer& buffer, int start, int numSamples)    { buffer.clear (start, numSamples); }
 void addEvent (MidiBuffer& buffer, const juce::MidiMessage& message, int samplePosition)  { buffer.addEvent (message, samplePosition); }
 
+// The framework walks the other buffer while it adds to this one, so a buffer added to itself is
+// added from a copy; the end of the range is worked out without overflowing.
+void addEvents (MidiBuffer& buffer, const MidiBuffer& other, int startSample, int numSamples, int sampleDeltaToAdd)
+{
+    if (numSamples >= 0)
+        numSamples = (int) juce::jmin ((juce::int64) numSamples, (juce::int64) std::numeric_limits<int>::max() - startSample);
+
+    if (&buffer == &other)
+    {
+        const MidiBuffer copy (other);
+        buffer.addEvents (copy, startSample, numSamples, sampleDeltaToAdd);
+        return;
+    }
+
+    buffer.addEvents (other, startSample, numSamples, sampleDeltaToAdd);
+}
+
 void ensureSize (MidiBuffer& buffer, double numBytes)
 {
     if (! (numBytes >= 0 && numBytes <= (double) std::numeric_limits<int>::max()))
@@ -42,7 +59,7 @@ void ZarvoMidiBufferBindings::wrapForLua (lua_State* state)
             .def ("isEmpty", &MidiBuffer::isEmpty)
             .def ("getNumEvents", &MidiBuffer::getNumEvents)
             .def ("addEvent", &MidiBufferMembers::addEvent)
-            .def ("addEvents", &MidiBuffer::addEvents)
+            .def ("addEvents", &MidiBufferMembers::addEvents)
             .def ("getFirstEventTime", &MidiBuffer::getFirstEventTime)
             .def ("getLastEventTime", &MidiBuffer::getLastEventTime)
             .def ("swapWith", &MidiBuffer::swapWith)

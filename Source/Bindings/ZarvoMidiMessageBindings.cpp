@@ -1,4 +1,6 @@
 #include "Bindings/ZarvoMidiMessageBindings.h"
+#include "Bindings/ZarvoBindingLimits.h"
+#include "Bindings/ZarvoCheckedConstruction.h"
 #include "Foundation/ZarvoLuaConverters.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -19,6 +21,63 @@ MidiMessage noteOnFloat (int channel, int note, float velocity)   { return MidiM
 MidiMessage noteOnByte (int channel, int note, uint8 velocity)    { return MidiMessage::noteOn (channel, note, velocity); }
 MidiMessage noteOffFloat (int channel, int note, float velocity)  { return MidiMessage::noteOff (channel, note, velocity); }
 MidiMessage noteOffByte (int channel, int note, uint8 velocity)   { return MidiMessage::noteOff (channel, note, velocity); }
+
+// Raw bytes have no Lua form: a script can only pass nil for them, which the framework would read
+// through, so the members refuse a null pointer before the framework sees it.
+void checkRawData (const void* data, const char* what)
+{
+    if (data == nullptr)
+        ZarvoBindingLimits::refuse (std::string (what) + ": the raw data must not be nil");
+}
+
+void constructFromData (const luabind::argument& self, const void* data, int numBytes, double timeStamp)
+{
+    checkRawData (data, "MidiMessage");
+    ZarvoCheckedConstruction::construct<MidiMessage> (self, data, numBytes, timeStamp);
+}
+
+void constructFromStream (const luabind::argument& self, const void* data, int maxBytesToUse, int numBytesUsed,
+                          uint8 lastStatusByte, double timeStamp)
+{
+    checkRawData (data, "MidiMessage");
+    ZarvoCheckedConstruction::construct<MidiMessage> (self, data, maxBytesToUse, numBytesUsed, lastStatusByte, timeStamp);
+}
+
+MidiMessage createSysExMessage (const void* data, int numBytes)
+{
+    checkRawData (data, "createSysExMessage");
+    return MidiMessage::createSysExMessage (data, numBytes);
+}
+
+int readVariableLengthVal (const uint8* data, int& numBytesUsed)
+{
+    checkRawData (data, "readVariableLengthVal");
+    const auto value = MidiMessage::readVariableLengthValue (data, 4);
+    numBytesUsed = value.bytesUsed;
+    return value.value;
+}
+
+// The framework doubles a power of two until it reaches the denominator, which never ends for one
+// beyond the largest power of two of an int.
+MidiMessage timeSignatureMetaEvent (int numerator, int denominator)
+{
+    constexpr int largestDenominator = 1 << 30;
+
+    if (denominator < 1 || denominator > largestDenominator)
+        ZarvoBindingLimits::refuse ("timeSignatureMetaEvent: the denominator must be from 1 to " + std::to_string (largestDenominator));
+
+    return MidiMessage::timeSignatureMetaEvent (numerator, denominator);
+}
+
+// The framework writes channel - 1 into the status byte's low nibble unchecked: 17 would turn a
+// note-off into a note-on.
+void setChannel (MidiMessage& message, int channel)
+{
+    if (channel < 1 || channel > 16)
+        ZarvoBindingLimits::refuse ("setChannel: the channel must be from 1 to 16, not " + std::to_string (channel));
+
+    message.setChannel (channel);
+}
 } // namespace MidiMessageMembers
 
 void ZarvoMidiMessageBindings::wrapForLua (lua_State* state)
@@ -38,6 +97,8 @@ void ZarvoMidiMessageBindings::wrapForLua (lua_State* state)
             .def (constructor<int, int, int, double>())
             .def (constructor<int, int, double>())
             .def (constructor<int, double>())
+            .def (ZarvoCheckedConstruction::constructorName, &MidiMessageMembers::constructFromData)
+            .def (ZarvoCheckedConstruction::constructorName, &MidiMessageMembers::constructFromStream)
             .def ("getRawData", &MidiMessage::getRawData)
             .def ("getRawDataSize", &MidiMessage::getRawDataSize)
             .def ("getTimeStamp", &MidiMessage::getTimeStamp)
@@ -45,7 +106,7 @@ void ZarvoMidiMessageBindings::wrapForLua (lua_State* state)
             .def ("addToTimeStamp", &MidiMessage::addToTimeStamp)
             .def ("getChannel", &MidiMessage::getChannel)
             .def ("isForChannel", &MidiMessage::isForChannel)
-            .def ("setChannel", &MidiMessage::setChannel)
+            .def ("setChannel", &MidiMessageMembers::setChannel)
             .def ("isSysEx", &MidiMessage::isSysEx)
             .def ("getSysExData", &MidiMessage::getSysExData)
             .def ("getSysExDataSize", &MidiMessage::getSysExDataSize)
@@ -137,13 +198,15 @@ void ZarvoMidiMessageBindings::wrapForLua (lua_State* state)
                 def ("allControllersOff", &MidiMessage::allControllersOff),
                 def ("endOfTrack", &MidiMessage::endOfTrack),
                 def ("tempoMetaEvent", &MidiMessage::tempoMetaEvent),
-                def ("timeSignatureMetaEvent", &MidiMessage::timeSignatureMetaEvent),
+                def ("timeSignatureMetaEvent", &MidiMessageMembers::timeSignatureMetaEvent),
                 def ("midiChannelMetaEvent", &MidiMessage::midiChannelMetaEvent),
                 def ("midiStart", &MidiMessage::midiStart),
                 def ("midiContinue", &MidiMessage::midiContinue),
                 def ("midiStop", &MidiMessage::midiStop),
                 def ("midiClock", &MidiMessage::midiClock),
                 def ("masterVolume", &MidiMessage::masterVolume),
+                def ("createSysExMessage", &MidiMessageMembers::createSysExMessage),
+                def ("readVariableLengthVal", &MidiMessageMembers::readVariableLengthVal),
                 def ("getMessageLengthFromFirstByte", &MidiMessage::getMessageLengthFromFirstByte),
                 def ("getMidiNoteName", &MidiMessageMembers::getMidiNoteName),
                 def ("getMidiNoteInHertz", &MidiMessage::getMidiNoteInHertz),
