@@ -18,6 +18,13 @@ std::unique_ptr<juce::LookAndFeel> makeLookAndFeel (const juce::String& name)
     if (name == "V4") return std::make_unique<juce::LookAndFeel_V4>();
     return {};
 }
+
+/** The editors alive, for the tool windows of their panels. Message thread only. */
+juce::Array<ZarvoPanelEditor*>& liveEditors()
+{
+    static juce::Array<ZarvoPanelEditor*> editors;
+    return editors;
+}
 } // namespace
 
 ZarvoPanelEditor::ZarvoPanelEditor (ZarvoPanel& panel, ZarvoManager& panelManager)
@@ -52,15 +59,28 @@ ZarvoPanelEditor::ZarvoPanelEditor (ZarvoPanel& panel, ZarvoManager& panelManage
     editModeChanged();
     setSize (600, 400);
     propertiesPane->showPropertiesOf (nullptr);
+    liveEditors().add (this);
 }
 
 ZarvoPanelEditor::~ZarvoPanelEditor()
 {
+    liveEditors().removeFirstMatchingValue (this);
     editorTree.removeListener (this);
     resizerBar.reset();
     propertiesPane.reset();
     getCanvas().setLookAndFeel (nullptr);
     viewport.reset();
+}
+
+ZarvoPanelEditor* ZarvoPanelEditor::findEditorOf (const ZarvoPanel& panel)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    for (auto* editor : liveEditors())
+        if (&editor->getOwnerPanel() == &panel)
+            return editor;
+
+    return nullptr;
 }
 
 ZarvoPanelCanvas& ZarvoPanelEditor::getCanvas() const noexcept

@@ -29,6 +29,10 @@ public:
     /** Deletes the canvas, which lets the panel's components go (the modulators own them). */
     ~ZarvoPanelEditor() override;
 
+    /** The editor that shows the panel; null while none does (the program's window is closed).
+        The tool windows of a panel reach its canvas and selection through it. */
+    static ZarvoPanelEditor* findEditorOf (const ZarvoPanel& panel);
+
     /** Returns the panel shown. */
     ZarvoPanel& getOwnerPanel() const noexcept                      { return owner; }
 

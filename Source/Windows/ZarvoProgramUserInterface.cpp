@@ -1,5 +1,6 @@
 #include "Windows/ZarvoProgramUserInterface.h"
 
+#include "Editor/Lists/ZarvoPanelLayerList.h"
 #include "Windows/ZarvoTempDialogWindow.h"
 
 ZarvoProgramUserInterface::ZarvoProgramUserInterface (ZarvoPanelWindowManager::ContentMakers contents)
@@ -17,7 +18,9 @@ std::unique_ptr<ZarvoPanelWindows> ZarvoProgramUserInterface::createPanelWindows
 
 ZarvoPanelWindowManager::ContentMakers ZarvoProgramUserInterface::getPanelContents()
 {
-    // The Lua console, the Lua method editor, the modulator list, the layer list and the MIDI
-    // settings join this table as their windows are built.
-    return {};
+    // The Lua console, the Lua method editor and the MIDI settings join this table as their
+    // windows are built.
+    ZarvoPanelWindowManager::ContentMakers contents;
+    contents[ZarvoPanelWindowManager::layerEditor] = [] (ZarvoPanel& panel) { return std::make_unique<ZarvoPanelLayerList> (panel); };
+    return contents;
 }

@@ -82,13 +82,22 @@ public:
     {
         runMessageLoopFor (25);
         auto* menuBar = findMenuBar();
+        return menuBar != nullptr && pickMenuItem (*menuBar, topLevelMenuIndex, path);
+    }
 
-        if (menuBar == nullptr)
+    /** Picks a menu item as above from the menu bar of any window (a tool window's, say). */
+    static bool pickMenuItem (juce::MenuBarComponent& bar, int topLevelMenuIndex, const juce::StringArray& path)
+    {
+        runMessageLoopFor (25);
+        auto* menuBar = &bar;
+        auto* model = bar.getModel();
+
+        if (model == nullptr)
             return false;
 
         auto& desktop = juce::Desktop::getInstance();
         const auto before = desktop.getNumComponents();
-        const auto names = editor->getMenuBarNames();
+        const auto names = model->getMenuBarNames();
         int x = 0;
 
         for (int i = 0; i < topLevelMenuIndex; ++i)
@@ -103,7 +112,7 @@ public:
             runMessageLoopUntil ([&] { return desktop.getNumComponents() > before; }, 3000);
         }
 
-        auto menu = editor->getMenuForIndex (topLevelMenuIndex, names[topLevelMenuIndex]);
+        auto menu = model->getMenuForIndex (topLevelMenuIndex, names[topLevelMenuIndex]);
         int level = 0, searchFrom = 0;
 
         for (const auto& text : path)
