@@ -30,6 +30,16 @@ size_t validSequenceLength (std::string_view bytes)
     return length;
 }
 
+// Why the framework's reader found no element where it names no error: it stops at the first
+// zero byte, and text that does not start with an element is no error to it.
+juce::String describeMissingElement (std::string_view bytes)
+{
+    if (const auto zero = bytes.find ('\0'); zero != std::string_view::npos)
+        return "it is binary data, not text: byte " + juce::String ((juce::int64) zero) + " is zero";
+
+    return "it holds no element";
+}
+
 bool isEntityNameCharacter (char c)
 {
     return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == ':' || c == '.' || c == '-';
@@ -140,7 +150,10 @@ juce::Result ZarvoXmlText::parse (std::string_view bytes, std::unique_ptr<juce::
     element = document.getDocumentElement();
 
     if (element == nullptr)
-        return juce::Result::fail ("is not valid XML (" + document.getLastParseError() + ")");
+    {
+        const auto error = document.getLastParseError();
+        return juce::Result::fail ("is not valid XML (" + (error.isNotEmpty() ? error : describeMissingElement (bytes)) + ")");
+    }
 
     return juce::Result::ok();
 }

@@ -418,7 +418,13 @@ juce::Result parseXml (juce::MemoryBlock bytes, const juce::File& file, juce::Va
     if (parsed.failed())
     {
         ZarvoLog::logToGlobal ("ZarvoPanel::openXmlPanel can't parse file contents as XML", LogError);
-        return fileFailure ("The panel file " + parsed.getErrorMessage(), file);
+        juce::ValueTree binaryPanel;
+        const auto holdsBinaryPanel = ZarvoPanelFile::readTree (bytes.getData(), bytes.getSize(), false, binaryPanel).wasOk()
+                                   && binaryPanel.hasType (Ids::panel);
+
+        return fileFailure ("The panel file " + parsed.getErrorMessage()
+                                + (holdsBinaryPanel ? "; it holds a binary panel, as a file ending in .bpanel does" : ""),
+                            file);
     }
 
     if (repairNote.isNotEmpty())

@@ -298,7 +298,11 @@ TEST_F (ZarvoPanelFileTest, BadFilesFailWithAClearMessageAndAnInvalidTree)
         { "truncated binaryz", PanelFileBinaryCompressed, half (binaryz), "truncated" },
         { "corrupted xmlz", PanelFileXMLCompressed, flipped (xmlz), "zlib" },
         { "corrupted binaryz", PanelFileBinaryCompressed, flipped (binaryz), "zlib" },
-        { "binary in a .panel", PanelFileXML, binary, "not valid XML" },
+        { "binary in a .panel", PanelFileXML, binary, "not valid XML (it holds an entity reference that is not complete); "
+                                                      "it holds a binary panel, as a file ending in .bpanel does" },
+        { "text without an element", PanelFileXML, juce::MemoryBlock ("just words", 10), "not valid XML (it holds no element)" },
+        { "a zero byte before the element", PanelFileXML, juce::MemoryBlock ("ab\0<panel/>", 11),
+          "not valid XML (it is binary data, not text: byte 2 is zero)" },
         { "xml in a .bpanel", PanelFileBinary, xml, "Can't read the binary panel file" },
         { "xml in a .bpanelz", PanelFileBinaryCompressed, xml, "zlib" },
         { "not a panel", PanelFileBinary, ZarvoPanelFile::toBytes (other, PanelFileBinary), "does not hold a panel" },
