@@ -2,6 +2,7 @@
 #include "Bindings/LMemoryBlock.h"
 #include "Bindings/ZarvoBindingLimits.h"
 #include "Foundation/ZarvoLuabind.h"
+#include "Foundation/ZarvoVersion.h"
 #include "Lua/ZarvoLuaManager.h"
 #include "Model/ZarvoManager.h"
 #include "Model/ZarvoPanel.h"
@@ -164,7 +165,7 @@ juce::MemoryBlock ZarvoLuaUtils::packDsiData (const juce::MemoryBlock& data)
 
 juce::String ZarvoLuaUtils::getVersionString()
 {
-    return "5.6.23";
+    return ZarvoVersion::getText();
 }
 
 void ZarvoLuaUtils::wrapForLua (lua_State* state)

@@ -10,6 +10,7 @@
 #include "Model/Modulator/ZarvoModulator.h"
 #include "Model/ZarvoPanel.h"
 #include "Foundation/ZarvoUtilities.h"
+#include "Foundation/ZarvoVersion.h"
 #include "Hosting/ZarvoPanelProcessor.h"
 #include "Hosting/ZarvoOverridesFile.h"
 #include "Hosting/ZarvoStateChunk.h"
@@ -27,7 +28,7 @@ constexpr auto pluginName = "Zarvo";
 
 juce::String getVersionString()
 {
-    return juce::JUCEApplicationBase::isStandaloneApp() ? "5.5" : "1.641";
+    return ZarvoVersion::getText();
 }
 
 void trace (const juce::String& text)

@@ -94,7 +94,7 @@ TEST_F (ProcessorFixture, IdentityAndProgramsOfAMultiPanelInstance)
     EXPECT_FALSE (processor.useWrapper());
 
     const std::vector<std::pair<int, const char*>> inputNames {
-        { 1024, "Audio Input: 1024" }, { 1025, "Morvane" }, { 1026, "229632" }, { 1027, "1.641" },
+        { 1024, "Audio Input: 1024" }, { 1025, "Morvane" }, { 1026, "329239" }, { 1027, "5.6.23" },
         { 1028, "ZRVO" }, { 1029, "Zarvo" }, { 1030, "Audio Input: 1030" }, { 0, "Audio Input: 0" },
     };
 

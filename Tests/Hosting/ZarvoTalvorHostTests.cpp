@@ -1,5 +1,6 @@
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
+#include "Foundation/ZarvoVersion.h"
 #include "Model/Modulator/ZarvoModulator.h"
 #include "Model/ZarvoPanel.h"
 #include "Hosting/HostingTestPanels.h"
@@ -252,10 +253,12 @@ TEST_P (TalvorJuceHost, LoadsWithItsIdentityAndEmptyParameters)
     EXPECT_TRUE (talvor->producesMidi());
     EXPECT_TRUE (talvor->hasEditor());
 
-    // JUCE's VST2 host reads a VST2 version number its own way; the raw host checks the code.
+    // One version in every deliverable; JUCE's VST2 host reads the VST2 code as four parts.
+    EXPECT_EQ (juce::String ("5.6.23"), ZarvoVersion::getText());
+    EXPECT_EQ (GetParam().isVst3 ? juce::String ("5.6.23") : juce::String ("5.6.23.0"), description.version);
+
     if (GetParam().isVst3)
     {
-        EXPECT_EQ (juce::String ("1.641"), description.version);
         EXPECT_EQ (juce::String ("Instrument|Synth"), description.category);
     }
 
@@ -577,7 +580,7 @@ TEST (TalvorOwnVst2Host, DrivesTheLibraryThroughTheRawInterface)
     EXPECT_EQ ("Talvor", host.askString (Vst2::effGetEffectName));
     EXPECT_EQ ("Velmont", host.askString (Vst2::effGetVendorString));
     EXPECT_EQ (Vst2::kPlugCategSynth, host.dispatch (Vst2::effGetPlugCategory));
-    EXPECT_EQ (229632, host.dispatch (Vst2::effGetVendorVersion));
+    EXPECT_EQ ((5 << 16) | (6 << 8) | 23, host.dispatch (Vst2::effGetVendorVersion));
     EXPECT_EQ ("value_7", host.askString (Vst2::effGetParamDisplay, 7));
     EXPECT_EQ ("Default ZARVO program", host.askString (Vst2::effGetProgramName));
     EXPECT_EQ ("undefined_5", host.askString (Vst2::effGetParamName, 5));

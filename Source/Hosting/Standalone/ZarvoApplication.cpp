@@ -2,6 +2,7 @@
 
 #include "Foundation/ZarvoLog.h"
 #include "Foundation/ZarvoUtilities.h"
+#include "Foundation/ZarvoVersion.h"
 #include "Hosting/Standalone/ZarvoStandaloneWindow.h"
 
 namespace
@@ -98,6 +99,11 @@ juce::String ZarvoApplication::decodeStackTrace (const juce::String& value)
 }
 
 //==============================================================================
+const juce::String ZarvoApplication::getApplicationVersion()
+{
+    return ZarvoVersion::getText();
+}
+
 void ZarvoApplication::initialise (const juce::String& commandLine)
 {
     juce::Logger::writeToLog ("ZARVO:initialise params \"" + commandLine + "\"");

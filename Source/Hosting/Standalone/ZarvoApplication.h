@@ -18,8 +18,8 @@ public:
     /** "Zarvo". */
     const juce::String getApplicationName() override               { return "Zarvo"; }
 
-    /** "5.5". */
-    const juce::String getApplicationVersion() override            { return "5.5"; }
+    /** The version of every deliverable (ZarvoVersion). */
+    const juce::String getApplicationVersion() override;
 
     /** Starts the program for the command line (see the class comment). A crash-report run shows
         and stores the report and quits without making the window: the saved state it would
