@@ -1,6 +1,7 @@
 #include "Windows/ZarvoProgramUserInterface.h"
 
 #include "Editor/Lists/ZarvoPanelLayerList.h"
+#include "Editor/Lists/ZarvoPanelModulatorList.h"
 #include "Windows/ZarvoTempDialogWindow.h"
 
 ZarvoProgramUserInterface::ZarvoProgramUserInterface (ZarvoPanelWindowManager::ContentMakers contents)
@@ -21,6 +22,7 @@ ZarvoPanelWindowManager::ContentMakers ZarvoProgramUserInterface::getPanelConten
     // The Lua console, the Lua method editor and the MIDI settings join this table as their
     // windows are built.
     ZarvoPanelWindowManager::ContentMakers contents;
+    contents[ZarvoPanelWindowManager::modulatorList] = [] (ZarvoPanel& panel) { return std::make_unique<ZarvoPanelModulatorList> (panel); };
     contents[ZarvoPanelWindowManager::layerEditor] = [] (ZarvoPanel& panel) { return std::make_unique<ZarvoPanelLayerList> (panel); };
     return contents;
 }

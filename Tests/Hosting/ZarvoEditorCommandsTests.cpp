@@ -208,7 +208,7 @@ TEST (ZarvoEditorCommands, ActivityFollowsThePanelTheInstanceTheHostAndWhatExist
         { Command::showLogViewer, false, false, false },
         { Command::showPreferences, false, false, false },
         { Command::copy, false, true, false },                  // editable
-        { Command::showModulatorList, false, false, false },
+        { Command::showModulatorList, false, true, false },     // editable
         { Command::refreshPropertyLists, false, true, true },    // panel
     };
 

@@ -79,7 +79,7 @@ TEST (ZarvoEditorMenuBar, AnOrdinaryInstanceShowsEveryMenuInOrder)
         { "Copy", "Cut", "Paste", "-", "Undo", "Redo", "-", "Keyboard mapping", "Preferences (off)", "-",
           "Search for property (off)" },
         { "Zoom In", "Zoom Out", "-", "Refresh property lists", "Property IDs/Names" },
-        { "Panel mode", "Panel lock", "Disable combos on edit", "-", "Modulator list (off)", "-", "Layer editor",
+        { "Panel mode", "Panel lock", "Disable combos on edit", "-", "Modulator list", "-", "Layer editor",
           "LUA Editor (off)", "LUA Console (off)" },
         { "Settings (off)", "Refresh devices", "-",
           "#Input (-- None / CH:1)", "Device >", "Channel >",
