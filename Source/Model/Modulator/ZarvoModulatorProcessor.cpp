@@ -9,6 +9,7 @@
 #include "Model/ZarvoModulatorPanel.h"
 #include "Model/ZarvoPanelEvaluationScope.h"
 #include "Foundation/ZarvoUtilities.h"
+#include "Foundation/ZarvoUTF8.h"
 #include "Lua/Methods/ZarvoLuaMethodManager.h"
 #include "MIDI/ZarvoMIDIDeviceType.h"
 
@@ -64,6 +65,25 @@ bool isNestedTooDeeply (const juce::String& text)
         }
 
         if (depth > maxExpressionNesting)
+            return true;
+    }
+
+    return false;
+}
+
+// The framework makes a chain of operators a tree as deep as the chain is long, and evaluates and
+// frees it recursively: a long enough chain overflows the stack as deep nesting does.
+constexpr int maxExpressionOperators = 1024;
+
+bool hasTooManyOperators (const juce::String& text)
+{
+    int count = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        if ((c == '+' || c == '-' || c == '*' || c == '/') && ++count > maxExpressionOperators)
             return true;
     }
 
@@ -631,9 +651,21 @@ void ZarvoModulatorProcessor::setExpression (Direction direction, const juce::St
 
     juce::String parseError;
 
-    if (isNestedTooDeeply (expressionText))
+    // The framework's parser decodes the text as it goes and copies what is left of it byte by
+    // byte: an overlong zero, or any other byte that is no UTF-8, makes it copy past the end.
+    if (! ZarvoUTF8::isValid (expressionText.toRawUTF8()))
+    {
+        parseError = "the expression is not valid UTF-8 text";
+        expression = {};
+    }
+    else if (isNestedTooDeeply (expressionText))
     {
         parseError = "the expression is nested more than " + juce::String (maxExpressionNesting) + " levels deep";
+        expression = {};
+    }
+    else if (hasTooManyOperators (expressionText))
+    {
+        parseError = "the expression has more than " + juce::String (maxExpressionOperators) + " operators";
         expression = {};
     }
     else if (hasOverlongExponent (expressionText))

@@ -272,6 +272,11 @@ TEST (ZarvoModulatorProcessor, BadExpressionsLogAndStayFinite)
     const auto deeplyNested = juce::String::repeatedString ("(", 10000) + "modulatorValue" + juce::String::repeatedString (")", 10000);
     const auto manySigns = juce::String::repeatedString ("-", 10000) + "modulatorValue";
     const juce::String tooDeep ("ZarvoModulatorProcessor::setForwardExpression parse error: the expression is nested more than 128 levels deep");
+    const juce::String notUTF8 ("ZarvoModulatorProcessor::setForwardExpression parse error: the expression is not valid UTF-8 text");
+
+    // Text as a panel file's binary form or a script hands it over: the framework's own check of
+    // UTF-8 lets overlong forms through.
+    const auto fromBytes = [] (const std::string& bytes) { return juce::String::fromUTF8 (bytes.data(), (int) bytes.size()); };
 
     const Case cases[] = {
         { "modulatorValue +", "ZarvoModulatorProcessor::setForwardExpression parse error: ", LogError },
@@ -291,6 +296,13 @@ TEST (ZarvoModulatorProcessor, BadExpressionsLogAndStayFinite)
         { "panel.nothing (1)", "ZarvoModulatorProcessor::evaluateForward Unknown function", LogError },
         { "ceil (1, 2)", "ZARVO::expr: ceil incorrent number of parameters 2", LogWarn },
         { "modulatorValue * 100000000000", "", LogInfo },
+        { fromBytes ("f\xc0\x80g(O1(O14,n3,7"), notUTF8, LogError }, // what the expression fuzzer found
+        { fromBytes ("modulatorValue + 1, \xe0\x80\x80"), notUTF8, LogError },
+        { fromBytes ("modulatorValue + \xed\xa0\x80"), notUTF8, LogError },
+        { fromBytes ("modulatorValue + 1, \xe2\x82"), notUTF8, LogError },
+        { "modulatorValue" + juce::String::repeatedString (" + 1", 30000),
+          "ZarvoModulatorProcessor::setForwardExpression parse error: the expression has more than 1024 operators", LogError },
+        { "modulatorValue" + juce::String::repeatedString (" + 1", 1000) + " - 1000", "", LogInfo },
     };
 
     for (const auto& c : cases)

@@ -1,0 +1,45 @@
+#include "Foundation/ZarvoUTF8.h"
+
+size_t ZarvoUTF8::validSequenceLength (std::string_view bytes)
+{
+    if (bytes.empty())
+        return 0;
+
+    const auto byte = [&bytes] (size_t i) { return (juce::uint8) bytes[i]; };
+    const auto lead = byte (0);
+
+    if (lead < 0x80)
+        return 1;
+
+    const size_t length = lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3 : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
+
+    if (length == 0 || bytes.size() < length)
+        return 0;
+
+    for (size_t i = 1; i < length; ++i)
+        if ((byte (i) & 0xc0) != 0x80)
+            return 0;
+
+    const auto second = byte (1);
+
+    if ((lead == 0xe0 && second < 0xa0) || (lead == 0xed && second > 0x9f)
+        || (lead == 0xf0 && second < 0x90) || (lead == 0xf4 && second > 0x8f))
+        return 0;
+
+    return length;
+}
+
+bool ZarvoUTF8::isValid (std::string_view bytes)
+{
+    for (size_t position = 0; position < bytes.size();)
+    {
+        const auto length = validSequenceLength (bytes.substr (position));
+
+        if (length == 0 || bytes[position] == 0)
+            return false;
+
+        position += length;
+    }
+
+    return true;
+}
