@@ -5,8 +5,8 @@
 #include <string_view>
 
 /** XML text from files and data, checked before the framework reads it: its readers trust their
-    input to be valid UTF-8 and every entity reference to be complete, and read past the end of
-    the text when it is not; and the reader never ends on a processing instruction that text
+    input to be valid UTF-8 and every character reference to be complete, and read past the end
+    of the text when it is not; and the reader never ends on a processing instruction that text
     follows inside an element.
 */
 class ZarvoXmlText final
@@ -19,9 +19,10 @@ public:
     static juce::String fromUTF8 (std::string_view bytes, bool& repaired);
 
     /** The problem of XML bytes that the framework's reader cannot take, outside comments and
-        CDATA sections: an entity reference that is cut off or not closed by ";", or a processing
-        instruction inside an element; as a text that begins "is not valid XML".
-        Empty when there is none. */
+        CDATA sections: an entity or character reference that is cut off or not closed by ";",
+        a character reference to no character, a processing instruction inside an element, or a
+        zero byte that more text follows (zero bytes at the end are not read); as a text that
+        begins "is not valid XML". Empty when there is none. */
     static juce::String findProblem (std::string_view bytes);
 
     /** Reads an XML element from UTF-8 bytes after both checks: fails on what findProblem finds

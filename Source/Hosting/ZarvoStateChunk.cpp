@@ -3,6 +3,7 @@
 #include "Foundation/ZarvoXmlText.h"
 #include "Model/ZarvoPanelFile.h"
 
+#include <cstring>
 #include <string_view>
 
 namespace
@@ -14,19 +15,63 @@ void writeLittleEndian (juce::uint32 value, char* destination) noexcept
     for (int i = 0; i < 4; ++i)
         destination[i] = (char) (value >> (8 * i));
 }
+
+// Whether an element follows a text node anywhere inside the element.
+bool hasElementAfterText (const juce::XmlElement& element)
+{
+    bool afterText = false;
+
+    for (auto* child : element.getChildIterator())
+    {
+        if (child->isTextElement())
+            afterText = true;
+        else if (afterText || hasElementAfterText (*child))
+            return true;
+    }
+
+    return false;
+}
+
+// The framework's one-line form writes an element that follows a text node as if lines were on,
+// handing its null line break to the stream (and indenting the element's children). Such an
+// element's parents are written here, each child by itself in the one-line form.
+void writeOneLine (const juce::XmlElement& element, juce::OutputStream& output)
+{
+    const auto format = juce::XmlElement::TextFormat().singleLine().withoutHeader();
+
+    if (! hasElementAfterText (element))
+    {
+        element.writeTo (output, format);
+        return;
+    }
+
+    juce::XmlElement startTag (element.getTagName());
+
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        startTag.setAttribute (element.getAttributeName (i), element.getAttributeValue (i));
+
+    output << startTag.toString (format).dropLastCharacters (2) << ">";
+
+    for (auto* child : element.getChildIterator())
+        writeOneLine (*child, output);
+
+    output << "</" << element.getTagName() << ">";
+}
 } // namespace
 
 void copyXmlToStateChunk (const juce::XmlElement& state, juce::MemoryBlock& destination)
 {
-    const auto text = state.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
-    const auto numBytes = text.getNumBytesAsUTF8();
+    juce::MemoryOutputStream text;
+    writeOneLine (state, text);
+    const auto numBytes = text.getDataSize();
 
     destination.setSize (numBytes + headerSize + 2, false);
     auto* bytes = static_cast<char*> (destination.getData());
     writeLittleEndian (zarvoStateChunkMarker, bytes);
     writeLittleEndian ((juce::uint32) numBytes, bytes + 4);
-    text.copyToUTF8 (bytes + headerSize, numBytes + 1);
-    bytes[destination.getSize() - 1] = 0;
+    std::memcpy (bytes + headerSize, text.getData(), numBytes);
+    bytes[headerSize + numBytes] = 0;
+    bytes[headerSize + numBytes + 1] = 0;
 }
 
 std::unique_ptr<juce::XmlElement> getXmlFromStateChunk (const void* data, int sizeInBytes, juce::String* reason)

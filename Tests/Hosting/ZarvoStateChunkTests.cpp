@@ -1,4 +1,5 @@
 #include "Hosting/ZarvoStateChunk.h"
+#include "Support/RunWithinBound.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,16 @@ TEST (ZarvoStateChunk, RefusesChunksThatAreNotStatesSayingWhy)
           "its text is not valid XML (it holds an entity reference that is not complete)" },
         { "a processing instruction inside an element", withText (header (0x1040, 16), "<a><?x?>text</a>"),
           "its text is not valid XML (it holds a processing instruction inside an element)" },
+        { "a processing instruction after an unclosed CDATA section", withText (header (0x1040, 0x7fffffffu), "<a><![CDATA[<b/><?x?>text</a>"),
+          "its text is not valid XML (it holds a processing instruction inside an element)" },
+        { "an entity cut at the end after an unclosed comment", withText (header (0x1040, 0x7fffffffu), "<a><!-- <b/>&#x"),
+          "its text is not valid XML (it ends inside an entity reference)" },
+        { "an entity cut off by zero bytes", withText (header (0x1040, 12), std::string ("<a>&#x4\0\0</a>", 14)),
+          "its text is not valid XML (it is binary data, not text: byte 7 is zero)" },
+        { "a character reference above the last code point", withText (header (0x1040, 19), "<s v=\"&#x110000;\"/>"),
+          "its text is not valid XML (it holds a character reference to a code that is no character)" },
+        { "a character reference to a surrogate", withText (header (0x1040, 17), "<s v=\"&#55296;\"/>"),
+          "its text is not valid XML (it holds a character reference to a code that is no character)" },
         { "more levels than a panel file may have", withText (header (0x1040, 0x7fffffffu), deeplyNested),
           "its text is nested too deeply" },
     };
@@ -129,6 +140,108 @@ TEST (ZarvoStateChunk, RefusesChunksThatAreNotStatesSayingWhy)
     }
 
     EXPECT_EQ (nullptr, getXmlFromStateChunk (nullptr, 100));
+}
+
+TEST (ZarvoStateChunk, WhatTheFuzzerFoundIsRefusedOrReadInTime)
+{
+    // The chunks as the state chunk fuzzer found them: one read past the end of the text (the
+    // checks stopped at an unclosed comment), two never ended (a processing instruction inside an
+    // element), one wrote a null pointer to the stream when written back. The last three hold a
+    // zero byte that more bytes follow; the reader read only up to it, as the chunks cut there show.
+    const auto neverEnded = std::string ("@\020\000\000\252\001\001`<-F-->D\277\253\276\342C\003C\077e:->\352-\077\242<--></-<![CDATA[\077"
+        "\262---!C\003C\077\242<--><\077DATA[\077\262---!C\003<`\077>C\275\274![CDAT/\377\377\377DAT/>\000"
+        "\243!", 102);
+    const auto neverEndedEither = std::string ("@\020\000\000\252\001\001`<F--->DATA!C\003C\077\242<--><--<--></-<![CDATA[\077\262---!C\003C\077"
+        "\242<--[ATD&>A<\077\262---!C\003C&->-\242C\242<-DA\242C\077>\077\242\034--><:->\352--\242-<:->\352-"
+        "-\242-\242+\332\276\274\374\274\300P<--z<:-\242<-Z,\266\242\242,\366@\242-><:---@DA\242C\077-<-\242"
+        "><:->\352--\242---@\360\242\325%;C\003C\077\262<--\204\303\305\322\301\025\322\253A!C\003C\077\242<"
+        "--><:->\352--\242-\242\325%A\275O\301\322\322\017\267N\360\266\266\220<\376:\011\015><:---@\360>"
+        "\000F/>\000!!", 253);
+    const auto nullPointerChunk = std::string ("@\020\000\000\242\001\001`<!--\360@`![CDATA!-!--\242\077\242=CCC\303zCCCCCC\003\003\003`![CDA!AAATT"
+        "D-!--\242<--><z->\352-%\377\377\377\377\377CCCCHCCCCCCC<\011CCCCCCCCCCCCCCCCCC\011C=CCC\303C!-!--"
+        "\242;\242<--><z->\352-%\377\377\377\377\377CCC\355\377\377\377CCCCC<\011CCCCCCCCCCCCCCCCCC\011C=CCC"
+        "\303CCCCCCC\003\003\003\003<-->z\352--\242'\242\242\242</)->\271![-\242'\242\242\242</)->\271![CDA"
+        "\325\325\325A\325\325\325\325:->z\352--\242'\242\242\242</)->\271![-\242'\242\242\242</\325t\325-@"
+        "\360>\000\000\242\001z->\242><:%ADT!-!\077\242--\242<-,-><:---@\360KCC\303\240-)\352\247>\000\000"
+        "\242!", 323);
+    const auto withLength = [] (std::string bytes, juce::uint32 length)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[(size_t) (4 + i)] = (char) (length >> (8 * i));
+
+        return bytes;
+    };
+
+    struct Case { const char* what; std::string bytes; const char* reason; };
+    const Case cases[] = {
+        { "read past the end", std::string ("@\020\000\000`<-><:><-></<!--A>&<->&#x;>", 31),
+          "its text is not valid XML (it holds an entity reference that is not complete)" },
+        { "never ended", neverEnded, "its text is not valid XML (it is binary data, not text: byte 91 is zero)" },
+        { "never ended either", neverEndedEither, "its text is not valid XML (it is binary data, not text: byte 238 is zero)" },
+        { "never ended, its length that of the text before the zero", withLength (neverEnded, 91),
+          "its text is not valid XML (it holds a processing instruction inside an element)" },
+        { "never ended either, its length that of the text before the zero", withLength (neverEndedEither, 238),
+          "its text is not valid XML (it holds a processing instruction inside an element)" },
+        { "wrote a null pointer when written back", nullPointerChunk, "its text is not valid XML (it is binary data, not text: byte 266 is zero)" },
+        { "the same, its length that of the text before the zero", withLength (nullPointerChunk, 266), nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto read = ZarvoTest::runWithinBound ([bytes = c.bytes]
+        {
+            juce::String reason;
+            auto state = getXmlFromStateChunk (bytes.data(), (int) bytes.size(), &reason);
+            juce::MemoryBlock written;
+
+            if (state != nullptr)
+                copyXmlToStateChunk (*state, written);
+
+            return std::make_tuple (std::shared_ptr<juce::XmlElement> (std::move (state)), reason, written);
+        });
+
+        ASSERT_TRUE (read.has_value()) << "the reader did not end";
+        const auto& [state, reason, written] = *read;
+
+        if (c.reason != nullptr)
+        {
+            EXPECT_EQ (nullptr, state);
+            EXPECT_EQ (juce::String (c.reason), reason);
+            continue;
+        }
+
+        ASSERT_NE (nullptr, state) << reason;
+        const auto again = getXmlFromStateChunk (written.getData(), (int) written.getSize());
+        ASSERT_NE (nullptr, again);
+        EXPECT_TRUE (again->isEquivalentTo (state.get(), false));
+    }
+}
+
+TEST (ZarvoStateChunk, TextBetweenElementsStaysOnOneLine)
+{
+    // The framework's one-line form writes an element after a text node as if lines were on,
+    // indenting its children and handing the stream a null line break.
+    const auto longValue = std::string (80, 'v');
+    const std::string texts[] = {
+        "<a>t<b><c/></b></a>",
+        "<a>t<b x=\"" + longValue + "\" y=\"" + longValue + "\"/>u<c><d>w<e/></d></c></a>",
+        "<a x=\"&amp;&quot;&lt;\"><b>t &amp; u</b>v<c/></a>",
+    };
+
+    for (const auto& text : texts)
+    {
+        SCOPED_TRACE (text);
+        const auto state = juce::parseXML (text);
+        ASSERT_NE (nullptr, state);
+
+        const auto chunk = chunkOf (*state);
+        EXPECT_EQ (withText (header (0x1040, (juce::uint32) text.size()), text + std::string (2, '\0')), chunk);
+
+        const auto again = read (chunk);
+        ASSERT_NE (nullptr, again);
+        EXPECT_TRUE (again->isEquivalentTo (state.get(), false));
+    }
 }
 
 TEST (ZarvoStateChunk, BytesThatAreNotUTF8AreReadAsReplacementCharacters)

@@ -2,6 +2,7 @@
 #include "Foundation/ZarvoUtilities.h"
 #include "Model/ZarvoPanelFile.h"
 #include "Support/LogCapture.h"
+#include "Support/RunWithinBound.h"
 #include "Support/ScopedReadOnlyFolder.h"
 #include "Support/ScopedTemporaryFolder.h"
 
@@ -298,7 +299,7 @@ TEST_F (ZarvoPanelFileTest, BadFilesFailWithAClearMessageAndAnInvalidTree)
         { "truncated binaryz", PanelFileBinaryCompressed, half (binaryz), "truncated" },
         { "corrupted xmlz", PanelFileXMLCompressed, flipped (xmlz), "zlib" },
         { "corrupted binaryz", PanelFileBinaryCompressed, flipped (binaryz), "zlib" },
-        { "binary in a .panel", PanelFileXML, binary, "not valid XML (it holds an entity reference that is not complete); "
+        { "binary in a .panel", PanelFileXML, binary, "not valid XML (it is binary data, not text: byte 5 is zero); "
                                                       "it holds a binary panel, as a file ending in .bpanel does" },
         { "text without an element", PanelFileXML, juce::MemoryBlock ("just words", 10), "not valid XML (it holds no element)" },
         { "a zero byte before the element", PanelFileXML, juce::MemoryBlock ("ab\0<panel/>", 11),
@@ -482,6 +483,23 @@ TEST_F (ZarvoPanelFileTest, XmlTextIsCheckedBeforeTheFrameworkReadsIt)
         { "processing instruction followed by text inside an element", "<panel name=\"c\"><?x?>text</panel>", nullptr, "not valid XML (it holds a processing instruction inside an element)" },
         { "processing instructions before the element and inside comments", "<?xml version=\"1.0\"?><?x?><panel name=\"d\"><!-- <?x?> --></panel>", "d", nullptr },
         { "byte order mark", "\xef\xbb\xbf<panel name=\"b\"/>", "b", nullptr },
+        { "zero bytes after the text", std::string ("<panel name=\"e\"/>\0\0", 19), "e", nullptr },
+        { "a zero byte that text follows", std::string ("<panel name=\"f\"/>\0<panel/>", 25), nullptr, "not valid XML (it is binary data, not text: byte 17 is zero)" },
+        { "entity cut at the end after an unclosed CDATA section", "<panel><![CDATA[ ]]<b/>&#x", nullptr, "not valid XML (it ends inside an entity reference)" },
+        { "a character reference to no character", "<panel name=\"&#1114112;\"/>", nullptr, "not valid XML (it holds a character reference to a code that is no character)" },
+        // As the panel file fuzzer found it (the reader never ended), and made small: the checks
+        // stopped at an unclosed comment, here one inside a closing tag, which is none.
+        { "processing instruction after an unclosed comment", "<8><C></<!--C><\077\077>\030", nullptr, "not valid XML (it holds a processing instruction inside an element)" },
+        { "the same, as the fuzzer found it",
+          std::string ("<.8o><:<m \010zUUU<UUUU<C>-\030-<-->! \010<C>5<--\010UUUU<C<-\030-<-->! \010<C>0<--\273 \010TUUU<#C"
+                       ">-<-->! \010<C>0<--n \010UUUU<C>-\030-<--\001\001\002\002>X \010<C>0<-< \010UUQU<C>-\030-<-->! \010"
+                       "<C>0<.-->\002>! <I\012777777777777772=\042\377\377\377\377\377\377\377\377\377\377\377\377\377\377"
+                       "\377\377\377\377\377\377\377\377\377\377\377\377\377\377\377\377\377\377\377!--]RR\277<7\321<![CDAT"
+                       "A[->\343j\030]]&>\301\336\276!l///////RA[->\343j\030]]&><Aa<C>0<-< \010UUUU<C>->! \010<C><C>0<-< "
+                       "\010U!--UUU<C>-\030------\316\322-----------------------%\323\322\322\303\232\374\265\373\003\003"
+                       "\003&;-^\042\014\305\340<\077xml version=\0421.0\042 encoding=\042UTF-8\042\077>\015\012\015\012>-"
+                       "\021</pa<!--A[\030", 414),
+          nullptr, "not valid XML (it holds an entity reference that is not complete)" },
     };
 
     for (const auto& c : cases)
@@ -504,8 +522,15 @@ TEST_F (ZarvoPanelFileTest, XmlTextIsCheckedBeforeTheFrameworkReadsIt)
             ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getDataSize()));
             const auto warningsBefore = capture.getTexts (LogWarn).size();
 
-            juce::ValueTree opened;
-            const auto result = ZarvoPanelFile::open (file, opened);
+            const auto opening = ZarvoTest::runWithinBound ([file]
+            {
+                juce::ValueTree opened;
+                const auto result = ZarvoPanelFile::open (file, opened);
+                return std::make_pair (result, opened);
+            });
+
+            ASSERT_TRUE (opening.has_value()) << "the reader did not end";
+            const auto& [result, opened] = *opening;
 
             if (c.problem != nullptr)
             {
