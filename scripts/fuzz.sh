@@ -1,7 +1,9 @@
 #!/bin/sh
 # Builds the libFuzzer targets of Fuzz/ in build/asan (clang, AddressSanitizer,
 # UndefinedBehaviorSanitizer: scripts/configure-asan.sh) and runs them side by side, each for a
-# bounded number of inputs; fails on any crash or report.
+# bounded number of inputs; fails on any crash or report. Each target first replays its seed
+# corpus, Fuzz/Corpus/<target> (inputs that once crashed or hung it), then mutates; what it finds
+# on the way goes to a working corpus in the build folder, which every run starts afresh.
 set -e
 cd "$(dirname "$0")/.."
 . scripts/jobs.sh
@@ -19,11 +21,16 @@ for target in $FUZZ/targets/*; do
     name=$(basename "$target")
     dictionary=""
     [ -f "Fuzz/Targets/$name.dict" ] && dictionary="-dict=Fuzz/Targets/$name.dict"
+    corpus=$FUZZ/corpus/$name
+    rm -rf "$corpus"
+    mkdir -p "$corpus"
+    seeds=""
+    [ -d "Fuzz/Corpus/$name" ] && seeds="Fuzz/Corpus/$name"
     echo "Fuzzing $name: at most $RUNS inputs or $MAX_SECONDS s"
     (
         if ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$(pwd)/scripts/ubsan-suppressions.txt \
             "$target" -runs="$RUNS" -max_total_time="$MAX_SECONDS" -timeout=20 -seed=1 -print_final_stats=1 \
-                -artifact_prefix="$FUZZ/artifacts/$name-" $dictionary >"$FUZZ/logs/$name.log" 2>&1; then
+                -artifact_prefix="$FUZZ/artifacts/$name-" $dictionary "$corpus" $seeds >"$FUZZ/logs/$name.log" 2>&1; then
             echo passed >"$FUZZ/logs/$name.result"
         else
             echo failed >"$FUZZ/logs/$name.result"
