@@ -1,11 +1,14 @@
 #include "Editor/Properties/ZarvoPanelComponentProperties.h"
 
+#include "Components/Base/ZarvoComponent.h"
+#include "Editor/Canvas/ZarvoComponentSelection.h"
 #include "Editor/Properties/ZarvoPropertyComponent.h"
 #include "Editor/ZarvoPanelEditor.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoMidiUtilities.h"
 #include "MIDI/ZarvoMIDIDeviceManager.h"
 #include "MIDI/ZarvoMIDIDeviceType.h"
+#include "MIDI/ZarvoMidiMessage.h"
 #include "Model/Modulator/ZarvoModulator.h"
 #include "Model/ZarvoPanel.h"
 #include "Model/ZarvoPanelResource.h"
@@ -46,11 +49,16 @@ ZarvoPanelComponentProperties::ZarvoPanelComponentProperties (ZarvoPanelEditor& 
 
 ZarvoPanelComponentProperties::~ZarvoPanelComponentProperties()
 {
+    multipleSelectionTree.removeListener (this);
     owner.getOwnerPanel().getOwner().removeListener (this);
 }
 
 void ZarvoPanelComponentProperties::showPropertiesOf (ZarvoModulator* modulator)
 {
+    multipleSelectionTree.removeListener (this);
+    multipleSelectionTree = {};
+    multipleSelection.clear();
+
     if (modulator == nullptr)
     {
         setTree (owner.getOwnerPanel().getObjectTree(), false);
@@ -67,6 +75,70 @@ void ZarvoPanelComponentProperties::showPropertiesOf (ZarvoModulator* modulator)
 
     if (modulatorOpenness != nullptr)
         propertyPanel.restoreOpennessState (*modulatorOpenness);
+}
+
+void ZarvoPanelComponentProperties::showMultipleSelection (const juce::Array<ZarvoComponent*>& selected)
+{
+    juce::Array<juce::WeakReference<ZarvoModulator>> modulators;
+
+    for (auto* component : selected)
+        modulators.add (&component->getOwner());
+
+    // The same components again keep their rows; any other selection, even of as many
+    // components, gets rows of its own.
+    if (modulators == multipleSelection && multipleSelectionTree.isValid())
+        return;
+
+    multipleSelection = modulators;
+    multipleSelectionTree.removeListener (this);
+    multipleSelectionTree = juce::ValueTree (Ids::modulator);
+
+    for (auto& modulator : modulators)
+    {
+        const auto& source = modulator->getObjectTree();
+
+        for (int i = 0; i < source.getNumProperties(); ++i)
+            if (const auto name = source.getPropertyName (i); name != Ids::vstIndex && ! multipleSelectionTree.hasProperty (name))
+                multipleSelectionTree.setProperty (name, source.getProperty (name), nullptr);
+
+        for (int i = 0; i < source.getNumChildren(); ++i)
+        {
+            const auto child = source.getChild (i);
+
+            if (! multipleSelectionTree.getChildWithName (child.getType()).isValid())
+                multipleSelectionTree.addChild (child.createCopy(), i, nullptr);
+        }
+    }
+
+    if (auto component = multipleSelectionTree.getChildWithName (Ids::component); component.isValid())
+        component.setProperty (Ids::uiType, "uiMultipleSelection", nullptr);
+
+    multipleSelectionTree.addListener (this);
+    setTree (multipleSelectionTree, false);
+}
+
+void ZarvoPanelComponentProperties::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    const auto value = tree.getProperty (property);
+
+    for (auto& modulator : multipleSelection)
+    {
+        if (modulator == nullptr)
+            continue;
+
+        if (tree.hasType (Ids::modulator))
+            modulator->setProperty (property, value, false);
+        else if (tree.hasType (Ids::component))
+        {
+            if (auto* component = dynamic_cast<ZarvoComponent*> (modulator->getComponent()))
+                component->setProperty (property, value, false);
+        }
+        else if (tree.hasType (Ids::midi))
+        {
+            if (auto* message = modulator->getMidiMessage (0))
+                message->setProperty (property, value, false);
+        }
+    }
 }
 
 void ZarvoPanelComponentProperties::setTree (const juce::ValueTree& tree, bool force)
@@ -291,11 +363,13 @@ void ZarvoPanelComponentProperties::refreshLinkedPropertyNames (const juce::Valu
 {
     auto* linked = owner.getOwnerPanel().getModulatorByName (modulatorTree[Ids::modulatorLinkedToModulator].toString());
 
+    // A modulator linked to none (or to a name no modulator has) offers no property of another's.
+    linkedPropertyNames = { noneName };
+
     if (linked == nullptr)
         return;
 
     const auto& linkedTree = linked->getObjectTree();
-    linkedPropertyNames = { noneName };
 
     switch ((int) modulatorTree[Ids::modulatorLinkedToComponent])
     {

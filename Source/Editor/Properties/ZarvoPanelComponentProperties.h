@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class ZarvoComponent;
 class ZarvoModulator;
 class ZarvoPanelEditor;
 
@@ -12,10 +13,12 @@ class ZarvoPanelEditor;
     sections "Panel", "MIDI", "OSC" and "Editor", or those of one modulator in "Modulator", "MIDI",
     "Component generic" and "Component". A filter narrows the rows to those whose identifier or
     label matches it as a wildcard pattern, ignoring case. Rows that choose a device, a resource or
-    a modulator offer the panel's current names. Message thread only.
+    a modulator offer the panel's current names. Several selected components share one merged
+    modulator tree, whose edits go to every one of them. Message thread only.
 */
 class ZarvoPanelComponentProperties final : public juce::Component,
-                                            private ZarvoManager::Listener
+                                            private ZarvoManager::Listener,
+                                            private juce::ValueTree::Listener
 {
 public:
     /** Shows nothing until a tree is given; follows the manager's notification that the
@@ -26,6 +29,12 @@ public:
     /** Shows the rows of the modulator, or of the panel when it is null, with the sections opened
         and closed as they last were for that kind of tree. */
     void showPropertiesOf (ZarvoModulator* modulator);
+
+    /** Shows the rows of a tree merged from the selected components' modulators (values from the
+        first that has each property; the component's `uiType` reads "uiMultipleSelection"), made
+        again whenever the selection differs from the last one shown. An edit of a row is written
+        into every selected component's modulator, component or MIDI message, without undo. */
+    void showMultipleSelection (const juce::Array<ZarvoComponent*>& selected);
 
     /** Shows the rows of a panel or modulator tree; the same tree again only when forced. */
     void setTree (const juce::ValueTree& tree, bool force);
@@ -44,6 +53,7 @@ private:
     using Rows = juce::Array<juce::PropertyComponent*>;
 
     void managerNotification (int code) override;
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void refreshChoiceLists();
     void refreshLinkedPropertyNames (const juce::ValueTree& modulatorTree);
     void addRow (Rows& rows, const juce::Identifier& property, const juce::ValueTree& tree,
@@ -54,7 +64,8 @@ private:
 
     ZarvoPanelEditor& owner;
     juce::SharedResourcePointer<ZarvoIDManager> idManager;
-    juce::ValueTree shownTree;
+    juce::ValueTree shownTree, multipleSelectionTree;
+    juce::Array<juce::WeakReference<ZarvoModulator>> multipleSelection;
     juce::StringArray outputDeviceNames, inputDeviceNames, messageTypeNames, resourceNames, modulatorNames,
         linkedPropertyNames, panelPropertyNames;
     std::unique_ptr<juce::XmlElement> panelOpenness, modulatorOpenness;

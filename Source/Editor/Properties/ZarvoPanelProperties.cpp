@@ -61,9 +61,18 @@ void ZarvoPanelProperties::changeListenerCallback (juce::ChangeBroadcaster*)
     const auto& selection = *owner.getSelection();
 
     if (selection.getNumSelected() == 0)
+    {
         showPropertiesOf (nullptr);
+    }
     else if (selection.getNumSelected() == 1)
+    {
         showPropertiesOf (&selection.getSelectedItem (0)->getOwner());
+    }
+    else
+    {
+        general->showMultipleSelection (selection.getItemArray());
+        utilities->showPropertiesOf (nullptr);
+    }
 }
 
 void ZarvoPanelProperties::refreshAll()

@@ -12,8 +12,8 @@ class ZarvoPanelUtilities;
 /** The property pane at the side of a panel editor: the pages "General" (the property rows) and
     "Utility" (the XML preview) in tabs that face the editor's outside edge, and the filter box
     above them. The pages follow the editor's selection: the panel's properties while nothing is
-    selected, the modulator's of a single selected component; a selection of several leaves
-    them as they are. Message thread only.
+    selected, the modulator's of a single selected component, and a merged tree of those of
+    several (the preview then shows the panel). Message thread only.
 */
 class ZarvoPanelProperties final : public juce::Component,
                                    public juce::ChangeBroadcaster,

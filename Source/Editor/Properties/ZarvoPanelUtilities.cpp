@@ -5,6 +5,11 @@
 #include "Model/Modulator/ZarvoModulator.h"
 #include "Model/ZarvoManager.h"
 
+namespace
+{
+constexpr int maximumModulatorPreview = 8192;
+} // namespace
+
 ZarvoPanelUtilities::ZarvoPanelUtilities (ZarvoPanelEditor& ownerEditor)
     : owner (ownerEditor)
 {
@@ -39,7 +44,12 @@ void ZarvoPanelUtilities::updatePreview()
 
     const auto text = xml->toString();
 
-    if (! modulatorTree.isValid() || text.length() <= 8192)
+    // A long modulator tree is cut short rather than left out: the preview never shows another
+    // component's text under this one.
+    if (modulatorTree.isValid() && text.length() > maximumModulatorPreview)
+        document.replaceAllContent (text.substring (0, maximumModulatorPreview) + "\n<!-- The preview ends here: the tree's XML has "
+                                    + juce::String (text.length()) + " characters. -->");
+    else
         document.replaceAllContent (text);
 }
 

@@ -7,8 +7,8 @@ class ZarvoModulator;
 class ZarvoPanelEditor;
 
 /** The "Utility" page of a panel editor's property pane: a read-only XML preview of the panel's
-    tree, or of the shown modulator's tree when that gives at most 8192 characters (a longer one
-    leaves the previous preview). Message thread only.
+    tree, or of the shown modulator's tree (a text of more than 8192 characters shows its first
+    8192 and says how long it is). Message thread only.
 */
 class ZarvoPanelUtilities final : public juce::Component
 {

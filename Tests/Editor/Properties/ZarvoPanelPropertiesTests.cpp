@@ -6,6 +6,7 @@
 #include "Editor/ZarvoPanelViewport.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Model/ZarvoPanel.h"
+#include "Support/CanvasTestEditor.h"
 #include "Support/ComponentTestPanel.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -18,13 +19,18 @@ using namespace ZarvoTest;
 
 namespace
 {
-/** A panel with two sliders and OSC settings, shown in its editor on the screen. */
+/** A panel with two sliders and OSC settings. */
+PanelTreeBuilder twoSliders()
+{
+    return PanelTreeBuilder().ccModulator ("Cutoff", 74, 10).ccModulator ("Resonance", 71, 20)
+        .property (Ids::panelAuthorName, "Ann").property (Ids::panelOSCEnabled, false).property (Ids::panelOSCPort, 9000);
+}
+
+/** A panel (two sliders by default) shown in its editor on the screen. */
 struct EditorWindow
 {
-    EditorWindow()
-        : test (PanelTreeBuilder().ccModulator ("Cutoff", 74, 10).ccModulator ("Resonance", 71, 20)
-                    .property (Ids::panelAuthorName, "Ann").property (Ids::panelOSCEnabled, false)
-                    .property (Ids::panelOSCPort, 9000))
+    explicit EditorWindow (PanelTreeBuilder builder = twoSliders())
+        : test (std::move (builder))
     {
         editor = std::make_unique<ZarvoPanelEditor> (*test.panel, *test.manager);
         editor->setSize (900, 700);
@@ -110,6 +116,55 @@ struct EditorWindow
         }
 
         return nullptr;
+    }
+
+    /** Clicks the middle of the modulator's component on the canvas, with the buttons and keys given. */
+    void clickComponent (const juce::String& name, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+    {
+        auto& canvas = editor->getCanvas();
+        auto* component = dynamic_cast<juce::Component*> (test.modulator (name).getComponent());
+        // Apart from the last click in time, so that this one is no double click.
+        runMessageLoopFor (600);
+        PeerInput::click (canvas, canvas.getLocalArea (component->getParentComponent(), component->getBounds()).getCentre(), mods);
+        runMessageLoopFor (100);
+    }
+
+    /** The text a text row shows. */
+    juce::String rowText (const juce::String& propertyName) const
+    {
+        auto* r = row (propertyName);
+        auto* label = r != nullptr ? dynamic_cast<juce::Label*> (r->getChildComponent (0)->getChildComponent (0)) : nullptr;
+        return label != nullptr ? label->getText() : "(no row)";
+    }
+
+    /** Clicks a text row, types the text and Return. */
+    void typeIntoRow (const juce::String& propertyName, const juce::String& text)
+    {
+        auto* label = dynamic_cast<juce::Label*> (row (propertyName)->getChildComponent (0)->getChildComponent (0));
+        PeerInput::click (*label, { 10, 10 });
+        runMessageLoopFor (50);
+        auto* textEditor = label->getCurrentTextEditor();
+        ASSERT_NE (textEditor, nullptr);
+        textEditor->selectAll();
+
+        for (auto character : text)
+            PeerInput::key (*textEditor, juce::KeyPress ((int) character, {}, character));
+
+        PeerInput::key (*textEditor, juce::KeyPress (juce::KeyPress::returnKey));
+        runMessageLoopFor (50);
+    }
+
+    /** The choices of a choice row. */
+    juce::StringArray choicesOf (const juce::String& propertyName) const
+    {
+        juce::StringArray texts;
+
+        if (auto* r = row (propertyName))
+            if (auto* combo = dynamic_cast<juce::ComboBox*> (r->getChildComponent (0)->getChildComponent (0)))
+                for (int i = 0; i < combo->getNumItems(); ++i)
+                    texts.add (combo->getItemText (i));
+
+        return texts;
     }
 
     ComponentTestPanel test;
@@ -282,4 +337,80 @@ TEST (ZarvoPanelProperties, RowsOfThePaneMoveItAndHideIt)
     EXPECT_FALSE (pane.isVisible());
     EXPECT_EQ (w.editor->getViewport().getBounds(), w.editor->getLocalBounds());
     EXPECT_FALSE (w.test.panel->getEditMode());
+}
+
+TEST (ZarvoPanelProperties, SeveralSelectedComponentsShareRowsMadeForThemWhoseEditsReachEachOfThem)
+{
+    PanelTreeBuilder builder;
+    int x = 0;
+
+    for (const auto* name : { "A", "B", "C", "D" })
+        addCCSlider (builder, name, 70 + x / 80, { x += 80, 20, 60, 40 });
+
+    EditorWindow w (std::move (builder));
+
+    w.clickComponent ("A");
+    w.clickComponent ("B", ctrlClick);
+    ASSERT_EQ (w.editor->getSelection()->getNumSelected(), 2);
+    EXPECT_EQ (w.rowText ("name"), juce::String ("A")) << "values come from the first selected";
+    EXPECT_EQ (w.rowText ("uiType"), juce::String ("uiMultipleSelection"));
+
+    // Another pair of as many components gets its own rows, and edits reach that pair only.
+    w.clickComponent ("C");
+    w.clickComponent ("D", ctrlClick);
+    ASSERT_EQ (w.editor->getSelection()->getNumSelected(), 2);
+    EXPECT_EQ (w.rowText ("name"), juce::String ("C"));
+
+    w.typeIntoRow ("modulatorCustomName", "Shared");
+    w.filter ("componentGroupName");
+    w.typeIntoRow ("componentGroupName", "Filter");
+    w.filter ("");
+
+    for (const auto* name : { "A", "B", "C", "D" })
+    {
+        SCOPED_TRACE (name);
+        const auto edited = juce::String (name) == "C" || juce::String (name) == "D";
+        auto& tree = w.test.modulator (name).getObjectTree();
+        EXPECT_EQ (tree.getChildWithName (Ids::component)[Ids::componentGroupName].toString() == "Filter", edited);
+        EXPECT_EQ (tree[Ids::modulatorCustomName].toString() == "Shared", edited);
+        EXPECT_EQ (tree.getChildWithName (Ids::component)[Ids::uiType].toString(), juce::String ("uiSlider"));
+    }
+
+    // One component alone shows its own rows again.
+    w.clickComponent ("B");
+    EXPECT_EQ (w.rowText ("name"), juce::String ("B"));
+    EXPECT_EQ (w.rowText ("uiType"), juce::String ("uiSlider"));
+}
+
+TEST (ZarvoPanelProperties, LinkedPropertyChoicesAndThePreviewBelongToTheSelectedModulator)
+{
+    PanelTreeBuilder builder;
+    addCCSlider (builder, "Cutoff", 74, { 20, 20, 60, 40 });
+    addCCSlider (builder, "Follower", 75, { 100, 20, 60, 40 }).setProperty (Ids::modulatorLinkedToModulator, "Cutoff", nullptr);
+    addCCSlider (builder, "Orphan", 76, { 180, 20, 60, 40 }).setProperty (Ids::modulatorLinkedToModulator, "Nobody", nullptr);
+    auto big = addLabel (builder, "Big", { 260, 20, 60, 40 });
+    big.getChildWithName (Ids::component).setProperty (Ids::uiLabelText, juce::String::repeatedString ("x", 9000), nullptr);
+    EditorWindow w (std::move (builder));
+
+    w.clickComponent ("Follower");
+    EXPECT_TRUE (w.choicesOf ("modulatorLinkedToModulatorProperty").contains ("modulatorValue"));
+
+    // A link to a name no modulator has offers nothing of the previous modulator's.
+    w.clickComponent ("Orphan");
+    EXPECT_EQ (w.choicesOf ("modulatorLinkedToModulatorProperty"), juce::StringArray ({ "-- None" }));
+
+    // The preview shows the selected modulator, a long one cut short with a note of its length.
+    auto& tabs = tabsOf (w.pane());
+    auto& bar = tabs.getTabbedButtonBar();
+    PeerInput::click (*bar.getTabButton (1), bar.getTabButton (1)->getLocalBounds().getCentre());
+    runMessageLoopFor (50);
+    auto& preview = dynamic_cast<juce::CodeEditorComponent&> (*EditorWindow::findByName (w.pane(), "xmlPreview"));
+    w.clickComponent ("Cutoff");
+    EXPECT_TRUE (preview.getDocument().getAllContent().contains ("name=\"Cutoff\""));
+    w.clickComponent ("Big");
+    const auto text = preview.getDocument().getAllContent();
+    EXPECT_TRUE (text.contains ("name=\"Big\"")) << text.substring (0, 300);
+    EXPECT_FALSE (text.contains ("name=\"Cutoff\""));
+    EXPECT_TRUE (text.endsWith ("characters. -->"));
+    EXPECT_LT (text.length(), 8300);
 }
