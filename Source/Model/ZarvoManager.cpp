@@ -296,6 +296,15 @@ ZarvoPanel* ZarvoManager::getPanel (const juce::String& name) const
     return nullptr;
 }
 
+ZarvoPanel* ZarvoManager::getPanelOfFile (const juce::File& file) const
+{
+    for (auto* panel : panels)
+        if (const auto path = panel->getProperty (Ids::panelFilePath).toString(); juce::File::isAbsolutePath (path) && juce::File (path) == file)
+            return panel;
+
+    return nullptr;
+}
+
 ZarvoPanel* ZarvoManager::getPanel (int index) const
 {
     return panels[index];

@@ -222,6 +222,9 @@ public:
     /** Returns the panel at a position, or null. */
     ZarvoPanel* getPanel (int index) const;
 
+    /** Returns the open panel kept in that file, or null. */
+    ZarvoPanel* getPanelOfFile (const juce::File& file) const;
+
     /** Returns the number of open panels. */
     int getNumPanels() const noexcept                               { return panels.size(); }
 

@@ -51,15 +51,6 @@ FormDialog getFormDialog (int fileType)
     }
 }
 
-bool holdsLuaMethods (const juce::ValueTree& tree)
-{
-    for (const auto& child : tree)
-        if (child.hasType (Ids::luaMethod) || (child.hasType (Ids::luaMethodGroup) && holdsLuaMethods (child)))
-            return true;
-
-    return false;
-}
-
 } // namespace
 
 //==============================================================================
@@ -142,7 +133,16 @@ juce::Result ZarvoPanelFileOperations::savePanelFile (const juce::File& file, in
     if (! file.hasWriteAccess())
         showWarning ("Can't save panel", "I can't write to the specified file");
 
-    return ZarvoPanelFile::save (file, panel.getObjectTree(), fileType);
+    const auto result = ZarvoPanelFile::save (file, panel.getObjectTree(), fileType);
+
+    // The file now holds what the program runs: its Lua is trusted under the new content, unless
+    // the panel was opened without Lua, whose methods the user never agreed to run.
+    if (result.wasOk() && panel.canUseMethodFiles())
+        if (auto* properties = panel.getOwner().getZarvoProperties())
+            if (auto* settings = properties->getUserSettings())
+                ZarvoTrustedPanelFiles::trust (*settings, file);
+
+    return result;
 }
 
 juce::File ZarvoPanelFileOperations::savePanelAs (const juce::File& startLocation, bool isXml, bool isCompressed)
@@ -515,6 +515,17 @@ juce::Result ZarvoPanelFileOperations::openPanelInternal (ZarvoManager& manager,
     if (openedPanel != nullptr)
         *openedPanel = nullptr;
 
+    // A file already open comes to the front: two panels of one file would overwrite each other's saves.
+    if (auto* open = manager.getPanelOfFile (file))
+    {
+        manager.setActivePanel (open);
+
+        if (openedPanel != nullptr)
+            *openedPanel = open;
+
+        return juce::Result::ok();
+    }
+
     juce::ValueTree tree;
 
     if (const auto read = ZarvoPanelFile::open (file, tree); read.failed())
@@ -523,7 +534,7 @@ juce::Result ZarvoPanelFileOperations::openPanelInternal (ZarvoManager& manager,
     // Only the user's answer below opens a file without Lua, whatever the file says.
     tree.removeProperty (ZarvoPanel::withoutLuaProperty, nullptr);
 
-    if (holdsLuaMethods (tree.getChildWithName (Ids::luaManager).getChildWithName (Ids::luaManagerMethods)))
+    if (ZarvoLuaMethodManager::holdsPanelOwnMethods (tree.getChildWithName (Ids::luaManager).getChildWithName (Ids::luaManagerMethods)))
     {
         const auto answer = askAboutLua (manager, file);
 

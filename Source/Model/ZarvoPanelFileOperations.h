@@ -138,8 +138,8 @@ public:
     bool canClose (bool askAboutPanel);
 
     //==============================================================================
-    /** Reads a panel file of any form and adds it as a panel with its editor shown. A file that
-        holds Lua methods and is not trusted asks first whether to run its Lua, to open it without
+    /** Reads a panel file of any form and adds it as a panel with its editor shown; a file that is
+        open already makes its panel the active one instead. A file that holds Lua methods and is not trusted asks first whether to run its Lua, to open it without
         Lua or to cancel; cancelling adds nothing and succeeds. A failure adds nothing and changes
         no setting. */
     static juce::Result openPanelInternal (ZarvoManager& manager, const juce::File& file, ZarvoPanel** openedPanel = nullptr);

@@ -88,8 +88,15 @@ TEST (ZarvoManagerFiles, ATrustedSavedFileOpensAsAPanelAndGoesFirstInTheRecentFi
     EXPECT_EQ (manager->getProperty (Ids::zarvoRecenetOpenedPanelFiles).toString(), file.getFullPathName() + ";" + juce::File ("/older.panel").getFullPathName());
     EXPECT_FALSE (panel->getFileOperations().hasUnsavedChanges()) << "the restore takes a save point";
 
+    // Open, the file only comes to the front; closed, it opens again without a question.
+    manager->setActivePanel (nullptr);
     EXPECT_TRUE (manager->openPanelInternal (file).wasOk());
-    EXPECT_EQ (manager->getNumPanels(), 2);
+    EXPECT_EQ (manager->getNumPanels(), 1);
+    EXPECT_EQ (manager->getActivePanel(), panel);
+
+    manager->closePanel (panel);
+    EXPECT_TRUE (manager->openPanelInternal (file).wasOk());
+    EXPECT_EQ (manager->getNumPanels(), 1);
     EXPECT_EQ (manager->getProperty (Ids::zarvoRecenetOpenedPanelFiles).toString(), file.getFullPathName() + ";" + juce::File ("/older.panel").getFullPathName());
     EXPECT_EQ (question.asked.size(), 1) << "the file is trusted since the first open";
 }
@@ -157,6 +164,7 @@ TEST (ZarvoManagerFiles, AFileHoldingLuaOpensAsTheUserAnswersTheQuestion)
         }
 
         // Trusted only after "Open and run its Lua": a second open asks again or not at all.
+        manager->closePanel (opened);
         ASSERT_TRUE (ZarvoPanelFileOperations::openPanel (*manager, file).wasOk());
         EXPECT_EQ (question.asked.size(), c.runsLua ? 1 : 2);
 
@@ -214,6 +222,9 @@ TEST (ZarvoManagerFiles, TrustSurvivesARestartAndAPanelWithoutLuaStaysSoInTheRes
     EXPECT_EQ (restarted->getPanel ("Other")->getLuaManager()->getLuaState(), nullptr);
     EXPECT_TRUE (question.asked.isEmpty());
 
+    // Closed, the files open again from the command line.
+    restarted->closePanel (restarted->getPanel ("Trusted"));
+    restarted->closePanel (restarted->getPanel ("Other"));
     ASSERT_TRUE (restarted->openPanel (trusted).wasOk());
     EXPECT_TRUE (question.asked.isEmpty()) << "trusted in the settings file of the first start";
     EXPECT_EQ (luaGlobal (*restarted->getActivePanel(), "loaded"), "1");

@@ -153,20 +153,27 @@ TEST_F (ZarvoPanelFileOperationsTest, EveryFormSavedFromAStartedPanelOpensIntoTh
         ASSERT_TRUE (ZarvoPanelFile::open (file, written).wasOk());
         EXPECT_FALSE ((bool) written[Ids::panelIsDirty]);
 
+        // While the panel is open, opening its file shows it rather than a second panel of the file.
         ZarvoPanel* opened = nullptr;
+        manager->setActivePanel (nullptr);
+        ASSERT_TRUE (ZarvoPanelFileOperations::openPanel (*manager, file, &opened).wasOk());
+        EXPECT_EQ (opened, &panel);
+        EXPECT_EQ (manager->getActivePanel(), &panel);
+        EXPECT_EQ (manager->getNumPanels(), 1);
+
+        const auto savedPanel = canonical (panel.getObjectTree());
+        manager->closePanel (&panel);
         dialogs.answer = ZarvoPanelFileOperations::openAndRunLua;
         const auto result = ZarvoPanelFileOperations::openPanel (*manager, file, &opened);
         ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
         ASSERT_NE (opened, nullptr);
-        EXPECT_NE (opened, &panel);
         EXPECT_EQ (opened->getNumModulators(), 3);
-        EXPECT_EQ (canonical (opened->getObjectTree()), canonical (panel.getObjectTree()));
+        EXPECT_EQ (canonical (opened->getObjectTree()), savedPanel);
         EXPECT_EQ (manager->getProperty (Ids::zarvoRecenetOpenedPanelFiles).toString().upToFirstOccurrenceOf (";", false, false),
                    file.getFullPathName());
         EXPECT_EQ (manager->getProperty (Ids::panelLastSaveDir).toString(), folder.getFolder().getFullPathName());
 
         manager->closePanel (opened);
-        manager->closePanel (&panel);
     }
 }
 

@@ -65,17 +65,24 @@ void forEachMethodTree (const juce::ValueTree& tree, Function&& function)
     for (const auto& child : tree)
         forEachMethodTree (child, function);
 }
+
+// The saved group whose copies of the shipped utilities give way to the program's own when the
+// panel opens: the first group named "Built-In" directly under the root, as addUtilityMethods finds it.
+juce::ValueTree findSavedBuiltInGroup (const juce::ValueTree& savedMethods)
+{
+    for (const auto& child : savedMethods)
+        if (child.hasType (Ids::luaMethodGroup) && child[Ids::name].toString() == builtInGroupName)
+            return child;
+
+    return {};
+}
 } // namespace
 
 ZarvoLuaMethodManager::ZarvoLuaMethodManager (ZarvoLuaManager& ownerManager)
     : managerTree (Ids::luaManagerMethods),
-      owner (ownerManager)
+      owner (ownerManager),
+      templates (parseTemplates())
 {
-    templates = juce::parseXMLIfTagMatches (getEmbeddedText ("ZarvoLuaMethodTemplates_xml"), templatesTag);
-
-    if (templates == nullptr)
-        templates = std::make_unique<juce::XmlElement> (templatesTag);
-
     utilities = templates->getChildByName (utilityMethodsTag);
 }
 
@@ -83,6 +90,12 @@ ZarvoLuaMethodManager::~ZarvoLuaMethodManager()
 {
     cancelPendingUpdate();
     methods.freeObjects();
+}
+
+std::unique_ptr<juce::XmlElement> ZarvoLuaMethodManager::parseTemplates()
+{
+    auto parsed = juce::parseXMLIfTagMatches (getEmbeddedText ("ZarvoLuaMethodTemplates_xml"), templatesTag);
+    return parsed != nullptr ? std::move (parsed) : std::make_unique<juce::XmlElement> (templatesTag);
 }
 
 juce::String ZarvoLuaMethodManager::getEmbeddedText (const juce::String& resourceName)
@@ -123,7 +136,43 @@ std::unique_ptr<ZarvoLuaMethod> ZarvoLuaMethodManager::MethodList::createNewObje
 void ZarvoLuaMethodManager::restoreMethods (const juce::ValueTree& savedMethods)
 {
     restoreGroups (savedMethods, juce::Uuid::null());
-    restoreContents (savedMethods, {});
+    restoreContents (savedMethods, {}, findSavedBuiltInGroup (savedMethods));
+}
+
+bool ZarvoLuaMethodManager::holdsPanelOwnMethods (const juce::ValueTree& savedMethods)
+{
+    const auto parsed = parseTemplates();
+    return holdsPanelOwnMethods (savedMethods, findSavedBuiltInGroup (savedMethods), parsed->getChildByName (utilityMethodsTag));
+}
+
+bool ZarvoLuaMethodManager::holdsPanelOwnMethods (const juce::ValueTree& savedParent, const juce::ValueTree& savedBuiltIn,
+                                                  const juce::XmlElement* utilityList)
+{
+    for (const auto& child : savedParent)
+    {
+        if (child.hasType (Ids::luaMethod) && ! (savedParent == savedBuiltIn && isShippedUtility (utilityList, child)))
+            return true;
+
+        if (child.hasType (Ids::luaMethodGroup) && holdsPanelOwnMethods (child, savedBuiltIn, utilityList))
+            return true;
+    }
+
+    return false;
+}
+
+bool ZarvoLuaMethodManager::isShippedUtility (const juce::XmlElement* utilityList, const juce::ValueTree& savedMethod)
+{
+    const juce::Uuid uuid (savedMethod[Ids::uuid].toString());
+
+    if (utilityList == nullptr || uuid.isNull() || (int) savedMethod[Ids::luaMethodSource] == 1)
+        return false;
+
+    for (auto* utility : utilityList->getChildWithTagNameIterator (utilityTag.toString()))
+        if (juce::Uuid (utility->getStringAttribute (Ids::uuid)) == uuid)
+            return utility->getBoolAttribute (alwaysUpdateAttribute)
+                || savedMethod[Ids::luaMethodCode].toString().trim() == getUtilityCode (*utility).trim();
+
+    return false;
 }
 
 void ZarvoLuaMethodManager::restoreGroups (const juce::ValueTree& savedParent, const juce::Uuid& parentUuid)
@@ -139,14 +188,22 @@ void ZarvoLuaMethodManager::restoreGroups (const juce::ValueTree& savedParent, c
     }
 }
 
-void ZarvoLuaMethodManager::restoreContents (const juce::ValueTree& savedParent, const juce::ValueTree& targetGroup)
+void ZarvoLuaMethodManager::restoreContents (const juce::ValueTree& savedParent, const juce::ValueTree& targetGroup,
+                                             const juce::ValueTree& savedBuiltIn)
 {
     for (const auto& child : savedParent)
     {
+        // A saved copy of a shipped utility is left out, so its code never compiles:
+        // addUtilityMethods puts the program's own in its place.
         if (child.hasType (Ids::luaMethod))
-            restoreMethod (child, targetGroup);
+        {
+            if (! (savedParent == savedBuiltIn && isShippedUtility (utilities, child)))
+                restoreMethod (child, targetGroup);
+        }
         else if (child.hasType (Ids::luaMethodGroup))
-            restoreContents (child, getGroupByUuid (juce::Uuid (child[Ids::uuid].toString())));
+        {
+            restoreContents (child, getGroupByUuid (juce::Uuid (child[Ids::uuid].toString())), savedBuiltIn);
+        }
     }
 }
 
@@ -428,10 +485,15 @@ juce::String ZarvoLuaMethodManager::getUtilityMethodCode (int index) const
     if (utility == nullptr)
         return "-- No code for utility index " + juce::String (index);
 
-    if (utility->hasAttribute (Ids::resource))
-        return getEmbeddedText (utility->getStringAttribute (Ids::resource));
+    return getUtilityCode (*utility);
+}
 
-    return utility->getAllSubText();
+juce::String ZarvoLuaMethodManager::getUtilityCode (const juce::XmlElement& utility)
+{
+    if (utility.hasAttribute (Ids::resource))
+        return getEmbeddedText (utility.getStringAttribute (Ids::resource));
+
+    return utility.getAllSubText();
 }
 
 juce::String ZarvoLuaMethodManager::getUtilityMethodName (int index) const

@@ -63,6 +63,11 @@ public:
     /** Rebuilds groups and methods from a saved luaManagerMethods tree; each method compiles anew. */
     void restoreMethods (const juce::ValueTree& savedMethods);
 
+    /** True when a saved luaManagerMethods tree holds a method of the panel's own: any method but
+        the copies of the shipped utilities in the group "Built-In" that opening the panel replaces
+        by the program's code (those whose flag replaces them, or whose code is the shipped one). */
+    static bool holdsPanelOwnMethods (const juce::ValueTree& savedMethods);
+
     /** Installs the built-in utility methods into the group "Built-In". */
     void addUtilityMethods();
 
@@ -394,7 +399,12 @@ private:
     };
 
     void restoreGroups (const juce::ValueTree& savedParent, const juce::Uuid& parentUuid);
-    void restoreContents (const juce::ValueTree& savedParent, const juce::ValueTree& targetGroup);
+    void restoreContents (const juce::ValueTree& savedParent, const juce::ValueTree& targetGroup, const juce::ValueTree& savedBuiltIn);
+    static bool holdsPanelOwnMethods (const juce::ValueTree& savedParent, const juce::ValueTree& savedBuiltIn,
+                                      const juce::XmlElement* utilityList);
+    static bool isShippedUtility (const juce::XmlElement* utilityList, const juce::ValueTree& savedMethod);
+    static juce::String getUtilityCode (const juce::XmlElement& utility);
+    static std::unique_ptr<juce::XmlElement> parseTemplates();
     void restoreMethod (const juce::ValueTree& savedMethod, const juce::ValueTree& targetGroup);
     juce::ValueTree makeFileMethodTree (const juce::File& file, const juce::Uuid& uuid) const;
     juce::ValueTree getTargetGroup (const juce::ValueTree& group) const;

@@ -497,3 +497,120 @@ TEST (ZarvoStandaloneProgram, APanelWithLuaNamedOnTheCommandLineAsksBeforeItsLua
     EXPECT_FALSE (session.hasWindow ("^Open panel$"));
     ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
 }
+
+TEST (ZarvoStandaloneProgram, APanelSavedInTheProgramOpensWithoutTheLuaQuestionUntilItHoldsLuaOfItsOwn)
+{
+    ProgramSession session;
+    ASSERT_TRUE (session.isReady());
+    const auto example = juce::parseXML (juce::File (examplePanel));
+    ASSERT_NE (example, nullptr);
+    const auto file = session.writePanel (*example);
+    ASSERT_TRUE (file.existsAsFile());
+
+    // Each start opens the file from the command line alone: the saved state is forgotten, the
+    // settings' list of trusted files stays.
+    const auto start = [&]
+    {
+        auto settings = openSettings();
+        settings->removeValue ("ZARVO_FILTER_STATE");
+        settings->saveIfNeeded();
+        session.start ({ program, file.getFullPathName() });
+    };
+
+    // A click on the canvas below the controls, then Ctrl+S, saves the panel to its file, which
+    // then holds the shipped utilities.
+    const auto save = [&] (juce::int64 window)
+    {
+        const auto before = file.loadFileAsString();
+        ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (window),
+                               "mousemove", "--window", juce::String (window), "360", "330", "click", "1", "sleep", "0.3", "key", "ctrl+s" });
+        return ProgramSession::waitFor ([&] { return file.loadFileAsString() != before; }, 10000);
+    };
+
+    start();
+    auto window = session.findWindow ("^Zarvo - Synth Controls\\*?$");
+    ASSERT_NE (window, 0);
+    ASSERT_TRUE (save (window));
+    ASSERT_TRUE (file.loadFileAsString().contains ("Built-In"));
+    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+
+    start();
+    window = session.findWindow ("^Zarvo - Synth Controls\\*?$");
+    ASSERT_NE (window, 0);
+    EXPECT_FALSE (session.hasWindow ("^Open panel$"));
+    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+
+    // A method of the user's own added outside the program makes it ask; the user runs it.
+    auto saved = juce::parseXML (file);
+    ASSERT_NE (saved, nullptr);
+    auto* methods = saved->getChildByName ("luaManager")->getChildByName ("luaManagerMethods");
+    ASSERT_NE (methods, nullptr);
+    auto* method = methods->createNewChildElement ("luaMethod");
+    method->setAttribute ("luaMethodName", "mine");
+    method->setAttribute ("luaMethodCode", "function mine() end");
+    method->setAttribute ("uuid", "0000000000000000000000000000abcd");
+    ASSERT_TRUE (saved->writeTo (file));
+
+    start();
+    const auto question = session.findWindow ("^Open panel$");
+    ASSERT_NE (question, 0);
+    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (question), "key", "Return" });
+    window = session.findWindow ("^Zarvo - Synth Controls\\*?$");
+    ASSERT_NE (window, 0);
+
+    // Saved in the program, the file is trusted under its new content.
+    ASSERT_TRUE (save (window));
+    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+    start();
+    window = session.findWindow ("^Zarvo - Synth Controls\\*?$");
+    ASSERT_NE (window, 0);
+    EXPECT_FALSE (session.hasWindow ("^Open panel$"));
+    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+}
+
+TEST (ZarvoStandaloneProgram, APanelFileAlreadyOpenComesToTheFrontInsteadOfOpeningTwice)
+{
+    ProgramSession session;
+    ASSERT_TRUE (session.isReady());
+    const auto example = juce::parseXML (juce::File (examplePanel));
+    ASSERT_NE (example, nullptr);
+    const auto file = session.writePanel (*example);
+    ASSERT_TRUE (file.existsAsFile());
+
+    const auto savedPanels = []
+    {
+        const auto state = openSettings()->getXmlValue ("ZARVO_FILTER_STATE");
+        int count = 0;
+
+        if (state != nullptr)
+            for (auto* panel : state->getChildWithTagNameIterator (Ids::panel.toString()))
+                count += panel != nullptr ? 1 : 0;
+
+        return count;
+    };
+
+    // The first start opens the file; the second restores it and is given the file again.
+    for (int start = 0; start < 2; ++start)
+    {
+        session.start ({ program, file.getFullPathName() });
+        const auto window = session.findWindow ("^Zarvo - Synth Controls$");
+        ASSERT_NE (window, 0);
+        ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+        EXPECT_EQ (savedPanels(), 1) << "start " << start;
+    }
+
+    // File > Open recent > the file, picked with the keys after a click on "File".
+    session.start ({ program });
+    const auto window = session.findWindow ("^Zarvo - Synth Controls$");
+    ASSERT_NE (window, 0);
+    juce::Thread::sleep (1000);
+    juce::StringArray commandLine { "xdotool", "windowactivate", "--sync", juce::String (window),
+                                    "mousemove", "--window", juce::String (window), "15", "10", "click", "1", "sleep", "0.8" };
+
+    for (const auto* key : { "Down", "Down", "Down", "Right", "Return" })
+        commandLine.addArray ({ "key", key, "sleep", "0.3" });
+
+    ProgramSession::run (commandLine);
+    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+    EXPECT_EQ (savedPanels(), 1);
+}

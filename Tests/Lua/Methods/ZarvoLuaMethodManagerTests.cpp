@@ -175,6 +175,67 @@ TEST (ZarvoLuaMethodManagerRestore, APanelsSavedMethodsComeBackInTheirNestedGrou
         EXPECT_TRUE (methods.getMethodByName (name)->isValid()) << name;
 }
 
+TEST_F (ZarvoLuaMethodManagerTest, TheShippedUtilitiesAreNotThePanelsOwnLua)
+{
+    // The methods as the program saves a panel without Lua of its own: the group "Built-In".
+    const auto saved = methods.getManagerTree().createCopy();
+    ASSERT_EQ (6, saved.getChildWithName (Ids::luaMethodGroup).getNumChildren());
+
+    const auto withMethod = [&saved] (const juce::ValueTree& method, const juce::String& groupName, bool inASecondGroup)
+    {
+        auto copy = saved.createCopy();
+        auto group = copy.getChildWithProperty (Ids::name, "Built-In");
+
+        if (inASecondGroup || groupName != "Built-In")
+        {
+            group = makeGroup (groupName, uuidText (0x500));
+            copy.appendChild (group, nullptr);
+        }
+
+        (groupName.isEmpty() ? copy : group).appendChild (method, nullptr);
+        return copy;
+    };
+
+    auto fromFile = makeMethod ("what", {}, uuidText (2));
+    fromFile.setProperty (Ids::luaMethodSource, 1, nullptr);
+
+    const struct
+    {
+        const char* name;
+        juce::ValueTree tree;
+        bool ownLua;
+    } cases[] = {
+        { "no methods", juce::ValueTree (Ids::luaManagerMethods), false },
+        { "the shipped utilities", saved, false },
+        { "a copy of a utility with other code, which opening replaces", withMethod (makeMethod ("how", "x = 1", uuidText (3)), "Built-In", false), false },
+        { "a method of the user's", withMethod (makeMethod ("mine", "function mine() end", uuidText (0x600)), {}, false), true },
+        { "a utility's uuid in another group", withMethod (makeMethod ("how", "x = 1", uuidText (3)), "Mine", false), true },
+        { "an unknown uuid in the built-in group", withMethod (makeMethod ("extra", "x = 1", uuidText (0x601)), "Built-In", false), true },
+        { "a second group named Built-In", withMethod (makeMethod ("how", "x = 1", uuidText (3)), "Built-In", true), true },
+        { "a utility's uuid read from a file", withMethod (fromFile, "Built-In", false), true },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (c.ownLua, ZarvoLuaMethodManager::holdsPanelOwnMethods (c.tree)) << c.name;
+}
+
+TEST (ZarvoLuaMethodManagerRestore, ASavedCopyOfAUtilityNeverRuns)
+{
+    juce::ValueTree saved (Ids::luaManagerMethods);
+    auto builtIn = makeGroup ("Built-In", uuidText (0x400));
+    builtIn.appendChild (makeMethod ("table_dump", "fileCopyRan = true", uuidText (1)), nullptr);
+    saved.appendChild (builtIn, nullptr);
+
+    ZarvoTest::PanelTreeBuilder builder;
+    builder.tree.getOrCreateChildWithName (Ids::luaManager, nullptr).appendChild (saved, nullptr);
+    ZarvoTest::LuaSnippetPanel panel (builder.tree);
+
+    lua_getglobal (panel.getState(), "fileCopyRan");
+    EXPECT_TRUE (lua_isnil (panel.getState(), -1));
+    lua_pop (panel.getState(), 1);
+    EXPECT_TRUE (panel.panel.getLuaManager()->getMethodManager().getMethodByName ("table_dump")->isValid());
+}
+
 TEST_F (ZarvoLuaMethodManagerTest, UtilityFieldsHaveFixedAnswersOutsideTheList)
 {
     ASSERT_EQ (6, methods.getNumUtilityMethods());
