@@ -6,4 +6,5 @@ cd "$(dirname "$0")/.."
 ./scripts/setup-windows.sh
 cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64.cmake -DZARVO_BUILD_BENCHMARKS=OFF
-cmake --build build-win --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+. scripts/jobs.sh
+cmake --build build-win --parallel "$JOBS"

@@ -6,6 +6,7 @@
 # on the way goes to a working corpus in the build folder, which every run starts afresh.
 set -e
 cd "$(dirname "$0")/.."
+JOB_MEMORY_KB=2500000
 . scripts/jobs.sh
 
 RUNS=${ZARVO_FUZZ_RUNS:-100000}

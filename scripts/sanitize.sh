@@ -4,6 +4,7 @@
 # tests (bad script input). Each build compiles only the test files that hold the tests it runs.
 set -e
 cd "$(dirname "$0")/.."
+JOB_MEMORY_KB=2500000
 . scripts/jobs.sh
 
 # The test files (relative to Tests/, ";"-separated for CMake) that define a test whose

@@ -31,7 +31,7 @@ SOURCES=$TOP/third_party/mingw-src
 TRIPLE=x86_64-w64-mingw32
 CC="$TRIPLE-gcc-posix"
 AR="$TRIPLE-ar"
-JOBS=$(nproc)
+. scripts/jobs.sh
 mkdir -p "$PREFIX/include" "$PREFIX/lib" "$SOURCES"
 
 is_built()
