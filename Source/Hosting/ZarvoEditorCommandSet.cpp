@@ -313,10 +313,14 @@ void ZarvoEditorCommandSet::run (juce::CommandID commandId)
 
         case crashZarvo:
             // In the standalone program a real fault runs its crash report; inside a plug-in
-            // host the host's process is not ours to end.
+            // host the host's process is not ours to end. What changed since the last automatic
+            // save is lost, so the user is asked first.
             if (isPlugin())
                 ZarvoLog::logToGlobal ("Crash Zarvo: a plug-in does not crash its host", LogWarn);
-            else
+            else if (manager.getUserInterface().getDialogs().askOkCancel ("Crash Zarvo",
+                                                                          "Zarvo will crash now, to show what happens when it does. "
+                                                                          "Changes made since the last automatic save are lost.",
+                                                                          "Crash", "Cancel"))
                 std::raise (SIGSEGV);
             return;
 

@@ -73,7 +73,11 @@ bool ZarvoApplication::findOption (const juce::String& commandLine, const juce::
 juce::File ZarvoApplication::getFileToOpen (const juce::String& commandLine)
 {
     const auto path = withoutEnclosingQuotes (commandLine);
-    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+
+    if (path.isEmpty() || path.startsWithChar ('-'))
+        return {};
+
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
 juce::File ZarvoApplication::getCrashFile (const juce::String& crashedProgramPath)

@@ -47,8 +47,9 @@ public:
     /** The value of the first token with the key, and whether there was one. */
     static bool findOption (const juce::String& commandLine, const juce::String& key, juce::String& value);
 
-    /** The panel file a command line names: the whole line without one pair of enclosing quotes
-        when that is an absolute path, else the empty file. */
+    /** The panel file a command line names: the whole line without one pair of enclosing quotes,
+        as a path from the working directory when it is not absolute; the empty file for an empty
+        line or one of options (starting with "-"). */
     static juce::File getFileToOpen (const juce::String& commandLine);
 
     /** The crash file of a crashed program: its path with ".crash" appended; the empty file for

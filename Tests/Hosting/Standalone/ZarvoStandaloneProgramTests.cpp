@@ -350,6 +350,8 @@ TEST (ZarvoStandaloneProgram, CommandLines)
         { "a quoted path with a space opens", { examplePanel }, "^Zarvo - Synth Controls$", true, "^Zarvo - Synth Controls$" },
         { "two paths are tried as one", { examplePanel, examplePanel }, "^WARNING$", true, "^Zarvo$" },
         { "a path that does not exist fails", { missing }, "^WARNING$", true, "^Zarvo$" },
+        { "a relative path opens from the working directory",
+          { juce::File (examplePanel).getRelativePathFrom (juce::File::getCurrentWorkingDirectory()) }, "^Zarvo - Synth Controls$", true, "^Zarvo - Synth Controls$" },
         { "--crashReport without = reports with no file", { "--crashReport" }, "^Zarvo has crashed$", false, "^Zarvo$" },
     };
 
@@ -425,7 +427,9 @@ TEST (ZarvoApplication, CommandLineOptions)
         { "/a.panel /b.panel", { "", "" }, { "", "" }, "/a.panel /b.panel" },
         { "--crashReport", { "crashReport" }, { "" }, "" },
         { "--crashReport=\"/opt/Zarvo\" --stackTrace=\"5.AB\"", { "crashReport", "stackTrace" }, { "/opt/Zarvo", "5.AB" }, "" },
-        { "relative.panel", { "" }, { "" }, "" },
+        { "relative.panel", { "" }, { "" }, juce::File::getCurrentWorkingDirectory().getChildFile ("relative.panel").getFullPathName() },
+        { "\"../up/My Synth.panel\"", { "" }, { "" }, juce::File::getCurrentWorkingDirectory().getChildFile ("../up/My Synth.panel").getFullPathName() },
+        { "-psn_0_1", { "" }, { "" }, "" },
     };
 
     for (const auto& c : cases)
@@ -613,4 +617,48 @@ TEST (ZarvoStandaloneProgram, APanelFileAlreadyOpenComesToTheFrontInsteadOfOpeni
     ProgramSession::run (commandLine);
     ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
     EXPECT_EQ (savedPanels(), 1);
+}
+
+TEST (ZarvoStandaloneProgram, CrashZarvoAsksBeforeItCrashes)
+{
+    ProgramSession session;
+    ASSERT_TRUE (session.isReady());
+    const auto copy = copyProgramTo (session.getHome());
+    session.start ({ copy.getFullPathName(), examplePanel });
+    const auto window = session.findWindow ("^Zarvo - Synth Controls$");
+    ASSERT_NE (window, 0);
+    juce::Thread::sleep (1000);
+
+    // Help > Crash Zarvo: a click on "File", the right arrow to "Help", the second item from the bottom.
+    const auto pickCrashZarvo = [&]
+    {
+        juce::StringArray commandLine { "xdotool", "windowactivate", "--sync", juce::String (window),
+                                        "mousemove", "--window", juce::String (window), "15", "10", "click", "1", "sleep", "0.8" };
+
+        for (int i = 0; i < 7; ++i)
+            commandLine.addArray ({ "key", "Right", "sleep", "0.2" });
+
+        commandLine.addArray ({ "key", "Up", "sleep", "0.2", "key", "Up", "sleep", "0.2", "key", "Return" });
+        ProgramSession::run (commandLine);
+        return session.findWindow ("^Crash Zarvo$");
+    };
+
+    // Cancel keeps the program running.
+    auto question = pickCrashZarvo();
+    ASSERT_NE (question, 0);
+    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (question), "key", "Escape" });
+    ASSERT_TRUE (ProgramSession::waitFor ([&] { return ! session.hasWindow ("^Crash Zarvo$"); }, 5000));
+    juce::Thread::sleep (500);
+    EXPECT_TRUE (session.hasWindow ("^Zarvo - Synth Controls$"));
+    EXPECT_FALSE (session.hasWindow ("^Zarvo has crashed$"));
+
+    // "Crash" crashes it, and the crash report follows.
+    question = pickCrashZarvo();
+    ASSERT_NE (question, 0);
+    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (question), "key", "Return" });
+    const auto report = session.findWindow ("^Zarvo has crashed$");
+    ASSERT_NE (report, 0);
+    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (report), "key", "Return" });
+    EXPECT_TRUE (waitForExit (session, "^Zarvo"));
+    EXPECT_TRUE (juce::File (copy.getFullPathName() + ".crash").existsAsFile());
 }
