@@ -29,6 +29,9 @@ constexpr int maxAudioChannels = 64;
 /** The most samples, over all channels, of an audio buffer that a script makes or sizes (128 MB of floats). */
 constexpr juce::int64 maxAudioSamples = (juce::int64) 1 << 25;
 
+/** The most bytes of a script's stream that a binding copies to keep for itself. */
+constexpr juce::int64 maxStreamCopyBytes = (juce::int64) 1 << 28;
+
 /** Ends the bound call with a Lua error of the text. */
 [[noreturn]] inline void refuse (const std::string& text)
 {
@@ -52,6 +55,25 @@ inline void checkAudioSize (int numChannels, double numSamples, const char* what
         || numSamples * numChannels > (double) maxAudioSamples)
         refuse (std::string (what) + ": an audio buffer must have 1 to " + std::to_string (maxAudioChannels)
                 + " channels and at most " + std::to_string (maxAudioSamples) + " samples over all of them");
+}
+
+/** Refuses a range of samples that does not lie inside a buffer of the given size: a channel
+    below numChannels (any channel when channel is -1), a start of 0 or more and a count of 0 or
+    more that ends at or before numSamples. */
+inline void checkSampleRange (int numChannels, int numSamples, int channel, int startSample, int count, const char* what)
+{
+    if ((channel != -1 && ! juce::isPositiveAndBelow (channel, numChannels)) || startSample < 0 || count < 0
+        || (juce::int64) startSample + count > numSamples)
+        refuse (std::string (what) + ": channel " + std::to_string (channel) + ", samples " + std::to_string (startSample)
+                + " to " + std::to_string ((juce::int64) startSample + count) + " are outside a buffer of "
+                + std::to_string (numChannels) + " channels and " + std::to_string (numSamples) + " samples");
+}
+
+/** Refuses a null pointer that a script passed (the only value it can give for raw data). */
+inline void checkNotNil (const void* pointer, const char* what)
+{
+    if (pointer == nullptr)
+        refuse (std::string (what) + ": the raw data must not be nil");
 }
 
 /** The extra accuracy of curve flattening, kept where the flattening stays bounded. */

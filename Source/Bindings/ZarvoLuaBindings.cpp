@@ -9,7 +9,8 @@
 #include "Bindings/LTimer.h"
 #include "Bindings/ZarvoAffineTransformBindings.h"
 #include "Bindings/ZarvoAttributedStringBindings.h"
-#include "Bindings/ZarvoAudioFormatReaderBindings.h"
+#include "Bindings/LAudioFormatManager.h"
+#include "Bindings/ZarvoAudioFormatBindings.h"
 #include "Bindings/ZarvoAudioSampleBufferBindings.h"
 #include "Bindings/ZarvoBorderSizeBindings.h"
 #include "Bindings/ZarvoColourBindings.h"
@@ -62,6 +63,9 @@ void ZarvoLuaBindings::wrapJuceCoreClasses (lua_State* state)
     ZarvoRangeBindings::wrapForLua (state);
     LSparseSet::wrapForLua (state);
     ZarvoBorderSizeBindings::wrapForLua (state);
+    ZarvoAudioFormatBindings::wrapForLua (state);
+    LAudioFormatManager::wrapForLua (state);
+    ZarvoAudioSampleBufferBindings::wrapForLua (state);
 }
 
 void ZarvoLuaBindings::wrapJuceClasses (lua_State* state)
@@ -86,6 +90,4 @@ void ZarvoLuaBindings::wrapJuceClasses (lua_State* state)
     LRelativeCoordinate::wrapForLua (state);
     LThread::wrapForLua (state);
     LThreadWithProgressWindow::wrapForLua (state);
-    ZarvoAudioFormatReaderBindings::wrapForLua (state);
-    ZarvoAudioSampleBufferBindings::wrapForLua (state);
 }

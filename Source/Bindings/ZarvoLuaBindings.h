@@ -16,7 +16,8 @@ public:
 
     /** Registers the framework's value and data classes: numbers and bytes, texts, files,
         streams, ZIP archives, URLs, XML, values, times, timers, typefaces and fonts, border
-        sizes and the MIDI message and buffer. */
+        sizes, the MIDI message and buffer, and the audio formats, readers, writers, format
+        manager, thumbnail cache and sample buffer. */
     static void wrapJuceCoreClasses (lua_State* state);
 
     /** Registers the core classes, then the remaining framework classes (geometry, drawing,

@@ -24,34 +24,30 @@ MidiMessage noteOffByte (int channel, int note, uint8 velocity)   { return MidiM
 
 // Raw bytes have no Lua form: a script can only pass nil for them, which the framework would read
 // through, so the members refuse a null pointer before the framework sees it.
-void checkRawData (const void* data, const char* what)
-{
-    if (data == nullptr)
-        ZarvoBindingLimits::refuse (std::string (what) + ": the raw data must not be nil");
-}
+using ZarvoBindingLimits::checkNotNil;
 
 void constructFromData (const luabind::argument& self, const void* data, int numBytes, double timeStamp)
 {
-    checkRawData (data, "MidiMessage");
+    checkNotNil (data, "MidiMessage");
     ZarvoCheckedConstruction::construct<MidiMessage> (self, data, numBytes, timeStamp);
 }
 
 void constructFromStream (const luabind::argument& self, const void* data, int maxBytesToUse, int numBytesUsed,
                           uint8 lastStatusByte, double timeStamp)
 {
-    checkRawData (data, "MidiMessage");
+    checkNotNil (data, "MidiMessage");
     ZarvoCheckedConstruction::construct<MidiMessage> (self, data, maxBytesToUse, numBytesUsed, lastStatusByte, timeStamp);
 }
 
 MidiMessage createSysExMessage (const void* data, int numBytes)
 {
-    checkRawData (data, "createSysExMessage");
+    checkNotNil (data, "createSysExMessage");
     return MidiMessage::createSysExMessage (data, numBytes);
 }
 
 int readVariableLengthVal (const uint8* data, int& numBytesUsed)
 {
-    checkRawData (data, "readVariableLengthVal");
+    checkNotNil (data, "readVariableLengthVal");
     const auto value = MidiMessage::readVariableLengthValue (data, 4);
     numBytesUsed = value.bytesUsed;
     return value.value;

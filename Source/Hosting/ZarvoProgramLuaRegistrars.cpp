@@ -1,4 +1,5 @@
 #include "Hosting/ZarvoProgramLuaRegistrars.h"
+#include "Bindings/LAudioFormatManager.h"
 #include "Bindings/LGlobalFunctions.h"
 #include "Bindings/ZarvoComponentBindings.h"
 #include "Bindings/ZarvoLuaBindings.h"
@@ -10,7 +11,7 @@
 ZarvoLuaRegistrarList ZarvoProgramLuaRegistrars::make()
 {
     return { LGlobalFunctions::wrapForLua, ZarvoLuaManager::registerRuntimeClasses,
-             ZarvoLuaBindings::wrapJuceClasses, ZarvoModelLuaRegistrar::registerClasses,
+             ZarvoLuaBindings::wrapJuceClasses, LAudioFormatManager::publishGlobals, ZarvoModelLuaRegistrar::registerClasses,
              ZarvoMidiMessageDataBindings::wrapForLua,
              ZarvoLuaUtils::wrapForLua, ZarvoComponentBindings::wrapForLua };
 }

@@ -3,7 +3,7 @@
 #include "Lua/ZarvoLuaRegistrarList.h"
 
 /** The registrars of every deliverable, in their order: the global functions, the Lua runtime's
-    own classes, the framework bindings, the model's and MIDI's, then the MIDI message's members
+    own classes, the framework bindings, the globals "afm" and "atc", the model's and MIDI's, then the MIDI message's members
     that give a Lua memory block and the components'. The processor installs them on its manager;
     tests install the same list.
 */
