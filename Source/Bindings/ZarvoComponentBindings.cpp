@@ -2,6 +2,11 @@
 
 #include "Bindings/ZarvoFileListBoxBindings.h"
 #include "Bindings/ZarvoGuiEventBindings.h"
+#include "Bindings/ZarvoLuaAudioConverter.h"
+#include "Bindings/ZarvoLuaBigInteger.h"
+#include "Bindings/ZarvoLuaComponentAnimator.h"
+#include "Bindings/ZarvoLuaMemoryBlock.h"
+#include "Bindings/ZarvoLuaRectangle.h"
 #include "Bindings/ZarvoPanelBindings.h"
 #include "Bindings/ZarvoWaveformBindings.h"
 #include "Components/Base/ZarvoComponent.h"
@@ -28,6 +33,7 @@ void setText (ZarvoComponent& c, const juce::String& text)                { c.se
 juce::String getTextForValue (const ZarvoComponent& c, double value)      { return c.getTextForValue (value); }
 bool keyPressed (ZarvoComponent& c, const juce::KeyPress& key)            { return c.keyPressed (key); }
 void repaint (ZarvoComponent& c)                                          { c.repaint(); }
+ZarvoLuaRectangle getLuaBounds (const ZarvoComponent& c)                  { return ZarvoLuaRectangle (c.getBounds()); }
 } // namespace
 
 void ZarvoComponentBindings::wrapForLua (lua_State* state)
@@ -35,6 +41,11 @@ void ZarvoComponentBindings::wrapForLua (lua_State* state)
     using namespace luabind;
 
     ZarvoGuiEventBindings::wrapForLua (state);
+    ZarvoLuaAudioConverter::wrapForLua (state);
+    ZarvoLuaBigInteger::wrapForLua (state);
+    ZarvoLuaMemoryBlock::wrapForLua (state);
+    ZarvoLuaRectangle::wrapForLua (state);
+    ZarvoLuaComponentAnimator::wrapForLua (state);
 
     module (state)
     [
@@ -52,6 +63,7 @@ void ZarvoComponentBindings::wrapForLua (lua_State* state)
             .def ("isMouseOverOrDragging", &ZarvoComponent::isMouseOverOrDragging)
             .def ("keyPressed", &keyPressed)
             .def ("setBounds", (void (juce::Component::*) (int, int, int, int)) &ZarvoComponent::setBounds)
+            .def ("getLuaBounds", &getLuaBounds)
             .def ("getComponentText", &getText)
             .def ("setComponentText", &setText)
             .def ("click", &ZarvoComponent::click)

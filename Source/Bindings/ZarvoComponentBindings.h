@@ -3,7 +3,9 @@
 struct lua_State;
 
 /** The component classes for Lua: "ZarvoComponent" (with "ZarvoLuaObject" and "Component" as its
-    bases), "ZarvoSlider", "ZarvoCustomComponent" and "DragAndDropSourceDetails".
+    bases), "ZarvoSlider", "ZarvoCustomComponent" and "DragAndDropSourceDetails", after the
+    program's own objects that scripts use with them: the audio converter (and the global
+    "converter"), the big integer, memory block, rectangle and component animator.
 */
 class ZarvoComponentBindings final
 {
