@@ -3,6 +3,7 @@
 #include "Hosting/Standalone/ZarvoApplication.h"
 #include "Support/ProgramSession.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
 #include <csignal>
 
@@ -661,4 +662,64 @@ TEST (ZarvoStandaloneProgram, CrashZarvoAsksBeforeItCrashes)
     ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (report), "key", "Return" });
     EXPECT_TRUE (waitForExit (session, "^Zarvo"));
     EXPECT_TRUE (juce::File (copy.getFullPathName() + ".crash").existsAsFile());
+}
+
+TEST (ZarvoStandaloneProgram, APanelsLuaReadsAudioConvertsSamplesAndBuildsMidiAndBitsThroughTheBindings)
+{
+    ProgramSession session;
+    ASSERT_TRUE (session.isReady());
+
+    // A 32-bit float WAV of four levels in the home folder, for the panel to read.
+    {
+        juce::AudioBuffer<float> levels (1, 4);
+        const float values[] = { 0.0f, 1.0f, -1.0f, 0.5f };
+
+        for (int i = 0; i < 4; ++i)
+            levels.setSample (0, i, values[i]);
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (session.getHome().getChildFile ("levels.wav")),
+                                                                              44100.0, 1, 32, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (levels, 0, 4));
+    }
+
+    auto panel = juce::parseXML (juce::File (examplePanel));
+    ASSERT_NE (panel, nullptr);
+    panel->setAttribute ("name", "Binding Synth");
+    panel->setAttribute ("luaPanelLoaded", "panelLoaded");
+    auto* method = panel->createNewChildElement ("luaManager")->createNewChildElement ("luaManagerMethods")->createNewChildElement ("luaMethod");
+    method->setAttribute ("luaMethodName", "panelLoaded");
+    method->setAttribute ("luaMethodCode",
+                          "function panelLoaded (mode)\n"
+                          "  local home = os.getenv ('HOME')\n"
+                          "  local reader = afm:createReaderFor (File (home .. '/levels.wav'))\n"
+                          "  local bytes = converter:convertToUInt8 (reader, 4, 0, 0, true):toHexString (1)\n"
+                          "  local floats = AudioSampleBuffer (1, 2)\n"
+                          "  converter:convertInt16 (MemoryBlock ({ 0x00, 0x40, 0x00, 0xC0 }), floats, 2, 1, true)\n"
+                          "  local sysex = ZarvoLuaMemoryBlock ({ 0xF0, 0x43, 0x10 }) sysex:append (0x1F7)\n"
+                          "  local bits = ZarvoLuaBigInteger (0) bits:setBitRangeAsInt (4, 4, 0x1F)\n"
+                          "  local message = MidiMessage.controllerEvent (2, 7, 100) message:setChannel (16)\n"
+                          "  local ok = pcall (function () message:setChannel (17) end)\n"
+                          "  local bounds = panel:getComponent ('Cutoff'):getLuaBounds ()\n"
+                          "  local lines = { bytes, floats:getSample (0, 0) .. ' ' .. floats:getSample (0, 1), sysex:toHexString (1),\n"
+                          "                  bits:getBitRangeAsInt (0, 8), message:getChannel () .. ' ' .. message:getControllerValue () .. ' ' .. tostring (ok),\n"
+                          "                  bounds:getWidth () > 0 and 'bounds' or 'no bounds', afm:getNumKnownFormats () }\n"
+                          "  File (home .. '/bindings.txt'):replaceWithText (table.concat (lines, '\\n'), false, false, '\\n')\n"
+                          "end");
+    const auto file = session.writePanel (*panel);
+    ASSERT_TRUE (file.existsAsFile());
+
+    // The panel's Lua runs once the user lets it, at the question the program asks.
+    session.start ({ program, file.getFullPathName() });
+    const auto question = session.findWindow ("^Open panel$");
+    ASSERT_NE (question, 0);
+    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (question), "key", "Return" });
+    const auto window = session.findWindow ("^Zarvo - Binding Synth$");
+    ASSERT_NE (window, 0);
+
+    const auto result = session.getHome().getChildFile ("bindings.txt");
+    ASSERT_TRUE (ProgramSession::waitFor ([&] { return result.existsAsFile(); }, 10000));
+    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+    EXPECT_EQ (result.loadFileAsString(), "80 ff 00 c0\n0.5 -0.5\nf0 43 10 f7\n240\n16 100 false\nbounds\n4");
 }
