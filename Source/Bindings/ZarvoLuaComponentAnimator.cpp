@@ -25,47 +25,74 @@ void checkSpeed (double speed, const char* which)
 }
 } // namespace
 
+ZarvoLuaComponentAnimator::ZarvoLuaComponentAnimator()
+    : animator (std::make_unique<juce::ComponentAnimator>())
+{
+}
+
+ZarvoLuaComponentAnimator::~ZarvoLuaComponentAnimator()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread() || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+
+    auto* leftOver = animator.release();
+
+    if (! juce::MessageManager::callAsync ([leftOver] { delete leftOver; }))
+        animator.reset (leftOver);
+}
+
+juce::ComponentAnimator& ZarvoLuaComponentAnimator::onMessageThread (const char* what) const
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        ZarvoBindingLimits::refuse (std::string (what) + ": components are animated on the message thread only");
+
+    return *animator;
+}
+
 void ZarvoLuaComponentAnimator::animateComponent (ZarvoComponent* component, const ZarvoLuaRectangle& finalBounds, float finalAlpha,
                                                   int durationMs, bool useProxyComponent, double startSpeed, double endSpeed)
 {
+    auto& framework = onMessageThread ("animateComponent");
     checkSpeed (startSpeed, "start");
     checkSpeed (endSpeed, "end");
 
     if (! std::isfinite (finalAlpha))
         ZarvoBindingLimits::refuse ("animateComponent: the final alpha must be a number");
 
-    animator.animateComponent (component, finalBounds.get(), juce::jlimit (0.0f, 1.0f, finalAlpha), durationMs, useProxyComponent,
+    framework.animateComponent (component, finalBounds.get(), juce::jlimit (0.0f, 1.0f, finalAlpha), durationMs, useProxyComponent,
                                startSpeed, endSpeed);
 }
 
 void ZarvoLuaComponentAnimator::fadeOut (ZarvoComponent* component, int durationMs)
 {
-    animator.fadeOut (component, durationMs);
+    onMessageThread ("fadeOut").fadeOut (component, durationMs);
 }
 
 void ZarvoLuaComponentAnimator::fadeIn (ZarvoComponent* component, int durationMs)
 {
-    animator.fadeIn (component, durationMs);
+    onMessageThread ("fadeIn").fadeIn (component, durationMs);
 }
 
 void ZarvoLuaComponentAnimator::cancelAnimation (ZarvoComponent* component, bool moveComponentToItsFinalPosition)
 {
-    animator.cancelAnimation (component, moveComponentToItsFinalPosition);
+    onMessageThread ("cancelAnimation").cancelAnimation (component, moveComponentToItsFinalPosition);
 }
 
 void ZarvoLuaComponentAnimator::cancelAllAnimations (bool moveComponentsToTheirFinalPositions)
 {
-    animator.cancelAllAnimations (moveComponentsToTheirFinalPositions);
+    onMessageThread ("cancelAllAnimations").cancelAllAnimations (moveComponentsToTheirFinalPositions);
 }
 
 juce::Rectangle<int> ZarvoLuaComponentAnimator::getComponentDestination (ZarvoComponent* component)
 {
-    return animator.getComponentDestination (&checkedComponent (component, "getComponentDestination"));
+    auto& framework = onMessageThread ("getComponentDestination");
+    return framework.getComponentDestination (&checkedComponent (component, "getComponentDestination"));
 }
 
 bool ZarvoLuaComponentAnimator::isAnimating (ZarvoComponent* component) const
 {
-    return component != nullptr && animator.isAnimating (component);
+    auto& framework = onMessageThread ("isAnimating");
+    return component != nullptr && framework.isAnimating (component);
 }
 
 void ZarvoLuaComponentAnimator::wrapForLua (lua_State* state)

@@ -10,11 +10,18 @@ struct lua_State;
     fades them and tells where they are heading. Animations run on the message thread after the
     call returns; the animator stops them when it is destroyed. A component that goes away during
     its animation is left alone.
+
+    The framework's animator and the components it moves belong to the message thread: its members
+    end with a Lua error when a script calls them from another thread, and an animator that Lua
+    collects on another thread is deleted on the message thread.
 */
 class ZarvoLuaComponentAnimator final
 {
 public:
-    ZarvoLuaComponentAnimator() = default;
+    ZarvoLuaComponentAnimator();
+
+    /** Stops the animations, on the message thread. */
+    ~ZarvoLuaComponentAnimator();
 
     /** Moves the component to the bounds, and its alpha to finalAlpha, over durationMs; the
         speeds (0 or more, 1 even) shape the start and the end of the move. A null component is
@@ -44,7 +51,9 @@ public:
     static void wrapForLua (lua_State* state);
 
 private:
-    juce::ComponentAnimator animator;
+    juce::ComponentAnimator& onMessageThread (const char* what) const;
+
+    std::unique_ptr<juce::ComponentAnimator> animator;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoLuaComponentAnimator)
 };

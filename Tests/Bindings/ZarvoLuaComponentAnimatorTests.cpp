@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace ZarvoTest;
 
 namespace
@@ -35,7 +37,7 @@ public:
         window = std::make_unique<DesktopWindow> (stage);
     }
 
-    static juce::Component& component (LuaSnippetPanel& lua, const char* name)
+    static ZarvoComponent& component (LuaSnippetPanel& lua, const char* name)
     {
         return *dynamic_cast<ZarvoComponent*> (lua.panel.getModulatorByName (name)->getComponent());
     }
@@ -44,6 +46,14 @@ private:
     juce::Component stage;
     std::unique_ptr<DesktopWindow> window;
 };
+// Runs the snippet from a thread other than the message thread, as a script thread would.
+juce::String runOnAnotherThread (LuaSnippetPanel& lua, const juce::String& code)
+{
+    juce::String result;
+    std::thread thread ([&] { result = lua.run (code); });
+    thread.join();
+    return result;
+}
 } // namespace
 
 TEST (ZarvoLuaComponentAnimator, AnAnimationReachesItsDestinationOnTheMessageLoop)
@@ -103,4 +113,32 @@ TEST (ZarvoLuaComponentAnimator, NilComponentsAndImpossibleSpeedsAreRefusedOrIgn
     const auto stoppedAt = box.getPosition();
     runMessageLoopFor (300);
     EXPECT_EQ (box.getPosition(), stoppedAt);
+}
+
+TEST (ZarvoLuaComponentAnimator, AnimatorsWorkOnTheMessageThreadOnly)
+{
+    ensureGuiDisplay();
+    LuaSnippetPanel lua (animationPanel());
+    Stage stage (lua);
+    auto& box = Stage::component (lua, "Box");
+
+    lua.run ("a = ZarvoLuaComponentAnimator () c = panel:getComponent ('Box') r = c:getLuaBounds ():translated (200, 0) return 0");
+
+    for (const auto* call : { "a:animateComponent (c, r, 1, 100, false, 1, 1)", "a:fadeOut (c, 0)", "a:fadeIn (c, 0)", "a:cancelAnimation (c, true)",
+                              "a:cancelAllAnimations (true)", "a:getComponentDestination (c)", "a:isAnimating (c)" })
+    {
+        const auto result = runOnAnotherThread (lua, call);
+        EXPECT_TRUE (result.contains ("components are animated on the message thread only")) << call << ": " << result;
+    }
+
+    EXPECT_EQ (box.getX(), 10);
+
+    // Collected on another thread while it animates, the animator goes on the message thread.
+    lua.run ("a:animateComponent (c, r, 1, 5000, false, 1, 1) return 0");
+    EXPECT_EQ (runOnAnotherThread (lua, "a = nil collectgarbage () collectgarbage () return 'collected'"), "collected");
+    runMessageLoopFor (200);
+    const auto stoppedAt = box.getPosition();
+    runMessageLoopFor (200);
+    EXPECT_EQ (box.getPosition(), stoppedAt);
+    EXPECT_LT (box.getX(), 210);
 }
