@@ -6,6 +6,7 @@
 #include "Editor/Properties/ZarvoPanelProperties.h"
 #include "Editor/ZarvoPanelViewport.h"
 #include "Foundation/ZarvoIDs.h"
+#include "Model/Modulator/ZarvoModulator.h"
 #include "Model/ZarvoManager.h"
 
 namespace
@@ -81,6 +82,16 @@ ZarvoPanelEditor* ZarvoPanelEditor::findEditorOf (const ZarvoPanel& panel)
             return editor;
 
     return nullptr;
+}
+
+void ZarvoPanelEditor::reloadResources (const juce::Array<ZarvoPanelResource*>& changedResources)
+{
+    for (int i = 0; i < owner.getNumModulators(); ++i)
+        if (auto* modulator = owner.getModulatorByIndex (i))
+            if (auto* component = dynamic_cast<ZarvoComponent*> (modulator->getComponent()))
+                component->reloadResources (changedResources);
+
+    resized();
 }
 
 ZarvoPanelCanvas& ZarvoPanelEditor::getCanvas() const noexcept

@@ -9,6 +9,7 @@ class ZarvoComponentSelection;
 class ZarvoManager;
 class ZarvoPanelCanvas;
 class ZarvoPanelProperties;
+class ZarvoPanelResource;
 class ZarvoPanelViewport;
 
 /** Shows one panel for editing and playing: the panel's canvas inside the zoomable, scrolling
@@ -54,6 +55,10 @@ public:
     /** The move that puts the top-left of the selected components' bounding box at (x, y); the
         identity when nothing (or nothing with a size) is selected. */
     juce::AffineTransform getSelectionBounds (int x, int y) const;
+
+    /** Hands the changed resources to every component of the panel, which shows them again, then
+        lays the editor out again. */
+    void reloadResources (const juce::Array<ZarvoPanelResource*>& changedResources);
 
     /** Sets a setting in the editor tree, never undoably. */
     void setProperty (const juce::Identifier& property, const juce::var& value);

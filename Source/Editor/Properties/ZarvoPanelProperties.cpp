@@ -4,6 +4,7 @@
 #include "Editor/Canvas/ZarvoComponentSelection.h"
 #include "Editor/Properties/ZarvoPanelComponentProperties.h"
 #include "Editor/Properties/ZarvoPanelFindProperty.h"
+#include "Editor/Properties/ZarvoPanelResourceEditor.h"
 #include "Editor/Properties/ZarvoPanelUtilities.h"
 #include "Editor/ZarvoPanelEditor.h"
 #include "Foundation/ZarvoIDs.h"
@@ -25,6 +26,7 @@ ZarvoPanelProperties::ZarvoPanelProperties (ZarvoPanelEditor& ownerEditor)
     auto utilityPage = std::make_unique<ZarvoPanelUtilities> (owner);
     utilities = utilityPage.get();
     tabs->addTab ("General", juce::Colours::lightgrey, generalPage.release(), true);
+    tabs->addTab ("Resources", juce::Colours::lightgrey, new ZarvoPanelResourceEditor (owner), true);
     tabs->addTab ("Utility", juce::Colours::lightgrey, utilityPage.release(), true);
 
     findProperty = std::make_unique<ZarvoPanelFindProperty> (*general);

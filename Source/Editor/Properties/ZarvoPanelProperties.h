@@ -9,8 +9,8 @@ class ZarvoPanelEditor;
 class ZarvoPanelFindProperty;
 class ZarvoPanelUtilities;
 
-/** The property pane at the side of a panel editor: the pages "General" (the property rows) and
-    "Utility" (the XML preview) in tabs that face the editor's outside edge, and the filter box
+/** The property pane at the side of a panel editor: the pages "General" (the property rows),
+    "Resources" (the resource editor) and "Utility" (the XML preview) in tabs that face the editor's outside edge, and the filter box
     above them. The pages follow the editor's selection: the panel's properties while nothing is
     selected, the modulator's of a single selected component, and a merged tree of those of
     several (the preview then shows the panel). Message thread only.

@@ -192,7 +192,7 @@ TEST (ZarvoPanelProperties, ThePaneShowsThePanelsRowsInSectionsBesideTheCanvas)
     EXPECT_EQ (pane.getRight(), 900);
 
     auto& tabs = tabsOf (pane);
-    EXPECT_EQ (tabs.getTabNames(), juce::StringArray ({ "General", "Utility" }));
+    EXPECT_EQ (tabs.getTabNames(), juce::StringArray ({ "General", "Resources", "Utility" }));
     EXPECT_EQ (tabs.getCurrentTabIndex(), 0);
     EXPECT_EQ (tabs.getOrientation(), juce::TabbedButtonBar::TabsAtRight);
     EXPECT_EQ (tabs.getTabBarDepth(), 24);
@@ -228,9 +228,9 @@ TEST (ZarvoPanelProperties, ThePaneShowsThePanelsRowsInSectionsBesideTheCanvas)
 
     // The "Utility" page previews the panel's tree.
     auto& bar = tabs.getTabbedButtonBar();
-    PeerInput::click (*bar.getTabButton (1), bar.getTabButton (1)->getLocalBounds().getCentre());
+    PeerInput::click (*bar.getTabButton (2), bar.getTabButton (2)->getLocalBounds().getCentre());
     runMessageLoopFor (50);
-    ASSERT_EQ (tabs.getCurrentTabIndex(), 1);
+    ASSERT_EQ (tabs.getCurrentTabIndex(), 2);
     auto* preview = dynamic_cast<juce::CodeEditorComponent*> (EditorWindow::findByName (pane, "xmlPreview"));
     ASSERT_NE (preview, nullptr);
     EXPECT_TRUE (preview->getDocument().getAllContent().contains ("panelAuthorName=\"Ann\""));
@@ -402,7 +402,7 @@ TEST (ZarvoPanelProperties, LinkedPropertyChoicesAndThePreviewBelongToTheSelecte
     // The preview shows the selected modulator, a long one cut short with a note of its length.
     auto& tabs = tabsOf (w.pane());
     auto& bar = tabs.getTabbedButtonBar();
-    PeerInput::click (*bar.getTabButton (1), bar.getTabButton (1)->getLocalBounds().getCentre());
+    PeerInput::click (*bar.getTabButton (2), bar.getTabButton (2)->getLocalBounds().getCentre());
     runMessageLoopFor (50);
     auto& preview = dynamic_cast<juce::CodeEditorComponent&> (*EditorWindow::findByName (w.pane(), "xmlPreview"));
     w.clickComponent ("Cutoff");
