@@ -1,52 +1,102 @@
 #include "Bindings/ZarvoLuaRectangle.h"
+#include "Bindings/ZarvoBindingLimits.h"
 #include "Foundation/ZarvoLuabind.h"
+
+#include <limits>
 
 namespace ZarvoLuaRectangleMembers
 {
-using Area = juce::Rectangle<int>;
 using R = ZarvoLuaRectangle;
+using Wide = juce::Rectangle<juce::int64>;
+
+// Every operation works on 64-bit numbers, which no sum of two ints overflows; a result whose
+// edges an int cannot hold ends the call with a Lua error instead of wrapping round.
+juce::Rectangle<int> narrowed (const Wide& area)
+{
+    const auto fits = [] (juce::int64 v) { return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max(); };
+
+    if (! (fits (area.getX()) && fits (area.getY()) && fits (area.getWidth()) && fits (area.getHeight())
+           && fits (area.getRight()) && fits (area.getBottom())))
+        ZarvoBindingLimits::refuse ("ZarvoLuaRectangle: the edges of " + area.toString().toStdString() + " lie beyond the range of an int");
+
+    return { (int) area.getX(), (int) area.getY(), (int) area.getWidth(), (int) area.getHeight() };
+}
+
+Wide wide (const R& r)
+{
+    const auto& area = r.get();
+    return { (juce::int64) area.getX(), (juce::int64) area.getY(), (juce::int64) area.getWidth(), (juce::int64) area.getHeight() };
+}
+
+template <typename Change>
+void change (R& r, Change&& changeArea)
+{
+    auto area = wide (r);
+    changeArea (area);
+    r.get() = narrowed (area);
+}
+
+template <typename Make>
+R make (const R& r, Make&& makeArea)
+{
+    return R (narrowed (makeArea (wide (r))));
+}
 
 int getX (const R& r)               { return r.get().getX(); }
 int getY (const R& r)               { return r.get().getY(); }
 int getWidth (const R& r)           { return r.get().getWidth(); }
 int getHeight (const R& r)          { return r.get().getHeight(); }
-int getRight (const R& r)           { return r.get().getRight(); }
-int getBottom (const R& r)          { return r.get().getBottom(); }
-int getCentreX (const R& r)         { return r.get().getCentreX(); }
-int getCentreY (const R& r)         { return r.get().getCentreY(); }
+int getRight (const R& r)           { return (int) wide (r).getRight(); }
+int getBottom (const R& r)          { return (int) wide (r).getBottom(); }
+int getCentreX (const R& r)         { return (int) wide (r).getCentreX(); }
+int getCentreY (const R& r)         { return (int) wide (r).getCentreY(); }
 
-void setPosition (R& r, int x, int y)                         { r.get().setPosition (x, y); }
-R withPosition (const R& r, int x, int y)                     { return R (r.get().withPosition (x, y)); }
-void setSize (R& r, int width, int height)                    { r.get().setSize (width, height); }
-void setBounds (R& r, int x, int y, int width, int height)    { r.get().setBounds (x, y, width, height); }
-void setX (R& r, int x)                                       { r.get().setX (x); }
-void setY (R& r, int y)                                       { r.get().setY (y); }
-void setWidth (R& r, int width)                               { r.get().setWidth (width); }
-void setHeight (R& r, int height)                             { r.get().setHeight (height); }
-R withX (const R& r, int x)                                   { return R (r.get().withX (x)); }
-R withY (const R& r, int y)                                   { return R (r.get().withY (y)); }
-R withWidth (const R& r, int width)                           { return R (r.get().withWidth (width)); }
-R withHeight (const R& r, int height)                         { return R (r.get().withHeight (height)); }
-R withTop (const R& r, int top)                               { return R (r.get().withTop (top)); }
-R withBottom (const R& r, int bottom)                         { return R (r.get().withBottom (bottom)); }
-R withLeft (const R& r, int left)                             { return R (r.get().withLeft (left)); }
-R withRight (const R& r, int right)                           { return R (r.get().withRight (right)); }
-void setLeft (R& r, int left)                                 { r.get().setLeft (left); }
-void setTop (R& r, int top)                                   { r.get().setTop (top); }
-void setRight (R& r, int right)                               { r.get().setRight (right); }
-void setBottom (R& r, int bottom)                             { r.get().setBottom (bottom); }
-void translate (R& r, int dx, int dy)                         { r.get().translate (dx, dy); }
-R translated (const R& r, int dx, int dy)                     { return R (r.get().translated (dx, dy)); }
-void expand (R& r, int dx, int dy)                            { r.get().expand (dx, dy); }
-void reduce (R& r, int dx, int dy)                            { r.get().reduce (dx, dy); }
-bool containsPoint (const R& r, int x, int y)                 { return r.get().contains (x, y); }
-bool containsRectangle (const R& r, const R& other)           { return r.get().contains (other.get()); }
-bool intersects (const R& r, const R& other)                  { return r.get().intersects (other.get()); }
-R getIntersection (const R& r, const R& other)                { return R (r.get().getIntersection (other.get())); }
-R getUnion (const R& r, const R& other)                       { return R (r.get().getUnion (other.get())); }
-bool enlargeIfAdjacent (R& r, const R& other)                 { return r.get().enlargeIfAdjacent (other.get()); }
-bool reduceIfPartlyContainedIn (R& r, const R& other)         { return r.get().reduceIfPartlyContainedIn (other.get()); }
+void setPosition (R& r, int x, int y)                         { change (r, [&] (Wide& a) { a.setPosition (x, y); }); }
+R withPosition (const R& r, int x, int y)                     { return make (r, [&] (const Wide& a) { return a.withPosition (x, y); }); }
+void setSize (R& r, int width, int height)                    { change (r, [&] (Wide& a) { a.setSize (width, height); }); }
+void setBounds (R& r, int x, int y, int width, int height)    { change (r, [&] (Wide& a) { a.setBounds (x, y, width, height); }); }
+void setX (R& r, int x)                                       { change (r, [&] (Wide& a) { a.setX (x); }); }
+void setY (R& r, int y)                                       { change (r, [&] (Wide& a) { a.setY (y); }); }
+void setWidth (R& r, int width)                               { change (r, [&] (Wide& a) { a.setWidth (width); }); }
+void setHeight (R& r, int height)                             { change (r, [&] (Wide& a) { a.setHeight (height); }); }
+R withX (const R& r, int x)                                   { return make (r, [&] (const Wide& a) { return a.withX (x); }); }
+R withY (const R& r, int y)                                   { return make (r, [&] (const Wide& a) { return a.withY (y); }); }
+R withWidth (const R& r, int width)                           { return make (r, [&] (const Wide& a) { return a.withWidth (width); }); }
+R withHeight (const R& r, int height)                         { return make (r, [&] (const Wide& a) { return a.withHeight (height); }); }
+R withTop (const R& r, int top)                               { return make (r, [&] (const Wide& a) { return a.withTop (top); }); }
+R withBottom (const R& r, int bottom)                         { return make (r, [&] (const Wide& a) { return a.withBottom (bottom); }); }
+R withLeft (const R& r, int left)                             { return make (r, [&] (const Wide& a) { return a.withLeft (left); }); }
+R withRight (const R& r, int right)                           { return make (r, [&] (const Wide& a) { return a.withRight (right); }); }
+void setLeft (R& r, int left)                                 { change (r, [&] (Wide& a) { a.setLeft (left); }); }
+void setTop (R& r, int top)                                   { change (r, [&] (Wide& a) { a.setTop (top); }); }
+void setRight (R& r, int right)                               { change (r, [&] (Wide& a) { a.setRight (right); }); }
+void setBottom (R& r, int bottom)                             { change (r, [&] (Wide& a) { a.setBottom (bottom); }); }
+void translate (R& r, int dx, int dy)                         { change (r, [&] (Wide& a) { a.translate (dx, dy); }); }
+R translated (const R& r, int dx, int dy)                     { return make (r, [&] (const Wide& a) { return a.translated (dx, dy); }); }
+void expand (R& r, int dx, int dy)                            { change (r, [&] (Wide& a) { a.expand (dx, dy); }); }
+void reduce (R& r, int dx, int dy)                            { change (r, [&] (Wide& a) { a.reduce (dx, dy); }); }
+bool containsPoint (const R& r, int x, int y)                 { return wide (r).contains ((juce::int64) x, (juce::int64) y); }
+bool containsRectangle (const R& r, const R& other)           { return wide (r).contains (wide (other)); }
+bool intersects (const R& r, const R& other)                  { return wide (r).intersects (wide (other)); }
+R getIntersection (const R& r, const R& other)                { return make (r, [&] (const Wide& a) { return a.getIntersection (wide (other)); }); }
+R getUnion (const R& r, const R& other)                       { return make (r, [&] (const Wide& a) { return a.getUnion (wide (other)); }); }
 juce::String toString (const R& r)                            { return r.get().toString(); }
+
+bool enlargeIfAdjacent (R& r, const R& other)
+{
+    auto area = wide (r);
+    const auto changed = area.enlargeIfAdjacent (wide (other));
+    r.get() = narrowed (area);
+    return changed;
+}
+
+bool reduceIfPartlyContainedIn (R& r, const R& other)
+{
+    auto area = wide (r);
+    const auto changed = area.reduceIfPartlyContainedIn (wide (other));
+    r.get() = narrowed (area);
+    return changed;
+}
 } // namespace ZarvoLuaRectangleMembers
 
 int ZarvoLuaRectangle::getAspectRatio() const noexcept
