@@ -81,9 +81,14 @@ TEST (ZarvoAudioBindings, WavAndFlacFilesReadBackSampleForSampleThroughThePanels
         { "r:readMaxLevels (0, 10, 0, 0, 0, 0)", luaError ("No matching overload found") },
         { "r:searchForLevel (0, 1000, 0.99, 1.01, 0) >= 0, r:searchForLevel (500, -1e15, 2, 3, 0), r:searchForLevel (0, 1e15, 2, 3, 0)", "true, -1, -1" },
         { "r:searchForLevel (-5, 10, 0, 1, 0)", luaError ("the start must be from 0") },
-        { "r:getFormatName()", "FLAC file" },
+        { "r:getFormatName(), class_info (r.input).name, r.metadataValues:size() >= 0", "FLAC file, InputStream, true" },
         { "AudioSampleBuffer (nil, 2, 10)", luaError ("the raw data must not be nil") },
     });
+
+    // A reader's stream keeps its reader, which keeps its file open.
+    EXPECT_EQ (lua.run ("s = AudioFormatManager ():createReaderFor (File (" + luaPath (flac) + ")).input collectgarbage () collectgarbage () "
+                        "local z = FlacAudioFormat ():createReaderFor (s, true) return class_info (s).name, z"),
+               "InputStream, nil");
 
     const auto wavPath = luaPath (wav);
     // Ten readers of one file are ten objects, each usable after the manager that made it is gone;
