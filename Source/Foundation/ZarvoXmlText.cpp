@@ -49,16 +49,261 @@ juce::String findReferenceProblem (std::string_view rest, size_t& length)
     }
 
     if (length >= rest.size())
-        return "is not valid XML (it ends inside an entity reference)";
+        return "it ends inside an entity reference";
 
     if (length == firstDigit || rest[length] != ';' || (numeric && length - firstDigit > 8))
-        return "is not valid XML (it holds an entity reference that is not complete)";
+        return "it holds an entity reference that is not complete";
 
     if (numeric && (code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)))
-        return "is not valid XML (it holds a character reference to a code that is no character)";
+        return "it holds a character reference to a code that is no character";
 
     return {};
 }
+
+// Reads XML bytes where and as the framework's reader reads them, for what it cannot take: it
+// goes on reading after some of its errors (a start tag it cannot read leaves the rest of the tag
+// to the element's content), so each such place is refused here rather than modelled.
+class MarkupScan final
+{
+public:
+    explicit MarkupScan (std::string_view bytesToScan) : bytes (bytesToScan) {}
+
+    // The problem, or an empty text. Before the first element, the reader takes nothing but
+    // whitespace, comments, processing instructions and a document type declaration; after that
+    // element ends, it reads no further.
+    juce::String findProblem()
+    {
+        while (position < bytes.size() && ! (rootStarted && depth == 0))
+        {
+            if (bytes[position] != '<' && ! rootStarted)
+            {
+                size_t length = 0;
+
+                if (! juce::CharacterFunctions::isWhitespace (characterAt (length)))
+                    return {};
+
+                position += length;
+            }
+            else if (const auto problem = bytes[position] == '<' ? readMarkup() : readContent(); problem.isNotEmpty())
+            {
+                return problem;
+            }
+        }
+
+        return {};
+    }
+
+private:
+    bool startsWith (std::string_view text) const  { return bytes.compare (position, text.size(), text) == 0; }
+
+    // Moves past the opener at the position and the terminator after it, which the reader looks
+    // for only after the opener ("<!-->" does not close itself); false when there is none.
+    bool skipPast (std::string_view opener, std::string_view terminator)
+    {
+        const auto end = bytes.find (terminator, position + opener.size());
+
+        if (end == std::string_view::npos)
+            return false;
+
+        position = end + terminator.size();
+        return true;
+    }
+
+    // The character at the position as the reader sees it (a byte that is no UTF-8 becomes U+FFFD).
+    juce::juce_wchar characterAt (size_t& length) const
+    {
+        length = ZarvoUTF8::validSequenceLength (bytes.substr (position));
+
+        if (length == 0)
+        {
+            length = 1;
+            return 0xfffd;
+        }
+
+        return juce::CharPointer_UTF8 (bytes.data() + position).getAndAdvance();
+    }
+
+    // The reader's characters of tag and attribute names.
+    static bool isNameCharacter (juce::juce_wchar c)
+    {
+        if (c < 128)
+            return juce::CharacterFunctions::isLetterOrDigit ((char) c) || c == '_' || c == '-' || c == ':' || c == '.';
+
+        return c >= 160 && (juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.');
+    }
+
+    bool readName()
+    {
+        const auto start = position;
+
+        for (size_t length = 0; position < bytes.size() && isNameCharacter (characterAt (length));)
+            position += length;
+
+        return position > start;
+    }
+
+    juce::String readReference()
+    {
+        size_t length = 0;
+        auto problem = findReferenceProblem (bytes.substr (position), length);
+        position += length + 1;
+        return problem;
+    }
+
+    juce::String readContent()
+    {
+        if (bytes[position] == '&')
+            return readReference();
+
+        ++position;
+        return {};
+    }
+
+    // Whitespace, comments and processing instructions, which the reader skips inside tags and
+    // between elements.
+    juce::String skipSpace()
+    {
+        for (size_t length = 0; position < bytes.size();)
+        {
+            if (startsWith ("<!--"))
+            {
+                if (! skipPast ("<!--", "-->"))
+                    return "it holds a comment that is never closed";
+            }
+            else if (startsWith ("<?"))
+            {
+                if (rootStarted)
+                    return processingInstructionProblem;
+
+                if (! skipPast ("<?", "?>"))
+                    return "it holds a processing instruction that is never closed";
+            }
+            else if (juce::CharacterFunctions::isWhitespace (characterAt (length)))
+            {
+                position += length;
+            }
+            else
+            {
+                break;
+            }
+        }
+
+        return {};
+    }
+
+    juce::String readMarkup()
+    {
+        if (startsWith ("<!--") || startsWith ("<?"))
+            return skipSpace();
+
+        if (startsWith ("<![CDATA[") && rootStarted)
+            return skipPast ("<![CDATA[", "]]>") ? juce::String() : "it holds a CDATA section that is never closed";
+
+        if (startsWith ("</") && rootStarted)
+        {
+            // The reader takes anything up to the next ">" as the element's closing tag.
+            --depth;
+
+            if (! skipPast ("<", ">"))
+                position = bytes.size();
+
+            return {};
+        }
+
+        if (startsWith ("<!DOCTYPE") && ! rootStarted)
+        {
+            // The reader reads the declaration up to the ">" that closes it, and expands the
+            // entities declared in it, without end when they refer to each other.
+            const auto end = bytes.find_first_of ("<>", position + 1);
+
+            if (end == std::string_view::npos || bytes[end] == '<')
+                return "its document type declaration declares entities or other markup";
+
+            position = end + 1;
+            return {};
+        }
+
+        if (startsWith ("<!") || startsWith ("</"))
+            return "it holds markup that is neither an element nor a comment";
+
+        return readStartTag();
+    }
+
+    juce::String readStartTag()
+    {
+        ++position;
+        rootStarted = true;
+
+        if (! readName())
+        {
+            if (auto problem = skipSpace(); problem.isNotEmpty())
+                return problem;
+
+            if (! readName())
+                return startTagProblem;
+        }
+
+        for (;;)
+        {
+            if (auto problem = skipSpace(); problem.isNotEmpty())
+                return problem;
+
+            if (position >= bytes.size())
+                return {};
+
+            if (startsWith ("/>"))
+            {
+                position += 2;
+                return {};
+            }
+
+            if (bytes[position] == '>')
+            {
+                ++position;
+                ++depth;
+                return {};
+            }
+
+            if (! readName())
+                return startTagProblem;
+
+            if (auto problem = skipSpace(); problem.isNotEmpty())
+                return problem;
+
+            if (position >= bytes.size() || bytes[position] != '=')
+                return startTagProblem;
+
+            ++position;
+
+            if (auto problem = skipSpace(); problem.isNotEmpty())
+                return problem;
+
+            if (position >= bytes.size() || (bytes[position] != '"' && bytes[position] != '\''))
+                return startTagProblem;
+
+            const auto quote = bytes[position++];
+
+            while (position < bytes.size() && bytes[position] != quote)
+                if (auto problem = readContent(); problem.isNotEmpty())
+                    return problem;
+
+            if (position >= bytes.size())
+                return {};
+
+            ++position;
+        }
+    }
+
+    // Inside an element, the framework's reader loops for ever on a processing instruction that
+    // text follows.
+    static constexpr const char* processingInstructionProblem = "it holds a processing instruction inside an element";
+    static constexpr const char* startTagProblem = "it holds a start tag that the reader cannot read";
+
+    const std::string_view bytes;
+    size_t position = 0;
+    bool rootStarted = false;
+    int depth = 0;
+};
 } // namespace
 
 juce::String ZarvoXmlText::fromUTF8 (std::string_view bytes, bool& repaired)
@@ -99,86 +344,8 @@ juce::String ZarvoXmlText::findProblem (std::string_view bytes)
         bytes = bytes.substr (0, zero);
     }
 
-    // Comments and CDATA sections are skipped where the framework's reader skips them (in content,
-    // and comments between attributes), closing tags and declarations up to their ">", processing
-    // instructions before the first element; the rest is checked, attribute values too. A comment
-    // or section that is never closed is checked on as text (the reader refuses it anyway); once
-    // a terminator is missing, it is not looked for again, so that the scan stays linear.
-    enum Terminator { commentEnd, cdataEnd, instructionEnd, tagEnd, numTerminators };
-    static constexpr std::string_view terminators[numTerminators] = { "-->", "]]>", "?>", ">" };
-    size_t missingFrom[numTerminators];
-    std::fill (std::begin (missingFrom), std::end (missingFrom), std::string_view::npos);
-
-    // Moves the position onto the last character of the next terminator; false when there is none.
-    const auto skipTo = [&bytes, &missingFrom] (size_t& position, Terminator terminator)
-    {
-        if (position >= missingFrom[terminator])
-            return false;
-
-        const auto end = bytes.find (terminators[terminator], position);
-
-        if (end == std::string_view::npos)
-        {
-            missingFrom[terminator] = position;
-            return false;
-        }
-
-        position = end + terminators[terminator].size() - 1;
-        return true;
-    };
-
-    bool elementStarted = false, inStartTag = false;
-    char quote = 0;
-
-    for (size_t position = 0; position < bytes.size(); ++position)
-    {
-        const auto rest = bytes.substr (position);
-        const auto c = rest[0];
-        const auto startsWith = [&rest] (std::string_view text) { return rest.compare (0, text.size(), text) == 0; };
-
-        if (c == '&')
-        {
-            size_t length = 0;
-
-            if (const auto problem = findReferenceProblem (rest, length); problem.isNotEmpty())
-                return problem;
-
-            position += length;
-        }
-        else if (startsWith ("<?") && elementStarted)
-        {
-            // Inside an element, the framework's reader loops for ever on a processing
-            // instruction that text follows.
-            return "is not valid XML (it holds a processing instruction inside an element)";
-        }
-        else if (quote != 0)
-        {
-            if (c == quote)
-                quote = 0;
-        }
-        else if (inStartTag)
-        {
-            if (startsWith ("<!--"))
-                skipTo (position, commentEnd);
-            else if (c == '"' || c == '\'')
-                quote = c;
-            else if (c == '>')
-                inStartTag = false;
-        }
-        else if (c == '<')
-        {
-            if (startsWith ("<!--"))
-                skipTo (position, commentEnd);
-            else if (startsWith ("<![CDATA["))
-                skipTo (position, cdataEnd);
-            else if (startsWith ("<?"))
-                skipTo (position, instructionEnd);
-            else if (startsWith ("</") || startsWith ("<!"))
-                skipTo (position, tagEnd);
-            else
-                inStartTag = elementStarted = true;
-        }
-    }
+    if (const auto problem = MarkupScan (bytes).findProblem(); problem.isNotEmpty())
+        return "is not valid XML (" + problem + ")";
 
     return {};
 }

@@ -6,8 +6,9 @@
 
 /** XML text from files and data, checked before the framework reads it: its readers trust their
     input to be valid UTF-8 and every character reference to be complete, and read past the end
-    of the text when it is not; and the reader never ends on a processing instruction that text
-    follows inside an element.
+    of the text when it is not; the reader never ends on a processing instruction that text
+    follows inside an element, nor on entities that refer to each other; and it reads on after
+    some of its errors.
 */
 class ZarvoXmlText final
 {
@@ -18,11 +19,15 @@ public:
         sequence replaced by U+FFFD; `repaired` tells whether any was. */
     static juce::String fromUTF8 (std::string_view bytes, bool& repaired);
 
-    /** The problem of XML bytes that the framework's reader cannot take, outside comments and
-        CDATA sections: an entity or character reference that is cut off or not closed by ";",
-        a character reference to no character, a processing instruction inside an element, or a
-        zero byte that more text follows (zero bytes at the end are not read); as a text that
-        begins "is not valid XML". Empty when there is none. */
+    /** The problem of XML bytes that the framework's reader cannot take, read where and as it
+        reads them (not inside comments, CDATA sections or closing tags): an entity or character
+        reference that is cut off or not closed by ";", a character reference to no character,
+        a processing instruction inside an element, a start tag it cannot read (after which it
+        reads the rest of the tag as content), other markup it cannot read, a comment, CDATA
+        section or processing instruction that is never closed, a document type declaration
+        with declarations of its own (entities), or a zero byte that more bytes follow (zero
+        bytes at the end are not read); as a text that begins "is not valid XML". Empty when
+        there is none. */
     static juce::String findProblem (std::string_view bytes);
 
     /** Reads an XML element from UTF-8 bytes after both checks: fails on what findProblem finds

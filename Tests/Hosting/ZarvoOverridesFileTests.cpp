@@ -29,6 +29,9 @@ TEST (ZarvoOverridesFile, AFileTheReaderCannotTakeLeavesTheDefaultsAndSaysWhy)
           "<vw>6v>7(7\300\300\301<v>w><v>{]]\032</><v></$7\177B!<!!/$w<!!/$w<!-v></$0\177B!<!!/$w<!!/$w<!--$3B"
           "\001--!/<!--<v>0\316\316\316\316<\077\304\200\077>\2277B\001-)!/>&7\077-!-$3B%--!/<!--$7B\0016-!/>&"
           "7u>>v>7<v><7u>>7;<7<v><7u>>v>7<7", 512, "processing instruction inside an element" },
+        { "entities that refer to each other", "<!DOCTYPE r [<!ENTITY a '&b;&b;'><!ENTITY b '&a;'>]><r>&a;</r>", 512,
+          "document type declaration declares entities or other markup" },
+        { "a document type declaration without declarations", "<!DOCTYPE zarvoOverrides><zarvoOverrides zarvoShutdownDelay=\"100\"/>", 100, nullptr },
         { "zero bytes at the end", std::string ("<zarvoOverrides zarvoShutdownDelay=\"100\"/>\0\0", 44), 100, nullptr },
     };
 

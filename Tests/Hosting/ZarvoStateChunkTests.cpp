@@ -118,10 +118,21 @@ TEST (ZarvoStateChunk, RefusesChunksThatAreNotStatesSayingWhy)
           "its text is not valid XML (it holds an entity reference that is not complete)" },
         { "a processing instruction inside an element", withText (header (0x1040, 16), "<a><?x?>text</a>"),
           "its text is not valid XML (it holds a processing instruction inside an element)" },
-        { "a processing instruction after an unclosed CDATA section", withText (header (0x1040, 0x7fffffffu), "<a><![CDATA[<b/><?x?>text</a>"),
-          "its text is not valid XML (it holds a processing instruction inside an element)" },
-        { "an entity cut at the end after an unclosed comment", withText (header (0x1040, 0x7fffffffu), "<a><!-- <b/>&#x"),
+        { "a CDATA section never closed", withText (header (0x1040, 0x7fffffffu), "<a><![CDATA[<b/><?x?>text</a>"),
+          "its text is not valid XML (it holds a CDATA section that is never closed)" },
+        { "a comment never closed", withText (header (0x1040, 0x7fffffffu), "<a><!-- <b/>&#x"),
+          "its text is not valid XML (it holds a comment that is never closed)" },
+        { "an entity cut at the end after a closing tag the reader takes whole", withText (header (0x1040, 0x7fffffffu), "<a><b></<!--x>&#x"),
           "its text is not valid XML (it ends inside an entity reference)" },
+        { "an attribute without quotes, after which the reader reads the tag as content",
+          withText (header (0x1040, 0x7fffffffu), "<a><b c=d <?x?>text</b></a>"),
+          "its text is not valid XML (it holds a start tag that the reader cannot read)" },
+        { "a processing instruction that the reader closes only after its opener", withText (header (0x1040, 0x7fffffffu), "<?>x<?y?><a><?z?>t</a>"),
+          "its text is not valid XML (it holds a processing instruction inside an element)" },
+        { "a comment that the reader closes only after its opener", withText (header (0x1040, 0x7fffffffu), "<!-->x--><a><?z?>t</a>"),
+          "its text is not valid XML (it holds a processing instruction inside an element)" },
+        { "entities that refer to each other", withText (header (0x1040, 0x7fffffffu), "<!DOCTYPE a [<!ENTITY b '&c;&c;'><!ENTITY c '&b;'>]><a>&b;</a>"),
+          "its text is not valid XML (its document type declaration declares entities or other markup)" },
         { "an entity cut off by zero bytes", withText (header (0x1040, 12), std::string ("<a>&#x4\0\0</a>", 14)),
           "its text is not valid XML (it is binary data, not text: byte 7 is zero)" },
         { "a character reference above the last code point", withText (header (0x1040, 19), "<s v=\"&#x110000;\"/>"),
@@ -146,8 +157,10 @@ TEST (ZarvoStateChunk, WhatTheFuzzerFoundIsRefusedOrReadInTime)
 {
     // The chunks as the state chunk fuzzer found them: one read past the end of the text (the
     // checks stopped at an unclosed comment), two never ended (a processing instruction inside an
-    // element), one wrote a null pointer to the stream when written back. The last three hold a
-    // zero byte that more bytes follow; the reader read only up to it, as the chunks cut there show.
+    // element), one wrote a null pointer to the stream when written back (TextBetweenElementsStays-
+    // OnOneLine holds it made small). The last three hold a zero byte that more bytes follow; the
+    // reader read only up to it, as the chunks cut there show, whose text the reader read on after
+    // an attribute without quotes.
     const auto neverEnded = std::string ("@\020\000\000\252\001\001`<-F-->D\277\253\276\342C\003C\077e:->\352-\077\242<--></-<![CDATA[\077"
         "\262---!C\003C\077\242<--><\077DATA[\077\262---!C\003<`\077>C\275\274![CDAT/\377\377\377DAT/>\000"
         "\243!", 102);
@@ -181,9 +194,10 @@ TEST (ZarvoStateChunk, WhatTheFuzzerFoundIsRefusedOrReadInTime)
         { "never ended, its length that of the text before the zero", withLength (neverEnded, 91),
           "its text is not valid XML (it holds a processing instruction inside an element)" },
         { "never ended either, its length that of the text before the zero", withLength (neverEndedEither, 238),
-          "its text is not valid XML (it holds a processing instruction inside an element)" },
+          "its text is not valid XML (it holds a start tag that the reader cannot read)" },
         { "wrote a null pointer when written back", nullPointerChunk, "its text is not valid XML (it is binary data, not text: byte 266 is zero)" },
-        { "the same, its length that of the text before the zero", withLength (nullPointerChunk, 266), nullptr },
+        { "the same, its length that of the text before the zero", withLength (nullPointerChunk, 266),
+          "its text is not valid XML (it holds a start tag that the reader cannot read)" },
     };
 
     for (const auto& c : cases)

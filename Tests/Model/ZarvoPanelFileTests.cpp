@@ -485,10 +485,12 @@ TEST_F (ZarvoPanelFileTest, XmlTextIsCheckedBeforeTheFrameworkReadsIt)
         { "byte order mark", "\xef\xbb\xbf<panel name=\"b\"/>", "b", nullptr },
         { "zero bytes after the text", std::string ("<panel name=\"e\"/>\0\0", 19), "e", nullptr },
         { "a zero byte that text follows", std::string ("<panel name=\"f\"/>\0<panel/>", 25), nullptr, "not valid XML (it is binary data, not text: byte 17 is zero)" },
-        { "entity cut at the end after an unclosed CDATA section", "<panel><![CDATA[ ]]<b/>&#x", nullptr, "not valid XML (it ends inside an entity reference)" },
+        { "a CDATA section never closed", "<panel><![CDATA[ ]]<b/>&#x", nullptr, "not valid XML (it holds a CDATA section that is never closed)" },
+        { "entity cut at the end after a closing tag the reader takes whole", "<panel><b></<!--x>&#x", nullptr, "not valid XML (it ends inside an entity reference)" },
         { "a character reference to no character", "<panel name=\"&#1114112;\"/>", nullptr, "not valid XML (it holds a character reference to a code that is no character)" },
-        // As the panel file fuzzer found it (the reader never ended), and made small: the checks
-        // stopped at an unclosed comment, here one inside a closing tag, which is none.
+        // As the panel file fuzzer found it (the reader never ended: it reads on after a start tag
+        // it cannot read), and made small: the checks stopped at what looked like a comment that
+        // is never closed, inside a closing tag, where the reader takes none.
         { "processing instruction after an unclosed comment", "<8><C></<!--C><\077\077>\030", nullptr, "not valid XML (it holds a processing instruction inside an element)" },
         { "the same, as the fuzzer found it",
           std::string ("<.8o><:<m \010zUUU<UUUU<C>-\030-<-->! \010<C>5<--\010UUUU<C<-\030-<-->! \010<C>0<--\273 \010TUUU<#C"
@@ -499,7 +501,7 @@ TEST_F (ZarvoPanelFileTest, XmlTextIsCheckedBeforeTheFrameworkReadsIt)
                        "\010U!--UUU<C>-\030------\316\322-----------------------%\323\322\322\303\232\374\265\373\003\003"
                        "\003&;-^\042\014\305\340<\077xml version=\0421.0\042 encoding=\042UTF-8\042\077>\015\012\015\012>-"
                        "\021</pa<!--A[\030", 414),
-          nullptr, "not valid XML (it holds an entity reference that is not complete)" },
+          nullptr, "not valid XML (it holds a start tag that the reader cannot read)" },
     };
 
     for (const auto& c : cases)
