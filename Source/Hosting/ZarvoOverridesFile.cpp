@@ -2,6 +2,7 @@
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
 #include "Foundation/ZarvoXmlText.h"
+#include "Model/ZarvoPanelFile.h"
 
 namespace
 {
@@ -23,6 +24,13 @@ juce::ValueTree ZarvoOverridesFile::read (const juce::File& file)
     {
         ZarvoLog::logToGlobal ("The overrides file " + file.getFullPathName() + " " + problem, LogWarn);
     };
+
+    // The same guards as a panel file's keep the framework's parser from recursing without end.
+    if (const auto problem = ZarvoPanelFile::findXmlStructureProblem (bytes.getData(), bytes.getSize()); problem.isNotEmpty())
+    {
+        logProblem (problem + ", not used");
+        return overrides;
+    }
 
     std::unique_ptr<juce::XmlElement> xml;
     juce::String repairNote;

@@ -14,7 +14,7 @@ TEST (ZarvoOverridesFile, AFileTheReaderCannotTakeLeavesTheDefaultsAndSaysWhy)
         { "overrides", "<zarvoOverrides zarvoShutdownDelay=\"100\"/>", 100, nullptr },
         { "a processing instruction that text follows inside an element",
           "<zarvoOverrides zarvoShutdownDelay=\"100\"><?x?>a</zarvoOverrides>", 512, "processing instruction inside an element" },
-        { "the same, as the fuzzer found it", "\t< ->???>a\xfe?<??>a\xfe???f  ", 512, "processing instruction inside an element" },
+        { "the same, as the fuzzer found it", "\t< ->?\?\?>a\xfe?<?\?>a\xfe?\?\?f  ", 512, "processing instruction inside an element" },
         { "an entity cut off", "<zarvoOverrides a=\"&#x", 512, "ends inside an entity reference" },
         // What the overrides fuzzer found, and the same made small: an unclosed comment (which the
         // framework's reader does not take as one inside a closing tag) no longer ends the checks.
@@ -32,6 +32,7 @@ TEST (ZarvoOverridesFile, AFileTheReaderCannotTakeLeavesTheDefaultsAndSaysWhy)
         { "entities that refer to each other", "<!DOCTYPE r [<!ENTITY a '&b;&b;'><!ENTITY b '&a;'>]><r>&a;</r>", 512,
           "document type declaration declares entities or other markup" },
         { "a document type declaration without declarations", "<!DOCTYPE zarvoOverrides><zarvoOverrides zarvoShutdownDelay=\"100\"/>", 100, nullptr },
+        { "more levels than a panel file may have", juce::String::repeatedString ("<a>", 100000).toStdString(), 512, "is nested too deeply" },
         { "zero bytes at the end", std::string ("<zarvoOverrides zarvoShutdownDelay=\"100\"/>\0\0", 44), 100, nullptr },
     };
 

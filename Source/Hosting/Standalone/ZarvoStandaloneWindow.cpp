@@ -4,6 +4,7 @@
 #include "Foundation/ZarvoLog.h"
 #include "Foundation/ZarvoProperties.h"
 #include "Foundation/ZarvoXmlText.h"
+#include "Model/ZarvoPanelFile.h"
 #include "Hosting/Standalone/ZarvoApplication.h"
 #include "Hosting/ZarvoProcessor.h"
 #include "Hosting/ZarvoStateChunk.h"
@@ -84,11 +85,15 @@ void ZarvoStandaloneWindow::restoreState()
         }
         else
         {
-            // The framework's XML reader reads past the end of a text with an entity cut off.
+            // The framework's XML reader reads past the end of a text with an entity cut off, and
+            // recurses once per level of nesting.
             const auto text = settings->getValue (filterStateKey);
             std::unique_ptr<juce::XmlElement> state;
             juce::String repairNote;
-            const auto parsed = ZarvoXmlText::parse ({ text.toRawUTF8(), text.getNumBytesAsUTF8() }, state, repairNote);
+            const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+            const auto structureProblem = ZarvoPanelFile::findXmlStructureProblem (bytes.data(), bytes.size());
+            const auto parsed = structureProblem.isNotEmpty() ? juce::Result::fail (structureProblem)
+                                                              : ZarvoXmlText::parse (bytes, state, repairNote);
 
             if (parsed.wasOk() && state != nullptr)
                 zarvoProcessor->setStateFromXml (state.get());

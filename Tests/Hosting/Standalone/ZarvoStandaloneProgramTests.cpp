@@ -384,34 +384,44 @@ TEST (ZarvoStandaloneProgram, CommandLines)
 
 TEST (ZarvoStandaloneProgram, ADamagedSavedStateStartsWithDefaultsAndSaysSoInTheLog)
 {
-    ProgramSession session;
-    ASSERT_TRUE (session.isReady());
-    const auto copy = copyProgramTo (session.getHome());
-    ASSERT_TRUE (copy.withFileExtension ("overrides").replaceWithText ("<zarvoOverrides zarvoLogToFile=\"1\"/>"));
+    // Cut inside an attribute, and nested past the framework reader's stack.
+    const std::pair<juce::String, const char*> damagedStates[] = {
+        { "<zarvoManager><panel name=\"Cut", "The saved processor state is damaged" },
+        { juce::String::repeatedString ("<a>", 100000), "The saved processor state is damaged (is nested too deeply)" },
+    };
 
+    for (const auto& [damagedState, logged] : damagedStates)
     {
+        SCOPED_TRACE (damagedState.substring (0, 40));
+        ProgramSession session;
+        ASSERT_TRUE (session.isReady());
+        const auto copy = copyProgramTo (session.getHome());
+        ASSERT_TRUE (copy.withFileExtension ("overrides").replaceWithText ("<zarvoOverrides zarvoLogToFile=\"1\"/>"));
+
+        {
+            auto settings = openSettings();
+            settings->setValue ("ZARVO_FILTER_STATE", damagedState);
+            settings->setValue ("ZARVO_WINDOW_STATE", "fs banana");
+            ASSERT_TRUE (settings->save());
+        }
+
+        session.start ({ copy.getFullPathName() });
+        const auto window = session.findWindow ("^Zarvo$");
+        ASSERT_NE (window, 0);
+        juce::Thread::sleep (500);
+        EXPECT_EQ (ProgramSession::getGeometry (window).getWidth(), 800);
+        EXPECT_EQ (ProgramSession::getGeometry (window).getHeight(), 600);
+        ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo$"));
+
+        const auto log = copy.withFileExtension ("log").loadFileAsString();
+        EXPECT_TRUE (log.contains (logged)) << log.substring (0, 2000);
+        EXPECT_TRUE (log.contains ("The saved window state is damaged, the window takes its first place")) << log.substring (0, 2000);
+
+        // The way out stores whole states again.
         auto settings = openSettings();
-        settings->setValue ("ZARVO_FILTER_STATE", "<zarvoManager><panel name=\"Cut");
-        settings->setValue ("ZARVO_WINDOW_STATE", "fs banana");
-        ASSERT_TRUE (settings->save());
+        EXPECT_NE (settings->getXmlValue ("ZARVO_FILTER_STATE"), nullptr);
+        EXPECT_TRUE (settings->getValue ("ZARVO_WINDOW_STATE").contains ("800 600"));
     }
-
-    session.start ({ copy.getFullPathName() });
-    const auto window = session.findWindow ("^Zarvo$");
-    ASSERT_NE (window, 0);
-    juce::Thread::sleep (500);
-    EXPECT_EQ (ProgramSession::getGeometry (window).getWidth(), 800);
-    EXPECT_EQ (ProgramSession::getGeometry (window).getHeight(), 600);
-    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo$"));
-
-    const auto log = copy.withFileExtension ("log").loadFileAsString();
-    EXPECT_TRUE (log.contains ("The saved processor state is damaged")) << log;
-    EXPECT_TRUE (log.contains ("The saved window state is damaged, the window takes its first place")) << log;
-
-    // The way out stores whole states again.
-    auto settings = openSettings();
-    EXPECT_NE (settings->getXmlValue ("ZARVO_FILTER_STATE"), nullptr);
-    EXPECT_TRUE (settings->getValue ("ZARVO_WINDOW_STATE").contains ("800 600"));
 }
 
 TEST (ZarvoApplication, CommandLineOptions)
