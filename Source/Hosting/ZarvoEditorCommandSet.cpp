@@ -15,6 +15,9 @@
 #include "Model/ZarvoPanelWindows.h"
 #include "Model/ZarvoUserInterface.h"
 #include "Native/ZarvoNative.h"
+#include "Windows/ZarvoAbout.h"
+#include "Windows/ZarvoSettings.h"
+#include "Windows/ZarvoWindowManager.h"
 
 #include <csignal>
 #include <iterator>
@@ -137,6 +140,17 @@ bool isPlugin()
     return ! juce::JUCEApplicationBase::isStandaloneApp();
 }
 
+/** The application window a command shows. */
+int applicationWindow (juce::CommandID commandId)
+{
+    switch (commandId)
+    {
+        case Command::showMidiMonitor:  return ZarvoManagerWindowManager::midiMonitor;
+        case Command::showLogViewer:    return ZarvoManagerWindowManager::logViewer;
+        default:                        return ZarvoManagerWindowManager::midiCalculator;
+    }
+}
+
 bool isMidiOption (juce::CommandID commandId)
 {
     return commandId > Command::midiOptionBase && commandId <= Command::midiOptionBase + 0x800;
@@ -211,14 +225,14 @@ bool ZarvoEditorCommandSet::isAvailable (juce::CommandID commandId) const
 {
     switch (commandId)
     {
-        // Their windows and targets are not part of the program yet.
-        case showPreferences:
+        // Its target is not part of the program yet.
+        case searchForProperty:
+            return false;
+
         case showMidiMonitor:
         case showLogViewer:
         case showMidiCalculator:
-        case showAbout:
-        case searchForProperty:
-            return false;
+            return editor.getManager().getWindowManager().hasContent (applicationWindow (commandId));
 
         case showMidiSettings:
         case showLuaEditor:
@@ -306,6 +320,26 @@ void ZarvoEditorCommandSet::run (juce::CommandID commandId)
         case showKeyboardMapping:
             editor.showKeyboardMappingDialog();
             return;
+
+        case showMidiMonitor:
+        case showLogViewer:
+        case showMidiCalculator:
+            manager.getWindowManager().toggle (applicationWindow (commandId), true);
+            return;
+
+        case showPreferences:
+        {
+            ZarvoSettings settings (manager);
+            ZarvoWindowManager::showModalDialog (manager, "Zarvo/Settings", settings, true, &editor);
+            return;
+        }
+
+        case showAbout:
+        {
+            ZarvoAbout about (manager);
+            ZarvoWindowManager::showModalDialog (manager, "Zarvo/About", about, false, &editor);
+            return;
+        }
 
         case refreshDevices:
             manager.getMIDIDeviceManager().refreshDevices();

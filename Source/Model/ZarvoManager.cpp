@@ -44,7 +44,9 @@ ZarvoManager::ZarvoManager (Owner& processor, ZarvoLog& managerLog, std::shared_
 void ZarvoManager::setUserInterface (std::unique_ptr<ZarvoUserInterface> newUserInterface)
 {
     jassert (newUserInterface != nullptr && panels.isEmpty());
+    windowManager.setWindows (nullptr);
     userInterface = std::move (newUserInterface);
+    windowManager.setWindows (userInterface->createManagerWindows (*this));
 }
 
 void ZarvoManager::setLuaRegistrars (ZarvoLuaRegistrarList registrars)
@@ -56,6 +58,7 @@ void ZarvoManager::setLuaRegistrars (ZarvoLuaRegistrarList registrars)
 ZarvoManager::~ZarvoManager()
 {
     stopTimer (autoSaveTimerId);
+    windowManager.setWindows (nullptr);
     managerTree.removeListener (this);
     panels.clear();
     managerTree.removeAllChildren (nullptr);

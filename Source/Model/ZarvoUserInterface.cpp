@@ -1,5 +1,6 @@
 #include "Model/ZarvoUserInterface.h"
 #include "Model/Modulator/ZarvoModulatorComponent.h"
+#include "Model/ZarvoManagerWindows.h"
 #include "Model/ZarvoPanelWindows.h"
 
 namespace
@@ -33,6 +34,11 @@ std::unique_ptr<ZarvoModulatorComponent> ZarvoUserInterface::createComponent (co
 }
 
 std::unique_ptr<ZarvoPanelWindows> ZarvoUserInterface::createPanelWindows (ZarvoPanel&)
+{
+    return {};
+}
+
+std::unique_ptr<ZarvoManagerWindows> ZarvoUserInterface::createManagerWindows (ZarvoManager&)
 {
     return {};
 }

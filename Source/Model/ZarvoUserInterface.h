@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+class ZarvoManager;
+class ZarvoManagerWindows;
 class ZarvoModulator;
 class ZarvoModulatorComponent;
 class ZarvoPanel;
@@ -106,6 +108,9 @@ public:
 
     /** Makes the tool windows of a new panel; the panel owns them. None for this base. */
     virtual std::unique_ptr<ZarvoPanelWindows> createPanelWindows (ZarvoPanel& panel);
+
+    /** Makes the application's tool windows of the manager, which owns them. None for this base. */
+    virtual std::unique_ptr<ZarvoManagerWindows> createManagerWindows (ZarvoManager& manager);
 
     /** The windows through which scripts, the model and the editor ask the user. */
     const Dialogs& getDialogs() const noexcept  { return dialogs; }

@@ -2,6 +2,7 @@
 
 #include "Editor/Lists/ZarvoPanelLayerList.h"
 #include "Editor/Lists/ZarvoPanelModulatorList.h"
+#include "Windows/ZarvoApplicationWindowManager.h"
 #include "Windows/ZarvoTempDialogWindow.h"
 
 ZarvoProgramUserInterface::ZarvoProgramUserInterface (ZarvoPanelWindowManager::ContentMakers contents)
@@ -15,6 +16,11 @@ ZarvoProgramUserInterface::ZarvoProgramUserInterface (ZarvoPanelWindowManager::C
 std::unique_ptr<ZarvoPanelWindows> ZarvoProgramUserInterface::createPanelWindows (ZarvoPanel& panel)
 {
     return std::make_unique<ZarvoPanelWindowManager> (panel, panelContents);
+}
+
+std::unique_ptr<ZarvoManagerWindows> ZarvoProgramUserInterface::createManagerWindows (ZarvoManager& manager)
+{
+    return std::make_unique<ZarvoApplicationWindowManager> (manager);
 }
 
 ZarvoPanelWindowManager::ContentMakers ZarvoProgramUserInterface::getPanelContents()

@@ -204,9 +204,8 @@ TEST (ZarvoEditorCommands, ActivityFollowsThePanelTheInstanceTheHostAndWhatExist
         { Command::midiOptionBase + 0x100, false, true, true }, // panel
         { Command::quit, false, false, false },                 // standalone
         { Command::showBufferEditor, false, true, false },      // listed, does nothing
-        // Their windows or targets come later: listed, never active.
-        { Command::showLogViewer, false, false, false },
-        { Command::showPreferences, false, false, false },
+        { Command::showLogViewer, true, true, true },           // always
+        { Command::showPreferences, true, true, true },
         { Command::copy, false, true, false },                  // editable
         { Command::showModulatorList, false, true, false },     // editable
         { Command::refreshPropertyLists, false, true, true },    // panel
@@ -261,8 +260,17 @@ TEST (ZarvoEditorCommands, KeysPerformTheirCommandsOnThePanelAndTheFiles)
     const Case cases[] = {
         { "Ctrl+E switches edit mode", { 'e', ctrl, 0 }, [&] { EXPECT_NE ((bool) test.panelEditor().getProperty (Ids::uiPanelEditMode), editMode); } },
         { "Ctrl+E again switches it back", { 'e', ctrl, 0 }, [&] { EXPECT_EQ ((bool) test.panelEditor().getProperty (Ids::uiPanelEditMode), editMode); } },
-        // Log viewer shares Ctrl+L; while it has no window the panel lock takes the key.
-        { "Ctrl+L locks the panel", { 'l', ctrl, 0 }, [&] { EXPECT_TRUE ((bool) test.panelEditor().getProperty (Ids::uiPanelLock)); } },
+        // Log viewer and panel lock share Ctrl+L; the log viewer, first in the table and always
+        // active, takes the key.
+        { "Ctrl+L opens the log viewer", { 'l', ctrl, 0 }, [&]
+          {
+              EXPECT_TRUE (session.manager().getWindowManager().isCreated (ZarvoManagerWindowManager::logViewer));
+              EXPECT_FALSE ((bool) test.panelEditor().getProperty (Ids::uiPanelLock));
+
+              // The window took the keyboard focus; closed, the user goes back to the editor.
+              session.manager().getWindowManager().close (ZarvoManagerWindowManager::logViewer);
+              session.editor->grabKeyboardFocus();
+          } },
         { "Ctrl+plus zooms in", { '+', ctrl, 0 }, [&] { EXPECT_NEAR ((double) test.panelEditor().getProperty (Ids::uiPanelZoom), 1.1, 1e-9); } },
         { "Ctrl+minus zooms out", { '-', ctrl, 0 }, [&] { EXPECT_NEAR ((double) test.panelEditor().getProperty (Ids::uiPanelZoom), 1.0, 1e-9); } },
         { "Ctrl+Z undoes a change", { 'z', ctrl, 0 }, [&] { EXPECT_EQ (panel.getProperty (Ids::panelAuthorName).toString(), juce::String ("first")); } },

@@ -76,7 +76,7 @@ TEST (ZarvoEditorMenuBar, AnOrdinaryInstanceShowsEveryMenuInOrder)
     const juce::StringArray expected[] = {
         { "New Panel", "-", "Open Panel", "Open recent (off) >", "-", "Save", "Save As", "Save versioned", "Export >",
           "Close", "-", "Save ZARVO state", "-", "Quit (off)" },
-        { "Copy", "Cut", "Paste", "-", "Undo", "Redo", "-", "Keyboard mapping", "Preferences (off)", "-",
+        { "Copy", "Cut", "Paste", "-", "Undo", "Redo", "-", "Keyboard mapping", "Preferences", "-",
           "Search for property (off)" },
         { "Zoom In", "Zoom Out", "-", "Refresh property lists", "Property IDs/Names" },
         { "Panel mode", "Panel lock", "Disable combos on edit", "-", "Modulator list", "-", "Layer editor",
@@ -89,9 +89,9 @@ TEST (ZarvoEditorMenuBar, AnOrdinaryInstanceShowsEveryMenuInOrder)
           "#Plugin options", "Input from plugin host", "Input from host to comparator", "Output to plugin host",
           "Input channel >", "Output channel >" },
         { "#Snapshots", "Program snapshot", "Send Snapshot", "Snapshot on load", "Snapshot on program change" },
-        { "MIDI Monitor (off)", "MIDI Calculator (off)", "Log viewer (off)", "Comparator tables", "Register file extensions",
+        { "MIDI Monitor", "MIDI Calculator", "Log viewer", "Comparator tables", "Register file extensions",
           "Key Generator" },
-        { "About (off)", "-", "Crash Zarvo", "Dump Memory Info" },
+        { "About", "-", "Crash Zarvo", "Dump Memory Info" },
     };
 
     for (int i = 0; i < names.size(); ++i)
@@ -153,8 +153,8 @@ TEST (ZarvoEditorMenuBar, ARestrictedInstanceLeavesOutWhatEditsAndWhatItsPanelHi
         EXPECT_EQ (menuOf (editor, 0), "Quit (off)");
         EXPECT_EQ (menuOf (editor, 2), "Zoom In | Zoom Out | -");
         EXPECT_EQ (menuOf (editor, c.midiIndex), joined (c.midi));
-        EXPECT_EQ (menuOf (editor, c.names.size() - 2), "MIDI Monitor (off) | MIDI Calculator (off) | Log viewer (off) | Comparator tables");
-        EXPECT_EQ (menuOf (editor, c.names.size() - 1), "About (off) | - | Crash Zarvo | Dump Memory Info");
+        EXPECT_EQ (menuOf (editor, c.names.size() - 2), "MIDI Monitor | MIDI Calculator | Log viewer | Comparator tables");
+        EXPECT_EQ (menuOf (editor, c.names.size() - 1), "About | - | Crash Zarvo | Dump Memory Info");
     }
 }
 

@@ -130,6 +130,14 @@ public:
         return used;
     }
 
+    /** Types the text into the window that holds the component, one key a character; a line
+        end is the return key. */
+    static void type (juce::Component& target, const juce::String& text)
+    {
+        for (const auto character : text)
+            key (target, juce::KeyPress (character == '\n' ? juce::KeyPress::returnKey : (int) character, {}, character));
+    }
+
 private:
     static juce::ComponentPeer& getPeer (juce::Component& target)
     {

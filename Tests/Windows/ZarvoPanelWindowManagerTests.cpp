@@ -5,6 +5,7 @@
 #include "Support/EditorSession.h"
 #include "Support/PanelTrees.h"
 #include "Support/ScopedTemporaryFolder.h"
+#include "Support/ToolWindowInput.h"
 #include "Windows/ZarvoChildWindow.h"
 #include "Windows/ZarvoChildWindowContainer.h"
 #include "Windows/ZarvoPanelWindowManager.h"
@@ -77,35 +78,11 @@ struct WindowSession
 
     juce::ValueTree stateTree() const  { return panel->getObjectTree().getChildWithName (Ids::uiWindowManager); }
 
-    /** Presses the window's close button, as the window manager's close message does. */
-    static void pressCloseButton (ZarvoChildWindow& window)
-    {
-        window.getPeer()->handleUserClosingWindow();
-        runMessageLoopFor (30);
-    }
+    static void pressCloseButton (ZarvoChildWindow& window)  { ZarvoTest::ToolWindowInput::pressCloseButton (window); }
 
-    /** Moves and sizes the window through the X server, as a window manager does; a request
-        that reached the window before it was mapped is made again. */
     static bool placeThroughServer (ZarvoChildWindow& window, juce::Rectangle<int> bounds)
     {
-        runMessageLoopUntil ([&] { return window.isShowing(); }, 2000);
-        const juce::String id ((juce::int64) (juce::pointer_sized_uint) window.getPeer()->getNativeHandle());
-
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            juce::ChildProcess tool;
-
-            if (! tool.start (juce::StringArray { "xdotool", "windowsize", id, juce::String (bounds.getWidth()), juce::String (bounds.getHeight()),
-                                                  "windowmove", id, juce::String (bounds.getX()), juce::String (bounds.getY()) }))
-                return false;
-
-            tool.waitForProcessToFinish (5000);
-
-            if (runMessageLoopUntil ([&] { return window.getScreenBounds() == bounds; }, 1500))
-                return true;
-        }
-
-        return false;
+        return ZarvoTest::ToolWindowInput::placeThroughServer (window, bounds);
     }
 
     EditorSession session;
