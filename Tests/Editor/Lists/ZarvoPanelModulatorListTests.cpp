@@ -195,6 +195,13 @@ TEST (ZarvoPanelModulatorList, RowsSelectTheirComponentsOnTheCanvasAndTheHeaderS
     // "Refresh view" goes back to the panel's order.
     ASSERT_TRUE (test.pick (2, { "Refresh view" }));
     EXPECT_EQ (test.column ("name"), juce::String ("10 abc 9"));
+
+    // "Make selected visible on canvas" brings a component that has no size back to the corner.
+    auto* lost = dynamic_cast<juce::Component*> (test.panel->getModulatorByName ("abc")->getComponent());
+    lost->setBounds (300, 200, 0, 0);
+    test.clickName (1);
+    ASSERT_TRUE (test.pick (1, { "Make selected visible on canvas" }));
+    EXPECT_EQ (lost->getBounds(), juce::Rectangle<int> (0, 0, 32, 32));
 }
 
 TEST (ZarvoPanelModulatorList, DeletingRowsOfASortedListRemovesExactlyTheirModulatorsAndTheListFollowsThePanel)

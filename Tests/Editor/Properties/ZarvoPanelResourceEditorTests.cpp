@@ -4,6 +4,7 @@
 #include "Model/ZarvoManager.h"
 #include "Model/ZarvoPanelResource.h"
 #include "Support/CanvasTestEditor.h"
+#include "Support/EditorSession.h"
 #include "Support/ResourcePanel.h"
 #include "Support/ScopedTemporaryFolder.h"
 #include "Support/ScopedUserDataFolder.h"
@@ -14,6 +15,15 @@ using namespace ZarvoTest;
 
 namespace
 {
+/** A panel whose property pane is wide enough for the page's four buttons side by side. */
+PanelTreeBuilder widePane()
+{
+    PanelTreeBuilder builder ("Synth");
+    builder.property (Ids::panelUID, "r3sU");
+    builder.tree.getOrCreateChildWithName (Ids::uiPanelEditor, nullptr).setProperty (Ids::uiPanelPropertiesSize, 330, nullptr);
+    return builder;
+}
+
 /** A panel's editor in a home folder of its own, its "Resources" page shown. */
 struct ResourcePage
 {
@@ -43,16 +53,9 @@ struct ResourcePage
         return f;
     }
 
-    /** Clicks the button where no other lies over it (a narrow page lays them over each other). */
     void press (juce::Button& button)
     {
-        auto spot = button.getLocalBounds().getCentre();
-
-        for (int x = 2; x < button.getWidth(); x += 4)
-            if (page->getComponentAt (button.getPosition() + juce::Point<int> (x, 12)) == &button)
-                spot = { x, 12 };
-
-        PeerInput::click (button, spot);
+        PeerInput::click (button, button.getLocalBounds().getCentre());
         runMessageLoopFor (50);
     }
 
@@ -89,7 +92,7 @@ struct ResourcePage
 
     ScopedTemporaryFolder folder;
     const ScopedUserDataFolder userData { folder.getFolder() };
-    CanvasTestEditor editor { PanelTreeBuilder ("Synth").property (Ids::panelUID, "r3sU") };
+    CanvasTestEditor editor { widePane() };
     ZarvoPanelResourceEditor* page = nullptr;
 };
 } // namespace
@@ -205,4 +208,49 @@ TEST (ZarvoPanelResourceEditor, ADoubleClickShowsTheResourcesDetailsAndReloadTak
     auto* knob = p.resources().getResource ("knob");
     EXPECT_TRUE (knob->getFile().hasIdenticalContentTo (source));
     EXPECT_EQ (juce::ImageFileFormat::loadFrom (knob->getFile()).getWidth(), 9);
+}
+
+TEST (ZarvoPanelResourceEditor, MoveCopiesSourcesIntoThePanelFolderSkippingTakenNamesAndTheMenuShowsDetails)
+{
+    ResourcePage p;
+    ASSERT_NE (p.page, nullptr);
+    const auto panelFile = p.folder.getFolder().getChildFile ("panels/Synth.panel");
+    p.editor.panel->setProperty (Ids::panelFilePath, panelFile.getFullPathName(), false);
+    const auto panelFolder = panelFile.getParentDirectory().getChildFile ("Synth/resources");
+
+    const auto inside = p.file ("panels/Synth/resources/kept.txt", "kept");
+    p.editor.chosenFiles = { p.file ("outside/moved.txt", "moved"), p.file ("outside/taken.txt", "new"), inside };
+    p.press (p.button ("Add"));
+    ASSERT_EQ (p.resources().getNumResources(), 3);
+    p.file ("panels/Synth/resources/taken.txt", "already there");
+
+    p.editor.answerOkCancel = true;
+    p.press (p.button ("Move..."));
+    ASSERT_EQ (p.editor.questions.size(), 1);
+    EXPECT_EQ (p.editor.questions[0], "Move resources to panel folder: Do you want to move all resources to the panel folder (location="
+                                          + panelFolder.getFullPathName() + ")?");
+    EXPECT_EQ (p.resources().getResource ("moved")->getSourceFile(), panelFolder.getChildFile ("moved.txt"));
+    EXPECT_EQ (panelFolder.getChildFile ("moved.txt").loadFileAsString(), juce::String ("moved"));
+    EXPECT_EQ (p.resources().getResource ("taken")->getSourceFile(), p.folder.getFolder().getChildFile ("outside/taken.txt"));
+    EXPECT_EQ (panelFolder.getChildFile ("taken.txt").loadFileAsString(), juce::String ("already there"));
+    EXPECT_EQ (p.resources().getResource ("kept")->getSourceFile(), inside);
+    EXPECT_EQ (p.editor.messages, juce::StringArray ({ "Move resources to panel folder: Target file '" + panelFolder.getChildFile ("taken.txt").getFullPathName()
+                                                       + "' already exists, resource will be skiped." }));
+
+    // The right button opens the "Resource" menu; "More info" shows the details window.
+    juce::String shownMenu;
+    p.editor.answerMenu = [&] (const juce::PopupMenu& menu) { shownMenu = EditorSession::describe (menu); return 1; };
+    auto& desktop = juce::Desktop::getInstance();
+    const auto before = desktop.getNumComponents();
+    p.clickRow (0, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ (shownMenu, juce::String ("#Resource | More info"));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return desktop.getNumComponents() > before; }, 3000));
+    auto* window = desktop.getComponent (desktop.getNumComponents() - 1);
+    EXPECT_EQ (window->getName(), juce::String ("Resource information"));
+    delete window;
+
+    // A left click opens no menu.
+    shownMenu.clear();
+    p.clickRow (1);
+    EXPECT_TRUE (shownMenu.isEmpty());
 }
