@@ -174,6 +174,17 @@ TEST (ZarvoPanelResourceEditor, AddAsksBeforeReplacingKeepsWhatCannotBeReplacedA
     // Remove without a selection removes nothing.
     p.press (p.button ("Remove"));
     EXPECT_EQ (p.resources().getNumResources(), 1);
+
+    // A resource removed elsewhere (by a script, say) while the page lists it is passed over by
+    // every button and the painting.
+    p.clickRow (0);
+    ASSERT_TRUE (p.resources().removeResource (0).wasOk());
+    p.page->getTable().repaint();
+    runMessageLoopFor (30);
+    EXPECT_TRUE (p.page->getCellText (0, 1).isEmpty());
+    p.press (p.button ("Reload"));
+    p.press (p.button ("Remove"));
+    EXPECT_EQ (p.names(), juce::String());
 }
 
 TEST (ZarvoPanelResourceEditor, ADoubleClickShowsTheResourcesDetailsAndReloadTakesTheSourceAgain)
