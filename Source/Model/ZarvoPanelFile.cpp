@@ -7,6 +7,7 @@
 #include <zlib.h>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
@@ -46,6 +47,13 @@ public:
         if ((totalProperties += numProperties) > ZarvoPanelFile::maxProperties)
             return fail ("it holds more than " + juce::String (ZarvoPanelFile::maxProperties) + " properties");
 
+        if (numProperties > ZarvoPanelFile::maxPropertiesPerTree)
+            return fail ("a tree holds more than " + juce::String (ZarvoPanelFile::maxPropertiesPerTree) + " properties");
+
+        // A written tree never names a property twice. The framework's pooled names are one text
+        // each, so their addresses tell them apart without a search through the tree.
+        std::unordered_set<const void*> propertyNames;
+
         for (int i = 0; i < numProperties; ++i)
         {
             juce::Identifier name;
@@ -53,8 +61,7 @@ public:
             if (! readName (name, "a property has no name") || ! readVar (value, depth))
                 return {};
 
-            // A written tree never names a property twice.
-            if (tree.hasProperty (name))
+            if (! propertyNames.insert (name.getCharPointer().getAddress()).second)
                 return fail ("a property is named twice");
 
             tree.setProperty (name, std::move (value), nullptr);
@@ -119,6 +126,9 @@ private:
 
         if (! juce::CharPointer_UTF8::isValidString (bytes.data(), (int) bytes.size()))
             return setError ("it holds text that is not UTF-8");
+
+        if (names.size() >= (size_t) ZarvoPanelFile::maxNames)
+            return setError ("it holds more than " + juce::String (ZarvoPanelFile::maxNames) + " different names");
 
         name = juce::Identifier (juce::String::fromUTF8 (bytes.data(), (int) bytes.size()));
         names.emplace (bytes, name);
@@ -332,6 +342,7 @@ juce::String findStructureProblem (std::string_view bytes)
 
             char quote = 0, previous = 0;
             size_t valueStart = 0;
+            int numElementAttributes = 0;
 
             while (position < bytes.size())
             {
@@ -352,9 +363,13 @@ juce::String findStructureProblem (std::string_view bytes)
                     quote = c;
                     valueStart = position;
                 }
-                else if (c == '=' && ++numAttributes > ZarvoPanelFile::maxProperties)
+                else if (c == '=')
                 {
-                    return "holds more than " + juce::String (ZarvoPanelFile::maxProperties) + " attributes";
+                    if (++numAttributes > ZarvoPanelFile::maxProperties)
+                        return "holds more than " + juce::String (ZarvoPanelFile::maxProperties) + " attributes";
+
+                    if (++numElementAttributes > ZarvoPanelFile::maxPropertiesPerTree)
+                        return "holds an element of more than " + juce::String (ZarvoPanelFile::maxPropertiesPerTree) + " attributes";
                 }
                 else if (c == '>')
                 {

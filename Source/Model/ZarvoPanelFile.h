@@ -25,6 +25,16 @@ public:
     /** Files holding more properties than this, counted over all their trees, are refused. */
     static constexpr int maxProperties = 1 << 22;
 
+    /** Trees holding more properties than this are refused: the framework looks through a
+        tree's properties for each one it sets, so that k of them take k * k steps. A component,
+        the largest tree of a panel, holds some hundreds. */
+    static constexpr int maxPropertiesPerTree = 1 << 13;
+
+    /** Binary files naming more different tree types and properties than this are refused: the
+        framework keeps every name in one sorted table, which each new name shifts. A panel uses
+        some hundreds. */
+    static constexpr int maxNames = 1 << 16;
+
     /** Files holding more array items than this, counted over all their arrays, are refused. */
     static constexpr int maxArrayItems = 1 << 20;
 

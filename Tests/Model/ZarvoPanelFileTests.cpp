@@ -408,10 +408,44 @@ TEST_F (ZarvoPanelFileTest, FilesThatWouldMakeMoreThanAPanelNeedsAreRefusedInEve
         out.writeCompressedInt (0);
     });
 
+    const auto manyPropertiesInOneTree = [&binaryTree] (int numProperties)
+    {
+        return binaryTree ([numProperties] (juce::MemoryOutputStream& out)
+        {
+            out.writeCompressedInt (numProperties);
+
+            for (int i = 0; i < numProperties; ++i)
+            {
+                out.writeString ("p" + juce::String (i));
+                out.writeCompressedInt (0);
+            }
+
+            out.writeCompressedInt (0);
+        });
+    };
+
+    const auto manyNames = binaryTree ([] (juce::MemoryOutputStream& out)
+    {
+        out.writeCompressedInt (0);
+        out.writeCompressedInt (ZarvoPanelFile::maxNames);
+
+        for (int i = 0; i < ZarvoPanelFile::maxNames; ++i)
+        {
+            out.writeString ("t" + juce::String (i));
+            out.writeCompressedInt (0);
+            out.writeCompressedInt (0);
+        }
+    });
+
     const auto xmlText = [] (const juce::String& text)
     {
         return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
     };
+
+    juce::String manyAttributes ("<panel");
+
+    for (int i = 0; i <= ZarvoPanelFile::maxPropertiesPerTree; ++i)
+        manyAttributes << " a" << i << "=\"\"";
 
     const auto longText = juce::String::repeatedString ("x", ZarvoPanelFile::maxXmlValueLength + 1);
 
@@ -420,6 +454,9 @@ TEST_F (ZarvoPanelFileTest, FilesThatWouldMakeMoreThanAPanelNeedsAreRefusedInEve
         { "trees", manyTrees, true, "trees" },
         { "array items", manyItems, true, "array items" },
         { "one long value", longValue, true, "a value longer than" },
+        { "properties of one tree", manyPropertiesInOneTree (ZarvoPanelFile::maxPropertiesPerTree + 1), true, "a tree holds more than" },
+        { "names", manyNames, true, "different names" },
+        { "attributes of one element", xmlText (manyAttributes + "/>"), false, "an element of more than" },
         { "elements", xmlText ("<panel>" + juce::String::repeatedString ("<a/>", ZarvoPanelFile::maxTreeNodes) + "</panel>"),
           false, "elements" },
         { "one long attribute", xmlText ("<panel a=\"" + longText + "\"/>"), false, "longer than" },
@@ -463,12 +500,20 @@ TEST_F (ZarvoPanelFileTest, FilesThatWouldMakeMoreThanAPanelNeedsAreRefusedInEve
     items.insertMultiple (0, 1, 1000);
     panel.setProperty (Ids::resources, items, nullptr);
 
+    juce::ValueTree fullTree (Ids::panel);
+
+    for (int i = 0; i < ZarvoPanelFile::maxPropertiesPerTree; ++i)
+        fullTree.setProperty ("p" + juce::String (i), i, nullptr);
+
     for (const auto form : allForms)
     {
-        const auto file = fileFor (folder, "bounds", form);
-        ASSERT_TRUE (ZarvoPanelFile::save (file, panel, form).wasOk());
-        juce::ValueTree opened;
-        EXPECT_TRUE (ZarvoPanelFile::open (file, opened).wasOk()) << getPanelFileExtension (form);
+        for (const auto& tree : { panel, fullTree })
+        {
+            const auto file = fileFor (folder, "bounds", form);
+            ASSERT_TRUE (ZarvoPanelFile::save (file, tree, form).wasOk());
+            juce::ValueTree opened;
+            EXPECT_TRUE (ZarvoPanelFile::open (file, opened).wasOk()) << getPanelFileExtension (form);
+        }
     }
 }
 
