@@ -14,6 +14,7 @@
 #include "Hosting/ZarvoPanelProcessor.h"
 #include "Hosting/ZarvoOverridesFile.h"
 #include "Hosting/ZarvoStateChunk.h"
+#include "Hosting/ZarvoStateSnapshot.h"
 #include "MIDI/ZarvoMidiMessage.h"
 
 namespace
@@ -56,6 +57,14 @@ juce::String getInstanceVersionString (const ZarvoPanel& panel)
 double collectorTimeNow()
 {
     return juce::Time::getMillisecondCounterHiRes() * 0.001;
+}
+
+// True on the message thread and on a thread holding the message manager's lock: only there may
+// a host call read the trees; anywhere else it reads the state snapshot.
+bool mayReadTrees()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager != nullptr && messageManager->currentThreadHasLockedMessageManager();
 }
 } // namespace
 
@@ -122,10 +131,13 @@ ZarvoProcessor::ZarvoProcessor (std::shared_ptr<ZarvoMidiPortProvider> portProvi
             panel->bootstrapInstance();
 
     hostParameterCount = getNumParameters();
+    stateSnapshot = std::make_unique<ZarvoStateSnapshot> (*manager);
+    stateSnapshot->refresh();
 }
 
 ZarvoProcessor::~ZarvoProcessor()
 {
+    stateSnapshot.reset();
     panelProcessors.reset();
     manager.reset();
 }
@@ -257,12 +269,19 @@ void ZarvoProcessor::setParameter (int index, float newValue)
 
 const juce::String ZarvoProcessor::getParameterName (int index)
 {
+    if (! mayReadTrees())
+    {
+        juce::String name;
+        return stateSnapshot->getParameterName (index, name) ? name : "undefined_" + juce::String (index);
+    }
+
     return manager->getManagerVst()->callForHost (index, [index] (ZarvoModulator* modulator)
     {
         return modulator != nullptr ? modulator->getVstParameterName() : "undefined_" + juce::String (index);
     });
 }
 
+// The text is the modulator's value, which any thread may read.
 const juce::String ZarvoProcessor::getParameterText (int index)
 {
     return manager->getManagerVst()->callForHost (index, [index] (ZarvoModulator* modulator)
@@ -300,8 +319,23 @@ void ZarvoProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     trace ("ZarvoProcessor::getStateInformation");
 
+    // A host thread that waited here for the message thread could hold a lock of the host's
+    // that the message thread waits for: it takes the state the message thread last made.
+    if (! mayReadTrees())
+    {
+        stateSnapshot->copyChunkTo (destData);
+        return;
+    }
+
+    juce::MemoryBlock chunk;
+
     if (auto state = manager->saveState())
-        copyXmlToStateChunk (*state, destData);
+        copyXmlToStateChunk (*state, chunk);
+
+    stateSnapshot->store (chunk);
+
+    if (! chunk.isEmpty())
+        destData = chunk;
 }
 
 void ZarvoProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -327,7 +361,12 @@ void ZarvoProcessor::setStateFromXml (const juce::XmlElement* state)
     if (state == nullptr)
         return;
 
-    manager->restoreStateFromXml (*state);
+    // A host thread waits for the message thread here, as the panels it restores are made there.
+    const juce::MessageManagerLock messageLock;
+
+    // A state kept to follow a running restore is applied by it; the snapshot follows its trees.
+    if (manager->restoreStateFromXml (*state))
+        stateSnapshot->refresh();
     // The restored panels bring their own parameter names.
     updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
 }

@@ -7,6 +7,7 @@
 
 class ZarvoLog;
 class ZarvoPanelProcessor;
+class ZarvoStateSnapshot;
 
 /** The audio processor of every deliverable and the root of one running instance: it reads the
     overrides file, creates the log and the manager, exchanges MIDI with the host in the audio
@@ -77,7 +78,8 @@ public:
     /** Hands a value from 0 to 1 to the modulator at the index; anything else is ignored. */
     void setParameter (int index, float newValue) override;
 
-    /** Returns the modulator's host parameter name, or "undefined_" and the index. */
+    /** Returns the modulator's host parameter name, or "undefined_" and the index; off the message
+        thread, the name as the state snapshot last took it. */
     const juce::String getParameterName (int index) override;
 
     /** Returns the modulator's host parameter text, or "value_" and the index. */
@@ -97,7 +99,8 @@ public:
     void changeProgramName (int index, const juce::String& newName) override;
 
     //==============================================================================
-    /** Writes the manager's state as a state chunk; without a state the block stays as it is. */
+    /** Writes the manager's state as a state chunk; without a state the block stays as it is. A
+        host thread gets the state that the message thread last made, without waiting for it. */
     void getStateInformation (juce::MemoryBlock& destData) override;
 
     /** Restores the state of a valid chunk; any other data changes nothing. */
@@ -176,6 +179,7 @@ private:
     juce::Array<ZarvoPanelProcessor*> registeredPanelProcessors;
     std::atomic<int> numRegisteredPanelProcessors { 0 };
     std::unique_ptr<PanelProcessorList> panelProcessors;
+    std::unique_ptr<ZarvoStateSnapshot> stateSnapshot;
     int hostParameterCount = 0;
     const juce::String outputLogName { "VST OUTPUT" };
 

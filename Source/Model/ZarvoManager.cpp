@@ -478,9 +478,7 @@ void ZarvoManager::initializeModulators()
 //==============================================================================
 std::unique_ptr<juce::XmlElement> ZarvoManager::saveState()
 {
-    // A host may save from a thread of its own: the message thread, which edits the trees, is
-    // held meanwhile, as restoreState holds it.
-    const juce::MessageManagerLock messageLock;
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 
     if (instanceMode == InstanceMulti)
     {
@@ -495,6 +493,38 @@ std::unique_ptr<juce::XmlElement> ZarvoManager::saveState()
         return managerTree.createXml();
     }
 
+    return createProgramState();
+}
+
+std::unique_ptr<juce::XmlElement> ZarvoManager::createState()
+{
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
+    if (instanceMode != InstanceMulti)
+        return createProgramState();
+
+    // What saveState stores into the panels' trees goes into the copy only.
+    auto state = managerTree.createCopy();
+
+    for (auto* panel : panels)
+    {
+        auto panelState = state.getChild (managerTree.indexOf (panel->getObjectTree()));
+
+        if (! panelState.isValid())
+            continue;
+
+        panelState.removeChild (panelState.getChildWithName (Ids::panelCustomData), nullptr);
+        panelState.appendChild (panel->getCustomData(), nullptr);
+
+        if (panel->getFileOperations().hasChangedSinceSavePoint())
+            panelState.setProperty (Ids::panelIsDirty, true, nullptr);
+    }
+
+    return state.createXml();
+}
+
+std::unique_ptr<juce::XmlElement> ZarvoManager::createProgramState()
+{
     auto* panel = getActivePanel();
 
     if (panel == nullptr)
@@ -508,66 +538,88 @@ std::unique_ptr<juce::XmlElement> ZarvoManager::saveState()
     return state.createXml();
 }
 
-void ZarvoManager::restoreState (const juce::ValueTree& savedTree)
+bool ZarvoManager::restoreState (const juce::ValueTree& savedTree)
 {
-    log.logMessage ("ZarvoManager::restoreState enter", LogDebug);
+    if (! savedTree.isValid())
+        return true;
 
-    if (savedTree.isValid())
+    const juce::MessageManagerLock messageLock;
+
+    // A restore that turns the message loop (a panel's Lua showing a modal window while it loads)
+    // lets a host thread's restore take the message manager's lock meanwhile: that one would
+    // close the panels the running restore is still making. It waits as the next state instead,
+    // the latest one winning, and is applied once the running restore is done.
+    if (restoreRunning)
     {
-        const juce::MessageManagerLock messageLock;
-        restoring = true;
-
-        restoreProperties (savedTree, managerTree, nullptr, {});
-
-        const auto overrides = owner.getOverridesTree();
-
-        for (int i = 0; i < overrides.getNumProperties(); ++i)
-        {
-            const auto property = overrides.getPropertyName (i);
-            managerTree.setProperty (property, overrides[property], nullptr);
-        }
-
-        // A program of a single-panel instance applies to the open panel; any other state brings
-        // the instance's panels, which replace the open ones: those close without questions, so
-        // that nothing of them stays in the next saved state, keeps sending or holds host indices.
-        const auto appliesToActivePanel = instanceMode != InstanceMulti && savedTree.hasType (Ids::panelState);
-
-        if (! appliesToActivePanel)
-            while (! panels.isEmpty())
-                closePanel (panels.getLast());
-
-        managerTree.removeAllChildren (nullptr);
-        appendServiceTrees();
-
-        for (auto* panel : panels)
-            managerTree.appendChild (panel->getObjectTree(), nullptr);
-
-        if (const auto devices = savedTree.getChildWithName (Ids::midiDeviceManager); devices.isValid())
-            midiDeviceManager.restoreState (devices);
-
-        if (const auto windows = savedTree.getChildWithName (Ids::uiWindowManager); windows.isValid())
-            windowManager.restoreState (windows);
-
-        if (appliesToActivePanel)
-        {
-            restoreInstanceState (savedTree);
-            log.logMessage ("ZarvoManager::restoreState instance is not multi, exit restoreInstanceState", LogDebug);
-            return;
-        }
-
-        for (const auto& child : savedTree)
-            if (child.hasType (Ids::panel))
-                addPanel (child, true);
-
-        restoring = false;
+        pendingRestore = savedTree;
+        log.logMessage ("ZarvoManager::restoreState a restore is running, this state follows it", LogDebug);
+        return false;
     }
 
-    log.logMessage ("ZarvoManager::restoreState exit", LogDebug);
+    const juce::ScopedValueSetter<bool> running (restoreRunning, true);
+
+    for (auto next = savedTree; next.isValid(); next = std::exchange (pendingRestore, {}))
+    {
+        log.logMessage ("ZarvoManager::restoreState enter", LogDebug);
+        applyState (next);
+        log.logMessage ("ZarvoManager::restoreState exit", LogDebug);
+    }
+
+    return true;
 }
 
-void ZarvoManager::restoreStateFromXml (const juce::XmlElement& savedState)
+void ZarvoManager::applyState (const juce::ValueTree& savedTree)
 {
-    restoreState (juce::ValueTree::fromXml (savedState));
+    restoring = true;
+
+    restoreProperties (savedTree, managerTree, nullptr, {});
+
+    const auto overrides = owner.getOverridesTree();
+
+    for (int i = 0; i < overrides.getNumProperties(); ++i)
+    {
+        const auto property = overrides.getPropertyName (i);
+        managerTree.setProperty (property, overrides[property], nullptr);
+    }
+
+    // A program of a single-panel instance applies to the open panel; any other state brings
+    // the instance's panels, which replace the open ones: those close without questions, so
+    // that nothing of them stays in the next saved state, keeps sending or holds host indices.
+    const auto appliesToActivePanel = instanceMode != InstanceMulti && savedTree.hasType (Ids::panelState);
+
+    if (! appliesToActivePanel)
+        while (! panels.isEmpty())
+            closePanel (panels.getLast());
+
+    managerTree.removeAllChildren (nullptr);
+    appendServiceTrees();
+
+    for (auto* panel : panels)
+        managerTree.appendChild (panel->getObjectTree(), nullptr);
+
+    if (const auto devices = savedTree.getChildWithName (Ids::midiDeviceManager); devices.isValid())
+        midiDeviceManager.restoreState (devices);
+
+    if (const auto windows = savedTree.getChildWithName (Ids::uiWindowManager); windows.isValid())
+        windowManager.restoreState (windows);
+
+    if (appliesToActivePanel)
+    {
+        restoreInstanceState (savedTree);
+        log.logMessage ("ZarvoManager::restoreState instance is not multi, exit restoreInstanceState", LogDebug);
+        return;
+    }
+
+    for (const auto& child : savedTree)
+        if (child.hasType (Ids::panel))
+            addPanel (child, true);
+
+    restoring = false;
+}
+
+bool ZarvoManager::restoreStateFromXml (const juce::XmlElement& savedState)
+{
+    return restoreState (juce::ValueTree::fromXml (savedState));
 }
 
 void ZarvoManager::restoreInstanceState (const juce::ValueTree& savedTree)

@@ -283,17 +283,26 @@ public:
 
     //==============================================================================
     /** Returns the state to store: the settings with every panel (multi), or the active panel's
-        program with the settings (single); null in a single mode without an active panel. Any
-        thread: it holds the message manager's lock. */
+        program with the settings (single); null in a single mode without an active panel. The
+        panels' trees keep the custom data their Lua gave and, with changes since their save
+        point, the dirty flag. Message thread, or a thread holding the message manager's lock. */
     std::unique_ptr<juce::XmlElement> saveState();
+
+    /** Returns the state saveState would return, leaving every tree as it is: the custom data
+        and the dirty flags go into the returned state only. Message thread, or a thread holding
+        the message manager's lock. */
+    std::unique_ptr<juce::XmlElement> createState();
 
     /** Restores settings, overrides and service trees, then opens the saved panels in place of
         the open ones, which close without questions (multi), or applies the program to the
-        active panel (single). Any thread: it holds the message manager's lock. */
-    void restoreState (const juce::ValueTree& savedTree);
+        active panel (single). Any thread: it holds the message manager's lock. Asked while a
+        restore runs (which lets the message loop turn only for a modal window), it keeps the
+        state to be restored after the running one, the latest kept state winning, and returns
+        false; true once the state was restored. */
+    bool restoreState (const juce::ValueTree& savedTree);
 
-    /** Converts the element to a tree and restores it. */
-    void restoreStateFromXml (const juce::XmlElement& savedState);
+    /** Converts the element to a tree and restores it, as restoreState does. */
+    bool restoreStateFromXml (const juce::XmlElement& savedState);
 
     /** Applies a saved `panelState` to the active panel of a single-panel instance. */
     void restoreInstanceState (const juce::ValueTree& savedTree);
@@ -330,12 +339,16 @@ private:
     void restartAutoSave();
     void appendServiceTrees();
     juce::Result addInstancePanel();
+    std::unique_ptr<juce::XmlElement> createProgramState();
+    void applyState (const juce::ValueTree& savedTree);
 
     Owner& owner;
     juce::ApplicationCommandManager commandManager;
     std::unique_ptr<ZarvoPanel> nullPanel;
     std::unique_ptr<ZarvoModulator> nullModulator;
     bool restoring = false;
+    bool restoreRunning = false;
+    juce::ValueTree pendingRestore;
     int instanceMode = InstanceMulti;
     juce::OwnedArray<ZarvoPanel> panels;
     juce::Array<ZarvoModulator*> modulators;

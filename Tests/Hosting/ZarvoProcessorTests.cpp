@@ -4,6 +4,7 @@
 #include "Model/Modulator/ZarvoModulator.h"
 #include "Model/ZarvoManagerVst.h"
 #include "Model/ZarvoPanel.h"
+#include "Model/ZarvoUserInterface.h"
 #include "Hosting/HostingTestPanels.h"
 #include "Hosting/ZarvoProcessor.h"
 #include "Hosting/ZarvoStateChunk.h"
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
@@ -661,6 +664,9 @@ TEST_F (ProcessorFixture, StressHostSavesTheStateWhileTheMessageThreadEditsModul
     std::atomic<bool> running { true }, stopped { false };
     std::atomic<int> saves { 0 }, badStates { 0 };
 
+    // A host thread gets the state as the message thread made it after the last change.
+    ZarvoTest::runMessageLoopFor (20);
+
     // A host that saves its document (or autosaves it) on a thread of its own.
     std::thread host ([&]
     {
@@ -700,12 +706,73 @@ TEST_F (ProcessorFixture, StressHostSavesTheStateWhileTheMessageThreadEditsModul
         ZarvoTest::runMessageLoopFor (1);
     }
 
-    // A save waits for the message thread, so the loop runs until the last one is done.
     running = false;
     EXPECT_TRUE (ZarvoTest::runMessageLoopUntil ([&] { return stopped.load(); }));
     host.join();
     EXPECT_GT (saves.load(), 0);
     EXPECT_EQ (0, badStates.load());
+}
+
+TEST_F (ProcessorFixture, ARestoreAskedWhileARestoreTurnsTheMessageLoopFollowsIt)
+{
+    const auto chunkWith = [this] (const ZarvoTest::PanelTreeBuilder& panel)
+    {
+        auto state = manager().saveState();
+        state->addChildElement (panel.tree.createXml().release());
+        juce::MemoryBlock chunk;
+        copyXmlToStateChunk (*state, chunk);
+        return chunk;
+    };
+
+    // The first state's panel shows a message box while it loads; the box's modal loop turns the
+    // message loop, in which a host thread's restore gets the message manager's lock.
+    const auto asking = chunkWith (ZarvoTest::PanelTreeBuilder ("Asking")
+                                       .method ("ask", "function ask (mode)\n    utils.infoWindow ('Loading', 'one moment')\nend")
+                                       .property (Ids::luaPanelLoaded, "ask"));
+    const auto other = chunkWith (ZarvoTest::PanelTreeBuilder ("Other"));
+    std::atomic<bool> hostDone { false }, finished { false };
+    int boxes = 0;
+
+    ZarvoUserInterface::Dialogs dialogs;
+    dialogs.showMessage = [&] (juce::MessageBoxIconType, const juce::String&, const juce::String&)
+    {
+        if (++boxes > 1)
+            return;
+
+        std::thread host ([&]
+        {
+            processor.setStateInformation (other.getData(), (int) other.getSize());
+            hostDone = true;
+        });
+
+        ZarvoTest::runMessageLoopUntil ([&hostDone] { return hostDone.load(); });
+        host.join();
+    };
+    manager().getUserInterface().setDialogs (dialogs);
+
+    // A restore run inside the other closes the asking panel under its running Lua and waits for
+    // the message thread that waits for it.
+    std::thread watchdog ([&finished]
+    {
+        for (int i = 0; i < 300 && ! finished; ++i)
+            juce::Thread::sleep (100);
+
+        if (! finished)
+        {
+            std::fprintf (stderr, "A restore ran inside another and never returned\n");
+            std::fflush (nullptr);
+            std::_Exit (1);
+        }
+    });
+
+    processor.setStateInformation (asking.getData(), (int) asking.getSize());
+    finished = true;
+    watchdog.join();
+
+    EXPECT_TRUE (hostDone.load()) << "the host's restore returned while the box was open";
+    EXPECT_EQ (1, boxes);
+    ASSERT_EQ (1, manager().getNumPanels()) << "the later state followed the first one";
+    EXPECT_EQ (juce::String ("Other"), manager().getPanel (0)->getName());
 }
 
 TEST_F (ProcessorFixture, StressHostSetsParametersWhilePanelsOpenAndClose)

@@ -197,23 +197,26 @@ protected:
         }
     }
 
+    /** Returns the plug-in's chunk as the host's own save gets it. */
+    Bytes readChunk (juce::AudioPluginInstance& instance)
+    {
+        juce::MemoryBlock state;
+
+        if (GetParam().isVst3)
+        {
+            instance.getStateInformation (state);
+            return chunkInVst3HostState (state);
+        }
+
+        juce::VSTPluginFormat::getChunkData (&instance, state, false);
+        auto* data = static_cast<const juce::uint8*> (state.getData());
+        return Bytes (data, data + state.getSize());
+    }
+
     /** Returns the plug-in's chunk once it has settled. */
     Bytes getChunk (juce::AudioPluginInstance& instance)
     {
-        return settled ([&]
-        {
-            juce::MemoryBlock state;
-
-            if (GetParam().isVst3)
-            {
-                instance.getStateInformation (state);
-                return chunkInVst3HostState (state);
-            }
-
-            juce::VSTPluginFormat::getChunkData (&instance, state, false);
-            auto* data = static_cast<const juce::uint8*> (state.getData());
-            return Bytes (data, data + state.getSize());
-        });
+        return settled ([&] { return readChunk (instance); });
     }
 
     /** Opens the plug-in's editor in a window of its own, as a host shows it, and waits until it
@@ -348,6 +351,72 @@ TEST_P (TalvorJuceHost, EditorOpensAndClosesRepeatedly)
     juce::AudioBuffer<float> audio (2, 512);
     juce::MidiBuffer midi;
     talvor->processBlock (audio, midi);
+}
+
+TEST_P (TalvorJuceHost, AHostThreadSavesTheStateAndReadsTheNamesWhileTheEditorIsOpen)
+{
+    auto talvor = load();
+    ASSERT_NE (nullptr, talvor);
+    setState (*talvor, panelState ({}));
+    auto editor = showEditor (*talvor);
+    ASSERT_NE (nullptr, editor);
+    auto& parameters = talvor->getParameters();
+
+    // While the editor is open the plug-in's message thread is the host's, which serves it only
+    // inside the host's calls; a save from another host thread that waited for it waited for ever.
+    std::atomic<bool> done { false };
+    std::thread watchdog ([&done]
+    {
+        for (int i = 0; i < 300 && ! done; ++i)
+            juce::Thread::sleep (100);
+
+        if (! done)
+        {
+            std::fprintf (stderr, "A host thread's save or name never returned\n");
+            std::fflush (nullptr);
+            std::_Exit (1);
+        }
+    });
+
+    std::vector<Bytes> chunks;
+    juce::StringArray names;
+    std::thread host ([&]
+    {
+        for (int round = 0; round < 50; ++round)
+        {
+            chunks.push_back (readChunk (*talvor));
+            names.add (parameters[0]->getName (64) + " " + parameters[1]->getName (64) + " " + parameters[2]->getName (64));
+        }
+
+        done = true;
+    });
+
+    // The host's message thread keeps the plug-in's busy meanwhile: the host moves "Level".
+    for (int round = 0; ! done; ++round)
+    {
+        parameters[0]->setValue ((float) (round % 100) / 100.0f);
+        ZarvoTest::runMessageLoopFor (5);
+    }
+
+    host.join();
+    watchdog.join();
+
+    for (size_t round = 0; round < chunks.size(); ++round)
+    {
+        const auto state = getXmlFromStateChunk (chunks[round].data(), (int) chunks[round].size());
+        ASSERT_NE (nullptr, state) << round;
+        ASSERT_NE (nullptr, state->getChildByName ("panel")) << round;
+        EXPECT_EQ (juce::String ("Routed"), state->getChildByName ("panel")->getStringAttribute ("name")) << round;
+    }
+
+    for (const auto& name : names)
+        EXPECT_EQ (juce::String ("Level Pan Drive"), name);
+
+    // The state the host thread gets follows the changes made on the message thread.
+    parameters[0]->setValue (1.0f);
+    EXPECT_TRUE (ZarvoTest::runMessageLoopUntil ([&] { return readChunk (*talvor) != chunks.back(); }, 5000));
+    editor.reset();
+    ZarvoTest::runMessageLoopFor (20);
 }
 
 /** The editor bounds that the instance's chunk keeps; empty when it keeps none. */

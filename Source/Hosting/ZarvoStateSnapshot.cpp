@@ -1,0 +1,84 @@
+#include "Hosting/ZarvoStateSnapshot.h"
+#include "Hosting/ZarvoStateChunk.h"
+#include "Model/Modulator/ZarvoModulator.h"
+#include "Model/ZarvoManager.h"
+#include "Model/ZarvoManagerVst.h"
+
+ZarvoStateSnapshot::ZarvoStateSnapshot (ZarvoManager& ownerManager)
+    : manager (ownerManager),
+      managerTree (ownerManager.getManagerTree())
+{
+    managerTree.addListener (this);
+}
+
+ZarvoStateSnapshot::~ZarvoStateSnapshot()
+{
+    managerTree.removeListener (this);
+    cancelPendingUpdate();
+}
+
+void ZarvoStateSnapshot::refresh()
+{
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    juce::MemoryBlock made;
+
+    {
+        // The panels' Lua gives their custom data meanwhile; what it changes is in this state.
+        const juce::ScopedValueSetter<bool> makingNow (making, true);
+
+        if (auto state = manager.createState())
+            copyXmlToStateChunk (*state, made);
+    }
+
+    store (made);
+}
+
+void ZarvoStateSnapshot::store (const juce::MemoryBlock& madeChunk)
+{
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    std::map<int, juce::String> names;
+    auto& map = *manager.getManagerVst();
+
+    for (int index = 0; index <= map.getLargestIndex(); ++index)
+        if (auto* modulator = map.get (index))
+            names.emplace (index, modulator->getVstParameterName());
+
+    auto newChunk = madeChunk;
+    const juce::ScopedLock sl (lock);
+    chunk.swapWith (newChunk);
+    parameterNames.swap (names);
+}
+
+bool ZarvoStateSnapshot::copyChunkTo (juce::MemoryBlock& destination) const
+{
+    const juce::ScopedLock sl (lock);
+
+    if (chunk.isEmpty())
+        return false;
+
+    destination = chunk;
+    return true;
+}
+
+bool ZarvoStateSnapshot::getParameterName (int index, juce::String& name) const
+{
+    const juce::ScopedLock sl (lock);
+    const auto found = parameterNames.find (index);
+
+    if (found == parameterNames.end())
+        return false;
+
+    name = found->second;
+    return true;
+}
+
+void ZarvoStateSnapshot::changed()
+{
+    if (! making)
+        triggerAsyncUpdate();
+}
+
+void ZarvoStateSnapshot::handleAsyncUpdate()
+{
+    refresh();
+}

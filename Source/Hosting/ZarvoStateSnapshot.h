@@ -1,0 +1,57 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
+#include <map>
+
+class ZarvoManager;
+
+/** The instance's state as a host reads it from a thread of its own: the state chunk and the
+    host parameter names, made on the message thread from the trees after each change and
+    handed over under a lock that is held only to swap or copy them. A host call off the message
+    thread reads them here, so it neither waits for the message thread nor reads a tree while
+    the message thread edits it.
+*/
+class ZarvoStateSnapshot final : private juce::ValueTree::Listener,
+                                 private juce::AsyncUpdater
+{
+public:
+    /** Follows the changes of the manager's tree (the settings and every panel), which must
+        outlive the snapshot. The snapshot is empty until the first refresh. */
+    explicit ZarvoStateSnapshot (ZarvoManager& manager);
+
+    ~ZarvoStateSnapshot() override;
+
+    /** Makes the chunk and the names from the trees as they are now, leaving the trees unchanged.
+        Message thread, or a thread holding the message manager's lock. */
+    void refresh();
+
+    /** Keeps a chunk just made from the trees on the message thread (empty for no state) and
+        makes the names anew. Message thread, or a thread holding the message manager's lock. */
+    void store (const juce::MemoryBlock& chunk);
+
+    /** Copies the last chunk into the block; false, leaving the block as it is, when the state
+        was empty. Any thread. */
+    bool copyChunkTo (juce::MemoryBlock& destination) const;
+
+    /** Gives the host name of the modulator that answered for the index at the last refresh;
+        false when none did. Any thread. */
+    bool getParameterName (int index, juce::String& name) const;
+
+private:
+    void handleAsyncUpdate() override;
+    void changed();
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override  { changed(); }
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override             { changed(); }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override      { changed(); }
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override              { changed(); }
+
+    ZarvoManager& manager;
+    juce::ValueTree managerTree;
+    bool making = false;
+    mutable juce::CriticalSection lock; // held only to swap or copy the members below
+    juce::MemoryBlock chunk;
+    std::map<int, juce::String> parameterNames;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoStateSnapshot)
+};
