@@ -35,9 +35,10 @@ void writeTestFile (juce::AudioFormat& format, const juce::File& file)
     ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, numTestSamples));
 }
 
+// The file's path as a Lua string, in a long bracket that keeps a Windows path's backslashes.
 juce::String luaPath (const juce::File& file)
 {
-    return file.getFullPathName().quoted ('\'');
+    return "[[" + file.getFullPathName() + "]]";
 }
 } // namespace
 

@@ -67,7 +67,8 @@ TEST (ZarvoLuaAudioConverter, ReadersBecomeUnsignedBytes)
     }
 
     LuaSnippetPanel lua;
-    const auto open = "r = afm:createReaderFor (File (" + file.getFullPathName().quoted ('\'') + ")) return r.lengthInSamples";
+    // A long bracket keeps the backslashes of a Windows path.
+    const auto open = "r = afm:createReaderFor (File ([[" + file.getFullPathName() + "]])) return r.lengthInSamples";
     ASSERT_EQ (lua.run (open), "6");
     lua.expectAll ({
         { "converter:convertToUInt8 (r, 6, 0, 0, true):toHexString (1)", "80 ff 00 c0 40 ff" },
