@@ -297,6 +297,15 @@ juce::String findStructureProblem (std::string_view bytes)
     int depth = 0;
     juce::int64 numElements = 0, numAttributes = 0;
 
+    // The framework pools every name of a tag or an attribute in one sorted table, which each
+    // new name shifts.
+    std::unordered_set<std::string_view> names;
+    const auto tooManyNames = "holds more than " + juce::String (ZarvoPanelFile::maxNames) + " different names";
+    const auto addName = [&names] (std::string_view name)
+    {
+        return ! names.insert (name).second || names.size() <= (size_t) ZarvoPanelFile::maxNames;
+    };
+
     // Moves past the terminator; returns the length of what it skipped.
     const auto skipPast = [&bytes, &position] (std::string_view terminator)
     {
@@ -344,9 +353,35 @@ juce::String findStructureProblem (std::string_view bytes)
             size_t valueStart = 0;
             int numElementAttributes = 0;
 
+            // The tag's name and its attributes' names, each the run of characters before a
+            // space, "=", "/" or ">".
+            size_t nameStart = position;
+            std::string_view lastName;
+            bool isTagName = true;
+
             while (position < bytes.size())
             {
                 const auto c = bytes[position++];
+
+                if (quote == 0 && (juce::CharacterFunctions::isWhitespace (c) || c == '=' || c == '/' || c == '>'))
+                {
+                    if (nameStart != std::string_view::npos && nameStart < position - 1)
+                    {
+                        lastName = bytes.substr (nameStart, position - 1 - nameStart);
+
+                        if (std::exchange (isTagName, false) && ! addName (lastName))
+                            return tooManyNames;
+                    }
+
+                    nameStart = std::string_view::npos;
+
+                    if (c == '=' && ! lastName.empty() && ! addName (std::exchange (lastName, {})))
+                        return tooManyNames;
+                }
+                else if (quote == 0 && nameStart == std::string_view::npos && c != '"' && c != '\'')
+                {
+                    nameStart = position - 1;
+                }
 
                 if (quote != 0)
                 {

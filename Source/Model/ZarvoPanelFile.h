@@ -30,7 +30,7 @@ public:
         the largest tree of a panel, holds some hundreds. */
     static constexpr int maxPropertiesPerTree = 1 << 13;
 
-    /** Binary files naming more different tree types and properties than this are refused: the
+    /** Files naming more different tree types and properties than this are refused: the
         framework keeps every name in one sorted table, which each new name shifts. A panel uses
         some hundreds. */
     static constexpr int maxNames = 1 << 16;

@@ -442,6 +442,11 @@ TEST_F (ZarvoPanelFileTest, FilesThatWouldMakeMoreThanAPanelNeedsAreRefusedInEve
         return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
     };
 
+    juce::String manyElementNames ("<panel>");
+
+    for (int i = 0; i < ZarvoPanelFile::maxNames; ++i)
+        manyElementNames << "<t" << i << "/>";
+
     juce::String manyAttributes ("<panel");
 
     for (int i = 0; i <= ZarvoPanelFile::maxPropertiesPerTree; ++i)
@@ -457,6 +462,7 @@ TEST_F (ZarvoPanelFileTest, FilesThatWouldMakeMoreThanAPanelNeedsAreRefusedInEve
         { "properties of one tree", manyPropertiesInOneTree (ZarvoPanelFile::maxPropertiesPerTree + 1), true, "a tree holds more than" },
         { "names", manyNames, true, "different names" },
         { "attributes of one element", xmlText (manyAttributes + "/>"), false, "an element of more than" },
+        { "names of elements", xmlText (manyElementNames + "</panel>"), false, "different names" },
         { "elements", xmlText ("<panel>" + juce::String::repeatedString ("<a/>", ZarvoPanelFile::maxTreeNodes) + "</panel>"),
           false, "elements" },
         { "one long attribute", xmlText ("<panel a=\"" + longText + "\"/>"), false, "longer than" },
