@@ -14,7 +14,7 @@ ZarvoSettings::ZarvoSettings (ZarvoManager& manager)
     juce::Array<juce::PropertyComponent*> rows;
 
     for (int i = 0; i < settings.getNumProperties(); ++i)
-        rows.add (idManager->createComponentForProperty (settings.getPropertyName (i), settings, nullptr).release());
+        rows.add (idManager->createComponentForSetting (settings.getPropertyName (i), owner).release());
 
     propertyPanel.addSection ("Zarvo", rows, true, -1, 0);
     propertyPanel.getViewport().setScrollBarThickness ((int) owner.getProperty (Ids::zarvoScrollbarThickness));

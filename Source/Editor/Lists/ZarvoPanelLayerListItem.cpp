@@ -3,10 +3,11 @@
 #include "Editor/Canvas/ZarvoPanelCanvasLayer.h"
 #include "Editor/Lists/ZarvoPanelLayerList.h"
 #include "Foundation/ZarvoIDs.h"
+#include "Model/ZarvoPanel.h"
 
 ZarvoPanelLayerListItem::ZarvoPanelLayerListItem (ZarvoPanelLayerList& ownerList)
     : owner (ownerList),
-      colourEditor (ownerList.getPanel(), this)
+      colourEditor (ownerList.getPanel().getDialogs(), this)
 {
     for (auto* label : { &nameLabel, &indexLabel })
     {

@@ -1,17 +1,17 @@
 #include "Editor/Properties/ZarvoColourEditorComponent.h"
 
-#include "Model/ZarvoPanel.h"
-
 #include <juce_gui_extra/juce_gui_extra.h>
 
-ZarvoColourEditorComponent::ZarvoColourEditorComponent (ZarvoPanel& ownerPanel, juce::ChangeListener* changeListener)
-    : panel (ownerPanel),
+ZarvoColourEditorComponent::ZarvoColourEditorComponent (const ZarvoUserInterface::Dialogs& fieldDialogs,
+                                                        juce::ChangeListener* changeListener)
+    : dialogs (fieldDialogs),
       listener (changeListener)
 {
     label.setJustificationType (juce::Justification::centred);
-    label.setFont (juce::Font (12.0f));
-    label.setInterceptsMouseClicks (false, false);
+    label.setFont (juce::Font (12.0f, juce::Font::bold));
+    label.addListener (this);
     addAndMakeVisible (label);
+    setTextTypeable (false);
 
     if (listener != nullptr)
         addChangeListener (listener);
@@ -22,8 +22,23 @@ ZarvoColourEditorComponent::ZarvoColourEditorComponent (ZarvoPanel& ownerPanel, 
 
 ZarvoColourEditorComponent::~ZarvoColourEditorComponent()
 {
+    label.removeListener (this);
+
     if (listener != nullptr)
         removeChangeListener (listener);
+}
+
+void ZarvoColourEditorComponent::setTextTypeable (bool typeable)
+{
+    textTypeable = typeable;
+    label.setEditable (typeable, false, false);
+    label.setInterceptsMouseClicks (typeable, typeable);
+
+    // The field hears the label's clicks too, for the right button.
+    label.removeMouseListener (this);
+
+    if (typeable)
+        label.addMouseListener (this, true);
 }
 
 void ZarvoColourEditorComponent::setColour (juce::Colour newColour, bool sendChange)
@@ -38,15 +53,30 @@ void ZarvoColourEditorComponent::setColour (juce::Colour newColour, bool sendCha
 void ZarvoColourEditorComponent::updateLabel()
 {
     label.setColour (juce::Label::backgroundColourId, colour);
-    label.setColour (juce::Label::textColourId, colour.contrasting());
-    label.setText (colour.toString(), juce::dontSendNotification);
+    label.setColour (juce::Label::textColourId, colour.contrasting (1.0f).darker (0.25f));
+    label.setText (colour.toDisplayString (true), juce::dontSendNotification);
+}
+
+void ZarvoColourEditorComponent::labelTextChanged (juce::Label*)
+{
+    // Every hexadecimal digit counts, the last eight make the colour: six digits leave alpha 0.
+    colour = juce::Colour::fromString (label.getText());
+    sendChangeMessage();
 }
 
 void ZarvoColourEditorComponent::mouseUp (const juce::MouseEvent& event)
 {
-    if (! event.mouseWasClicked() || ! event.mods.isLeftButtonDown())
+    if (! event.mouseWasClicked())
         return;
 
+    const auto wanted = textTypeable ? event.mods.isPopupMenu() : event.mods.isLeftButtonDown();
+
+    if (wanted)
+        askForColour();
+}
+
+void ZarvoColourEditorComponent::askForColour()
+{
     juce::ColourSelector selector (juce::ColourSelector::showAlphaChannel | juce::ColourSelector::showColourAtTop | juce::ColourSelector::editableColour
                                    | juce::ColourSelector::showSliders | juce::ColourSelector::showColourspace);
     selector.setName ("Colour");
@@ -54,7 +84,6 @@ void ZarvoColourEditorComponent::mouseUp (const juce::MouseEvent& event)
     selector.setSize (300, 400);
 
     const juce::Component::SafePointer<ZarvoColourEditorComponent> self (this);
-    const auto& dialogs = panel.getDialogs();
 
     if (dialogs.runModalDialog != nullptr)
         dialogs.runModalDialog ("Colour", selector, true, this);

@@ -1,20 +1,29 @@
 #pragma once
 
+#include "Editor/Properties/ZarvoColourLabel.h"
+#include "Model/ZarvoUserInterface.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class ZarvoPanel;
-
-/** A colour field: a label filled with the colour that shows the colour's text. A click asks the
-    user for a new colour in a colour selector (a modal dialog of the panel's dialogs); a choice
-    that differs from the shown colour is shown and broadcast to the listener. Message thread.
+/** A colour field: a label filled with the colour that shows the colour as eight hexadecimal
+    digits, alpha first. A click asks the user for a new colour in a colour selector (a modal
+    dialog of the dialogs given); a field whose text is typeable starts editing its digits on a
+    click instead and asks with the selector on a right click. A choice or typed text that differs
+    from the shown colour is shown and broadcast to the listener. Message thread.
 */
 class ZarvoColourEditorComponent final : public juce::Component,
-                                         public juce::ChangeBroadcaster
+                                         public juce::ChangeBroadcaster,
+                                         private juce::Label::Listener
 {
 public:
-    /** Starts black; the listener (not owned, may be null) hears of the user's choices. */
-    ZarvoColourEditorComponent (ZarvoPanel& panel, juce::ChangeListener* listener);
+    /** Starts black; the listener (not owned, may be null) hears of the user's choices; the
+        dialogs (not owned) must outlive the field. */
+    ZarvoColourEditorComponent (const ZarvoUserInterface::Dialogs& dialogs, juce::ChangeListener* listener);
     ~ZarvoColourEditorComponent() override;
+
+    /** Lets the user type the colour's digits (a click edits them, a right click opens the
+        selector), or not (a click opens the selector). Off at first. */
+    void setTextTypeable (bool typeable);
 
     /** Stores and shows the colour; broadcasts a change only with sendChange. */
     void setColour (juce::Colour newColour, bool sendChange);
@@ -30,11 +39,14 @@ public:
 
 private:
     void mouseUp (const juce::MouseEvent& event) override;
+    void labelTextChanged (juce::Label*) override;
+    void askForColour();
 
-    ZarvoPanel& panel;
+    const ZarvoUserInterface::Dialogs& dialogs;
     juce::ChangeListener* const listener;
     juce::Colour colour { juce::Colours::black };
-    juce::Label label;
+    ZarvoColourLabel label;
+    bool textTypeable = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoColourEditorComponent)
 };

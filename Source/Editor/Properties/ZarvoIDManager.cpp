@@ -2,6 +2,7 @@
 
 #include "Editor/Properties/ZarvoPropertyComponent.h"
 #include "Foundation/ZarvoIDs.h"
+#include "Model/ZarvoManager.h"
 #include "ZarvoBinaryData.h"
 
 namespace
@@ -131,5 +132,13 @@ std::unique_ptr<ZarvoPropertyComponent> ZarvoIDManager::createComponentForProper
     const auto definition = getDefinition (propertyName);
     const auto rowChoices = choices != nullptr && ! choices->isEmpty() ? *choices : getChoices (definition);
     const auto rowValues = toVars (values != nullptr && ! values->isEmpty() ? *values : getValues (definition));
-    return std::make_unique<ZarvoPropertyComponent> (propertyName, tree, definition, panel, rowChoices, rowValues);
+    return std::make_unique<ZarvoPropertyComponent> (propertyName, tree, definition, panel, nullptr, rowChoices, rowValues);
+}
+
+std::unique_ptr<ZarvoPropertyComponent> ZarvoIDManager::createComponentForSetting (const juce::Identifier& propertyName,
+                                                                                   ZarvoManager& manager) const
+{
+    const auto definition = getDefinition (propertyName);
+    return std::make_unique<ZarvoPropertyComponent> (propertyName, manager.getManagerTree(), definition, nullptr, &manager,
+                                                     getChoices (definition), toVars (getValues (definition)));
 }

@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <memory>
 
+class ZarvoManager;
 class ZarvoPanel;
 class ZarvoPropertyComponent;
 
@@ -50,6 +51,11 @@ public:
                                                                         ZarvoPanel* panel,
                                                                         const juce::StringArray* choices = nullptr,
                                                                         const juce::StringArray* values = nullptr) const;
+
+    /** Makes the row of one of the manager's settings: it changes the settings tree without undo
+        and reaches the manager's fonts and dialogs. Never null; the caller owns it. */
+    std::unique_ptr<ZarvoPropertyComponent> createComponentForSetting (const juce::Identifier& propertyName,
+                                                                       ZarvoManager& manager) const;
 
     /** Returns the first row of the table that names the property; invalid when none does. */
     juce::ValueTree getDefinition (const juce::Identifier& propertyName) const;

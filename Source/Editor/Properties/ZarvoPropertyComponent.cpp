@@ -3,6 +3,8 @@
 #include "Editor/Properties/ZarvoBooleanPropertyComponent.h"
 #include "Editor/Properties/ZarvoButtonPropertyComponent.h"
 #include "Editor/Properties/ZarvoChoicePropertyComponent.h"
+#include "Editor/Properties/ZarvoColourPropertyComponent.h"
+#include "Editor/Properties/ZarvoExpressionProperty.h"
 #include "Editor/Properties/ZarvoIDManager.h"
 #include "Editor/Properties/ZarvoPropertyChild.h"
 #include "Editor/Properties/ZarvoPropertyValueSource.h"
@@ -11,10 +13,18 @@
 #include "Editor/Properties/ZarvoTimestampProperty.h"
 #include "Editor/Properties/ZarvoUnknownPropertyComponent.h"
 #include "Foundation/ZarvoIDs.h"
+#include "Model/ZarvoManager.h"
 #include "Model/ZarvoPanel.h"
 
 namespace
 {
+/** The windows that ask the user for a row of neither a panel nor a manager. */
+const ZarvoUserInterface::Dialogs& frameworkDialogs()
+{
+    static const auto dialogs = ZarvoUserInterface::makeFrameworkDialogs();
+    return dialogs;
+}
+
 double attributeOr (const juce::ValueTree& definition, const juce::Identifier& attribute, double fallback)
 {
     return definition.hasProperty (attribute) ? definition[attribute].toString().getDoubleValue() : fallback;
@@ -23,13 +33,15 @@ double attributeOr (const juce::ValueTree& definition, const juce::Identifier& a
 
 ZarvoPropertyComponent::ZarvoPropertyComponent (const juce::Identifier& name, const juce::ValueTree& element,
                                                 const juce::ValueTree& definition, ZarvoPanel* ownerPanel,
+                                                ZarvoManager* settingsManager,
                                                 const juce::StringArray& possibleChoices,
                                                 const juce::Array<juce::var>& possibleValues)
     : juce::PropertyComponent (name.toString(), 25),
       propertyElement (element),
       propertyName (name),
       propertyDefinition (definition),
-      owner (ownerPanel)
+      owner (ownerPanel),
+      manager (ownerPanel != nullptr ? &ownerPanel->getOwner() : settingsManager)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
@@ -71,6 +83,8 @@ std::unique_ptr<juce::Component> ZarvoPropertyComponent::createEditor (const juc
         case ZarvoIDManager::MultiLineSmall:  setPreferredHeight (64); break;
         case ZarvoIDManager::MultiMidi:       setPreferredHeight (128); break;
         case ZarvoIDManager::SysEx:           setPreferredHeight (28); break;
+        case ZarvoIDManager::Colour:
+            return std::make_unique<ZarvoColourPropertyComponent> (value, getDialogs());
         case ZarvoIDManager::Expression:      setPreferredHeight (64); break;
         default:                              break;
     }
@@ -99,11 +113,20 @@ std::unique_ptr<juce::Component> ZarvoPropertyComponent::createEditor (const juc
             return std::make_unique<ZarvoButtonPropertyComponent> (value, visibleText);
         case ZarvoIDManager::Timestamp:
             return std::make_unique<ZarvoTimestampProperty> (value);
+        case ZarvoIDManager::Colour:
+            return std::make_unique<ZarvoColourPropertyComponent> (value, getDialogs());
+        case ZarvoIDManager::Expression:
+            return std::make_unique<ZarvoExpressionProperty> (value, getDialogs());
         default:
             // Colours, fonts, MIDI lists, SysEx formulas, Lua methods, expressions, files and
             // modulator choices have no editor in this row: they are shown as stored, read-only.
             return std::make_unique<ZarvoUnknownPropertyComponent> (propertyName, propertyElement, propertyDefinition);
     }
+}
+
+const ZarvoUserInterface::Dialogs& ZarvoPropertyComponent::getDialogs() const
+{
+    return manager != nullptr ? manager->getUserInterface().getDialogs() : frameworkDialogs();
 }
 
 void ZarvoPropertyComponent::refresh()

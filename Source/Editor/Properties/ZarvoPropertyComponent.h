@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Model/ZarvoUserInterface.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
+class ZarvoManager;
 class ZarvoPanel;
 class ZarvoPropertyValueSource;
 
@@ -17,9 +20,10 @@ class ZarvoPropertyComponent final : public juce::PropertyComponent
 public:
     /** Makes the row and its editor. The definition is the property's row of the definition
         table (invalid when there is none: the row then shows the property read-only under its
-        name); the choices and values are those of a choice editor. */
+        name); the choices and values are those of a choice editor. The manager is the owner's, or
+        for a row without a panel the one whose settings it edits (null for neither). */
     ZarvoPropertyComponent (const juce::Identifier& propertyName, const juce::ValueTree& propertyElement,
-                            const juce::ValueTree& propertyDefinition, ZarvoPanel* owner,
+                            const juce::ValueTree& propertyDefinition, ZarvoPanel* owner, ZarvoManager* manager,
                             const juce::StringArray& possibleChoices, const juce::Array<juce::var>& possibleValues);
     ~ZarvoPropertyComponent() override;
 
@@ -38,6 +42,8 @@ public:
 private:
     std::unique_ptr<juce::Component> createEditor (const juce::StringArray& possibleChoices,
                                                    const juce::Array<juce::var>& possibleValues);
+    /** The windows through which the editors ask the user: the manager's. */
+    const ZarvoUserInterface::Dialogs& getDialogs() const;
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
 
@@ -48,6 +54,7 @@ private:
     juce::Font font;
     int propertyType = 14;
     ZarvoPanel* const owner;
+    ZarvoManager* const manager;
     ZarvoPropertyValueSource* valueSource = nullptr;
     juce::Value rowValue;
     std::unique_ptr<juce::Component> editor;

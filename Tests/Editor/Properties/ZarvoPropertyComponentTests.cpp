@@ -1,11 +1,14 @@
+#include "Editor/Properties/ZarvoExpressionProperty.h"
 #include "Editor/Properties/ZarvoIDManager.h"
 #include "Editor/Properties/ZarvoPropertyComponent.h"
 #include "Foundation/ZarvoIDs.h"
+#include "Model/ZarvoManager.h"
 #include "Model/ZarvoPanel.h"
 #include "Support/ComponentTestPanel.h"
 #include "Support/PopupMenuInput.h"
 
 #include <gtest/gtest.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
 #include <vector>
 
@@ -63,7 +66,19 @@ struct RowWindow
     }
 
     ComponentTestPanel test;
+    /** Answers the message boxes of the manager, noting each box's title and message. */
+    void recordMessages()
+    {
+        ZarvoUserInterface::Dialogs dialogs;
+        dialogs.showMessage = [this] (juce::MessageBoxIconType, const juce::String& title, const juce::String& message)
+        {
+            messages.add (title + ": " + message);
+        };
+        test.panel->getOwner().getUserInterface().setDialogs (dialogs);
+    }
+
     juce::SharedResourcePointer<ZarvoIDManager> ids;
+    juce::StringArray messages;
     juce::Component holder;
     juce::PropertyPanel properties;
     juce::TextEditor elsewhere;
@@ -368,4 +383,148 @@ TEST (ZarvoPropertyComponent, LabelsShowDescriptionsOrIdentifiers)
     juce::ValueTree settings (Ids::zarvo);
     const auto outside = w.ids->createComponentForProperty (Ids::zarvoLogToFile, settings, nullptr);
     EXPECT_EQ (outside->getVisibleText(), "Log everything to file (for debugging)");
+}
+
+TEST (ZarvoPropertyComponent, ExpressionRowsStoreOnlyTextsThatParse)
+{
+    RowWindow w;
+    w.recordMessages();
+    auto tree = w.modulatorTree();
+    tree.setProperty (Ids::modulatorValueExpression, "modulatorValue", nullptr);
+    auto& row = w.add (Ids::modulatorValueExpression, tree);
+    w.show();
+    auto* editor = findChild<juce::TextEditor> (row);
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getText(), "modulatorValue");
+
+    const auto retype = [&] (const juce::String& text)
+    {
+        PeerInput::click (*editor, editor->getLocalBounds().getCentre());
+        PeerInput::key (*editor, juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
+        PeerInput::key (*editor, juce::KeyPress (juce::KeyPress::backspaceKey));
+        typeText (*editor, text);
+    };
+
+    // Return stores a text that parses; names the parser does not know are accepted.
+    retype ("unknownName * 2\n");
+    runMessageLoopFor (50);
+    EXPECT_EQ (tree[Ids::modulatorValueExpression].toString(), "unknownName * 2");
+    EXPECT_TRUE (w.messages.isEmpty());
+
+    // A text ending in an operator is kept in the pink editor, not in the tree, and explained once.
+    retype ("modulatorValue *");
+    w.clickElsewhere();
+    runMessageLoopFor (50);
+    EXPECT_EQ (tree[Ids::modulatorValueExpression].toString(), "unknownName * 2");
+    EXPECT_EQ (editor->getText(), "modulatorValue *");
+    EXPECT_EQ (editor->findColour (juce::TextEditor::backgroundColourId), juce::Colour (ZarvoExpressionProperty::invalidColour));
+    ASSERT_EQ (w.messages.size(), 1);
+    EXPECT_TRUE (w.messages[0].startsWith ("Expression validation: Validation failed: ")) << w.messages[0];
+    EXPECT_GT (w.messages[0].length(), juce::String ("Expression validation: Validation failed: ").length());
+
+    // The apply button stores a valid text, clears the pink and confirms; the empty text is valid.
+    retype ("");
+    auto* apply = findChild<juce::DrawableButton> (row);
+    ASSERT_NE (apply, nullptr);
+    PeerInput::click (*apply, apply->getLocalBounds().getCentre());
+    runMessageLoopFor (50);
+    EXPECT_TRUE (tree.hasProperty (Ids::modulatorValueExpression));
+    EXPECT_EQ (tree[Ids::modulatorValueExpression].toString(), "");
+    EXPECT_NE (editor->findColour (juce::TextEditor::backgroundColourId), juce::Colour (ZarvoExpressionProperty::invalidColour));
+    EXPECT_EQ (w.messages[w.messages.size() - 1], "Expression validation: Expression is valid");
+
+    // Each stored text is one undo step; the row shows the restored text when it refreshes.
+    EXPECT_TRUE (w.undo());
+    EXPECT_EQ (tree[Ids::modulatorValueExpression].toString(), "unknownName * 2");
+    EXPECT_TRUE (w.undo());
+    EXPECT_EQ (tree[Ids::modulatorValueExpression].toString(), "modulatorValue");
+    row.refresh();
+    EXPECT_EQ (editor->getText(), "modulatorValue");
+}
+
+TEST (ZarvoPropertyComponent, ColourRowsTakeTypedDigitsAndTheSelectorsChoice)
+{
+    RowWindow w;
+    juce::StringArray dialogTitles;
+    juce::Colour chosen = juce::Colours::transparentBlack;
+    std::function<void()> whileOpen;
+    ZarvoUserInterface::Dialogs dialogs;
+    dialogs.runModalDialog = [&] (const juce::String& title, juce::Component& content, bool, juce::Component*)
+    {
+        dialogTitles.add (title);
+
+        if (whileOpen != nullptr)
+            whileOpen();
+
+        if (auto* selector = dynamic_cast<juce::ColourSelector*> (&content))
+            selector->setCurrentColour (chosen);
+
+        return 0;
+    };
+    w.test.panel->getOwner().getUserInterface().setDialogs (dialogs);
+
+    auto tree = w.editorTree();
+    tree.setProperty (Ids::uiPanelBackgroundColour, "0xffeeeebb", nullptr);
+    auto& row = w.add (Ids::uiPanelBackgroundColour, tree);
+    w.show();
+    auto* label = findChild<juce::Label> (row);
+    ASSERT_NE (label, nullptr);
+
+    // Any text with hexadecimal digits reads as a colour, shown alpha first in readable text.
+    EXPECT_EQ (label->getText(), "FFEEEEBB");
+    EXPECT_EQ (label->findColour (juce::Label::backgroundColourId), juce::Colour (0xffeeeebb));
+    EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colours::black);
+    EXPECT_EQ (tree[Ids::uiPanelBackgroundColour].toString(), "0xffeeeebb") << "showing the row rewrites nothing";
+
+    struct Typed
+    {
+        const char* keys;
+        const char* stored;
+        const char* shown;
+    };
+
+    // A click edits the digits; six digits leave alpha 0; a ninth digit and other letters are refused.
+    const Typed typed[] = {
+        { "FF00FF00", "ff00ff00", "FF00FF00" },
+        { "FF0000", "ff0000", "00FF0000" },
+        { "80zq1234567", "80123456", "80123456" },
+    };
+
+    for (const auto& t : typed)
+    {
+        SCOPED_TRACE (t.keys);
+        PeerInput::click (*label, label->getLocalBounds().getCentre());
+        runMessageLoopFor (30);
+        ASSERT_NE (label->getCurrentTextEditor(), nullptr);
+        typeText (*label, juce::String (t.keys) + "\n");
+        runMessageLoopFor (50);
+        EXPECT_EQ (tree[Ids::uiPanelBackgroundColour].toString(), t.stored);
+        EXPECT_EQ (label->getText(), t.shown);
+    }
+
+    // A right click asks with the selector; transparent black is stored as 0.
+    EXPECT_TRUE (dialogTitles.isEmpty());
+    PeerInput::click (*label, label->getLocalBounds().getCentre(), juce::ModifierKeys::rightButtonModifier);
+    runMessageLoopFor (50);
+    EXPECT_EQ (dialogTitles, juce::StringArray ({ "Colour" }));
+    EXPECT_EQ (label->getCurrentTextEditor(), nullptr);
+    EXPECT_EQ (tree[Ids::uiPanelBackgroundColour].toString(), "0");
+    EXPECT_EQ (label->getText(), "00000000");
+
+    // Each colour is one undo step.
+    for (const auto* expected : { "80123456", "ff0000", "ff00ff00", "0xffeeeebb" })
+    {
+        EXPECT_TRUE (w.undo());
+        EXPECT_EQ (tree[Ids::uiPanelBackgroundColour].toString(), expected);
+    }
+
+    EXPECT_EQ (label->getText(), "FFEEEEBB");
+
+    // The pane is rebuilt while the selector is open: the choice goes nowhere and nothing breaks.
+    whileOpen = [&w] { w.properties.clear(); };
+    chosen = juce::Colours::red;
+    PeerInput::click (*label, label->getLocalBounds().getCentre(), juce::ModifierKeys::rightButtonModifier);
+    runMessageLoopFor (50);
+    EXPECT_EQ (dialogTitles.size(), 2);
+    EXPECT_EQ (tree[Ids::uiPanelBackgroundColour].toString(), "0xffeeeebb");
 }
