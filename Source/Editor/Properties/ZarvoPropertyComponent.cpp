@@ -5,6 +5,7 @@
 #include "Editor/Properties/ZarvoChoicePropertyComponent.h"
 #include "Editor/Properties/ZarvoColourPropertyComponent.h"
 #include "Editor/Properties/ZarvoExpressionProperty.h"
+#include "Editor/Properties/ZarvoFileProperty.h"
 #include "Editor/Properties/ZarvoIDManager.h"
 #include "Editor/Properties/ZarvoPropertyChild.h"
 #include "Editor/Properties/ZarvoPropertyValueSource.h"
@@ -85,6 +86,8 @@ std::unique_ptr<juce::Component> ZarvoPropertyComponent::createEditor (const juc
         case ZarvoIDManager::SysEx:           setPreferredHeight (28); break;
         case ZarvoIDManager::Colour:
             return std::make_unique<ZarvoColourPropertyComponent> (value, getDialogs());
+        case ZarvoIDManager::FileProperty:
+            return std::make_unique<ZarvoFileProperty> (value, getDialogs());
         case ZarvoIDManager::Expression:      setPreferredHeight (64); break;
         default:                              break;
     }
@@ -115,6 +118,8 @@ std::unique_ptr<juce::Component> ZarvoPropertyComponent::createEditor (const juc
             return std::make_unique<ZarvoTimestampProperty> (value);
         case ZarvoIDManager::Colour:
             return std::make_unique<ZarvoColourPropertyComponent> (value, getDialogs());
+        case ZarvoIDManager::FileProperty:
+            return std::make_unique<ZarvoFileProperty> (value, getDialogs());
         case ZarvoIDManager::Expression:
             return std::make_unique<ZarvoExpressionProperty> (value, getDialogs());
         default:

@@ -528,3 +528,53 @@ TEST (ZarvoPropertyComponent, ColourRowsTakeTypedDigitsAndTheSelectorsChoice)
     EXPECT_EQ (dialogTitles.size(), 2);
     EXPECT_EQ (tree[Ids::uiPanelBackgroundColour].toString(), "0xffeeeebb");
 }
+
+TEST (ZarvoPropertyComponent, FileRowsStoreTheChosenPathAndKeepItWhenCancelled)
+{
+    RowWindow w;
+    auto& manager = w.test.panel->getOwner();
+    juce::Array<ZarvoUserInterface::FileChooserRequest> requests;
+    juce::Array<juce::File> answer;
+    ZarvoUserInterface::Dialogs dialogs;
+    dialogs.chooseFiles = [&] (const ZarvoUserInterface::FileChooserRequest& request)
+    {
+        requests.add (request);
+        return answer;
+    };
+    manager.getUserInterface().setDialogs (dialogs);
+
+    auto settings = manager.getManagerTree();
+    settings.setProperty (Ids::zarvoVstFile, "/old/plugin.so", nullptr);
+    auto row = w.ids->createComponentForSetting (Ids::zarvoVstFile, manager);
+    auto& added = *row;
+    w.properties.addProperties ({ row.release() }, 0);
+    w.show();
+    EXPECT_EQ (findChild<juce::Label> (added)->getText(), "/old/plugin.so");
+    auto* browse = findChild<juce::TextButton> (added);
+    ASSERT_NE (browse, nullptr);
+    EXPECT_EQ (browse->getButtonText(), "Browse");
+
+    // Cancelling changes nothing.
+    PeerInput::click (*browse, browse->getLocalBounds().getCentre());
+    runMessageLoopFor (30);
+    ASSERT_EQ (requests.size(), 1);
+    EXPECT_EQ (requests[0].title, "Select a file");
+    EXPECT_EQ (requests[0].mode, ZarvoUserInterface::FileChooserMode::openOneFile);
+    EXPECT_EQ (requests[0].filePatterns, "*.*");
+    EXPECT_FALSE (requests[0].useNativeDialog);
+    EXPECT_EQ (requests[0].initialFileOrDirectory, juce::File::getSpecialLocation (juce::File::userHomeDirectory));
+    EXPECT_EQ (settings[Ids::zarvoVstFile].toString(), "/old/plugin.so");
+    EXPECT_EQ (findChild<juce::Label> (added)->getText(), "/old/plugin.so");
+
+    // A chosen file is stored by its absolute path and shown.
+    const auto chosen = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("new plugin.so");
+    answer.add (chosen);
+    PeerInput::click (*browse, browse->getLocalBounds().getCentre());
+    runMessageLoopFor (50);
+    EXPECT_EQ (settings[Ids::zarvoVstFile].toString(), chosen.getFullPathName());
+    EXPECT_EQ (findChild<juce::Label> (added)->getText(), chosen.getFullPathName());
+
+    // A change made elsewhere shows.
+    settings.setProperty (Ids::zarvoVstFile, "/elsewhere.so", nullptr);
+    EXPECT_TRUE (runMessageLoopUntil ([&added] { return findChild<juce::Label> (added)->getText() == "/elsewhere.so"; }, 2000));
+}
