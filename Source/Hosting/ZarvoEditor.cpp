@@ -2,6 +2,8 @@
 
 #include "Editor/ZarvoPanelEditor.h"
 #include "Foundation/ZarvoIDs.h"
+#include "Foundation/ZarvoLog.h"
+#include "Foundation/ZarvoXmlText.h"
 #include "Hosting/ZarvoDocumentPanel.h"
 #include "Hosting/ZarvoEditorCommandSet.h"
 #include "Hosting/ZarvoEditorMenuBar.h"
@@ -33,8 +35,22 @@ ZarvoEditor::ZarvoEditor (ZarvoProcessor& owningProcessor, ZarvoManager& owner)
     if (auto* application = juce::JUCEApplication::getInstance())
         commandManager.registerAllCommandsForTarget (application);
 
-    if (const auto mappings = juce::parseXML (manager.getProperty (Ids::zarvoKeyboardMapping).toString()))
-        commandManager.getKeyMappings()->restoreFromXml (*mappings);
+    // The mapping comes back with a host's saved state, whose text the framework's reader may not
+    // take as it stands.
+    if (const auto text = manager.getProperty (Ids::zarvoKeyboardMapping).toString(); text.isNotEmpty())
+    {
+        const std::string_view bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        std::unique_ptr<juce::XmlElement> mappings;
+        juce::String repairNote;
+        const auto structureProblem = ZarvoPanelFile::findXmlStructureProblem (bytes.data(), bytes.size());
+        const auto parsed = structureProblem.isNotEmpty() ? juce::Result::fail (structureProblem)
+                                                          : ZarvoXmlText::parse (bytes, mappings, repairNote);
+
+        if (parsed.wasOk() && mappings != nullptr)
+            commandManager.getKeyMappings()->restoreFromXml (*mappings);
+        else
+            ZarvoLog::logToGlobal ("The saved keyboard mapping " + parsed.getErrorMessage() + ", the default keys are used", LogWarn);
+    }
 
     // Keys typed anywhere in the editor reach the commands, in the program's window and in a host's.
     addKeyListener (commandManager.getKeyMappings());

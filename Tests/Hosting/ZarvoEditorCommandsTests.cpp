@@ -517,6 +517,20 @@ TEST (ZarvoEditorCommands, AKeyChangedInTheMappingDialogWorksAfterARestart)
     EXPECT_EQ (second.manager().getCommandManager().getKeyMappings()->findCommandForKeyPress ({ 'e', ctrl, 0 }), (int) Command::panelMode);
 }
 
+TEST (ZarvoEditorCommands, ADamagedSavedKeyboardMappingLeavesTheDefaultKeysAndSaysSo)
+{
+    // As a host's saved state can bring it back: a character reference cut off at the end, which
+    // the framework's reader reads past.
+    EditorSession session;
+    ZarvoTest::LogCapture capture;
+    session.manager().setProperty (Ids::zarvoKeyboardMapping, "<KEYMAPPINGS basedOnDefaults=\"1\"><MAPPING commandid=\"&#x");
+    session.openEditor();
+
+    EXPECT_EQ (session.manager().getCommandManager().getKeyMappings()->findCommandForKeyPress ({ 'e', ctrl, 0 }), (int) Command::panelMode);
+    EXPECT_TRUE (capture.getTexts (LogWarn).contains ("The saved keyboard mapping is not valid XML (it ends inside an entity reference), the default keys are used"))
+        << capture.getTexts (LogWarn).joinIntoString ("\n");
+}
+
 TEST (ZarvoEditorCommands, PanelFilesDroppedOnTheWindowOpenAndOtherFilesAreLeftAlone)
 {
     ZarvoTest::ScopedTemporaryFolder folder;
