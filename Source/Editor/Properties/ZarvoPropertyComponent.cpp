@@ -6,6 +6,7 @@
 #include "Editor/Properties/ZarvoColourPropertyComponent.h"
 #include "Editor/Properties/ZarvoExpressionProperty.h"
 #include "Editor/Properties/ZarvoFileProperty.h"
+#include "Editor/Properties/ZarvoFontPropertyComponent.h"
 #include "Editor/Properties/ZarvoIDManager.h"
 #include "Editor/Properties/ZarvoPropertyChild.h"
 #include "Editor/Properties/ZarvoPropertyValueSource.h"
@@ -84,10 +85,6 @@ std::unique_ptr<juce::Component> ZarvoPropertyComponent::createEditor (const juc
         case ZarvoIDManager::MultiLineSmall:  setPreferredHeight (64); break;
         case ZarvoIDManager::MultiMidi:       setPreferredHeight (128); break;
         case ZarvoIDManager::SysEx:           setPreferredHeight (28); break;
-        case ZarvoIDManager::Colour:
-            return std::make_unique<ZarvoColourPropertyComponent> (value, getDialogs());
-        case ZarvoIDManager::FileProperty:
-            return std::make_unique<ZarvoFileProperty> (value, getDialogs());
         case ZarvoIDManager::Expression:      setPreferredHeight (64); break;
         default:                              break;
     }
@@ -120,13 +117,21 @@ std::unique_ptr<juce::Component> ZarvoPropertyComponent::createEditor (const juc
             return std::make_unique<ZarvoColourPropertyComponent> (value, getDialogs());
         case ZarvoIDManager::FileProperty:
             return std::make_unique<ZarvoFileProperty> (value, getDialogs());
+        case ZarvoIDManager::Font:
+            // Fonts are read and written by the manager's font manager; without one they show as stored.
+            if (manager == nullptr)
+                break;
+
+            return std::make_unique<ZarvoFontPropertyComponent> (value, manager->getFontManager());
         case ZarvoIDManager::Expression:
             return std::make_unique<ZarvoExpressionProperty> (value, getDialogs());
         default:
-            // Colours, fonts, MIDI lists, SysEx formulas, Lua methods, expressions, files and
-            // modulator choices have no editor in this row: they are shown as stored, read-only.
-            return std::make_unique<ZarvoUnknownPropertyComponent> (propertyName, propertyElement, propertyDefinition);
+            break;
     }
+
+    // MIDI lists, SysEx formulas, Lua methods and modulator choices have no editor in this row:
+    // they are shown as stored, read-only.
+    return std::make_unique<ZarvoUnknownPropertyComponent> (propertyName, propertyElement, propertyDefinition);
 }
 
 const ZarvoUserInterface::Dialogs& ZarvoPropertyComponent::getDialogs() const

@@ -1,7 +1,9 @@
 #include "Editor/Properties/ZarvoExpressionProperty.h"
+#include "Editor/Properties/ZarvoFontPropertyComponent.h"
 #include "Editor/Properties/ZarvoIDManager.h"
 #include "Editor/Properties/ZarvoPropertyComponent.h"
 #include "Foundation/ZarvoIDs.h"
+#include "Model/ZarvoFontManager.h"
 #include "Model/ZarvoManager.h"
 #include "Model/ZarvoPanel.h"
 #include "Support/ComponentTestPanel.h"
@@ -577,4 +579,117 @@ TEST (ZarvoPropertyComponent, FileRowsStoreTheChosenPathAndKeepItWhenCancelled)
     // A change made elsewhere shows.
     settings.setProperty (Ids::zarvoVstFile, "/elsewhere.so", nullptr);
     EXPECT_TRUE (runMessageLoopUntil ([&added] { return findChild<juce::Label> (added)->getText() == "/elsewhere.so"; }, 2000));
+}
+
+namespace
+{
+juce::String fontField (const juce::var& text, int field)
+{
+    return juce::StringArray::fromTokens (text.toString(), ";", "")[field];
+}
+
+juce::Button& styleButton (ZarvoPropertyComponent& row, const juce::String& name)
+{
+    for (auto* child : row.getChildComponent (0)->getChildren())
+        if (auto* button = dynamic_cast<juce::DrawableButton*> (child); button != nullptr && button->getName() == name)
+            return *button;
+
+    throw std::runtime_error ("no button " + name.toStdString());
+}
+
+juce::Slider& sizeSlider (ZarvoPropertyComponent& row)
+{
+    for (auto* child : row.getChildComponent (0)->getChildren())
+        if (auto* slider = dynamic_cast<juce::Slider*> (child); slider != nullptr && slider->getTooltip() == "Size")
+            return *slider;
+
+    throw std::runtime_error ("no size slider");
+}
+} // namespace
+
+TEST (ZarvoPropertyComponent, FontRowsStoreTheUsersChangesAndShowTheFontWithoutRewritingIt)
+{
+    RowWindow w;
+    auto& fonts = w.test.panel->getOwner().getFontManager();
+    auto tree = w.componentTree();
+    const auto stored = fonts.getStringFromFont (juce::Font (18.0f));
+    tree.setProperty (Ids::componentLabelFont, stored, nullptr);
+    tree.setProperty (Ids::componentBubbleNameFont, "", nullptr);
+    tree.setProperty (Ids::componentBubbleValueFont, "Unlisted Face;20;1", nullptr);
+    auto& row = w.add (Ids::componentLabelFont, tree);
+    auto& empty = w.add (Ids::componentBubbleNameFont, tree);
+    auto& foreign = w.add (Ids::componentBubbleValueFont, tree);
+    // Wide enough for the sliders' text boxes.
+    w.holder.setSize (1100, 700);
+    w.properties.setSize (1100, 660);
+    w.show();
+    w.properties.refreshAll();
+    runMessageLoopFor (100);
+
+    // Showing, even refreshed, writes nothing; an empty text is a plain font 15 pixels high.
+    EXPECT_EQ (tree[Ids::componentLabelFont].toString(), stored);
+    EXPECT_EQ (tree[Ids::componentBubbleNameFont].toString(), "");
+    EXPECT_EQ (tree[Ids::componentBubbleValueFont].toString(), "Unlisted Face;20;1");
+    EXPECT_FALSE (w.test.panel->getUndoManager()->canUndo());
+    EXPECT_EQ (sizeSlider (empty).getValue(), 15.0);
+    EXPECT_EQ (sizeSlider (row).getValue(), 18.0);
+    EXPECT_TRUE (styleButton (foreign, "Bold").getToggleState());
+
+    for (const auto* name : { "Bold", "Italic", "Underline" })
+        EXPECT_FALSE (styleButton (empty, name).getToggleState()) << name;
+
+    // Bold clicked changes the bold field alone; a typed size changes the height alone.
+    auto& bold = styleButton (row, "Bold");
+    PeerInput::click (bold, bold.getLocalBounds().getCentre());
+    runMessageLoopFor (50);
+    auto expected = juce::StringArray::fromTokens (stored, ";", "");
+    expected.set (2, "1");
+    EXPECT_EQ (tree[Ids::componentLabelFont].toString(), expected.joinIntoString (";"));
+
+    auto& size = sizeSlider (row);
+    auto* sizeBox = findChild<juce::Label> (size);
+    ASSERT_NE (sizeBox, nullptr);
+    PeerInput::click (*sizeBox, sizeBox->getLocalBounds().getCentre());
+    runMessageLoopFor (30);
+    ASSERT_NE (sizeBox->getCurrentTextEditor(), nullptr);
+    PeerInput::key (*sizeBox, juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
+    typeText (*sizeBox, "24\n");
+    runMessageLoopFor (50);
+    expected.set (1, "24");
+    EXPECT_EQ (tree[Ids::componentLabelFont].toString(), expected.joinIntoString (";"));
+
+    // The wheel over the size's text box changes nothing.
+    PeerInput::wheel (*sizeBox, sizeBox->getLocalBounds().getCentre(), 0.0f, 1.0f);
+    runMessageLoopFor (50);
+    EXPECT_EQ (fontField (tree[Ids::componentLabelFont], 1), "24");
+
+    // Each change is one undo step, and the row shows the restored font.
+    EXPECT_TRUE (w.undo());
+    EXPECT_EQ (fontField (tree[Ids::componentLabelFont], 1), "18");
+    EXPECT_TRUE (w.undo());
+    EXPECT_EQ (tree[Ids::componentLabelFont].toString(), stored);
+    EXPECT_FALSE (bold.getToggleState());
+    EXPECT_EQ (size.getValue(), 18.0);
+}
+
+TEST (ZarvoPropertyComponent, PreferencesFontRowsUseTheManagersFontManager)
+{
+    RowWindow w;
+    auto& manager = w.test.panel->getOwner();
+    auto settings = manager.getManagerTree();
+    const auto stored = manager.getFontManager().getStringFromFont (juce::Font (14.0f));
+    settings.setProperty (Ids::zarvoMenuBarFont, stored, nullptr);
+    auto row = w.ids->createComponentForSetting (Ids::zarvoMenuBarFont, manager);
+    auto& added = *row;
+    w.properties.addProperties ({ row.release() }, 0);
+    w.show();
+    ASSERT_NE (dynamic_cast<ZarvoFontPropertyComponent*> (added.getChildComponent (0)), nullptr);
+    EXPECT_EQ (settings[Ids::zarvoMenuBarFont].toString(), stored);
+
+    auto& italic = styleButton (added, "Italic");
+    PeerInput::click (italic, italic.getLocalBounds().getCentre());
+    runMessageLoopFor (50);
+    EXPECT_EQ (fontField (settings[Ids::zarvoMenuBarFont], 3), "1");
+    EXPECT_EQ (fontField (settings[Ids::zarvoMenuBarFont], 1), "14");
+    EXPECT_FALSE (w.test.panel->getUndoManager()->canUndo()) << "settings are changed without the panel's undo";
 }
