@@ -8,6 +8,7 @@
 #include "Editor/Properties/ZarvoFileProperty.h"
 #include "Editor/Properties/ZarvoFontPropertyComponent.h"
 #include "Editor/Properties/ZarvoIDManager.h"
+#include "Editor/Properties/ZarvoModulatorListProperty.h"
 #include "Editor/Properties/ZarvoPropertyChild.h"
 #include "Editor/Properties/ZarvoPropertyValueSource.h"
 #include "Editor/Properties/ZarvoSliderPropertyComponent.h"
@@ -125,11 +126,17 @@ std::unique_ptr<juce::Component> ZarvoPropertyComponent::createEditor (const juc
             return std::make_unique<ZarvoFontPropertyComponent> (value, manager->getFontManager());
         case ZarvoIDManager::Expression:
             return std::make_unique<ZarvoExpressionProperty> (value, getDialogs());
+        case ZarvoIDManager::ModulatorList:
+            // The choices are the owner's modulators; without a panel the name shows as stored.
+            if (owner == nullptr)
+                break;
+
+            return std::make_unique<ZarvoModulatorListProperty> (value, *owner);
         default:
             break;
     }
 
-    // MIDI lists, SysEx formulas, Lua methods and modulator choices have no editor in this row:
+    // MIDI lists, SysEx formulas and Lua methods have no editor in this row:
     // they are shown as stored, read-only.
     return std::make_unique<ZarvoUnknownPropertyComponent> (propertyName, propertyElement, propertyDefinition);
 }

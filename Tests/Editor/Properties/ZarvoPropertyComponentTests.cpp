@@ -4,6 +4,7 @@
 #include "Editor/Properties/ZarvoPropertyComponent.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Model/ZarvoFontManager.h"
+#include "Model/Modulator/ZarvoModulator.h"
 #include "Model/ZarvoManager.h"
 #include "Model/ZarvoPanel.h"
 #include "Support/ComponentTestPanel.h"
@@ -692,4 +693,66 @@ TEST (ZarvoPropertyComponent, PreferencesFontRowsUseTheManagersFontManager)
     EXPECT_EQ (fontField (settings[Ids::zarvoMenuBarFont], 3), "1");
     EXPECT_EQ (fontField (settings[Ids::zarvoMenuBarFont], 1), "14");
     EXPECT_FALSE (w.test.panel->getUndoManager()->canUndo()) << "settings are changed without the panel's undo";
+}
+
+TEST (ZarvoPropertyComponent, ModulatorListRowsOfferThePanelsModulatorsAndFollowThem)
+{
+    RowWindow w;
+    auto tree = w.componentTree();
+    tree.setProperty (Ids::uiXYSurfaceDestinationX, "Gone", nullptr);
+    auto& row = w.add (Ids::uiXYSurfaceDestinationX, tree);
+    w.show();
+    const juce::ScopeGuard closeMenus { [] { juce::PopupMenu::dismissAllActiveMenus(); runMessageLoopFor (50); } };
+    auto* combo = findChild<juce::ComboBox> (row);
+    ASSERT_NE (combo, nullptr);
+
+    const auto items = [combo]
+    {
+        juce::StringArray texts;
+        for (int i = 0; i < combo->getNumItems(); ++i)
+            texts.add (combo->getItemText (i));
+        return texts;
+    };
+
+    // A name of no modulator is kept, shown in red with nothing chosen.
+    EXPECT_EQ (items(), juce::StringArray ({ "-- None", "Cutoff" }));
+    EXPECT_EQ (combo->getText(), "Gone");
+    EXPECT_EQ (combo->getSelectedId(), 0);
+    EXPECT_EQ (combo->findColour (juce::ComboBox::textColourId), juce::Colours::red);
+    EXPECT_EQ (tree[Ids::uiXYSurfaceDestinationX].toString(), "Gone");
+
+    chooseFromPopup (row, 1);
+    EXPECT_EQ (tree[Ids::uiXYSurfaceDestinationX].toString(), "Cutoff");
+    EXPECT_EQ (combo->findColour (juce::ComboBox::textColourId), juce::Colours::black);
+    chooseFromPopup (row, 0);
+    EXPECT_EQ (tree[Ids::uiXYSurfaceDestinationX].toString(), "-- None");
+
+    // A modulator added while the row is shown is the last choice.
+    const auto addModulator = [&w] (const juce::String& name) -> ZarvoModulator&
+    {
+        juce::ValueTree state (Ids::modulator);
+        state.setProperty (Ids::name, name, nullptr);
+        return w.test.panel->addModulator (std::make_unique<ZarvoModulator> (*w.test.panel, state, false, -1));
+    };
+    auto& other = addModulator ("Resonance");
+    runMessageLoopFor (50);
+    EXPECT_EQ (items(), juce::StringArray ({ "-- None", "Cutoff", "Resonance" }));
+    chooseFromPopup (row, 2);
+    EXPECT_EQ (tree[Ids::uiXYSurfaceDestinationX].toString(), "Resonance");
+
+    // A removed modulator leaves the list; its stored name turns red and stays.
+    w.test.panel->removeModulator (&other);
+    runMessageLoopFor (50);
+    EXPECT_FALSE (items().contains ("Resonance"));
+    EXPECT_EQ (combo->getText(), "Resonance");
+    EXPECT_EQ (combo->findColour (juce::ComboBox::textColourId), juce::Colours::red);
+    EXPECT_EQ (tree[Ids::uiXYSurfaceDestinationX].toString(), "Resonance");
+
+    // Each choice is one undo step.
+    EXPECT_TRUE (w.undo());
+    EXPECT_EQ (tree[Ids::uiXYSurfaceDestinationX].toString(), "-- None");
+    EXPECT_TRUE (w.undo());
+    EXPECT_TRUE (w.undo());
+    EXPECT_EQ (tree[Ids::uiXYSurfaceDestinationX].toString(), "Gone");
+    EXPECT_EQ (combo->getText(), "Gone");
 }
