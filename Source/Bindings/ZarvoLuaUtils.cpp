@@ -14,6 +14,12 @@
 
 namespace
 {
+// Both conversions keep within 16 544 bytes: unpacking stops after the first number of output
+// bytes, and packing stops reading once the bytes written so far plus a full group would exceed
+// the second (so it writes 16 530 bytes at most).
+constexpr size_t maxUnpackedBytes = 16536;
+constexpr size_t maxPackedWritten = 16535;
+
 using Dialogs = ZarvoUserInterface::Dialogs;
 using FileChooserMode = ZarvoUserInterface::FileChooserMode;
 using juce::File;
@@ -116,10 +122,10 @@ juce::MemoryBlock ZarvoLuaUtils::unpackDsiData (const juce::MemoryBlock& packed)
     const auto* in = static_cast<const juce::uint8*> (packed.getData());
     const auto size = packed.getSize();
     std::vector<juce::uint8> out;
-    out.reserve (size);
+    out.reserve (juce::jmin (size, maxUnpackedBytes));
     juce::uint8 highBits = 0;
 
-    for (size_t i = 0; i < size; ++i)
+    for (size_t i = 0; i < size && out.size() < maxUnpackedBytes; ++i)
     {
         const auto position = (int) (i % 8);
 
@@ -140,26 +146,30 @@ juce::MemoryBlock ZarvoLuaUtils::packDsiData (const juce::MemoryBlock& data)
     const auto* in = static_cast<const juce::uint8*> (data.getData());
     const auto size = data.getSize();
     std::vector<juce::uint8> out;
-    out.reserve (size + size / 7 + 1);
+    out.reserve (juce::jmin (size + size / 7 + 1, maxPackedWritten + 8));
+    juce::uint8 highBits = 0, group[7] = {};
+    size_t count = 0;
 
-    if (size == 0)
-        out.push_back (0);
-
-    for (size_t start = 0; start < size; start += 7)
+    for (size_t i = 0; i < size; ++i)
     {
-        const auto count = juce::jmin ((size_t) 7, size - start);
-        juce::uint8 group[8] = {};
-
-        for (size_t k = 0; k < count; ++k)
+        if (count == 7)
         {
-            const auto byte = in[start + k];
-            group[0] |= (juce::uint8) ((byte & 0x80) != 0 ? (1 << k) : 0);
-            group[k + 1] = (juce::uint8) (byte & 0x7f);
+            out.push_back (highBits);
+            out.insert (out.end(), group, group + count);
+            highBits = 0;
+            count = 0;
         }
 
-        out.insert (out.end(), group, group + count + 1);
+        const auto byte = in[i];
+        highBits |= (juce::uint8) ((byte & 0x80) != 0 ? (1 << count) : 0);
+        group[count++] = (juce::uint8) (byte & 0x7f);
+
+        if (out.size() + 8 > maxPackedWritten)
+            break;
     }
 
+    out.push_back (highBits);
+    out.insert (out.end(), group, group + count);
     return { out.data(), out.size() };
 }
 

@@ -16,11 +16,13 @@ public:
     ZarvoLuaUtils() = default;
 
     /** Unpacks the 7-bit form: every group of a high-bit byte and up to seven data bytes gives
-        the data bytes, each with bit 7 set where the high-bit byte says so. Any length. */
+        the data bytes, each with bit 7 set where the high-bit byte says so. The result holds at
+        most 16 536 bytes; input beyond them is ignored. */
     static juce::MemoryBlock unpackDsiData (const juce::MemoryBlock& packed);
 
     /** Packs bytes into the 7-bit form: every group of up to seven bytes becomes a byte of their
-        high bits followed by the bytes without them. Any length; empty input gives one 0x00. */
+        high bits followed by the bytes without them; empty input gives one 0x00. The result holds
+        at most 16 530 bytes (the first 14 463 input bytes); input beyond them is ignored. */
     static juce::MemoryBlock packDsiData (const juce::MemoryBlock& data);
 
     /** The program's version text. */

@@ -55,14 +55,20 @@ TEST (ZarvoLuaUtils, PacksAndUnpacksTheSevenBitFormAsWorkedOutByHand)
     EXPECT_EQ (ZarvoLuaUtils::unpackDsiData (bytes ({ 0x00, 0xff })), bytes ({ 0xff }));
     EXPECT_EQ (ZarvoLuaUtils::unpackDsiData (bytes ({ 0x42 })).getSize(), 0u);
 
-    // Any length, far beyond the old 16 KB buffer, goes through whole.
-    for (size_t size : { (size_t) 6, (size_t) 13, (size_t) 14463, (size_t) 20000, (size_t) 100003 })
+    // Whole up to the limits: packing reads at most 14 463 bytes (16 530 packed), unpacking gives
+    // at most 16 536; what lies beyond is ignored.
+    struct Limit { size_t size, packedSize, roundTripSize; };
+    for (const auto& c : { Limit { 6, 7, 6 }, Limit { 13, 15, 13 }, Limit { 14462, 16528, 14462 }, Limit { 14463, 16530, 14463 },
+                           Limit { 14464, 16530, 14463 }, Limit { 20000, 16530, 14463 }, Limit { 100003, 16530, 14463 } })
     {
-        const auto data = countingBytes (size);
+        const auto data = countingBytes (c.size);
         const auto packed = ZarvoLuaUtils::packDsiData (data);
-        EXPECT_EQ (packed.getSize(), size + (size + 6) / 7) << size;
-        EXPECT_EQ (ZarvoLuaUtils::unpackDsiData (packed), data) << size;
+        EXPECT_EQ (packed.getSize(), c.packedSize) << c.size;
+        EXPECT_EQ (ZarvoLuaUtils::unpackDsiData (packed), countingBytes (c.roundTripSize)) << c.size;
     }
+
+    for (const auto& c : { Limit { 18898, 16535, 0 }, Limit { 18899, 16536, 0 }, Limit { 18900, 16536, 0 }, Limit { 40000, 16536, 0 } })
+        EXPECT_EQ (ZarvoLuaUtils::unpackDsiData (countingBytes (c.size)).getSize(), c.packedSize) << c.size;
 }
 
 TEST (ZarvoLuaUtils, IsAGlobalWhoseStaticMembersAreCalledWithADot)
@@ -72,6 +78,7 @@ TEST (ZarvoLuaUtils, IsAGlobalWhoseStaticMembersAreCalledWithADot)
         { "utils.packDsiData (MemoryBlock ('810283')):toHexString (0)", "05010203" },
         { "utils.unpackDsiData (utils.packDsiData (MemoryBlock ('80818283848586'))):toHexString (0)", "80818283848586" },
         { "class_info (utils.packDsiData (MemoryBlock ())).name, utils.packDsiData (MemoryBlock ()):getSize()", "MemoryBlock, 1" },
+        { "m = MemoryBlock (20000, true) return utils.packDsiData (m):getSize(), utils.unpackDsiData (m):getSize()", "16530, 16536" },
         { "utils.getVersionMajor(), utils.getVersionMinor(), utils.getVersionRevision(), utils.getVersionString()", "5, 6, 23, 5.6.23" },
         { "utils.getPi()", "3.1415926535898" },
         { "utils:getPi()", luaError ("No matching overload found") },
