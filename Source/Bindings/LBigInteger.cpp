@@ -1,4 +1,5 @@
 #include "Bindings/LBigInteger.h"
+#include "Bindings/ZarvoBindingLimits.h"
 #include "Foundation/ZarvoLuaConverters.h"
 
 #include <luabind/operator.hpp>
@@ -17,27 +18,53 @@ int checkedBit (int bit, const char* what)
     return bit;
 }
 
+// A bit that a call may set or make room for, within the most bits a number of a script holds.
+int checkedNewBit (juce::int64 bit, const char* what)
+{
+    if (bit >= ZarvoBindingLimits::maxBigIntegerBits)
+        ZarvoBindingLimits::refuse (std::string ("BigInteger: ") + what + " beyond the " + std::to_string (ZarvoBindingLimits::maxBigIntegerBits)
+                                    + " bits a number can have");
+
+    return checkedBit ((int) bit, what);
+}
+
 void clearBit (juce::BigInteger& number, int bit)                       { number.clearBit (checkedBit (bit, "bit")); }
 int findNextSetBit (const juce::BigInteger& number, int start)          { return number.findNextSetBit (checkedBit (start, "start")); }
 int findNextClearBit (const juce::BigInteger& number, int start)        { return number.findNextClearBit (checkedBit (start, "start")); }
-void setBit (juce::BigInteger& number, int bit)                         { number.setBit (checkedBit (bit, "bit")); }
-void setBitTo (juce::BigInteger& number, int bit, bool value)           { number.setBit (checkedBit (bit, "bit"), value); }
-void insertBit (juce::BigInteger& number, int bit, bool value)          { number.insertBit (checkedBit (bit, "bit"), value); }
+void setBit (juce::BigInteger& number, int bit)                         { number.setBit (checkedNewBit (bit, "bit")); }
+void setBitTo (juce::BigInteger& number, int bit, bool value)           { number.setBit (checkedNewBit (bit, "bit"), value); }
+
+void insertBit (juce::BigInteger& number, int bit, bool value)
+{
+    checkedNewBit ((juce::int64) number.getHighestBit() + 1, "insertBit: the highest bit");
+    number.insertBit (checkedNewBit (bit, "bit"), value);
+}
 
 void setRange (juce::BigInteger& number, int start, int count, bool value)
 {
-    number.setRange (checkedBit (start, "start"), checkedBit (count, "count"), value);
+    checkedNewBit ((juce::int64) checkedBit (start, "start") + checkedBit (count, "count") - 1, "setRange: the range");
+    number.setRange (start, count, value);
 }
 
-void setBitRangeAsInt (juce::BigInteger& number, int start, int count, double value)
+void setBitRangeAsInt (juce::BigInteger& number, int start, int count, juce::int64 value)
 {
-    number.setBitRangeAsInt (checkedBit (start, "start"), checkedBit (count, "count"),
-                             (juce::uint32) (juce::int64) value);
+    checkedNewBit ((juce::int64) checkedBit (start, "start") + checkedBit (count, "count") - 1, "setBitRangeAsInt: the range");
+    number.setBitRangeAsInt (start, count, (juce::uint32) value);
 }
 
 juce::BigInteger getBitRange (const juce::BigInteger& number, int start, int count)
 {
-    return number.getBitRange (checkedBit (start, "start"), checkedBit (count, "count"));
+    return number.getBitRange (checkedBit (start, "start"), juce::jmin (checkedBit (count, "count"), ZarvoBindingLimits::maxBigIntegerBits));
+}
+
+void shiftBits (juce::BigInteger& number, int bits, int startBit)
+{
+    checkedBit (startBit, "start");
+
+    if (bits > 0)
+        checkedNewBit ((juce::int64) number.getHighestBit() + bits, "shiftBits: the highest bit");
+
+    number.shiftBits (juce::jmax (bits, -(number.getHighestBit() + 1)), startBit);
 }
 
 double getBitRangeAsInt (const juce::BigInteger& number, int start, int count)
@@ -131,7 +158,7 @@ void LBigInteger::wrapForLua (lua_State* state)
             .def ("getBitRange", &BigIntegerMembers::getBitRange)
             .def ("getBitRangeAsInt", &BigIntegerMembers::getBitRangeAsInt)
             .def ("setBitRangeAsInt", &BigIntegerMembers::setBitRangeAsInt)
-            .def ("shiftBits", &BigInteger::shiftBits)
+            .def ("shiftBits", &BigIntegerMembers::shiftBits)
             .def ("countNumberOfSetBits", &BigInteger::countNumberOfSetBits)
             .def ("findNextSetBit", &BigIntegerMembers::findNextSetBit)
             .def ("findNextClearBit", &BigIntegerMembers::findNextClearBit)

@@ -1,4 +1,5 @@
 #include "Bindings/LMemoryBlock.h"
+#include "Bindings/ZarvoBindingLimits.h"
 #include "Foundation/ZarvoLuaConverters.h"
 #include "Foundation/ZarvoUtilities.h"
 
@@ -14,6 +15,15 @@ size_t checkedCount (int count, const char* what)
         throw std::out_of_range (std::string ("MemoryBlock: negative ") + what);
 
     return (size_t) count;
+}
+
+// A size that a block grows to: refused when negative or beyond the limit.
+size_t checkedSize (juce::int64 size)
+{
+    if (size > ZarvoBindingLimits::maxMemoryBlockBytes)
+        ZarvoBindingLimits::refuse ("MemoryBlock: a block can hold at most " + std::to_string (ZarvoBindingLimits::maxMemoryBlockBytes) + " bytes");
+
+    return checkedCount ((int) size, "size");
 }
 
 // A byte position from a script: refused when negative, clipped to the block's end.
@@ -53,17 +63,21 @@ luabind::object getData (lua_State* state, juce::MemoryBlock& block)
 
 void setSize (juce::MemoryBlock& block, int size, bool initialiseToZero)
 {
-    block.setSize (checkedCount (size, "size"), initialiseToZero);
+    block.setSize (checkedSize (size), initialiseToZero);
 }
 
 void ensureSize (juce::MemoryBlock& block, int size, bool initialiseToZero)
 {
-    block.ensureSize (checkedCount (size, "size"), initialiseToZero);
+    block.ensureSize (checkedSize (size), initialiseToZero);
 }
 
+// The framework's append reads the source after growing the block, so a block appended to itself
+// goes through a copy.
 void append (juce::MemoryBlock& block, const juce::MemoryBlock& other)
 {
-    block.append (other.getData(), other.getSize());
+    checkedSize ((juce::int64) block.getSize() + (juce::int64) other.getSize());
+    const juce::MemoryBlock copy (other);
+    block.append (copy.getData(), copy.getSize());
 }
 
 void replaceWith (juce::MemoryBlock& block, const juce::MemoryBlock& other)
@@ -74,6 +88,7 @@ void replaceWith (juce::MemoryBlock& block, const juce::MemoryBlock& other)
 
 void insertAll (juce::MemoryBlock& block, const juce::MemoryBlock& other, int position)
 {
+    checkedSize ((juce::int64) block.getSize() + (juce::int64) other.getSize());
     const juce::MemoryBlock copy (other);
     block.insert (copy.getData(), copy.getSize(), clippedPosition (block, position));
 }
@@ -157,7 +172,7 @@ void toLuaTable (const LMemoryBlock& block, const luabind::object& table)
 } // namespace MemoryBlockMembers
 
 LMemoryBlock::LMemoryBlock (int initialSize, bool initialiseToZero)
-    : juce::MemoryBlock (MemoryBlockMembers::checkedCount (initialSize, "size"), initialiseToZero)
+    : juce::MemoryBlock (MemoryBlockMembers::checkedSize (initialSize), initialiseToZero)
 {
 }
 
@@ -243,8 +258,8 @@ void LMemoryBlock::wrapForLua (lua_State* state)
             .def (constructor<const juce::String&>())
             .def ("insertIntoTable", &LMemoryBlock::insertIntoTable)
             .def ("createFromTable", &LMemoryBlock::createFromTable)
-            .def ("getByte", &LMemoryBlock::getByte)
-            .def ("setByte", &LMemoryBlock::setByte)
+            .def ("getByte", +[] (const LMemoryBlock& block, ZarvoLuaIndex index) { return block.getByte (index.get()); })
+            .def ("setByte", +[] (LMemoryBlock& block, ZarvoLuaIndex index, juce::uint8 byte) { block.setByte (index.get(), byte); })
             .def ("getRange", &LMemoryBlock::getRange)
             .def ("toHexString", &LMemoryBlock::toHexString)
             .def ("getData", &MemoryBlockMembers::getData)

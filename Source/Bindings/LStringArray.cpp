@@ -1,4 +1,5 @@
 #include "Bindings/LStringArray.h"
+#include "Bindings/ZarvoBindingLimits.h"
 #include "Foundation/ZarvoLuaConverters.h"
 #include "Foundation/ZarvoLuaStackGuard.h"
 
@@ -55,7 +56,20 @@ String concatenated (const String& text, StringRef other)
 
 String repeatedString (StringRef text, int count)
 {
+    ZarvoBindingLimits::checkTextLength ((double) text.length() * count, "String.repeatedString");
     return String::repeatedString (text, juce::jmax (0, count));
+}
+
+String paddedLeft (const String& text, juce::juce_wchar padCharacter, int minimumLength)
+{
+    ZarvoBindingLimits::checkTextLength (minimumLength, "String:paddedLeft");
+    return text.paddedLeft (padCharacter, minimumLength);
+}
+
+String paddedRight (const String& text, juce::juce_wchar padCharacter, int minimumLength)
+{
+    ZarvoBindingLimits::checkTextLength (minimumLength, "String:paddedRight");
+    return text.paddedRight (padCharacter, minimumLength);
 }
 
 void append (String& text, const String& other, int maxCharacters)
@@ -69,6 +83,35 @@ void appendNumbersToDuplicates (StringArray& strings, bool ignoreCase, bool appe
     strings.appendNumbersToDuplicates (ignoreCase, appendToFirst,
                                        prefix != nullptr ? *prefix : CharPointer_UTF8 (nullptr),
                                        suffix != nullptr ? *suffix : CharPointer_UTF8 (nullptr));
+}
+
+// The part [start, start + count) of a list of the size, cut to the list (a negative count runs
+// to the end): the framework adds the two numbers without a check.
+juce::Range<int> clippedRange (int size, int start, int count)
+{
+    const auto first = juce::jlimit (0, size, start);
+    const auto end = count < 0 ? (juce::int64) size : juce::jlimit ((juce::int64) first, (juce::int64) size, (juce::int64) start + count);
+    return { first, (int) end };
+}
+
+// Reads a copy of the other array, which may be this one (growing it would move its strings).
+void addArray (StringArray& strings, const StringArray& other, int start, int count)
+{
+    const StringArray source (other);
+    const auto range = clippedRange (source.size(), juce::jmax (0, start), count);
+    strings.addArray (source, range.getStart(), range.getLength());
+}
+
+void removeRange (StringArray& strings, int start, int count)
+{
+    const auto range = clippedRange (strings.size(), start, juce::jmax (0, count));
+    strings.removeRange (range.getStart(), range.getLength());
+}
+
+String joinIntoString (const StringArray& strings, StringRef separator, int start, int count)
+{
+    const auto range = clippedRange (strings.size(), start, count);
+    return strings.joinIntoString (separator, range.getStart(), range.getLength());
 }
 
 StringArray getAllKeys (const StringPairArray& pairs)    { return pairs.getAllKeys(); }
@@ -85,27 +128,27 @@ luabind::scope stringArrayClasses()
                .def (constructor<const String&>())
                .def (constructor<const StringArray&>())
                .def ("size", &StringArray::size)
-               .def ("get", &LStringArray::get)
+               .def ("get", +[] (const LStringArray& strings, ZarvoLuaIndex index) { return strings.get (index.get()); })
                .def ("contains", &StringArray::contains)
                .def ("indexOf", &StringArray::indexOf)
                .def ("add", &StringArray::add)
                .def ("insert", &StringArray::insert)
                .def ("addIfNotAlreadyThere", &StringArray::addIfNotAlreadyThere)
                .def ("set", &StringArray::set)
-               .def ("addArray", static_cast<void (StringArray::*) (const StringArray&, int, int)> (&StringArray::addArray))
+               .def ("addArray", &addArray)
                .def ("addTokens", static_cast<int (StringArray::*) (StringRef, bool)> (&StringArray::addTokens))
                .def ("addTokens", static_cast<int (StringArray::*) (StringRef, StringRef, StringRef)> (&StringArray::addTokens))
                .def ("addLines", &StringArray::addLines)
                .def ("clear", &StringArray::clear)
                .def ("remove", &StringArray::remove)
                .def ("removeString", &StringArray::removeString)
-               .def ("removeRange", &StringArray::removeRange)
+               .def ("removeRange", &removeRange)
                .def ("removeDuplicates", &StringArray::removeDuplicates)
                .def ("removeEmptyStrings", &StringArray::removeEmptyStrings)
                .def ("move", &StringArray::move)
                .def ("trim", &StringArray::trim)
                .def ("appendNumbersToDuplicates", &appendNumbersToDuplicates)
-               .def ("joinIntoString", &StringArray::joinIntoString)
+               .def ("joinIntoString", &joinIntoString)
                .def ("sort", &StringArray::sort)
                .def ("minimiseStorageOverheads", &StringArray::minimiseStorageOverheads);
 }
@@ -210,8 +253,8 @@ luabind::scope stringClass()
         .def ("initialSectionNotContaining", &String::initialSectionNotContaining)
         .def ("unquoted", &String::unquoted)
         .def ("quoted", &String::quoted)
-        .def ("paddedLeft", &String::paddedLeft)
-        .def ("paddedRight", &String::paddedRight)
+        .def ("paddedLeft", &paddedLeft)
+        .def ("paddedRight", &paddedRight)
         .def ("toUTF8", &toUTF8)
         .scope
         [

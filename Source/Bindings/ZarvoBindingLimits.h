@@ -32,6 +32,15 @@ constexpr juce::int64 maxAudioSamples = (juce::int64) 1 << 25;
 /** The most bytes of a script's stream that a binding copies to keep for itself. */
 constexpr juce::int64 maxStreamCopyBytes = (juce::int64) 1 << 28;
 
+/** The most characters of a text that a script builds by padding or repeating (16 M: up to 64 MB). */
+constexpr juce::int64 maxTextCharacters = (juce::int64) 1 << 24;
+
+/** The most bytes of a memory block that a script sizes or grows (256 MB). */
+constexpr juce::int64 maxMemoryBlockBytes = (juce::int64) 1 << 28;
+
+/** The most bits of a big integer that a script sets or shifts (8 KB). */
+constexpr int maxBigIntegerBits = 1 << 16;
+
 /** Ends the bound call with a Lua error of the text. */
 [[noreturn]] inline void refuse (const std::string& text)
 {
@@ -74,6 +83,13 @@ inline void checkNotNil (const void* pointer, const char* what)
 {
     if (pointer == nullptr)
         refuse (std::string (what) + ": the raw data must not be nil");
+}
+
+/** Refuses a text of more characters than maxTextCharacters. */
+inline void checkTextLength (double numCharacters, const char* what)
+{
+    if (! (numCharacters <= (double) maxTextCharacters))
+        refuse (std::string (what) + ": a text can have at most " + std::to_string (maxTextCharacters) + " characters");
 }
 
 /** The extra accuracy of curve flattening, kept where the flattening stays bounded. */

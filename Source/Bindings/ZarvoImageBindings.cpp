@@ -37,6 +37,34 @@ Image rescaled (const Image& image, int width, int height, int quality)
     return image.rescaled (width, height, (juce::Graphics::ResamplingQuality) juce::jlimit (0, 2, quality));
 }
 
+// An alpha multiplier as the framework's pixels take it: 0 to 1 (they convert it to an integer).
+float checkedAlpha (float multiplier)
+{
+    if (! std::isfinite (multiplier))
+        ZarvoBindingLimits::refuse ("Image: the alpha multiplier must be a finite number");
+
+    return juce::jlimit (0.0f, 1.0f, multiplier);
+}
+
+void multiplyAllAlphas (Image& image, float multiplier)
+{
+    // A null image has no pixels, and the framework would read its missing bitmap.
+    if (image.isValid())
+        image.multiplyAllAlphas (checkedAlpha (multiplier));
+}
+
+void multiplyAlphaAt (Image& image, int x, int y, float multiplier)
+{
+    image.multiplyAlphaAt (x, y, checkedAlpha (multiplier));
+}
+
+// The framework adds the offsets and sizes without a check; beyond these bounds no image reaches.
+void moveImageSection (Image& image, int dx, int dy, int sx, int sy, int width, int height)
+{
+    const auto bounded = [] (int value) { return juce::jlimit (-(1 << 24), 1 << 24, value); };
+    image.moveImageSection (bounded (dx), bounded (dy), bounded (sx), bounded (sy), bounded (width), bounded (height));
+}
+
 Image createImage (const ImageType& type, int format, int width, int height, bool clearImage)
 {
     ZarvoBindingLimits::checkImageSize (width, height, "ImageType");
@@ -73,10 +101,10 @@ void ZarvoImageBindings::wrapForLua (lua_State* state)
             .def ("duplicateIfShared", &Image::duplicateIfShared)
             .def ("getPixelAt", &Image::getPixelAt)
             .def ("setPixelAt", &Image::setPixelAt)
-            .def ("multiplyAlphaAt", &Image::multiplyAlphaAt)
-            .def ("multiplyAllAlphas", &Image::multiplyAllAlphas)
+            .def ("multiplyAlphaAt", &multiplyAlphaAt)
+            .def ("multiplyAllAlphas", &multiplyAllAlphas)
             .def ("desaturate", &Image::desaturate)
-            .def ("moveImageSection", &Image::moveImageSection)
+            .def ("moveImageSection", &moveImageSection)
             .def ("getReferenceCount", &Image::getReferenceCount)
             .enum_ ("PixelFormat")
             [

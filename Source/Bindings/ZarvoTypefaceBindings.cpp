@@ -36,7 +36,14 @@ void ZarvoTypefaceBindings::wrapForLua (lua_State* state)
 
                          return Typeface::createSystemTypefaceFor (data, size);
                      }),
-                def ("setTypefaceCacheSize", &Typeface::setTypefaceCacheSize),
+                def ("setTypefaceCacheSize", +[] (int numFontsToCache)
+                                             {
+                                                 // The framework's cache needs at least one face and allocates every one at once.
+                                                 if (numFontsToCache < 1 || numFontsToCache > 1000)
+                                                     ZarvoBindingLimits::refuse ("Typeface.setTypefaceCacheSize: the cache holds 1 to 1000 typefaces");
+
+                                                 Typeface::setTypefaceCacheSize (numFontsToCache);
+                                             }),
                 def ("clearTypefaceCache", &Typeface::clearTypefaceCache),
                 def ("scanFolderForFonts", &Typeface::scanFolderForFonts)
             ]

@@ -6,6 +6,8 @@
 #include <luabind/dependency_policy.hpp>
 
 #include <stdexcept>
+#include <unordered_map>
+#include <vector>
 
 namespace XmlMembers
 {
@@ -13,6 +15,164 @@ using juce::XmlElement;
 using juce::String;
 using juce::StringRef;
 using OwnedElement = luabind::detail::pointer_or_default<void, XmlElement>::type;
+
+/*  A script reaches the elements inside a tree through objects that point at them without owning
+    them; each keeps the object it came from alive, and so the tree's owner. Every such object is
+    recorded in a table of the Lua state whose keys are weak. When a member takes children out of
+    their tree, a child that none of these objects points into is deleted; one that some object
+    points into (at the child or below it) lives on outside any tree, owned by a hidden object that
+    those objects keep alive, so that no script object ever points at a deleted element.
+*/
+const char* const referrersKey = "ZarvoXmlElementReferrers";
+
+/** Pushes the Lua state's table of the objects that point into trees, making it if needed. */
+void pushReferrers (lua_State* state)
+{
+    lua_getfield (state, LUA_REGISTRYINDEX, referrersKey);
+
+    if (lua_istable (state, -1))
+        return;
+
+    lua_pop (state, 1);
+    lua_newtable (state);
+    lua_newtable (state);
+    lua_pushliteral (state, "k");
+    lua_setfield (state, -2, "__mode");
+    lua_setmetatable (state, -2);
+    lua_pushvalue (state, -1);
+    lua_setfield (state, LUA_REGISTRYINDEX, referrersKey);
+}
+
+/** Records the element object at the stack index as one that points into a tree. */
+void addReferrer (lua_State* state, int index)
+{
+    const ZarvoLuaStackGuard guard (state);
+    index = index < 0 ? lua_gettop (state) + 1 + index : index;
+    pushReferrers (state);
+    lua_pushvalue (state, index);
+    lua_pushboolean (state, 1);
+    lua_rawset (state, -3);
+}
+
+/** The element of the object at the stack index, or null when the value is no element object. */
+XmlElement* elementAt (lua_State* state, int index)
+{
+    if (auto* instance = luabind::detail::get_instance (state, index))
+        return static_cast<XmlElement*> (instance->get_instance (luabind::detail::registered_class<XmlElement>::id).first);
+
+    return nullptr;
+}
+
+/** A new object for an element inside the tree of the member's own object (the first argument of
+    the call): it keeps that object alive and is recorded as pointing into the tree; nil for none. */
+luabind::object elementInTree (lua_State* state, XmlElement* element)
+{
+    if (element == nullptr)
+        return {};
+
+    const ZarvoLuaStackGuard guard (state);
+    luabind::object result (state, element);
+    result.push (state);
+
+    if (auto* instance = luabind::detail::get_instance (state, -1))
+        instance->add_dependency (state, 1);
+
+    addReferrer (state, -1);
+    return result;
+}
+
+/** Deletes the elements, which belong to no tree any more, except those that a recorded object
+    points into: each of these passes to a new hidden owner, kept alive by every such object. */
+void deleteUnlessReferred (lua_State* state, const std::vector<XmlElement*>& roots)
+{
+    if (roots.empty())
+        return;
+
+    std::unordered_map<const XmlElement*, size_t> rootOf;
+
+    for (size_t i = 0; i < roots.size(); ++i)
+    {
+        std::vector<const XmlElement*> pending { roots[i] };
+
+        while (! pending.empty())
+        {
+            const auto* element = pending.back();
+            pending.pop_back();
+            rootOf[element] = i;
+
+            for (auto* child = element->getFirstChildElement(); child != nullptr; child = child->getNextElement())
+                pending.push_back (child);
+        }
+    }
+
+    const ZarvoLuaStackGuard guard (state);
+    pushReferrers (state);
+    const auto referrers = lua_gettop (state);
+    lua_newtable (state);
+    const auto owners = lua_gettop (state);
+    std::vector<bool> referred (roots.size(), false);
+
+    // First the roots that some object points into get their owners ...
+    for (lua_pushnil (state); lua_next (state, referrers) != 0; lua_pop (state, 1))
+    {
+        const auto found = rootOf.find (elementAt (state, -2));
+
+        if (found == rootOf.end() || referred[found->second])
+            continue;
+
+        referred[found->second] = true;
+        luabind::detail::make_instance (state, OwnedElement (roots[found->second]));
+        lua_rawseti (state, owners, (int) found->second + 1);
+    }
+
+    // ... then every such object keeps the owner of its element alive.
+    for (lua_pushnil (state); lua_next (state, referrers) != 0; lua_pop (state, 1))
+    {
+        const auto found = rootOf.find (elementAt (state, -2));
+
+        if (found == rootOf.end())
+            continue;
+
+        if (! lua_istable (state, -1))
+        {
+            lua_newtable (state);
+            lua_pushvalue (state, -3);
+            lua_pushvalue (state, -2);
+            lua_rawset (state, referrers);
+            lua_replace (state, -2);
+        }
+
+        lua_rawgeti (state, owners, (int) found->second + 1);
+        lua_rawseti (state, -2, (int) lua_objlen (state, -2) + 1);
+    }
+
+    for (size_t i = 0; i < roots.size(); ++i)
+        if (! referred[i])
+            delete roots[i];
+}
+
+/** Takes the children that the test picks out of the parent and deletes them, unless a script
+    object points into them (see above). */
+template <typename Pick>
+void removeChildren (lua_State* state, XmlElement& parent, Pick&& pick)
+{
+    std::vector<XmlElement*> removed;
+
+    for (auto* child = parent.getFirstChildElement(); child != nullptr;)
+    {
+        auto* next = child->getNextElement();
+
+        if (pick (*child))
+        {
+            parent.removeChildElement (child, false);
+            removed.push_back (child);
+        }
+
+        child = next;
+    }
+
+    deleteUnlessReferred (state, removed);
+}
 
 /** The element that a script gives to a parent: one that Lua owns passes to the parent (the Lua
     object keeps a handle to it, and keeps the parent alive); one that belongs to another tree is
@@ -39,6 +199,7 @@ XmlElement* takeForParent (XmlElement& parent, const luabind::object& child, con
         return new XmlElement (*element);
 
     instance->release();
+    addReferrer (state, -1);
     return element;
 }
 
@@ -62,7 +223,15 @@ bool replaceChildElement (XmlElement& parent, XmlElement* current, const luabind
     if (current == nullptr || ! parent.containsChildElement (current))
         return false;
 
-    return parent.replaceChildElement (current, takeForParent (parent, replacement, "replaceChildElement"));
+    auto* element = takeForParent (parent, replacement, "replaceChildElement");
+    int index = 0;
+
+    for (auto* child = parent.getFirstChildElement(); child != current; child = child->getNextElement())
+        ++index;
+
+    parent.insertChildElement (element, index);
+    removeChildren (replacement.interpreter(), parent, [current] (const XmlElement& child) { return &child == current; });
+    return true;
 }
 
 XmlElement* createTextElement (const String& text)  { return XmlElement::createTextElement (text); }
@@ -110,10 +279,67 @@ String getStringAttributeOr (const XmlElement& element, StringRef name, const St
     return element.getStringAttribute (name, defaultValue);
 }
 
-void removeChildElement (XmlElement& parent, XmlElement* child, bool shouldDelete)
+// Whether or not the script asks for the child's deletion, it leaves the tree, and no one but
+// the script's own objects can reach it afterwards.
+void removeChildElement (lua_State* state, XmlElement& parent, XmlElement* child, bool)
 {
     if (child != nullptr && parent.containsChildElement (child))
-        parent.removeChildElement (child, shouldDelete);
+        removeChildren (state, parent, [child] (const XmlElement& element) { return &element == child; });
+}
+
+void deleteAllChildElements (lua_State* state, XmlElement& parent)
+{
+    removeChildren (state, parent, [] (const XmlElement&) { return true; });
+}
+
+void deleteAllChildElementsWithTagName (lua_State* state, XmlElement& parent, StringRef tagName)
+{
+    removeChildren (state, parent, [&] (const XmlElement& child) { return child.hasTagName (tagName); });
+}
+
+void deleteAllTextElements (lua_State* state, XmlElement& parent)
+{
+    removeChildren (state, parent, [] (const XmlElement& child) { return child.isTextElement(); });
+}
+
+luabind::object getFirstChildElement (lua_State* state, const XmlElement& element)
+{
+    return elementInTree (state, element.getFirstChildElement());
+}
+
+luabind::object getNextElement (lua_State* state, const XmlElement& element)
+{
+    return elementInTree (state, element.getNextElement());
+}
+
+luabind::object getNextElementWithTagName (lua_State* state, const XmlElement& element, StringRef tagName)
+{
+    return elementInTree (state, element.getNextElementWithTagName (tagName));
+}
+
+luabind::object getChildElement (lua_State* state, const XmlElement& element, int index)
+{
+    return elementInTree (state, element.getChildElement (index));
+}
+
+luabind::object getChildByName (lua_State* state, const XmlElement& element, StringRef name)
+{
+    return elementInTree (state, element.getChildByName (name));
+}
+
+luabind::object getChildByAttribute (lua_State* state, const XmlElement& element, StringRef name, StringRef value)
+{
+    return elementInTree (state, element.getChildByAttribute (name, value));
+}
+
+luabind::object createNewChildElement (lua_State* state, XmlElement& element, StringRef tagName)
+{
+    return elementInTree (state, element.createNewChildElement (tagName));
+}
+
+luabind::object findParentElementOf (lua_State* state, XmlElement& element, const XmlElement* child)
+{
+    return elementInTree (state, element.findParentElementOf (child));
 }
 
 String getAttributeName (const XmlElement& element, int index)   { return element.getAttributeName (index); }
@@ -177,30 +403,30 @@ void ZarvoXmlBindings::wrapForLua (lua_State* state)
             .def ("setAttribute", static_cast<void (XmlElement::*) (const Identifier&, double)> (&XmlElement::setAttribute))
             .def ("removeAttribute", &XmlElement::removeAttribute)
             .def ("removeAllAttributes", &XmlElement::removeAllAttributes)
-            .def ("getFirstChildElement", &XmlElement::getFirstChildElement, dependency (result, _1))
-            .def ("getNextElement", &XmlElement::getNextElement, dependency (result, _1))
-            .def ("getNextElementWithTagName", &XmlElement::getNextElementWithTagName, dependency (result, _1))
+            .def ("getFirstChildElement", &XmlMembers::getFirstChildElement)
+            .def ("getNextElement", &XmlMembers::getNextElement)
+            .def ("getNextElementWithTagName", &XmlMembers::getNextElementWithTagName)
             .def ("getNumChildElements", &XmlElement::getNumChildElements)
-            .def ("getChildElement", &XmlElement::getChildElement, dependency (result, _1))
-            .def ("getChildByName", &XmlElement::getChildByName, dependency (result, _1))
-            .def ("getChildByAttribute", &XmlElement::getChildByAttribute, dependency (result, _1))
+            .def ("getChildElement", &XmlMembers::getChildElement)
+            .def ("getChildByName", &XmlMembers::getChildByName)
+            .def ("getChildByAttribute", &XmlMembers::getChildByAttribute)
             .def ("addChildElement", &XmlMembers::addChildElement, dependency (_2, _1))
             .def ("insertChildElement", &XmlMembers::insertChildElement, dependency (_2, _1))
             .def ("prependChildElement", &XmlMembers::prependChildElement, dependency (_2, _1))
-            .def ("createNewChildElement", &XmlElement::createNewChildElement, dependency (result, _1))
+            .def ("createNewChildElement", &XmlMembers::createNewChildElement)
             .def ("replaceChildElement", &XmlMembers::replaceChildElement, dependency (_3, _1))
             .def ("removeChildElement", &XmlMembers::removeChildElement)
-            .def ("deleteAllChildElements", &XmlElement::deleteAllChildElements)
-            .def ("deleteAllChildElementsWithTagName", &XmlElement::deleteAllChildElementsWithTagName)
+            .def ("deleteAllChildElements", &XmlMembers::deleteAllChildElements)
+            .def ("deleteAllChildElementsWithTagName", &XmlMembers::deleteAllChildElementsWithTagName)
             .def ("containsChildElement", &XmlElement::containsChildElement)
-            .def ("findParentElementOf", &XmlElement::findParentElementOf, dependency (result, _1))
+            .def ("findParentElementOf", &XmlMembers::findParentElementOf)
             .def ("isTextElement", &XmlElement::isTextElement)
             .def ("getText", &XmlMembers::getText)
             .def ("setText", &XmlMembers::setText)
             .def ("getAllSubText", &XmlElement::getAllSubText)
             .def ("getChildElementAllSubText", &XmlElement::getChildElementAllSubText)
             .def ("addTextElement", &XmlElement::addTextElement)
-            .def ("deleteAllTextElements", &XmlElement::deleteAllTextElements)
+            .def ("deleteAllTextElements", &XmlMembers::deleteAllTextElements)
             .scope
             [
                 def ("createTextElement", &XmlMembers::createTextElement, adopt (result))

@@ -3,8 +3,12 @@
 #include <juce_core/juce_core.h>
 #include "Foundation/ZarvoLuabind.h"
 
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 
 /*  Conversions between Lua values and the framework's text, identifier and variant types.
 
@@ -15,6 +19,13 @@
                 as long as the call.
     Identifier: from Lua a string (the empty string gives the null identifier) or a bound
                 Identifier object; to Lua a string.
+    Integers and enumerations: from Lua a number, truncated toward zero; a number that is NaN,
+                infinite or outside the range of the C++ type (of int for narrower types, which keep
+                the low bits) ends the call with a Lua error, since it has no integer value there
+                (converting it would be undefined). To Lua a number.
+    ZarvoLuaIndex: from Lua any number, as a position in a list for the members whose answer for a
+                position outside the list is defined: a number that is not a finite number in the
+                range of int is a position outside every list (never position 0).
     var:        from Lua a number (floating), a string, a boolean or a bound var object, any
                 other value the empty var (booleans and other values match with worse scores); to Lua a text as a string, an int, int64 or double as
                 a number, a bool as a boolean, anything else nil.
@@ -38,6 +49,65 @@ inline juce::String textFromLuaBytes (const char* bytes, size_t length)
         text += (juce::juce_wchar) (juce::uint8) bytes[i];
 
     return text;
+}
+
+/** Sets the result to the integer of type T that the Lua number truncates to and returns true, or
+    returns false when the number is NaN, infinite or outside T's range. A type narrower than int
+    takes the number as an int and keeps its low bits, as C++ converts an int to it. */
+template <typename T>
+bool integerFromNumber (lua_Number number, T& result) noexcept
+{
+    static_assert (std::is_integral_v<T>);
+
+    if constexpr (sizeof (T) < sizeof (int))
+    {
+        int wide = 0;
+
+        if (! integerFromNumber (number, wide))
+            return false;
+
+        result = (T) wide;
+        return true;
+    }
+    else
+    {
+        // Both bounds are exact as doubles: the lowest is 0 or a power of two, and so is the highest + 1.
+        constexpr auto lowest = (lua_Number) std::numeric_limits<T>::lowest();
+        constexpr auto beyondHighest = ((lua_Number) (std::numeric_limits<T>::max() / 2 + 1)) * 2.0;
+
+        if (! (number > lowest - 1.0 && number < beyondHighest))
+            return false;
+
+        result = (T) number;
+        return true;
+    }
+}
+
+/** A Lua number as Lua's own tostring writes it. */
+inline juce::String numberText (lua_Number number)
+{
+    return juce::String::formatted ("%.14g", (double) number);
+}
+
+/** The integer of type T at the index, or a Lua error (through the call's exception handler) when
+    the number there has none. */
+template <typename T>
+T integerFromLua (lua_State* state, int index)
+{
+    const auto number = lua_tonumber (state, index);
+    T result {};
+
+    if (! integerFromNumber (number, result))
+    {
+        using Range = std::conditional_t<(sizeof (T) < sizeof (int)), int, T>;
+        using Wide = std::conditional_t<std::is_signed_v<Range>, long long, unsigned long long>;
+        throw std::invalid_argument ("bad argument #" + std::to_string (index) + ": "
+                                     + numberText (number).toStdString() + " is not an integer from "
+                                     + std::to_string ((Wide) std::numeric_limits<Range>::lowest()) + " to "
+                                     + std::to_string ((Wide) std::numeric_limits<Range>::max()));
+    }
+
+    return result;
 }
 
 /** The text of the Lua string at the index. */
@@ -89,6 +159,33 @@ int textLikeScore (lua_State* state, int index)
 }
 } // namespace ZarvoLuaConversion
 
+/** A position in a list given by a script, for members whose answer for a position outside the
+    list is defined. Any Lua number converts (see the conversions above). */
+class ZarvoLuaIndex
+{
+public:
+    ZarvoLuaIndex() = default;
+
+    explicit ZarvoLuaIndex (lua_Number numberToUse) noexcept
+        : number (numberToUse), inRange (ZarvoLuaConversion::integerFromNumber (numberToUse, index))
+    {
+    }
+
+    /** The position, or -1 when the number is outside the range of int. */
+    int get() const noexcept                    { return inRange ? index : -1; }
+
+    /** True when the position is at least 0 and below the size. */
+    bool isBelow (int size) const noexcept      { return inRange && juce::isPositiveAndBelow (index, size); }
+
+    /** The position for a log line: the integer, or the number as the script gave it. */
+    juce::String toString() const               { return inRange ? juce::String (index) : ZarvoLuaConversion::numberText (number); }
+
+private:
+    lua_Number number = -1;
+    int index = -1;
+    bool inRange = false;
+};
+
 /** The Lua class name of a bound object, or the Lua type name of any other value. The stack is
     left as it was. */
 inline std::string getLuaValueClassName (const luabind::object& value)
@@ -112,6 +209,78 @@ inline std::string getLuaValueClassName (const luabind::object& value)
 
 namespace luabind
 {
+/** Every integral type crosses from Lua through the checked conversion (luabind's own converter
+    casts any double, NaN and 1e300 included, which is undefined and gives 0 in practice). */
+template <typename T>
+struct ZarvoIntegerConverter : native_converter_base<std::remove_cv_t<std::remove_reference_t<T>>>
+{
+    using Value = std::remove_cv_t<std::remove_reference_t<T>>;
+
+    static int compute_score (lua_State* state, int index)
+    {
+        return lua_type (state, index) == LUA_TNUMBER ? 0 : -1;
+    }
+
+    Value from (lua_State* state, int index)
+    {
+        if constexpr (std::is_enum_v<Value>)
+            return static_cast<Value> (ZarvoLuaConversion::integerFromLua<std::underlying_type_t<Value>> (state, index));
+        else
+            return ZarvoLuaConversion::integerFromLua<Value> (state, index);
+    }
+
+    void to (lua_State* state, Value value)
+    {
+        if constexpr (std::is_enum_v<Value>)
+            lua_pushnumber (state, (lua_Number) static_cast<std::underlying_type_t<Value>> (value));
+        else
+            lua_pushnumber (state, (lua_Number) value);
+    }
+};
+
+template <typename T>
+struct default_converter<T, std::enable_if_t<std::is_enum_v<std::remove_reference_t<T>>
+                                             && (! std::is_reference_v<T> || std::is_const_v<std::remove_reference_t<T>>)>>
+    : ZarvoIntegerConverter<T> {};
+
+#define ZARVO_CHECKED_INTEGER_CONVERTER(type) \
+    template <> struct default_converter<type> : ZarvoIntegerConverter<type> {}; \
+    template <> struct default_converter<type const> : ZarvoIntegerConverter<type> {}; \
+    template <> struct default_converter<type const&> : ZarvoIntegerConverter<type> {};
+
+ZARVO_CHECKED_INTEGER_CONVERTER (char)
+ZARVO_CHECKED_INTEGER_CONVERTER (signed char)
+ZARVO_CHECKED_INTEGER_CONVERTER (unsigned char)
+ZARVO_CHECKED_INTEGER_CONVERTER (wchar_t)
+ZARVO_CHECKED_INTEGER_CONVERTER (char16_t)
+ZARVO_CHECKED_INTEGER_CONVERTER (char32_t)
+ZARVO_CHECKED_INTEGER_CONVERTER (short)
+ZARVO_CHECKED_INTEGER_CONVERTER (unsigned short)
+ZARVO_CHECKED_INTEGER_CONVERTER (int)
+ZARVO_CHECKED_INTEGER_CONVERTER (unsigned int)
+ZARVO_CHECKED_INTEGER_CONVERTER (long)
+ZARVO_CHECKED_INTEGER_CONVERTER (unsigned long)
+ZARVO_CHECKED_INTEGER_CONVERTER (long long)
+ZARVO_CHECKED_INTEGER_CONVERTER (unsigned long long)
+#undef ZARVO_CHECKED_INTEGER_CONVERTER
+
+template <>
+struct default_converter<ZarvoLuaIndex> : native_converter_base<ZarvoLuaIndex>
+{
+    static int compute_score (lua_State* state, int index)
+    {
+        return lua_type (state, index) == LUA_TNUMBER ? 0 : -1;
+    }
+
+    ZarvoLuaIndex from (lua_State* state, int index)
+    {
+        return ZarvoLuaIndex (lua_tonumber (state, index));
+    }
+};
+
+template <> struct default_converter<const ZarvoLuaIndex> : default_converter<ZarvoLuaIndex> {};
+template <> struct default_converter<const ZarvoLuaIndex&> : default_converter<ZarvoLuaIndex> {};
+
 template <>
 struct default_converter<juce::String> : native_converter_base<juce::String>
 {

@@ -37,15 +37,15 @@ void sendMidiMessageNow (ZarvoPanel& panel, ZarvoMidiMessage& message)
     panel.sendMidi (message, 0.0);
 }
 
-int getGlobalVariable (ZarvoPanel& panel, int index)
+int getGlobalVariable (ZarvoPanel& panel, ZarvoLuaIndex index)
 {
-    return panel.getGlobalVariable (index);
+    return panel.getGlobalVariable (index.get());
 }
 
-void setGlobalVariable (ZarvoPanel& panel, int index, int value)
+void setGlobalVariable (ZarvoPanel& panel, ZarvoLuaIndex index, int value)
 {
-    if (juce::isPositiveAndBelow (index, panel.getGlobalVariables().size()))
-        panel.setGlobalVariable (index, value);
+    if (index.isBelow (panel.getGlobalVariables().size()))
+        panel.setGlobalVariable (index.get(), value);
 }
 
 ZarvoModulator* getModulatorWithIntProperty (ZarvoPanel& panel, const juce::String& propertyName, int value)
@@ -112,12 +112,12 @@ luabind::object getModulatorsWildcardOfProperty (ZarvoPanel& panel, const juce::
 
 } // namespace
 
-ZarvoModulator* ZarvoPanelLuaInterface::getModulatorByIndex (ZarvoPanel& panel, int index)
+ZarvoModulator* ZarvoPanelLuaInterface::getModulatorByIndex (ZarvoPanel& panel, ZarvoLuaIndex index)
 {
-    if (auto* modulator = panel.getModulatorByIndex (index))
+    if (auto* modulator = panel.getModulatorByIndex (index.get()))
         return modulator;
 
-    ZarvoLog::logToGlobal ("ZarvoPanel::getModulatorByIndex failed to fetch modulator index=" + juce::String (index), LogLuaError);
+    ZarvoLog::logToGlobal ("ZarvoPanel::getModulatorByIndex failed to fetch modulator index=" + index.toString(), LogLuaError);
     return panel.getOwner().getInvalidModulator();
 }
 

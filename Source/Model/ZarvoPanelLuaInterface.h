@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 struct lua_State;
+class ZarvoLuaIndex;
 class ZarvoModulator;
 class ZarvoPanel;
 
@@ -17,7 +18,7 @@ public:
     ZarvoPanelLuaInterface() = delete;
 
     /** The modulator at the index, or the null modulator (with a log line) when there is none. */
-    static ZarvoModulator* getModulatorByIndex (ZarvoPanel& panel, int index);
+    static ZarvoModulator* getModulatorByIndex (ZarvoPanel& panel, ZarvoLuaIndex index);
 
     /** The first modulator whose own property, or whose component's property, of that name equals
         the value (variant equality); the null modulator when none does. */

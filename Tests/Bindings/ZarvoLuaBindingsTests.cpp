@@ -145,3 +145,147 @@ TEST (ZarvoLuaBindingsBadInput, AMethodThatPassesBadInputFailsWithAReadableError
     EXPECT_TRUE (methods.getLastError().contains ("No matching overload found")) << methods.getLastError();
     EXPECT_FALSE (method->isValid());
 }
+
+// Each of these read or wrote memory outside its object (a null image's missing bitmap, glyphs
+// beyond the arrangement's end, elements deleted under a script's feet); the address sanitizer
+// pass shows any that still does.
+TEST (ZarvoLuaBindingsBadInput, ClipsGlyphRangesAndTakenOutElementsStayInsideTheirObjects)
+{
+    LuaSnippetPanel lua;
+    lua.expectAll ({
+        { "g = Graphics (Image (Image.ARGB, 4, 4, true)) return g:reduceClipRegion (Image(), AffineTransform()), g:isClipEmpty()", "false, true" },
+        { "g = Graphics (Image (Image.ARGB, 4, 4, true)) return g:reduceClipRegion (Image (Image.ARGB, 2, 2, true), AffineTransform()), g:isClipEmpty()",
+          "false, true" },
+
+        { "a = GlyphArrangement() a:addLineOfText (Font (12, 0), 'abc', 0, 10) x = a:getBoundingBox (0, -1, true):getX() "
+          "a:moveRangeOfGlyphs (-5, 1e9, 1, 1) return a:getBoundingBox (0, -1, true):getX() - x, a:getNumGlyphs()", "1, 3" },
+        { "a:moveRangeOfGlyphs (2, 2^31 - 1, 1, 0) a:moveRangeOfGlyphs (7, 3, 1, 0) a:moveRangeOfGlyphs (2^31 - 1, 5, 1, 0) "
+          "return a:getBoundingBox (0, 2, true):getX() - x, a:getBoundingBox (2, 2^31 - 1, true):getX() == a:getBoundingBox (2, 1, true):getX()", "1, true" },
+        { "a:stretchRangeOfGlyphs (-3, 2^31 - 1, 2) a:stretchRangeOfGlyphs (3, 1, 2) a:justifyGlyphs (-1, 99, 0, 0, 100, 20, Justification (36)) "
+          "return a:getBoundingBox (-1, 2, true):isEmpty(), a:getBoundingBox (-7, 2, true):isEmpty(), a:getBoundingBox (9, 2, true):isEmpty()",
+          "false, true, true" },
+        { "a:removeRangeOfGlyphs (2^31 - 1, 10) a:removeRangeOfGlyphs (-2, 1) a:removeRangeOfGlyphs (1, 2^31 - 1) return a:getNumGlyphs()", "1" },
+    });
+
+    // A script keeps the elements it holds, whatever member took them out of their tree; the
+    // allocations in between would reuse freed ones.
+    struct Removal { const char* call; const char* remaining; };
+    const Removal removals[] = {
+        { "root:deleteAllChildElements()", "0" },
+        { "root:removeChildElement (child, true)", "1" },
+        { "root:removeChildElement (child, false)", "1" },
+        { "root:deleteAllChildElementsWithTagName ('c')", "1" },
+        { "root:replaceChildElement (child, XmlElement ('n'))", "2" },
+    };
+
+    for (const auto& removal : removals)
+    {
+        const auto code = juce::String ("root = XmlElement ('r') child = root:createNewChildElement ('c') child:setAttribute ('k', 'v') "
+                                        "grandchild = child:createNewChildElement ('g') grandchild:addTextElement ('text') "
+                                        "root:createNewChildElement ('other') ")
+                          + removal.call
+                          + " for i = 1, 300 do XmlElement ('x' .. i):setAttribute ('k', string.rep ('w', i)) end collectgarbage() "
+                            "return child:getTagName(), child:getStringAttribute ('k'), grandchild:getTagName(), grandchild:getAllSubText(), "
+                            "root:getNumChildElements(), root:containsChildElement (child)";
+        EXPECT_EQ (lua.run (code), juce::String ("c, v, g, text, ") + removal.remaining + ", false") << removal.call;
+    }
+
+    lua.expectAll ({
+        { "t = XmlElement ('r') t:addTextElement ('a') text = t:getFirstChildElement() t:deleteAllTextElements() "
+          "for i = 1, 300 do XmlElement ('x' .. i) end collectgarbage() return text:getText(), t:getNumChildElements()", "a, 0" },
+        // An element of its own tree goes into another as a copy; one never held is deleted at once.
+        { "other = XmlElement ('o') other:addChildElement (child) return other:getChildElement (0):getStringAttribute ('k'), child ~= nil", "v, true" },
+        { "owned = XmlElement ('own') root:addChildElement (owned) root:deleteAllChildElements() collectgarbage() return owned:getTagName()", "own" },
+        { "root = nil child = nil grandchild = nil owned = nil collectgarbage() return 'freed'", "freed" },
+    });
+}
+
+// A number without an integer value in range (NaN, infinite, beyond the type) is no index 0:
+// members that define an answer for a place outside their list give it, any other integer
+// argument refuses it.
+TEST (ZarvoLuaBindingsBadInput, NumbersWithoutAnIntegerValueAreOutOfRangeOrRefused)
+{
+    LuaSnippetPanel lua (PanelTreeBuilder().ccModulator ("first", 1, 5).tree);
+    lua.expectAll ({
+        { "panel:getModulatorByIndex (0):getName(), panel:getModulatorByIndex (1e300):getName(), panel:getModulatorByIndex (0/0):getName()",
+          "first, <unnamed>, <unnamed>" },
+        { "panel:getModulatorByIndex (2^32):getName(), panel:getModulatorByIndex (-1/0):getName()", "<unnamed>, <unnamed>" },
+        { "panel:getGlobalVariable (0), panel:getGlobalVariable (1e300), panel:getGlobalVariable (0/0), panel:getGlobalVariable (2^32)", "-1, 0, 0, 0" },
+        { "panel:setGlobalVariable (1e300, 9) panel:setGlobalVariable (2^32, 9) return panel:getGlobalVariable (0)", "-1" },
+        { "s = StringArray (J ('a')) return s:get (0), s:get (1e300), s:get (0/0), s:get (-1e300), s:get (2^32), s:get (0.5)", "a, , , , , a" },
+        { "m = MemoryBlock ({ 7 }) return m:getByte (0), m:getByte (1e300), m:getByte (0/0), m:getByte (2^32)", "7, 0, 0, 0" },
+        { "m:setByte (1e300, 9) m:setByte (0/0, 9) m:setByte (2^32, 9) return m:getByte (0)", "7" },
+        { "String ('abc'):substring (1.9)", "bc" },
+        { "String ('abc'):substring (1e300)", luaError ("1e+300 is not an integer from -2147483648 to 2147483647") },
+        { "String ('abc'):substring (0/0)", luaError ("is not an integer") },
+        { "String ('abc'):substring (2^31)", luaError ("is not an integer") },
+        { "String ('abc'):substring (-2^31 - 1)", luaError ("is not an integer") },
+        { "String ('abc'):substring (-2^31, 2^31 - 1)", "abc" },
+        { "Image (Image.ARGB, 1/0, 4, true)", luaError ("is not an integer") },
+        { "MemoryBlock ({ 1 }):setByte (0, 1e300)", luaError ("is not an integer") },
+        { "m = MemoryBlock ({ 1 }) m:setByte (0, 0x1ff) return m:getByte (0)", "255" },
+        { "Colour (2^32)", luaError ("is not an integer from 0 to 4294967295") },
+        { "Colour (0xff102030):getRed()", "16" },
+    });
+
+    const auto texts = lua.manager.capture.getTexts (LogLuaError);
+    EXPECT_TRUE (texts.contains ("ZarvoPanel::getModulatorByIndex failed to fetch modulator index=1e+300")) << texts.joinIntoString ("\n");
+    EXPECT_TRUE (texts.contains ("ZarvoPanel::getModulatorByIndex failed to fetch modulator index=" + lua.run ("tostring (0/0)")))
+        << texts.joinIntoString ("\n");
+    EXPECT_TRUE (texts.contains ("ZarvoPanel::getModulatorByIndex failed to fetch modulator index=4294967296")) << texts.joinIntoString ("\n");
+}
+
+// Found by the walk of every member (ZarvoLuaHostileCalls): objects given themselves as the
+// source, ranges whose ends overflow, sizes and bits without bound, a null image's pixels.
+TEST (ZarvoLuaBindingsBadInput, SelfSourcesOverflowingRangesAndUnboundedSizes)
+{
+    LuaSnippetPanel lua;
+    lua.expectAll ({
+        { "m = MemoryBlock ({ 1, 2 }) m:append (m) m:insert (m, 1) return m:toHexString (0)", "0101020102020102" },
+        { "MemoryBlock (2^28 + 1, true)", luaError ("at most 268435456 bytes") },
+        { "MemoryBlock ({ 1 }):setSize (2^31 - 1, true)", luaError ("at most 268435456 bytes") },
+        { "MidiBuffer ():ensureSize (2^31 - 1)", luaError ("the size must be from 0 to 268435456 bytes") },
+        { "b = MidiBuffer () b:addEvent (MidiMessage (0x90, 60, 1, 0), 5) b:addEvents (b, 0, -1, 1) return b:getNumEvents(), b:getLastEventTime()", "2, 6" },
+        { "b:addEvents (b, 0, -1, 2^31 - 1)", luaError ("beyond the sample positions") },
+        { "b:addEvents (b, 2^31 - 1, 2^31 - 1, 0) b:clear (-2^31, 5) b:clear (2^31 - 1, 2^31 - 1) return b:getNumEvents()", "2" },
+        { "b:clear (-2^31, 2^31 - 1) local kept = b:getNumEvents() b:clear (0, 2^31 - 1) return kept, b:getNumEvents()", "2, 0" },
+        { "MidiMessage.timeSignatureMetaEvent (3, 2^31 - 1)", luaError ("the denominator must be at most") },
+        { "MidiMessage.timeSignatureMetaEvent (3, 8):getRawDataSize()", "7" },
+        { "s = StringArray (J ('a')) s:addArray (s, 0, -1) s:addArray (s, 2^31 - 1, 2^31 - 1) s:addArray (s, 1, 2^31 - 1) return s:joinIntoString ('', 0, -1)", "aaa" },
+        { "s:joinIntoString ('-', 1, 2^31 - 1), s:joinIntoString ('-', -2^31, 2^31 - 1), s:joinIntoString ('-', 2^31 - 1, 1)", "a-a, , " },
+        { "s:removeRange (1, 2^31 - 1) s:removeRange (2^31 - 1, 1) s:removeRange (-2^31, 2^31 - 1) return s:size()", "1" },
+        { "BigInteger (1):insertBit (2^31 - 1, true)", luaError ("beyond the 65536 bits") },
+        { "BigInteger (1):setBit (65536)", luaError ("beyond the 65536 bits") },
+        { "BigInteger (1):setRange (65000, 1000, true)", luaError ("beyond the 65536 bits") },
+        { "BigInteger (1):shiftBits (2^31 - 1, 0)", luaError ("beyond the 65536 bits") },
+        { "BigInteger (1):setBitRangeAsInt (0, 8, 1e300)", luaError ("is not an integer") },
+        { "n = BigInteger (5) n:shiftBits (-2^31, 0) return n:isZero(), BigInteger (1):getBitRange (0, 2^31 - 1) ~= nil", "true, true" },
+        { "n = BigInteger (1) n:setBit (65535) n:shiftBits (-65535, 0) return n:toInteger()", "1" },
+        { "Image():multiplyAllAlphas (0.5) Image():desaturate() Image():moveImageSection (0, 0, 1, 1, 5, 5) return 'ok'", "ok" },
+        { "i = Image (Image.ARGB, 4, 4, true) i:moveImageSection (-2^31, 2^31 - 1, 2^31 - 1, -2^31, 2^31 - 1, 2^31 - 1) return 'ok'", "ok" },
+        { "i:multiplyAllAlphas (0/0)", luaError ("a finite number") },
+        { "i:multiplyAlphaAt (1, 1, 1e300)", luaError ("a finite number") },
+        { "i:setPixelAt (1, 1, Colour (0xff204060)) i:multiplyAllAlphas (1e30) return i:getPixelAt (1, 1):getAlpha()", "255" },
+        { "g = Graphics (Image (Image.ARGB, 4, 4, true)) return g:drawSingleLineText ('abc', 2^31 - 1, 5, Justification (1))", luaError ("coordinates and sizes must be") },
+        { "g:fillEllipse (0, 0, 1e30, 1)", luaError ("coordinates and sizes must be") },
+        { "g:drawLine (0, 0, 0/0, 1)", luaError ("coordinates and sizes must be") },
+        { "g:setOrigin (2^31 - 1, 0)", luaError ("coordinates and sizes must be") },
+        { "g:fillRect (-1048576, -5, 1048576, 10) g:drawText ('x', 0, 0, 4, 4, Justification (36), false) return g:isClipEmpty()", "false" },
+        { "Typeface.setTypefaceCacheSize (0)", luaError ("1 to 1000 typefaces") },
+    });
+}
+
+// Texts built to a length a script names stay within the binding limits.
+TEST (ZarvoLuaBindingsBadInput, PaddedAndRepeatedTextsStayWithinTheLimit)
+{
+    LuaSnippetPanel lua;
+    lua.expectAll ({
+        { "String ('x'):paddedLeft (48, 4), String ('x'):paddedRight (46, 3), String.repeatedString ('ab', 3)", "000x, x.., ababab" },
+        { "#String ('x'):paddedLeft (48, 2^24)", "16777216" },
+        { "String ('x'):paddedLeft (48, 2^31 - 1)", luaError ("at most 16777216 characters") },
+        { "String ('x'):paddedRight (48, 2^24 + 1)", luaError ("at most 16777216 characters") },
+        { "String.repeatedString ('ab', 1e9)", luaError ("at most 16777216 characters") },
+        { "String.repeatedString ('ab', 2^23 + 1)", luaError ("at most 16777216 characters") },
+        { "#String.repeatedString ('ab', 2^23)", "16777216" },
+    });
+}
