@@ -96,6 +96,10 @@ LuaClass& addRectangleMembers (LuaClass& luaClass)
                   if (points == nullptr && numPoints > 0)
                       ZarvoBindingLimits::refuse ("findAreaContainingPoints: no points");
 
+                  // A script can give one point object only: more would be read past it.
+                  if (numPoints > 1)
+                      ZarvoBindingLimits::refuse ("findAreaContainingPoints: a script gives one point");
+
                   return R::findAreaContainingPoints (points, numPoints);
               })
         .def ("intersectRectangles", &R::intersectRectangles)

@@ -13,6 +13,7 @@ namespace MidiBufferMembers
 using juce::MidiBuffer;
 
 void clearAll (MidiBuffer& buffer)                                 { buffer.clear(); }
+
 // The framework's range members add the numbers without a check; these keep to 64-bit sums.
 void clearRange (MidiBuffer& buffer, int start, int numSamples)
 {
@@ -52,24 +53,9 @@ void addEvents (MidiBuffer& buffer, const MidiBuffer& other, int startSample, in
     for (const auto metadata : added)
         buffer.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
 }
+
 void addEvent (MidiBuffer& buffer, const juce::MidiMessage& message, int samplePosition)  { buffer.addEvent (message, samplePosition); }
 
-// The framework walks the other buffer while it adds to this one, so a buffer added to itself is
-// added from a copy; the end of the range is worked out without overflowing.
-void addEvents (MidiBuffer& buffer, const MidiBuffer& other, int startSample, int numSamples, int sampleDeltaToAdd)
-{
-    if (numSamples >= 0)
-        numSamples = (int) juce::jmin ((juce::int64) numSamples, (juce::int64) std::numeric_limits<int>::max() - startSample);
-
-    if (&buffer == &other)
-    {
-        const MidiBuffer copy (other);
-        buffer.addEvents (copy, startSample, numSamples, sampleDeltaToAdd);
-        return;
-    }
-
-    buffer.addEvents (other, startSample, numSamples, sampleDeltaToAdd);
-}
 
 void ensureSize (MidiBuffer& buffer, double numBytes)
 {

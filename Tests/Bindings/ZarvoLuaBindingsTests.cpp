@@ -249,7 +249,7 @@ TEST (ZarvoLuaBindingsBadInput, SelfSourcesOverflowingRangesAndUnboundedSizes)
         { "b:addEvents (b, 0, -1, 2^31 - 1)", luaError ("beyond the sample positions") },
         { "b:addEvents (b, 2^31 - 1, 2^31 - 1, 0) b:clear (-2^31, 5) b:clear (2^31 - 1, 2^31 - 1) return b:getNumEvents()", "2" },
         { "b:clear (-2^31, 2^31 - 1) local kept = b:getNumEvents() b:clear (0, 2^31 - 1) return kept, b:getNumEvents()", "2, 0" },
-        { "MidiMessage.timeSignatureMetaEvent (3, 2^31 - 1)", luaError ("the denominator must be at most") },
+        { "MidiMessage.timeSignatureMetaEvent (3, 2^31 - 1)", luaError ("the denominator must be from 1 to") },
         { "MidiMessage.timeSignatureMetaEvent (3, 8):getRawDataSize()", "7" },
         { "s = StringArray (J ('a')) s:addArray (s, 0, -1) s:addArray (s, 2^31 - 1, 2^31 - 1) s:addArray (s, 1, 2^31 - 1) return s:joinIntoString ('', 0, -1)", "aaa" },
         { "s:joinIntoString ('-', 1, 2^31 - 1), s:joinIntoString ('-', -2^31, 2^31 - 1), s:joinIntoString ('-', 2^31 - 1, 1)", "a-a, , " },
