@@ -9,6 +9,7 @@
 #include "Model/ZarvoManager.h"
 #include "Model/ZarvoPanel.h"
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -166,7 +167,7 @@ juce::MemoryBlock ZarvoPanelLuaInterface::getModulatorValuesAsData (ZarvoPanel& 
         }
 
         const auto value = (juce::uint32) (useMappedValues ? modulator->getValueMapped() : modulator->getValueNonMapped());
-        const auto start = (size_t) (index - firstIndex) * (size_t) bytesPerValue;
+        const auto start = (size_t) ((juce::int64) index - firstIndex) * (size_t) bytesPerValue;
 
         for (int byte = 0; byte < bytesPerValue; ++byte)
             if (start + (size_t) byte < data.getSize())
@@ -185,7 +186,10 @@ void ZarvoPanelLuaInterface::setModulatorValuesFromData (ZarvoPanel& panel, cons
     const auto* bytes = static_cast<const juce::uint8*> (data.getData());
     const auto numValues = (int) (data.getSize() / (size_t) bytesPerValue);
 
-    for (int i = 0; i < numValues; ++i)
+    // The property values run from firstIndex up, and no further than an int reaches.
+    const auto lastValue = (int) juce::jmin ((juce::int64) numValues, (juce::int64) std::numeric_limits<int>::max() - firstIndex + 1);
+
+    for (int i = 0; i < lastValue; ++i)
     {
         auto* modulator = getModulatorWithProperty (panel, propertyName, firstIndex + i);
 
