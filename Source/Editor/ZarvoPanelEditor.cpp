@@ -224,6 +224,11 @@ void ZarvoPanelEditor::lookAndFeelChanged (const juce::String& name)
     canvas.setLookAndFeel (canvasLookAndFeel.get());
 }
 
+void ZarvoPanelEditor::titleChanged()
+{
+    setName (owner.getFileOperations().getPanelWindowTitle());
+}
+
 void ZarvoPanelEditor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
     if (tree != editorTree)
@@ -235,7 +240,7 @@ void ZarvoPanelEditor::valueTreePropertyChanged (juce::ValueTree& tree, const ju
     }
     else if (property == Ids::name)
     {
-        setName (owner.getFileOperations().getPanelWindowTitle());
+        titleChanged();
     }
     else if (property == Ids::uiPanelPropertiesOnRight)
     {

@@ -60,6 +60,10 @@ public:
         lays the editor out again. */
     void reloadResources (const juce::Array<ZarvoPanelResource*>& changedResources);
 
+    /** Names the editor (its tab) with the panel's window title again: the panel's name, with
+        "*" while it has unsaved changes. */
+    void titleChanged();
+
     /** Sets a setting in the editor tree, never undoably. */
     void setProperty (const juce::Identifier& property, const juce::var& value);
 

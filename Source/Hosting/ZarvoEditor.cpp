@@ -243,6 +243,15 @@ void ZarvoEditor::activePanelChanged (ZarvoPanel* panel)
     activePanelChanged();
 }
 
+void ZarvoEditor::panelTitleChanged (ZarvoPanel& panel)
+{
+    if (auto* editor = documentPanel->getEditorOf (panel))
+        editor->titleChanged();
+
+    if (&panel == getActivePanel())
+        zarvoProcessor.activePanelChanged();
+}
+
 //==============================================================================
 void ZarvoEditor::showKeyboardMappingDialog()
 {

@@ -109,6 +109,7 @@ private:
     void panelAdded (ZarvoPanel& panel) override;
     void panelClosing (ZarvoPanel& panel) override;
     void activePanelChanged (ZarvoPanel* panel) override;
+    void panelTitleChanged (ZarvoPanel& panel) override;
     void showPanel (ZarvoPanel& panel);
     juce::Rectangle<int> getStoredBounds() const;
 

@@ -336,6 +336,11 @@ void ZarvoManager::sendActivePanelChanged()
     listeners.call ([panel] (Listener& l) { l.activePanelChanged (panel); });
 }
 
+void ZarvoManager::sendPanelTitleChanged (ZarvoPanel& panel)
+{
+    listeners.call ([&panel] (Listener& l) { l.panelTitleChanged (panel); });
+}
+
 void ZarvoManager::closePanel (ZarvoPanel* panel)
 {
     if (panel != nullptr && panels.contains (panel))

@@ -85,6 +85,9 @@ public:
 
         /** Another panel (or none) became the active panel. */
         virtual void activePanelChanged (ZarvoPanel*) {}
+
+        /** A panel's window title changed: it gained or lost its unsaved changes. */
+        virtual void panelTitleChanged (ZarvoPanel&) {}
     };
 
     /** Makes the services and the null panel; the settings tree stays empty and unheard until
@@ -238,6 +241,9 @@ public:
     /** Tells the listeners that the active panel's editor settings changed, as if it had just
         become active (the editor window then follows them). */
     void sendActivePanelChanged();
+
+    /** Tells the listeners that a panel's window title changed. */
+    void sendPanelTitleChanged (ZarvoPanel& panel);
 
     /** Unregisters a panel's modulators and deletes the panel once no host call uses them; null
         does nothing but renumbering. Not called from inside a panel's Lua (host calls may wait for it). */

@@ -445,16 +445,29 @@ void ZarvoPanelFileOperations::showWarning (const juce::String& title, const juc
 void ZarvoPanelFileOperations::panelChanged()
 {
     ++changeCount;
+    unsavedChangesMayHaveChanged();
 }
 
 void ZarvoPanelFileOperations::panelChangeUndone()
 {
     --changeCount;
+    unsavedChangesMayHaveChanged();
 }
 
 void ZarvoPanelFileOperations::setSavePoint()
 {
     savePoint = changeCount;
+    unsavedChangesMayHaveChanged();
+}
+
+void ZarvoPanelFileOperations::unsavedChangesMayHaveChanged()
+{
+    // The "*" of the title shows what is unsaved at once, wherever the change came from.
+    if (const auto unsaved = hasUnsavedChanges(); unsaved != showsUnsavedChanges)
+    {
+        showsUnsavedChanges = unsaved;
+        panel.getOwner().sendPanelTitleChanged (panel);
+    }
 }
 
 bool ZarvoPanelFileOperations::hasChangedSinceSavePoint() const
@@ -470,6 +483,7 @@ bool ZarvoPanelFileOperations::getPanelIsDirty() const
 void ZarvoPanelFileOperations::setPanelIsDirty (bool isDirty)
 {
     panel.setProperty (Ids::panelIsDirty, isDirty, true);
+    unsavedChangesMayHaveChanged();
 }
 
 bool ZarvoPanelFileOperations::hasUnsavedChanges() const

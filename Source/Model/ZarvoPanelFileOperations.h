@@ -159,9 +159,12 @@ private:
     const ZarvoUserInterface::Dialogs& getDialogs() const;
     void showWarning (const juce::String& title, const juce::String& message) const;
 
+    void unsavedChangesMayHaveChanged();
+
     ZarvoPanel& panel;
     int changeCount = 0;
     int savePoint = -1;
+    bool showsUnsavedChanges = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoPanelFileOperations)
 };

@@ -77,6 +77,15 @@ case "$1" in
             echo "The program faulted under Wine" >&2
             [ "$status" != 0 ] || status=1
         fi
+        # A program that dies under Wine (a stack overflow) may still exit with 0: the shard passed
+        # only when googletest's closing line counts every test it started as passed or skipped.
+        started=$(grep -c '^\[ RUN      \]' "$work/output" || true)
+        passed=$(tr -d '\r' <"$work/output" | sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\.$/\1/p' | tail -n 1)
+        skipped=$(tr -d '\r' <"$work/output" | sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\}, listed below:$/\1/p' | tail -n 1)
+        if [ -z "$passed" ] || [ $((passed + ${skipped:-0})) -ne "$started" ]; then
+            echo "The tests did not all finish: $started started, ${passed:-no} passed, ${skipped:-0} skipped" >&2
+            [ "$status" != 0 ] || status=1
+        fi
         exit $status
         ;;
 esac

@@ -733,3 +733,43 @@ TEST (ZarvoStandaloneProgram, APanelsLuaReadsAudioConvertsSamplesAndBuildsMidiAn
     ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
     EXPECT_EQ (result.loadFileAsString(), "80 ff 00 c0\n0.5 -0.5\nf0 43 10 f7\n240\n16 100 false\nbounds\n4");
 }
+
+TEST (ZarvoStandaloneProgram, TheTitleMarksUnsavedChangesAsTheyComeAndGo)
+{
+    ProgramSession session;
+    ASSERT_TRUE (session.isReady());
+    auto window = startExamplePanelInEditMode (session);
+    ASSERT_NE (window, 0);
+    EXPECT_TRUE (session.hasWindow ("^Zarvo - Synth Controls$"));
+
+    // The author's name typed into the property pane (as in the pane's filter test) marks the panel at once.
+    const auto origin = ProgramSession::getGeometry (window).getPosition();
+    const auto click = [&origin] (int x, int y)
+    {
+        ProgramSession::run ({ "xdotool", "mousemove", juce::String (origin.x + x), juce::String (origin.y + y), "click", "1" });
+        juce::Thread::sleep (300);
+    };
+
+    click (720, 28 + 16);
+    ProgramSession::run ({ "xdotool", "type", "--delay", "20", "panelAuthorName" });
+    ProgramSession::run ({ "xdotool", "key", "Return" });
+    juce::Thread::sleep (500);
+    click (740, 28 + 32 + 22 + 12);
+    ProgramSession::run ({ "xdotool", "type", "--delay", "20", "Pane Author" });
+    ProgramSession::run ({ "xdotool", "key", "Return" });
+    EXPECT_NE (session.findWindow ("^Zarvo - Synth Controls\\*$", 5000), 0);
+
+    // Saved (a click on empty canvas, then Ctrl+S), the mark goes.
+    click (360, 28 + 330);
+    ProgramSession::run ({ "xdotool", "key", "ctrl+s" });
+    EXPECT_NE (session.findWindow ("^Zarvo - Synth Controls$", 5000), 0);
+    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+
+    // Restored and not changed, the panel has no mark.
+    session.start ({ program });
+    window = session.findWindow ("^Zarvo - Synth Controls\\*?$");
+    ASSERT_NE (window, 0);
+    juce::Thread::sleep (1500);
+    EXPECT_TRUE (session.hasWindow ("^Zarvo - Synth Controls$"));
+    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+}
