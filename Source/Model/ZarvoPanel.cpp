@@ -577,6 +577,14 @@ void ZarvoPanel::setComponentInRadioGroup (ZarvoModulatorComponent& component, i
         radioGroupComponents.removeFirstMatchingValue (&component);
 }
 
+void ZarvoPanel::performInternalComponentFunction (const juce::ValueTree& componentTree)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if ((int) componentTree[Ids::componentInternalFunction] == 1)
+        owner.getUserInterface().showMidiSettingsDialog (*this);
+}
+
 bool ZarvoPanel::radioGroupChanged (ZarvoModulatorComponent& component, bool isOn)
 {
     const auto group = (int) component.getProperty (Ids::componentRadioGroupId);

@@ -252,6 +252,11 @@ public:
         goes off, it is switched back on. Always returns true. Message thread. */
     bool radioGroupChanged (ZarvoModulatorComponent& component, bool isOn);
 
+    /** Runs the internal function that a button-like component's tree names in
+        `componentInternalFunction`: 1 shows the panel's MIDI settings as a modal dialog through the
+        user interface; any other value does nothing. Message thread. */
+    void performInternalComponentFunction (const juce::ValueTree& componentTree);
+
     /** Rebuilds the panel from a saved tree: Lua methods, properties, modulators, window and script
         state; then starts it in the multi-panel mode. */
     juce::Result restoreState (const juce::ValueTree& savedTree);

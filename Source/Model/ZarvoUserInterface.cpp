@@ -38,6 +38,10 @@ std::unique_ptr<ZarvoPanelWindows> ZarvoUserInterface::createPanelWindows (Zarvo
     return {};
 }
 
+void ZarvoUserInterface::showMidiSettingsDialog (ZarvoPanel&)
+{
+}
+
 std::unique_ptr<ZarvoManagerWindows> ZarvoUserInterface::createManagerWindows (ZarvoManager&)
 {
     return {};

@@ -109,6 +109,10 @@ public:
     /** Makes the tool windows of a new panel; the panel owns them. None for this base. */
     virtual std::unique_ptr<ZarvoPanelWindows> createPanelWindows (ZarvoPanel& panel);
 
+    /** Shows a panel's MIDI settings in a modal dialog until the user closes it; nothing for this
+        base. */
+    virtual void showMidiSettingsDialog (ZarvoPanel& panel);
+
     /** Makes the application's tool windows of the manager, which owns them. None for this base. */
     virtual std::unique_ptr<ZarvoManagerWindows> createManagerWindows (ZarvoManager& manager);
 

@@ -3,6 +3,7 @@
 #include "Editor/Lists/ZarvoPanelLayerList.h"
 #include "Editor/Lists/ZarvoPanelModulatorList.h"
 #include "Windows/ZarvoApplicationWindowManager.h"
+#include "Windows/ZarvoMIDISettingsDialog.h"
 #include "Windows/ZarvoTempDialogWindow.h"
 
 ZarvoProgramUserInterface::ZarvoProgramUserInterface (ZarvoPanelWindowManager::ContentMakers contents)
@@ -18,6 +19,11 @@ std::unique_ptr<ZarvoPanelWindows> ZarvoProgramUserInterface::createPanelWindows
     return std::make_unique<ZarvoPanelWindowManager> (panel, panelContents);
 }
 
+void ZarvoProgramUserInterface::showMidiSettingsDialog (ZarvoPanel& panel)
+{
+    ZarvoMIDISettingsDialog::showDialog (panel);
+}
+
 std::unique_ptr<ZarvoManagerWindows> ZarvoProgramUserInterface::createManagerWindows (ZarvoManager& manager)
 {
     return std::make_unique<ZarvoApplicationWindowManager> (manager);
@@ -25,10 +31,11 @@ std::unique_ptr<ZarvoManagerWindows> ZarvoProgramUserInterface::createManagerWin
 
 ZarvoPanelWindowManager::ContentMakers ZarvoProgramUserInterface::getPanelContents()
 {
-    // The Lua console, the Lua method editor and the MIDI settings join this table as their
+    // The Lua console and the Lua method editor join this table as their
     // windows are built.
     ZarvoPanelWindowManager::ContentMakers contents;
     contents[ZarvoPanelWindowManager::modulatorList] = [] (ZarvoPanel& panel) { return std::make_unique<ZarvoPanelModulatorList> (panel); };
+    contents[ZarvoPanelWindowManager::midiSettings] = [] (ZarvoPanel& panel) { return std::make_unique<ZarvoMIDISettingsDialog> (panel); };
     contents[ZarvoPanelWindowManager::layerEditor] = [] (ZarvoPanel& panel) { return std::make_unique<ZarvoPanelLayerList> (panel); };
     return contents;
 }

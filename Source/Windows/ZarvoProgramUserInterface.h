@@ -17,6 +17,9 @@ public:
     /** A panel window manager for the panel. */
     std::unique_ptr<ZarvoPanelWindows> createPanelWindows (ZarvoPanel& panel) override;
 
+    /** The panel's MIDI settings dialog. */
+    void showMidiSettingsDialog (ZarvoPanel& panel) override;
+
     /** The application window manager for the manager. */
     std::unique_ptr<ZarvoManagerWindows> createManagerWindows (ZarvoManager& manager) override;
 

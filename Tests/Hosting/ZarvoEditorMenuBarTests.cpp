@@ -81,7 +81,7 @@ TEST (ZarvoEditorMenuBar, AnOrdinaryInstanceShowsEveryMenuInOrder)
         { "Zoom In", "Zoom Out", "-", "Refresh property lists", "Property IDs/Names" },
         { "Panel mode", "Panel lock", "Disable combos on edit", "-", "Modulator list", "-", "Layer editor",
           "LUA Editor (off)", "LUA Console (off)" },
-        { "Settings (off)", "Refresh devices", "-",
+        { "Settings", "Refresh devices", "-",
           "#Input (-- None / CH:1)", "Device >", "Channel >",
           "#Controller (-- None / CH:1)", "Device >", "Channel >",
           "#Output  (-- None / CH:1)", "Device >", "Channel >", "-",

@@ -7,6 +7,7 @@
 #include "Support/XvfbServer.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 #include <functional>
 #include <memory>
 

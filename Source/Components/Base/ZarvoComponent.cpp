@@ -269,6 +269,15 @@ bool ZarvoComponent::hasInternalFunction() const
            && componentTree[Ids::componentInternalFunction].toString() != noneText;
 }
 
+bool ZarvoComponent::runInternalFunction()
+{
+    if (! hasInternalFunction())
+        return false;
+
+    ownerPanel.performInternalComponentFunction (componentTree);
+    return true;
+}
+
 bool ZarvoComponent::isPanelInEditMode() const
 {
     return (bool) getEditorTree()[Ids::uiPanelEditMode];

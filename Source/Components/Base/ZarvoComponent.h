@@ -132,6 +132,10 @@ public:
     /** True when `componentInternalFunction` is set to something other than "-- None". */
     bool hasInternalFunction() const;
 
+    /** When the component names an internal function, has its panel run it and returns true; a
+        click that runs one leaves the component's value alone. */
+    bool runInternalFunction();
+
     /** Points a callback at the panel's Lua method that a callback property names, for the
         component's own callbacks and those of its parts: "-- None", a name no method has or a
         panel without Lua leave it empty; an empty name leaves it as it was. */

@@ -112,9 +112,8 @@ void ZarvoButton::mouseDown (const juce::MouseEvent& event)
 
 void ZarvoButton::buttonClicked (juce::Button* clickedButton)
 {
-    // The internal functions belong to windows of the program; a button that names one leaves
-    // its value alone.
-    if (hasInternalFunction())
+    // A button that names an internal function opens its window and leaves its value alone.
+    if (runInternalFunction())
         return;
 
     getOwnerPanel().radioGroupChanged (*this, button.getToggleState());

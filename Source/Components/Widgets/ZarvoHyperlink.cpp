@@ -80,7 +80,7 @@ void ZarvoHyperlink::buttonClicked (juce::Button* clickedButton)
 {
     openLinkTarget();
 
-    if (hasInternalFunction())
+    if (runInternalFunction())
         return;
 
     getOwnerPanel().radioGroupChanged (*this, button.getToggleState());

@@ -116,9 +116,8 @@ void ZarvoImageButton::mouseDown (const juce::MouseEvent& event)
 
 void ZarvoImageButton::buttonClicked (juce::Button* clickedButton)
 {
-    // The internal functions belong to windows of the program; a button that names one leaves
-    // its value alone.
-    if (hasInternalFunction())
+    // A button that names an internal function opens its window and leaves its value alone.
+    if (runInternalFunction())
         return;
 
     getOwnerPanel().radioGroupChanged (*this, button.getToggleState());

@@ -116,9 +116,8 @@ void ZarvoToggleButton::resized()
 
 void ZarvoToggleButton::buttonClicked (juce::Button* clickedButton)
 {
-    // The internal functions belong to windows of the program; a toggle that names one leaves
-    // its value alone.
-    if (hasInternalFunction())
+    // A toggle that names an internal function opens its window and leaves its value alone.
+    if (runInternalFunction())
         return;
 
     getOwnerPanel().radioGroupChanged (*this, button.getToggleState());
