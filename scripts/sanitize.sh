@@ -22,6 +22,10 @@ cmake --build build/tsan --parallel "$JOBS" --target zarvo_tests zarvo_usb_tests
 for tests in build/tsan/Tests/zarvo_tests build/tsan/Tests/Lua/Usb/zarvo_usb_tests; do
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" xvfb-run -a "$tests" --gtest_filter='*Stress*'
 done
+# A race that this stress test met once in 20 runs: 100 more runs (about 45 s) miss one of that
+# rate less than once in 100 sanitizer runs.
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" xvfb-run -a build/tsan/Tests/zarvo_tests \
+    --gtest_filter='ZarvoPanelMidiInput.MethodsDeletedWhileTheInputThreadCallsThemStress' --gtest_repeat=100
 
 BINDINGS='ZarvoLua(Bindings|Converters|DataBindings|FileBindings|GlobalFunctions|TreeBindings)[A-Za-z0-9_]*,'
 ./scripts/configure-asan.sh "-DZARVO_TEST_FILES=$(test_files "$BINDINGS")"

@@ -104,6 +104,11 @@ private:
     juce::Font logFont;
     juce::WeakReference<CodeEditor> codeEditor;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (ZarvoLuaMethod)
+    // The destructor and remove() clear the references under the method manager's lock, under
+    // which other threads resolve them. The framework's macro would clear them once more, without
+    // the lock, as its master goes: this master only goes.
+    juce::WeakReference<ZarvoLuaMethod>::Master masterReference;
+    friend class juce::WeakReference<ZarvoLuaMethod>;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoLuaMethod)
 };
