@@ -7,6 +7,7 @@
 #include "Model/ZarvoUserInterface.h"
 #include "Support/MessageLoop.h"
 #include "Support/PeerInput.h"
+#include "Support/PopupMenuInput.h"
 
 #include <memory>
 
@@ -134,6 +135,16 @@ public:
                 return false;
 
             auto* row = popup->getChildComponent (index);
+
+            // A menu longer than the screen scrolls while the pointer rests over its top or
+            // bottom band: a row out of view, or under a band, is first turned into view with
+            // the wheel, the pointer resting over the middle of the menu.
+            if (! isPopupRowInView (*popup, *row))
+            {
+                movePointer (popup->localPointToGlobal (popup->getLocalBounds().getCentre()));
+                scrollPopupRowIntoView (*popup, *row);
+            }
+
             const auto centre = popup->getLocalPoint (row, row->getLocalBounds().getCentre());
             const auto count = desktop.getNumComponents();
 
