@@ -8,6 +8,7 @@
 #include "Editor/Properties/ZarvoFileProperty.h"
 #include "Editor/Properties/ZarvoFontPropertyComponent.h"
 #include "Editor/Properties/ZarvoIDManager.h"
+#include "Editor/Properties/ZarvoLuaMethodProperty.h"
 #include "Editor/Properties/ZarvoModulatorListProperty.h"
 #include "Editor/Properties/ZarvoPropertyChild.h"
 #include "Editor/Properties/ZarvoPropertyValueSource.h"
@@ -126,6 +127,8 @@ std::unique_ptr<juce::Component> ZarvoPropertyComponent::createEditor (const juc
             return std::make_unique<ZarvoFontPropertyComponent> (value, manager->getFontManager());
         case ZarvoIDManager::Expression:
             return std::make_unique<ZarvoExpressionProperty> (value, getDialogs());
+        case ZarvoIDManager::LuaMethod:
+            return std::make_unique<ZarvoLuaMethodProperty> (value, propertyName, owner);
         case ZarvoIDManager::ModulatorList:
             // The choices are the owner's modulators; without a panel the name shows as stored.
             if (owner == nullptr)
@@ -136,7 +139,7 @@ std::unique_ptr<juce::Component> ZarvoPropertyComponent::createEditor (const juc
             break;
     }
 
-    // MIDI lists, SysEx formulas and Lua methods have no editor in this row:
+    // MIDI lists and SysEx formulas have no editor in this row:
     // they are shown as stored, read-only.
     return std::make_unique<ZarvoUnknownPropertyComponent> (propertyName, propertyElement, propertyDefinition);
 }

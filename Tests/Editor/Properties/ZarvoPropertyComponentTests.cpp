@@ -5,7 +5,10 @@
 #include "Foundation/ZarvoIDs.h"
 #include "Model/ZarvoFontManager.h"
 #include "Model/Modulator/ZarvoModulator.h"
+#include "Lua/Methods/ZarvoLuaMethod.h"
+#include "Lua/Methods/ZarvoLuaMethodManager.h"
 #include "Model/ZarvoManager.h"
+#include "Model/ZarvoPanelWindows.h"
 #include "Model/ZarvoPanel.h"
 #include "Support/ComponentTestPanel.h"
 #include "Support/PopupMenuInput.h"
@@ -755,4 +758,105 @@ TEST (ZarvoPropertyComponent, ModulatorListRowsOfferThePanelsModulatorsAndFollow
     EXPECT_TRUE (w.undo());
     EXPECT_EQ (tree[Ids::uiXYSurfaceDestinationX].toString(), "Gone");
     EXPECT_EQ (combo->getText(), "Gone");
+}
+
+TEST (ZarvoPropertyComponent, LuaMethodRowsChooseCreateAndDeleteMethods)
+{
+    RowWindow w;
+    auto& methods = *w.test.panel->getMethodManager();
+    methods.addMethod ({}, "alpha", {}, {});
+    methods.addMethod ({}, "beta", {}, {});
+    const auto before = methods.getMethodNames();
+    const auto itemOf = [&methods] (const juce::String& name) { return 1 + methods.getMethodNames().indexOf (name); };
+
+    juce::Array<ZarvoUserInterface::TextInputAnswer> nameAnswers;
+    juce::Array<bool> deleteAnswers;
+    juce::StringArray asked;
+    ZarvoUserInterface::Dialogs dialogs;
+    dialogs.askForText = [&] (const ZarvoUserInterface::TextInputRequest& request)
+    {
+        asked.add (request.title + "|" + request.message + "|" + request.initialText + "|" + request.button1Text + "|" + request.button2Text);
+        const auto answer = nameAnswers.getFirst();
+        nameAnswers.remove (0);
+        return answer;
+    };
+    dialogs.askOkCancel = [&] (const juce::String& title, const juce::String& message, const juce::String&, const juce::String&)
+    {
+        asked.add (title + "|" + message);
+        const auto answer = deleteAnswers.getFirst();
+        deleteAnswers.remove (0);
+        return answer;
+    };
+    dialogs.showMessage = [&] (juce::MessageBoxIconType, const juce::String& title, const juce::String& message)
+    {
+        asked.add (title + "|" + message);
+    };
+    w.test.panel->getOwner().getUserInterface().setDialogs (dialogs);
+
+    auto tree = w.modulatorTree();
+    tree.setProperty (Ids::luaModulatorValueChange, "-- None", nullptr);
+    auto& row = w.add (Ids::luaModulatorValueChange, tree);
+    w.show();
+    const juce::ScopeGuard closeMenus { [] { juce::PopupMenu::dismissAllActiveMenus(); runMessageLoopFor (50); } };
+    auto* combo = findChild<juce::ComboBox> (row);
+    ASSERT_NE (combo, nullptr);
+    EXPECT_EQ (combo->getSelectedId(), 1);
+    EXPECT_EQ (combo->getNumItems(), before.size() + 1);
+
+    const auto press = [&row] (const juce::String& name)
+    {
+        for (auto* child : row.getChildComponent (0)->getChildren())
+            if (auto* button = dynamic_cast<juce::DrawableButton*> (child); button != nullptr && button->getName() == name)
+                PeerInput::click (*button, button->getLocalBounds().getCentre());
+
+        runMessageLoopFor (50);
+    };
+
+    // A chosen method is stored, one undo step.
+    chooseFromPopup (row, itemOf ("beta"));
+    EXPECT_EQ (tree[Ids::luaModulatorValueChange].toString(), "beta");
+    EXPECT_TRUE (w.undo());
+    EXPECT_EQ (tree[Ids::luaModulatorValueChange].toString(), "-- None");
+    EXPECT_EQ (combo->getSelectedId(), 1);
+
+    // New: a valid name adds a method linked to the property, which keeps its value; a cancelled,
+    // invalid or taken name adds nothing and the last two are explained.
+    nameAnswers.add ({ "myMethod", true });
+    nameAnswers.add ({ "other", false });
+    nameAnswers.add ({ "1st method", true });
+    nameAnswers.add ({ "alpha", true });
+    for (int i = 0; i < 4; ++i)
+        press ("New Method");
+
+    EXPECT_EQ (asked[0], "Method name|New method name|myMethod|OK|Cancel");
+    auto expected = before;
+    expected.add ("myMethod");
+    EXPECT_EQ (methods.getMethodNames(), expected);
+    ASSERT_NE (methods.getMethodByName ("myMethod"), nullptr);
+    EXPECT_EQ (methods.getMethodByName ("myMethod")->getMethodTree()[Ids::luaMethodLinkedProperty].toString(), "luaModulatorValueChange");
+    EXPECT_EQ (tree[Ids::luaModulatorValueChange].toString(), "-- None");
+    EXPECT_EQ (combo->getNumItems(), before.size() + 2);
+    EXPECT_TRUE (asked[3].startsWith ("Method name|\"1st method\" is not a method name")) << asked[3];
+    EXPECT_TRUE (asked[5].startsWith ("Method name|The panel already has a method named \"alpha\"")) << asked[5];
+
+    // Delete asks first; confirmed, the method goes and the property no longer names it.
+    chooseFromPopup (row, itemOf ("alpha"));
+    EXPECT_EQ (tree[Ids::luaModulatorValueChange].toString(), "alpha");
+    deleteAnswers.add (false);
+    deleteAnswers.add (true);
+    press ("Delete Method");
+    EXPECT_NE (methods.getMethodByName ("alpha"), nullptr);
+    press ("Delete Method");
+    EXPECT_EQ (methods.getMethodByName ("alpha"), nullptr);
+    EXPECT_EQ (asked[asked.size() - 1], "Delete Method|Delete the method \"alpha\" and its code?");
+    EXPECT_EQ (tree[Ids::luaModulatorValueChange].toString(), "-- None");
+    EXPECT_EQ (combo->getNumItems(), before.size() + 1);
+
+    // A name of no method is shown with nothing chosen, and deleting it does nothing.
+    tree.setProperty (Ids::luaModulatorValueChange, "gone", nullptr);
+    runMessageLoopFor (50);
+    EXPECT_EQ (combo->getText(), "gone");
+    EXPECT_EQ (combo->getSelectedId(), 0);
+    press ("Delete Method");
+    EXPECT_EQ (methods.getNumMethods(), before.size());
 }
