@@ -10,6 +10,7 @@
 #include "Editor/Properties/ZarvoIDManager.h"
 #include "Editor/Properties/ZarvoLuaMethodProperty.h"
 #include "Editor/Properties/ZarvoModulatorListProperty.h"
+#include "Editor/Properties/ZarvoMultiMidiPropertyComponent.h"
 #include "Editor/Properties/ZarvoPropertyChild.h"
 #include "Editor/Properties/ZarvoPropertyValueSource.h"
 #include "Editor/Properties/ZarvoSliderPropertyComponent.h"
@@ -127,6 +128,8 @@ std::unique_ptr<juce::Component> ZarvoPropertyComponent::createEditor (const juc
             return std::make_unique<ZarvoFontPropertyComponent> (value, manager->getFontManager());
         case ZarvoIDManager::Expression:
             return std::make_unique<ZarvoExpressionProperty> (value, getDialogs());
+        case ZarvoIDManager::MultiMidi:
+            return std::make_unique<ZarvoMultiMidiPropertyComponent> (value, getDialogs());
         case ZarvoIDManager::LuaMethod:
             return std::make_unique<ZarvoLuaMethodProperty> (value, propertyName, owner);
         case ZarvoIDManager::ModulatorList:
@@ -139,7 +142,7 @@ std::unique_ptr<juce::Component> ZarvoPropertyComponent::createEditor (const juc
             break;
     }
 
-    // MIDI lists and SysEx formulas have no editor in this row:
+    // SysEx formulas have no editor in this row:
     // they are shown as stored, read-only.
     return std::make_unique<ZarvoUnknownPropertyComponent> (propertyName, propertyElement, propertyDefinition);
 }

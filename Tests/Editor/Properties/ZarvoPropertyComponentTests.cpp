@@ -1,6 +1,7 @@
 #include "Editor/Properties/ZarvoExpressionProperty.h"
 #include "Editor/Properties/ZarvoFontPropertyComponent.h"
 #include "Editor/Properties/ZarvoIDManager.h"
+#include "Editor/Properties/ZarvoMultiMidiAlert.h"
 #include "Editor/Properties/ZarvoPropertyComponent.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Model/ZarvoFontManager.h"
@@ -859,4 +860,119 @@ TEST (ZarvoPropertyComponent, LuaMethodRowsChooseCreateAndDeleteMethods)
     EXPECT_EQ (combo->getSelectedId(), 0);
     press ("Delete Method");
     EXPECT_EQ (methods.getNumMethods(), before.size());
+}
+
+TEST (ZarvoPropertyComponent, MultiMidiRowsEditTheListItemByItem)
+{
+    RowWindow w;
+    juce::Array<int> dialogResults;
+    juce::String typeForNextAdd;
+    int menuAnswer = 0;
+    juce::StringArray menuItems;
+    ZarvoUserInterface::Dialogs dialogs;
+    dialogs.runModalDialog = [&] (const juce::String& title, juce::Component& content, bool, juce::Component*)
+    {
+        EXPECT_EQ (title, "Add MIDI message");
+        auto* form = dynamic_cast<ZarvoMultiMidiAlert*> (&content);
+        EXPECT_NE (form, nullptr);
+
+        if (form != nullptr && typeForNextAdd.isNotEmpty())
+            form->getComboBoxComponent ("messageType")->setText (typeForNextAdd);
+
+        const auto result = dialogResults.getFirst();
+        dialogResults.remove (0);
+        return result;
+    };
+    dialogs.showPopupMenu = [&] (const juce::PopupMenu& menu)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            menuItems.add (it.getItem().text);
+
+        return menuAnswer;
+    };
+    w.test.panel->getOwner().getUserInterface().setDialogs (dialogs);
+
+    auto tree = w.modulatorTree().getOrCreateChildWithName (Ids::midi, nullptr);
+    tree.setProperty (Ids::midiMessageMultiList, "", nullptr);
+    auto& row = w.add (Ids::midiMessageMultiList, tree);
+    w.show();
+    auto* list = findChild<juce::ListBox> (row);
+    ASSERT_NE (list, nullptr);
+    EXPECT_EQ (list->getModel()->getNumRows(), 0);
+
+    const auto press = [&row] (const juce::String& name)
+    {
+        for (auto* child : row.getChildComponent (0)->getChildren())
+            if (auto* button = dynamic_cast<juce::DrawableButton*> (child); button != nullptr && button->getName() == name)
+                PeerInput::click (*button, button->getLocalBounds().getCentre());
+
+        runMessageLoopFor (50);
+    };
+    const auto stored = [&tree] { return tree[Ids::midiMessageMultiList].toString(); };
+
+    // The form's "OK" adds its message; a dialog closed otherwise adds nothing, and the form keeps
+    // what the user set for the next time.
+    dialogResults.add (1);
+    press ("Add");
+    EXPECT_EQ (stored(), "CC,ByteValue,ByteValue,-1,-1,F0 00 F7");
+    typeForNextAdd = "NoteOn";
+    dialogResults.add (0);
+    press ("Add");
+    EXPECT_EQ (stored(), "CC,ByteValue,ByteValue,-1,-1,F0 00 F7");
+    typeForNextAdd = {};
+    dialogResults.add (1);
+    press ("Add");
+    EXPECT_EQ (stored(), "CC,ByteValue,ByteValue,-1,-1,F0 00 F7:NoteOn,ByteValue,ByteValue,-1,-1,F0 00 F7");
+    EXPECT_EQ (list->getModel()->getNumRows(), 2);
+
+    // A double click edits a line in place; an emptied line stays as an empty item.
+    auto* first = dynamic_cast<juce::Label*> (list->getComponentForRowNumber (0));
+    ASSERT_NE (first, nullptr);
+    PeerInput::click (*first, { 20, 7 });
+    PeerInput::click (*first, { 20, 7 });
+    runMessageLoopFor (30);
+    ASSERT_NE (first->getCurrentTextEditor(), nullptr);
+    PeerInput::key (*first, juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
+    typeText (*first, "CC,ByteValue,ByteValue,7,-1\n");
+    runMessageLoopFor (50);
+    EXPECT_EQ (stored(), "CC,ByteValue,ByteValue,7,-1:NoteOn,ByteValue,ByteValue,-1,-1,F0 00 F7");
+
+    // Remove takes the selected line only.
+    list->deselectAllRows();
+    press ("Remove");
+    EXPECT_EQ (list->getModel()->getNumRows(), 2);
+    auto* second = list->getComponentForRowNumber (1);
+    ASSERT_NE (second, nullptr);
+    PeerInput::click (*second, { 20, 7 });
+    runMessageLoopFor (30);
+    EXPECT_EQ (list->getSelectedRow(), 1);
+    press ("Remove");
+    EXPECT_EQ (stored(), "CC,ByteValue,ByteValue,7,-1");
+
+    // Copy and paste carry the whole list; paste takes any text as it is.
+    press ("Copy");
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "CC,ByteValue,ByteValue,7,-1");
+    juce::SystemClipboard::copyTextToClipboard ("  a:'b:c'  ");
+    press ("Paste");
+    EXPECT_EQ (stored(), "  a:'b:c'  ");
+    EXPECT_EQ (list->getModel()->getNumRows(), 2) << "a quoted item stays whole";
+
+    // The built-in lists replace the list; a dismissed menu changes nothing.
+    press ("Insert");
+    EXPECT_EQ (menuItems, juce::StringArray ({ "RPN", "NRPN", "NRPN Korg" }));
+    EXPECT_EQ (stored(), "  a:'b:c'  ");
+    menuAnswer = 3;
+    press ("Insert");
+    EXPECT_EQ (stored(), "CC,ByteValue,MSB7bitValue,99,-2:CC,ByteValue,LSB7bitValue,98,-2:CC,ByteValue,LSB7bitValue,6,-1");
+    EXPECT_EQ (list->getModel()->getNumRows(), 3);
+
+    // Every change is one undo step.
+    for (const auto* before : { "  a:'b:c'  ", "CC,ByteValue,ByteValue,7,-1",
+                                "CC,ByteValue,ByteValue,7,-1:NoteOn,ByteValue,ByteValue,-1,-1,F0 00 F7" })
+    {
+        EXPECT_TRUE (w.undo());
+        EXPECT_EQ (stored(), before);
+    }
+
+    EXPECT_EQ (list->getModel()->getNumRows(), 2);
 }
