@@ -4,6 +4,31 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace
+{
+// The typeface of a font as a script's object, which keeps a reference to it: the font lets go
+// of its typeface when it changes and the typeface cache when it is cleared, and the object
+// would point at a deleted typeface.
+luabind::object getTypeface (lua_State* state, const juce::Font& font)
+{
+    auto typeface = font.getTypefacePtr();
+
+    if (typeface == nullptr)
+        return {};
+
+    luabind::object result (state, typeface.get());
+    const auto owner = ZarvoLuaConversion::newObject (state, typeface);
+    result.push (state);
+    owner.push (state);
+
+    if (auto* instance = luabind::detail::get_instance (state, -2))
+        instance->add_dependency (state, lua_gettop (state));
+
+    lua_pop (state, 2);
+    return result;
+}
+} // namespace
+
 void ZarvoFontBindings::wrapForLua (lua_State* state)
 {
     using namespace luabind;
@@ -58,7 +83,7 @@ void ZarvoFontBindings::wrapForLua (lua_State* state)
             .def ("getStringWidth", &Font::getStringWidth)
             .def ("getStringWidthFloat", &Font::getStringWidthFloat)
             .def ("getGlyphPositions", &Font::getGlyphPositions)
-            .def ("getTypeface", &Font::getTypeface)
+            .def ("getTypeface", &getTypeface)
             .def ("toString", &Font::toString)
             .enum_ ("FontStyleFlags")
             [

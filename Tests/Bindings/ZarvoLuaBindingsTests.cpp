@@ -272,6 +272,8 @@ TEST (ZarvoLuaBindingsBadInput, SelfSourcesOverflowingRangesAndUnboundedSizes)
         { "g:setOrigin (2^31 - 1, 0)", luaError ("coordinates and sizes must be") },
         { "g:fillRect (-1048576, -5, 1048576, 10) g:drawText ('x', 0, 0, 4, 4, Justification (36), false) return g:isClipEmpty()", "false" },
         { "Typeface.setTypefaceCacheSize (0)", luaError ("1 to 1000 typefaces") },
+        { "f = Font (12, 0) t = f:getTypeface() f:setTypefaceName ('Serif') f = nil Typeface.clearTypefaceCache() collectgarbage() "
+          "for i = 1, 50 do Font ('Serif', 10 + i, 0):getTypeface() end collectgarbage() return type (t:getName()), t:getAscent() > 0", "string, true" },
     });
 }
 
