@@ -14,6 +14,7 @@
 #include "Editor/Properties/ZarvoPropertyChild.h"
 #include "Editor/Properties/ZarvoPropertyValueSource.h"
 #include "Editor/Properties/ZarvoSliderPropertyComponent.h"
+#include "Editor/Properties/ZarvoSysExPropertyComponent.h"
 #include "Editor/Properties/ZarvoTextPropertyComponent.h"
 #include "Editor/Properties/ZarvoTimestampProperty.h"
 #include "Editor/Properties/ZarvoUnknownPropertyComponent.h"
@@ -130,6 +131,9 @@ std::unique_ptr<juce::Component> ZarvoPropertyComponent::createEditor (const juc
             return std::make_unique<ZarvoExpressionProperty> (value, getDialogs());
         case ZarvoIDManager::MultiMidi:
             return std::make_unique<ZarvoMultiMidiPropertyComponent> (value, getDialogs());
+        case ZarvoIDManager::SysEx:
+            return std::make_unique<ZarvoSysExPropertyComponent> (value, propertyElement, propertyName, owner,
+                                                                  juce::SharedResourcePointer<ZarvoIDManager>()->getVendorsTree(), getDialogs());
         case ZarvoIDManager::LuaMethod:
             return std::make_unique<ZarvoLuaMethodProperty> (value, propertyName, owner);
         case ZarvoIDManager::ModulatorList:
@@ -142,8 +146,8 @@ std::unique_ptr<juce::Component> ZarvoPropertyComponent::createEditor (const juc
             break;
     }
 
-    // SysEx formulas have no editor in this row:
-    // they are shown as stored, read-only.
+    // A row without the means of its editor (a font or modulator row outside a panel) shows the
+    // property as stored, read-only.
     return std::make_unique<ZarvoUnknownPropertyComponent> (propertyName, propertyElement, propertyDefinition);
 }
 

@@ -2,6 +2,7 @@
 #include "Editor/Properties/ZarvoFontPropertyComponent.h"
 #include "Editor/Properties/ZarvoIDManager.h"
 #include "Editor/Properties/ZarvoMultiMidiAlert.h"
+#include "Editor/Properties/ZarvoSysExEditor.h"
 #include "Editor/Properties/ZarvoPropertyComponent.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Model/ZarvoFontManager.h"
@@ -975,4 +976,250 @@ TEST (ZarvoPropertyComponent, MultiMidiRowsEditTheListItemByItem)
     }
 
     EXPECT_EQ (list->getModel()->getNumRows(), 2);
+}
+
+namespace
+{
+/** A SysEx row of the modulator "Cutoff", whose byte editor a test drives while its dialog is open. */
+struct SysExRowWindow
+{
+    SysExRowWindow()
+    {
+        ZarvoUserInterface::Dialogs dialogs;
+        dialogs.runModalDialog = [this] (const juce::String& title, juce::Component& content, bool, juce::Component*)
+        {
+            titles.add (title);
+            auto* editor = dynamic_cast<ZarvoSysExEditor*> (&content);
+            EXPECT_NE (editor, nullptr);
+
+            if (editor != nullptr && whileOpen != nullptr)
+            {
+                // The dialog's content in a window of its own, driven as the user does.
+                DesktopWindow window (*editor);
+                whileOpen (*editor);
+                runMessageLoopFor (50);
+                editor->removeFromDesktop();
+            }
+
+            return 0;
+        };
+        dialogs.showPopupMenu = [this] (const juce::PopupMenu&)
+        {
+            const auto chosen = menuAnswers.isEmpty() ? 0 : menuAnswers.getFirst();
+            menuAnswers.remove (0);
+            return chosen;
+        };
+        dialogs.showMessage = [this] (juce::MessageBoxIconType, const juce::String& title, const juce::String& message)
+        {
+            messages.add (title + ": " + message);
+        };
+        w.test.panel->getOwner().getUserInterface().setDialogs (dialogs);
+        midi.setProperty (Ids::midiMessageType, 5, nullptr);
+    }
+
+    juce::String stored() const  { return midi[Ids::midiMessageSysExFormula].toString(); }
+
+    void press (ZarvoPropertyComponent& row, const juce::String& name)
+    {
+        for (auto* child : row.getChildComponent (0)->getChildren())
+        {
+            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getName() == name)
+            {
+                // The click may delete the row.
+                PeerInput::click (*button, button->getLocalBounds().getCentre());
+                break;
+            }
+        }
+
+        runMessageLoopFor (50);
+    }
+
+    RowWindow w;
+    juce::ValueTree midi { w.modulatorTree().getChildWithName (Ids::midi) };
+    juce::StringArray titles, messages;
+    juce::Array<int> menuAnswers;
+    std::function<void (ZarvoSysExEditor&)> whileOpen;
+};
+
+juce::Array<juce::Label*> byteCells (ZarvoSysExEditor& editor)
+{
+    juce::Array<juce::Label*> cells;
+
+    for (auto* child : editor.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getName() == "byteLabel")
+            cells.add (label);
+
+    return cells;
+}
+
+void typeIntoLabel (juce::Label& label, const juce::String& text)
+{
+    PeerInput::click (label, label.getLocalBounds().getCentre());
+    runMessageLoopFor (20);
+    PeerInput::key (label, juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
+    typeText (label, text + "\n");
+    runMessageLoopFor (20);
+}
+
+void chooseFromCellMenu (SysExRowWindow& s, juce::Label& cell, int itemId)
+{
+    s.menuAnswers.add (itemId);
+    PeerInput::click (cell, cell.getLocalBounds().getCentre(), juce::ModifierKeys::rightButtonModifier);
+    runMessageLoopFor (30);
+}
+
+int vendorItem (const std::function<bool (const juce::ValueTree&)>& wanted)
+{
+    const auto vendors = juce::SharedResourcePointer<ZarvoIDManager>()->getVendorsTree();
+
+    for (int i = 0; i < vendors.getNumChildren(); ++i)
+        if (wanted (vendors.getChild (i)))
+            return 1024 + i;
+
+    return 0;
+}
+} // namespace
+
+TEST (ZarvoPropertyComponent, SysExRowsTakeTypedAndPastedFormulas)
+{
+    SysExRowWindow s;
+    s.midi.setProperty (Ids::midiMessageSysExFormula, "F0 00 F7", nullptr);
+    auto& row = s.w.add (Ids::midiMessageSysExFormula, s.midi);
+    s.w.show();
+    auto* preview = findChild<juce::Label> (row);
+    ASSERT_NE (preview, nullptr);
+    EXPECT_EQ (preview->getText(), "F0 00 F7");
+
+    typeIntoLabel (*preview, "F0 43 10 F7");
+    EXPECT_EQ (s.stored(), "F0 43 10 F7");
+
+    // Paste takes every token the byte editor offers, and nothing else.
+    struct Paste
+    {
+        const char* clipboard;
+        const char* stored;
+    };
+
+    const Paste pastes[] = {
+        { "F0 7E 7F 06 01 F7", "F0 7E 7F 06 01 F7" },
+        { "F0 tp tb w5 k3 o1 p2 nf z5 ii F7", "F0 tp tb w5 k3 o1 p2 nf z5 ii F7" },
+        { "F0 hello F7", "F0 tp tb w5 k3 o1 p2 nf z5 ii F7" },
+    };
+
+    for (const auto& p : pastes)
+    {
+        juce::SystemClipboard::copyTextToClipboard (p.clipboard);
+        s.press (row, "Paste");
+        EXPECT_EQ (s.stored(), p.stored) << p.clipboard;
+        EXPECT_EQ (preview->getText(), p.stored);
+    }
+
+    s.press (row, "Copy");
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), s.stored());
+
+    for (const auto* before : { "F0 7E 7F 06 01 F7", "F0 43 10 F7", "F0 00 F7" })
+    {
+        EXPECT_TRUE (s.w.undo());
+        EXPECT_EQ (s.stored(), before);
+    }
+}
+
+TEST (ZarvoPropertyComponent, SysExByteEditorBuildsARolandChecksumMessageTokenByToken)
+{
+    SysExRowWindow s;
+    s.midi.setProperty (Ids::midiMessageSysExFormula, "F0:41;10 yy", nullptr);
+    auto& row = s.w.add (Ids::midiMessageSysExFormula, s.midi);
+    s.w.show();
+
+    const auto roland = vendorItem ([] (const juce::ValueTree& v) { return v[Ids::name].toString().containsIgnoreCase ("Roland"); });
+    const auto threeBytes = vendorItem ([] (const juce::ValueTree& v) { return v[Ids::id].toString().length() == 6; });
+    ASSERT_NE (roland, 0);
+    ASSERT_NE (threeBytes, 0);
+    const auto threeByteId = juce::SharedResourcePointer<ZarvoIDManager>()->getVendorsTree().getChild (threeBytes - 1024)[Ids::id].toString();
+    juce::String storedWhenOpen;
+
+    s.whileOpen = [&] (ZarvoSysExEditor& editor)
+    {
+        storedWhenOpen = s.stored();
+        EXPECT_EQ (byteCells (editor).size(), 4);
+
+        // The length field makes room for the device's message.
+        juce::Label* lengthBox = nullptr;
+        for (auto* child : editor.getChildren())
+            if (auto* slider = dynamic_cast<juce::Slider*> (child); slider != nullptr && slider->getName() == "messageLength")
+                lengthBox = findChild<juce::Label> (*slider);
+        ASSERT_NE (lengthBox, nullptr);
+        typeIntoLabel (*lengthBox, "13");
+        auto cells = byteCells (editor);
+        ASSERT_EQ (cells.size(), 13);
+
+        // A three-byte vendor id needs three cells; on the last cell it is refused with a warning.
+        chooseFromCellMenu (s, *cells[12], threeBytes);
+        EXPECT_EQ (s.messages, juce::StringArray ({ "WARNING: Not enough space to fit a 3 byte vendor ID, add some space." }));
+        EXPECT_EQ (cells[12]->getText(), "");
+
+        // Token by token: start, Roland, device, model, command, address, value, checksum, end.
+        chooseFromCellMenu (s, *cells[0], 11);
+        chooseFromCellMenu (s, *cells[1], roland);
+        const char* typed[] = { "10", "00", "06", "12", "01", "00", "10", "05" };
+        for (int i = 0; i < 8; ++i)
+            typeIntoLabel (*cells[2 + i], typed[i]);
+
+        chooseFromCellMenu (s, *cells[10], 3);
+        chooseFromCellMenu (s, *cells[11], 13);
+        chooseFromCellMenu (s, *cells[12], 12);
+        runMessageLoopFor (50);
+        EXPECT_EQ (s.stored(), "f0 41 10 00 06 12 01 00 10 05 LS z5 f7") << "each edit reaches the property at once";
+
+        // A three-byte vendor id fills three cells and survives the dialog's closing.
+        typeIntoLabel (*lengthBox, "16");
+        chooseFromCellMenu (s, *byteCells (editor)[13], threeBytes);
+    };
+
+    s.press (row, "editButton");
+    ASSERT_EQ (s.titles.size(), 1);
+    EXPECT_EQ (s.titles[0], s.w.test.panel->getName() + "/Cutoff/midiMessageSysExFormula");
+    EXPECT_EQ (storedWhenOpen, "F0 41 10 yy") << "opening stores the formula with single blanks";
+    const auto expected = "f0 41 10 00 06 12 01 00 10 05 LS z5 f7 " + threeByteId.substring (0, 2) + " "
+                          + threeByteId.substring (2, 4) + " " + threeByteId.substring (4, 6);
+    EXPECT_EQ (s.stored(), expected);
+    EXPECT_EQ (findChild<juce::Label> (row)->getText(), expected);
+
+    // The device message goes out with its Roland checksum: 128 minus the sum of the address and
+    // value bytes modulo 128.
+    s.midi.setProperty (Ids::midiMessageSysExFormula, "f0 41 10 00 06 12 01 00 10 05 LS z5 f7", nullptr);
+    runMessageLoopFor (50);
+    const auto sentBefore = s.w.test.getSent().size();
+    s.w.test.modulator ("Cutoff").setValueFromLua (32, true, false);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return s.w.test.getSent().size() > sentBefore; }, 3000));
+    const auto sent = s.w.test.getSent().back();
+    const ComponentTestPanel::Bytes roland1 { 0xf0, 0x41, 0x10, 0x00, 0x06, 0x12, 0x01, 0x00, 0x10, 0x05, 0x20,
+                                              (juce::uint8) (128 - (0x01 + 0x10 + 0x05 + 0x20)), 0xf7 };
+    EXPECT_EQ (sent, roland1);
+
+    // Undo goes back through the dialog's edits to the formula as it was before the editor opened.
+    while (s.stored() != "F0:41;10 yy" && s.w.undo()) {}
+    EXPECT_EQ (s.stored(), "F0:41;10 yy");
+}
+
+TEST (ZarvoPropertyComponent, SysExRowDeletedWhileItsByteEditorIsOpenGetsNoChanges)
+{
+    SysExRowWindow s;
+    s.midi.setProperty (Ids::midiMessageSysExFormula, "F0 00 F7", nullptr);
+    auto& row = s.w.add (Ids::midiMessageSysExFormula, s.midi);
+    s.w.show();
+
+    s.whileOpen = [&s] (ZarvoSysExEditor& editor)
+    {
+        s.w.properties.clear();
+        runMessageLoopFor (30);
+        auto cells = byteCells (editor);
+        ASSERT_EQ (cells.size(), 3);
+        typeIntoLabel (*cells[1], "7E");
+        chooseFromCellMenu (s, *cells[2], 12);
+    };
+
+    s.press (row, "editButton");
+    EXPECT_EQ (s.titles.size(), 1);
+    EXPECT_EQ (s.stored(), "F0 00 F7");
 }
