@@ -157,7 +157,8 @@ juce::Result ZarvoWindows::registerFileTypes (const juce::File& program) const
         const auto typeKey = classes + getFileTypeName (extension);
 
         // The keys the framework's file association writes, but with the program's path quoted
-        // in the open command: unquoted, a path with spaces could start another program.
+        // in the open command: unquoted, a path with spaces could start another program. The
+        // icon is the program's icon group by its resource id, 1 (Resources/Windows/Zarvo.rc.in).
         if (! (juce::WindowsRegistry::setValue (classes + extension + "\\", getFileTypeName (extension))
                && juce::WindowsRegistry::setValue (typeKey + "\\", getFileTypeDescription (extension))
                && juce::WindowsRegistry::setValue (typeKey + "\\shell\\open\\command\\", getOpenCommand (program))

@@ -1,0 +1,33 @@
+# Gives a Windows deliverable the icon of Resources/Windows and version information from the
+# project's version, compiled by the resource compiler; MANIFEST adds the application manifest
+# (common controls 6, DPI awareness, no elevation) that a program needs and a plug-in must not carry.
+#   zarvo_windows_resources(target NAME name DESCRIPTION text FILE_NAME name [MANIFEST])
+function(zarvo_windows_resources target)
+    if(NOT WIN32)
+        return()
+    endif()
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "MANIFEST" "NAME;DESCRIPTION;FILE_NAME" "")
+    set(ZARVO_RC_NAME ${ARG_NAME})
+    set(ZARVO_RC_DESCRIPTION ${ARG_DESCRIPTION})
+    set(ZARVO_RC_FILE_NAME ${ARG_FILE_NAME})
+    set(windows ${PROJECT_SOURCE_DIR}/Resources/Windows)
+    set(ZARVO_RC_ICON ${windows}/Zarvo.ico)
+    set(ZARVO_RC_VERSION_DOTTED ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
+    set(ZARVO_RC_VERSION_COMMAS ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0)
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources)
+    set(ZARVO_RC_MANIFEST "")
+    set(ZARVO_RC_FILE_TYPE VFT_DLL)
+    set(depends ${ZARVO_RC_ICON})
+    if(ARG_MANIFEST)
+        configure_file(${windows}/Zarvo.manifest ${out}/${target}.manifest @ONLY)
+        # 1 is the manifest of a program (CREATEPROCESS_MANIFEST_RESOURCE_ID), 24 its type.
+        set(ZARVO_RC_MANIFEST "1 24 \"${out}/${target}.manifest\"")
+        set(ZARVO_RC_FILE_TYPE VFT_APP)
+        list(APPEND depends ${out}/${target}.manifest)
+    endif()
+    configure_file(${windows}/Zarvo.rc.in ${out}/${target}.rc @ONLY)
+    # A library of its own keeps the compiler options of the deliverable's C++ away from windres.
+    add_library(${target}_resources OBJECT ${out}/${target}.rc)
+    target_link_libraries(${target} PRIVATE ${target}_resources)
+    set_property(SOURCE ${out}/${target}.rc APPEND PROPERTY OBJECT_DEPENDS ${depends})
+endfunction()
