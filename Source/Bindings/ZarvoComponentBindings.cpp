@@ -13,6 +13,11 @@
 #include "Components/Widgets/DragAndDropSourceDetails.h"
 #include "Components/Widgets/ZarvoCustomComponent.h"
 #include "Components/Widgets/ZarvoButton.h"
+#include "Components/Widgets/ZarvoCombo.h"
+#include "Components/Widgets/ZarvoFixedImageSlider.h"
+#include "Components/Widgets/ZarvoFixedSlider.h"
+#include "Components/Widgets/ZarvoImageSlider.h"
+#include "Components/Widgets/ZarvoListBox.h"
 #include "Components/Widgets/ZarvoImageButton.h"
 #include "Components/Widgets/ZarvoLCDLabel.h"
 #include "Components/Widgets/ZarvoLabel.h"
@@ -34,6 +39,9 @@ juce::String getTextForValue (const ZarvoComponent& c, double value)      { retu
 bool keyPressed (ZarvoComponent& c, const juce::KeyPress& key)            { return c.keyPressed (key); }
 void repaint (ZarvoComponent& c)                                          { c.repaint(); }
 ZarvoLuaRectangle getLuaBounds (const ZarvoComponent& c)                  { return ZarvoLuaRectangle (c.getBounds()); }
+int getSelectedId (ZarvoCombo& c)                                         { return c.getOwnedComboBox().getSelectedId(); }
+int getSelectedItemIndex (ZarvoCombo& c)                                  { return c.getOwnedComboBox().getSelectedItemIndex(); }
+juce::String getComboText (ZarvoCombo& c)                                 { return c.getOwnedComboBox().getText(); }
 } // namespace
 
 void ZarvoComponentBindings::wrapForLua (lua_State* state)
@@ -82,6 +90,29 @@ void ZarvoComponentBindings::wrapForLua (lua_State* state)
 
         class_<ZarvoSlider, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoSlider")
             .def ("getOwnedSlider", &ZarvoSlider::getOwnedSlider),
+
+        class_<ZarvoFixedSlider, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoFixedSlider")
+            .def ("getOwnedSlider", &ZarvoFixedSlider::getOwnedSlider)
+            .def ("getValueMap", &ZarvoFixedSlider::getValueMap),
+
+        class_<ZarvoImageSlider, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoImageSlider")
+            .def ("getOwnedSlider", &ZarvoImageSlider::getOwnedSlider),
+
+        class_<ZarvoFixedImageSlider, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoFixedImageSlider")
+            .def ("getOwnedSlider", &ZarvoFixedImageSlider::getOwnedSlider)
+            .def ("getValueMap", &ZarvoFixedImageSlider::getValueMap),
+
+        class_<ZarvoCombo, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoCombo")
+            .def ("getSelectedId", &getSelectedId)
+            .def ("getSelectedItemIndex", &getSelectedItemIndex)
+            .def ("setSelectedId", &ZarvoCombo::setSelectedId)
+            .def ("setSelectedItemIndex", &ZarvoCombo::setSelectedItemIndex)
+            .def ("getText", &getComboText)
+            .def ("setText", &ZarvoCombo::setText)
+            .def ("getValueMap", &ZarvoCombo::getValueMap),
+
+        class_<ZarvoListBox, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoListBox")
+            .def ("getNumRows", &ZarvoListBox::getNumRows),
 
         class_<ZarvoButton, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoButton")
             .def ("isToggleButton", &ZarvoButton::isToggleButton)

@@ -3,6 +3,13 @@
 #include "Bindings/LMemoryBlock.h"
 #include "Components/Base/ZarvoComponent.h"
 #include "Components/Widgets/ZarvoButton.h"
+#include "Components/Widgets/ZarvoCombo.h"
+#include "Components/Widgets/ZarvoFileListBox.h"
+#include "Components/Widgets/ZarvoFixedImageSlider.h"
+#include "Components/Widgets/ZarvoFixedSlider.h"
+#include "Components/Widgets/ZarvoImageButton.h"
+#include "Components/Widgets/ZarvoImageSlider.h"
+#include "Components/Widgets/ZarvoListBox.h"
 #include "Components/Widgets/ZarvoLCDLabel.h"
 #include "Components/Widgets/ZarvoLabel.h"
 #include "Components/Widgets/ZarvoSlider.h"
@@ -97,11 +104,32 @@ void ZarvoPanelBindings::wrapForLua (lua_State* state)
     for (const auto* name : { "getToggleButtonComponent", "getToggleButton" })
         addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoToggleButton>);
 
+    for (const auto* name : { "getImageButtonComponent", "getImageButton" })
+        addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoImageButton>);
+
     for (const auto* name : { "getButtonComponent", "getButton" })
         addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoButton>);
 
+    for (const auto* name : { "getComboComponent", "getCombo" })
+        addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoCombo>);
+
+    for (const auto* name : { "getListBoxComponent", "getListBox" })
+        addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoListBox>);
+
+    for (const auto* name : { "getFileListBoxComponent", "getFileListBox" })
+        addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoFileListBox>);
+
     for (const auto* name : { "getSliderComponent", "getSlider" })
         addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoSlider>);
+
+    for (const auto* name : { "getFixedImageSliderComponent", "getFixedImageSlider" })
+        addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoFixedImageSlider>);
+
+    for (const auto* name : { "getFixedSliderComponent", "getFixedSlider" })
+        addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoFixedSlider>);
+
+    for (const auto* name : { "getImageSliderComponent", "getImageSlider" })
+        addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoImageSlider>);
 
     for (const auto* name : { "getWaveformComponent", "getWaveform" })
         addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoWaveform>);

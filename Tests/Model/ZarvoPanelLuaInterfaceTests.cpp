@@ -199,3 +199,48 @@ TEST (ZarvoPanelLuaInterface, ModulatorValuesAsDataRoundTrip)
                          "return panel:getModulator('A'):getValue(), panel:getModulator('B'):getValue(), panel:getModulator('C'):getValue()"),
                "1, 2, 5");
 }
+
+TEST (ZarvoPanelLuaInterface, TypedGettersAnswerOnlyComponentsOfTheirClass)
+{
+    PanelTreeBuilder builder;
+    const std::pair<const char*, juce::Identifier> widgets[] = {
+        { "Ib", Ids::uiImageButton }, { "Co", Ids::uiCombo },        { "Lb", Ids::uiListBox },         { "Fl", Ids::uiFileListBox },
+        { "Fs", Ids::uiFixedSlider }, { "Is", Ids::uiImageSlider }, { "Fi", Ids::uiFixedImageSlider }, { "La", Ids::uiLabel },
+    };
+
+    for (const auto& [name, type] : widgets)
+        builder.addModulator (name, type);
+
+    LuaSnippetPanel test (builder.tree);
+
+    // Each getter, long and short name, on its own type, on another type and on a missing name.
+    test.expectAll ({
+        { "class_info(panel:getImageButton('Ib')).name, panel:getImageButtonComponent('Ib'):getOwner():getName()", "ZarvoImageButton, Ib" },
+        { "class_info(panel:getCombo('Co')).name, panel:getComboComponent('Co'):getOwner():getName()", "ZarvoCombo, Co" },
+        { "class_info(panel:getListBox('Lb')).name, panel:getListBoxComponent('Lb'):getOwner():getName()", "ZarvoListBox, Lb" },
+        { "class_info(panel:getFileListBox('Fl')).name, panel:getFileListBoxComponent('Fl'):getOwner():getName()", "ZarvoFileListBox, Fl" },
+        { "class_info(panel:getFixedSlider('Fs')).name, panel:getFixedSliderComponent('Fs'):getOwner():getName()", "ZarvoFixedSlider, Fs" },
+        { "class_info(panel:getImageSlider('Is')).name, panel:getImageSliderComponent('Is'):getOwner():getName()", "ZarvoImageSlider, Is" },
+        { "class_info(panel:getFixedImageSlider('Fi')).name, panel:getFixedImageSliderComponent('Fi'):getOwner():getName()", "ZarvoFixedImageSlider, Fi" },
+        { "panel:getImageButton('La'), panel:getCombo('Lb'), panel:getListBox('Fl'), panel:getFileListBox('Co')", "nil, nil, nil, nil" },
+        { "panel:getFixedSlider('Fi'), panel:getImageSlider('Fs'), panel:getFixedImageSlider('Is'), panel:getSlider('Fs')", "nil, nil, nil, nil" },
+        { "panel:getButton('Ib'), panel:getToggleButton('Ib'), panel:getCombo('none'), panel:getFixedSliderComponent('')", "nil, nil, nil, nil" },
+        { "panel:getComponent('Co') == panel:getCombo('Co'), panel:getComponent('Fi'):getOwner():getName()", "true, Fi" },
+        { "class_info(panel:getFixedSlider('Fs'):getOwnedSlider()).name, class_info(panel:getImageSlider('Is'):getOwnedSlider()).name", "Slider, Slider" },
+        { "panel:getListBox('Lb'):getNumRows(), panel:getCombo('Co'):getSelectedItemIndex()", "0, -1" },
+    });
+
+    // Bad arguments are Lua errors the caller's protected call receives.
+    test.expectAll ({
+        { "panel:getCombo()", luaError ("No matching overload") },
+        { "panel:getCombo(nil)", luaError ("No matching overload") },
+        { "panel:getListBox({})", luaError ("No matching overload") },
+        { "panel:getFixedSlider(panel)", luaError ("No matching overload") },
+        { "panel.getImageSlider(nil, 'Is')", luaError ("No matching overload") },
+        { "panel.getFileListBox('Fl')", luaError ("No matching overload") },
+    });
+
+    // A component whose modulator was deleted is no longer found.
+    test.panel.removeModulator (test.panel.getModulatorByName ("Co"));
+    test.expectAll ({ { "panel:getCombo('Co'), panel:getComboComponent('Co')", "nil, nil" } });
+}
