@@ -1,0 +1,73 @@
+#include "Foundation/ZarvoIDs.h"
+#include "Support/PanelTrees.h"
+#include "Support/ProgramSession.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using ZarvoTest::ProgramSession;
+
+const juce::String program (ZARVO_PROGRAM_PATH);
+} // namespace
+
+TEST (ZarvoStandaloneProgram, ALuaCallbackRowAddsAMethodUnderTheTypedName)
+{
+    ProgramSession session;
+    ASSERT_TRUE (session.isReady());
+
+    ZarvoTest::PanelTreeBuilder builder ("Synth");
+    builder.property (Ids::panelUID, "props" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+    builder.tree.getOrCreateChildWithName (Ids::uiPanelEditor, nullptr).setProperty (Ids::uiPanelEditMode, true, nullptr);
+    const auto panel = builder.tree.createXml();
+    const auto file = session.getHome().getChildFile ("Synth.panel");
+    const auto window = session.startWithPanel (program, *panel);
+    ASSERT_NE (window, 0);
+    const auto origin = ProgramSession::getGeometry (window).getPosition();
+    const auto click = [&origin] (int x, int y)
+    {
+        ProgramSession::run ({ "xdotool", "mousemove", juce::String (origin.x + x), juce::String (origin.y + y), "click", "1" });
+        juce::Thread::sleep (400);
+    };
+
+    // The pane's filter leaves the one row; its "New Method" button is the second of the editor's icons.
+    click (720, 28 + 16);
+    ProgramSession::run ({ "xdotool", "type", "--delay", "20", "luaPanelLoaded" });
+    ProgramSession::run ({ "xdotool", "key", "Return" });
+    juce::Thread::sleep (500);
+    click (742, 28 + 32 + 22 + 12);
+
+    // The name window: a click into its field, the typed name and a click on "OK".
+    const auto ask = session.findWindow ("^Method name$", 5000);
+    ASSERT_NE (ask, 0);
+    const auto id = juce::String (ask);
+    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", id, "mousemove", "--window", id, "180", "127", "click", "1",
+                           "sleep", "0.3", "key", "ctrl+a", "type", "--delay", "20", "onLoaded" });
+    ProgramSession::run ({ "xdotool", "mousemove", "--window", id, "123", "170", "click", "1" });
+    EXPECT_TRUE (ProgramSession::waitFor ([&] { return ! session.hasWindow ("^Method name$"); }, 5000));
+
+    // Saved with Ctrl+S on the canvas, the panel holds the method linked to the row's property.
+    click (300, 28 + 300);
+    ProgramSession::run ({ "xdotool", "key", "ctrl+s" });
+    std::unique_ptr<juce::XmlElement> saved;
+    const juce::XmlElement* method = nullptr;
+    const std::function<const juce::XmlElement* (const juce::XmlElement&)> findMethod = [&findMethod] (const juce::XmlElement& parent)
+    {
+        if (parent.getStringAttribute (Ids::luaMethodName) == "onLoaded")
+            return &parent;
+
+        for (auto* child : parent.getChildIterator())
+            if (auto* found = findMethod (*child))
+                return found;
+
+        return static_cast<const juce::XmlElement*> (nullptr);
+    };
+    ProgramSession::waitFor ([&]
+    {
+        saved = juce::parseXML (file);
+        method = saved != nullptr ? findMethod (*saved) : nullptr;
+        return method != nullptr;
+    }, 5000);
+    ASSERT_NE (method, nullptr) << (saved != nullptr ? saved->toString() : juce::String ("(no file)"));
+    EXPECT_EQ (method->getStringAttribute (Ids::luaMethodLinkedProperty), "luaPanelLoaded");
+}
