@@ -1,4 +1,5 @@
 #include "Foundation/ZarvoIDs.h"
+#include "Support/CanvasTestEditor.h"
 #include "Support/PanelTrees.h"
 #include "Support/ProgramSession.h"
 
@@ -70,4 +71,59 @@ TEST (ZarvoStandaloneProgram, ALuaCallbackRowAddsAMethodUnderTheTypedName)
     }, 5000);
     ASSERT_NE (method, nullptr) << (saved != nullptr ? saved->toString() : juce::String ("(no file)"));
     EXPECT_EQ (method->getStringAttribute (Ids::luaMethodLinkedProperty), "luaPanelLoaded");
+}
+
+TEST (ZarvoStandaloneProgram, TheSysExByteEditorOfAModulatorChangesItsFormula)
+{
+    ProgramSession session;
+    ASSERT_TRUE (session.isReady());
+
+    ZarvoTest::PanelTreeBuilder builder ("Synth");
+    ZarvoTest::addCCSlider (builder, "Cutoff", 74, { 40, 40, 80, 60 });
+    auto midi = builder.tree.getChildWithName (Ids::modulator).getChildWithName (Ids::midi);
+    midi.setProperty (Ids::midiMessageType, 5, nullptr);
+    midi.setProperty (Ids::midiMessageSysExFormula, "F0:41;10 F7", nullptr);
+    builder.property (Ids::panelUID, "sysex" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+    builder.tree.getOrCreateChildWithName (Ids::uiPanelEditor, nullptr).setProperty (Ids::uiPanelEditMode, true, nullptr);
+    const auto panel = builder.tree.createXml();
+    const auto file = session.getHome().getChildFile ("Synth.panel");
+    const auto window = session.startWithPanel (program, *panel);
+    ASSERT_NE (window, 0);
+    const auto origin = ProgramSession::getGeometry (window).getPosition();
+    const auto click = [&origin] (int x, int y)
+    {
+        ProgramSession::run ({ "xdotool", "mousemove", juce::String (origin.x + x), juce::String (origin.y + y), "click", "1" });
+        juce::Thread::sleep (400);
+    };
+
+    // The slider selected on the canvas, the pane filtered to its formula's row, then "Edit".
+    click (80, 28 + 70);
+    click (720, 28 + 16);
+    ProgramSession::run ({ "xdotool", "type", "--delay", "20", "midiMessageSysExFormula" });
+    ProgramSession::run ({ "xdotool", "key", "Return" });
+    juce::Thread::sleep (500);
+    click (730, 28 + 32 + 22 + 11);
+
+    // The byte editor's second cell typed over, then the dialog closed with Escape.
+    const auto editor = session.findWindow ("^Synth/Cutoff/midiMessageSysExFormula$", 5000);
+    ASSERT_NE (editor, 0);
+    const auto id = juce::String (editor);
+    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", id, "mousemove", "--window", id, "68", "64", "click", "1",
+                           "sleep", "0.3", "type", "--delay", "20", "42" });
+    ProgramSession::run ({ "xdotool", "key", "Return", "sleep", "0.3", "key", "Escape" });
+    EXPECT_TRUE (ProgramSession::waitFor ([&] { return ! session.hasWindow ("^Synth/Cutoff/"); }, 5000));
+
+    // Saved with Ctrl+S on the canvas, the formula has the new byte, written with single blanks.
+    click (500, 28 + 300);
+    ProgramSession::run ({ "xdotool", "key", "ctrl+s" });
+    juce::String formula;
+    ProgramSession::waitFor ([&]
+    {
+        const auto saved = juce::parseXML (file);
+        const auto* modulator = saved != nullptr ? saved->getChildByName (Ids::modulator) : nullptr;
+        const auto* savedMidi = modulator != nullptr ? modulator->getChildByName (Ids::midi) : nullptr;
+        formula = savedMidi != nullptr ? savedMidi->getStringAttribute (Ids::midiMessageSysExFormula) : juce::String();
+        return formula == "F0 42 10 F7";
+    }, 5000);
+    EXPECT_EQ (formula, "F0 42 10 F7");
 }
