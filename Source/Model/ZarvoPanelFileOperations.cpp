@@ -5,6 +5,7 @@
 #include "Model/ZarvoManager.h"
 #include "Model/ZarvoPanel.h"
 #include "Model/ZarvoPanelFile.h"
+#include "Model/ZarvoPanelWindows.h"
 #include "Model/ZarvoTrustedPanelFiles.h"
 #include "Foundation/ZarvoProperties.h"
 #include "Model/ZarvoUserInterface.h"
@@ -15,6 +16,9 @@
 
 namespace
 {
+// The window id of a panel's Lua method editor.
+constexpr int luaMethodEditorWindow = 1;
+
 // A file of a full path text; the empty file for any other text.
 juce::File fileFromPath (const juce::String& path)
 {
@@ -510,6 +514,10 @@ juce::String ZarvoPanelFileOperations::getPanelWindowTitle() const
 
 bool ZarvoPanelFileOperations::canClose (bool askAboutPanel)
 {
+    // An open Lua method editor asks about its unsaved code first; its "Cancel" keeps the panel.
+    if (auto* windows = panel.getPanelWindowManager(); windows != nullptr && ! windows->canCloseWindow (luaMethodEditorWindow))
+        return false;
+
     if (! askAboutPanel || ! hasUnsavedChanges())
         return true;
 

@@ -21,4 +21,8 @@ public:
 
     /** True when the program can make the content of that id (a window of it can open). */
     virtual bool hasContent (int windowId) const = 0;
+
+    /** Brings the open window of that id to the front and asks its content whether it may close
+        (the Lua method editor asks about unsaved code); true when no such window is open. */
+    virtual bool canCloseWindow (int windowId) = 0;
 };

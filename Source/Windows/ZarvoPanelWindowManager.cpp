@@ -51,6 +51,20 @@ bool ZarvoPanelWindowManager::hasContent (int windowId) const
     return makers.find (windowId) != makers.end();
 }
 
+bool ZarvoPanelWindowManager::canCloseWindow (int windowId)
+{
+    auto* window = getWindow (windowId, false);
+    auto* content = window != nullptr ? window->getContent() : nullptr;
+
+    if (content == nullptr)
+        return true;
+
+    window->setVisible (true);
+    window->toFront (true);
+    content->grabKeyboardFocus();
+    return content->canCloseWindow();
+}
+
 ZarvoChildWindow* ZarvoPanelWindowManager::getWindow (int windowId, bool create)
 {
     if (create && ! isCreated (windowId))

@@ -55,6 +55,7 @@ public:
 
     bool isCreated (int windowId) const override;
     bool hasContent (int windowId) const override;
+    bool canCloseWindow (int windowId) override;
 
     /** The window of that id; with the flag it is opened first when absent. Null without one. */
     ZarvoChildWindow* getWindow (int windowId, bool create);

@@ -2,6 +2,9 @@
 
 #include "Editor/Lists/ZarvoPanelLayerList.h"
 #include "Editor/Lists/ZarvoPanelModulatorList.h"
+#include "Editor/ZarvoLuaConsole.h"
+#include "MethodEditor/ZarvoLuaMethodEditor.h"
+#include "Model/ZarvoPanel.h"
 #include "Windows/ZarvoApplicationWindowManager.h"
 #include "Windows/ZarvoMIDISettingsDialog.h"
 #include "Windows/ZarvoTempDialogWindow.h"
@@ -31,11 +34,21 @@ std::unique_ptr<ZarvoManagerWindows> ZarvoProgramUserInterface::createManagerWin
 
 ZarvoPanelWindowManager::ContentMakers ZarvoProgramUserInterface::getPanelContents()
 {
-    // The Lua console and the Lua method editor join this table as their
-    // windows are built.
+    // A panel without a Lua manager has no Lua windows.
     ZarvoPanelWindowManager::ContentMakers contents;
     contents[ZarvoPanelWindowManager::modulatorList] = [] (ZarvoPanel& panel) { return std::make_unique<ZarvoPanelModulatorList> (panel); };
     contents[ZarvoPanelWindowManager::midiSettings] = [] (ZarvoPanel& panel) { return std::make_unique<ZarvoMIDISettingsDialog> (panel); };
     contents[ZarvoPanelWindowManager::layerEditor] = [] (ZarvoPanel& panel) { return std::make_unique<ZarvoPanelLayerList> (panel); };
+
+    contents[ZarvoPanelWindowManager::luaConsole] = [] (ZarvoPanel& panel) -> std::unique_ptr<ZarvoChildWindowContent>
+    {
+        return panel.getLuaManager() != nullptr ? std::make_unique<ZarvoLuaConsole> (panel) : nullptr;
+    };
+
+    contents[ZarvoPanelWindowManager::luaMethodEditor] = [] (ZarvoPanel& panel) -> std::unique_ptr<ZarvoChildWindowContent>
+    {
+        return panel.getLuaManager() != nullptr ? std::make_unique<ZarvoLuaMethodEditor> (panel) : nullptr;
+    };
+
     return contents;
 }

@@ -80,7 +80,7 @@ TEST (ZarvoEditorMenuBar, AnOrdinaryInstanceShowsEveryMenuInOrder)
           "Search for property (off)" },
         { "Zoom In", "Zoom Out", "-", "Refresh property lists", "Property IDs/Names" },
         { "Panel mode", "Panel lock", "Disable combos on edit", "-", "Modulator list", "-", "Layer editor",
-          "LUA Editor (off)", "LUA Console (off)" },
+          "LUA Editor", "LUA Console" },
         { "Settings", "Refresh devices", "-",
           "#Input (-- None / CH:1)", "Device >", "Channel >",
           "#Controller (-- None / CH:1)", "Device >", "Channel >",

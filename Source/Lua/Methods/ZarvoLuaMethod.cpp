@@ -157,10 +157,10 @@ void ZarvoLuaMethod::setObject (const luabind::object& newObject)
     functionObject = newObject;
 }
 
-void ZarvoLuaMethod::saveCode (bool recompile)
+bool ZarvoLuaMethod::saveCode (bool recompile)
 {
     if (codeEditor == nullptr)
-        return;
+        return false;
 
     const auto text = codeEditor->getDocumentText();
 
@@ -175,7 +175,7 @@ void ZarvoLuaMethod::saveCode (bool recompile)
             appendToLog ("FAILED\n" + (checked.failed() ? checked.getErrorMessage()
                                                          : "Can't write the method's source file: " + file.getFullPathName()) + "\n",
                          logFailureColour);
-            return;
+            return false;
         }
     }
     else
@@ -186,11 +186,12 @@ void ZarvoLuaMethod::saveCode (bool recompile)
     if (recompile)
     {
         compile (getCode());
-        return;
+        return true;
     }
 
     compileLog.clear();
     appendToLog (getName() + " saved at " + juce::Time::getCurrentTime().formatted ("%m/%d/%y %H:%M:%S") + "\n", logTextColour);
+    return true;
 }
 
 void ZarvoLuaMethod::remove()

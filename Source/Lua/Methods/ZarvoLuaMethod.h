@@ -68,8 +68,10 @@ public:
     /** Replaces the compiled Lua value; use it under the method manager's lock. */
     void setObject (const luabind::object& newObject);
 
-    /** Stores the open code editor's text (in the file or the tree), then compiles or notes the save. */
-    void saveCode (bool recompile);
+    /** Stores the open code editor's text (in the file or the tree), then compiles or notes the
+        save; false when the text could not be stored (or there is no code editor), which the
+        compile log then says. A failed compile still counts as stored. */
+    bool saveCode (bool recompile);
 
     /** Detaches the method before its tree is removed: invalid, its Lua global 0, weak references
         cleared (the last two under the method manager's lock). */

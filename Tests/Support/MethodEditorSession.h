@@ -1,0 +1,132 @@
+#pragma once
+
+#include "Foundation/ZarvoIDs.h"
+#include "Lua/Methods/ZarvoLuaMethodManager.h"
+#include "Lua/ZarvoLuaManager.h"
+#include "MethodEditor/GenericCodeEditorComponent.h"
+#include "MethodEditor/ZarvoLuaMethodCodeEditor.h"
+#include "MethodEditor/ZarvoLuaMethodEditArea.h"
+#include "MethodEditor/ZarvoLuaMethodEditor.h"
+#include "MethodEditor/ZarvoLuaMethodList.h"
+#include "MethodEditor/ZarvoTextEditor.h"
+#include "Model/ZarvoPanel.h"
+#include "Support/EditorSession.h"
+#include "Support/PanelTrees.h"
+#include "Windows/ZarvoChildWindow.h"
+#include "Windows/ZarvoPanelWindowManager.h"
+
+namespace ZarvoTest
+{
+/** A program editor with one panel whose Lua method editor is opened from the Panel menu; keys
+    and clicks go through the method editor's window. The questions of the method editor are
+    answered with `closeAnswer` (1 save, 2 discard, 0 cancel) and `tabAnswer`, and counted. */
+struct MethodEditorSession
+{
+    explicit MethodEditorSession (const juce::ValueTree& panelTree)
+    {
+        panel = session.manager().addPanel (panelTree, true);
+        windows = dynamic_cast<ZarvoPanelWindowManager*> (panel->getPanelWindowManager());
+        session.openEditor();
+
+        ZarvoUserInterface::Dialogs dialogs;
+        dialogs.askYesNoCancel = [this] (const juce::String& title, const juce::String&, const juce::String&,
+                                         const juce::String&, const juce::String&)
+        {
+            questions.add (title);
+            return closeAnswer;
+        };
+        dialogs.askOkCancel = [this] (const juce::String& title, const juce::String&, const juce::String&, const juce::String&)
+        {
+            questions.add (title);
+            return tabAnswer;
+        };
+        dialogs.openUrl = [this] (const juce::URL& url)
+        {
+            openedUrls.add (url.toString (false));
+            return true;
+        };
+        session.setDialogs (dialogs);
+    }
+
+    /** Opens the method editor through the Panel menu's "LUA Editor". */
+    ZarvoLuaMethodEditor* openWindow()
+    {
+        if (! session.pickMenuItem (3, { "LUA Editor" }))
+            return nullptr;
+
+        runMessageLoopUntil ([this] { return getWindow() != nullptr && getWindow()->isShowing(); }, 3000);
+        activate (getWindow());
+        return getEditor();
+    }
+
+    /** Brings the window to the front and waits until the X server has given it the focus, which
+        the closing menu handed back to the editor's window meanwhile. */
+    static void activate (juce::Component* window)
+    {
+        if (window == nullptr)
+            return;
+
+        runMessageLoopFor (100);
+        window->toFront (true);
+        runMessageLoopUntil ([window] { return window->getPeer() != nullptr && window->getPeer()->isFocused(); }, 2000);
+        runMessageLoopFor (50);
+    }
+
+    ZarvoChildWindow* getWindow() const  { return windows->getWindow (ZarvoPanelWindowManager::luaMethodEditor, false); }
+
+    ZarvoLuaMethodEditor* getEditor() const
+    {
+        auto* window = getWindow();
+        return window != nullptr ? dynamic_cast<ZarvoLuaMethodEditor*> (window->getContent()) : nullptr;
+    }
+
+    /** Double-clicks the method's row in the method list. */
+    void doubleClickMethod (const juce::String& name)
+    {
+        auto& list = getEditor()->getMethodList();
+        const auto row = list.getMethodNames().indexOf (name);
+        const auto centre = list.getRowPosition (row, true).getCentre();
+        PeerInput::click (list, centre);
+        PeerInput::click (list, centre);
+        runMessageLoopFor (30);
+    }
+
+    /** The current tab's code editor, with the keyboard focus given by a click into its text. */
+    GenericCodeEditorComponent& focusCode()
+    {
+        auto& code = getEditor()->getCurrentCodeEditor()->getCodeComponent();
+        PeerInput::click (code, { code.getWidth() - 40, code.getHeight() - 10 });
+        runMessageLoopFor (20);
+        return code;
+    }
+
+    /** Presses a key in the window, where the keyboard focus is. */
+    bool key (const juce::KeyPress& keyPress)
+    {
+        const auto used = PeerInput::key (*getWindow(), keyPress);
+        runMessageLoopFor (20);
+        return used;
+    }
+
+    void type (const juce::String& text)
+    {
+        for (const auto character : text)
+            key (juce::KeyPress (0, {}, character));
+    }
+
+    static juce::KeyPress ctrl (int keyCode)  { return juce::KeyPress (keyCode, juce::ModifierKeys::ctrlModifier, 0); }
+
+    juce::String tabName (int index) const  { return getEditor()->getTabs().getTabNames()[index]; }
+
+    juce::String outputText() const  { return getEditor()->getMethodEditArea().getOutput().getText(); }
+
+    ZarvoLuaMethodManager& methods() const  { return panel->getLuaManager()->getMethodManager(); }
+
+    EditorSession session;
+    ZarvoPanel* panel = nullptr;
+    ZarvoPanelWindowManager* windows = nullptr;
+    int closeAnswer = 0;
+    bool tabAnswer = false;
+    juce::StringArray questions, openedUrls;
+};
+} // namespace ZarvoTest
