@@ -38,7 +38,13 @@ struct ConsoleSession
         PeerInput::click (input, { input.getWidth() - 30, input.getHeight() - 10 });
 
         for (const auto character : text)
+        {
+            // Focus that a window of an earlier test took back on its way out is given back.
+            if (! input.hasKeyboardFocus (true))
+                input.grabKeyboardFocus();
+
             key (input, juce::KeyPress (0, {}, character));
+        }
     }
 
     static void key (juce::Component& target, const juce::KeyPress& keyPress)

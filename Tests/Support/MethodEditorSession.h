@@ -110,8 +110,16 @@ struct MethodEditorSession
 
     void type (const juce::String& text)
     {
+        auto* target = juce::Component::getCurrentlyFocusedComponent();
+
         for (const auto character : text)
+        {
+            // Focus that a window of an earlier test took back on its way out is given back.
+            if (target != nullptr && ! target->hasKeyboardFocus (true))
+                target->grabKeyboardFocus();
+
             key (juce::KeyPress (0, {}, character));
+        }
     }
 
     static juce::KeyPress ctrl (int keyCode)  { return juce::KeyPress (keyCode, juce::ModifierKeys::ctrlModifier, 0); }
