@@ -313,3 +313,35 @@ TEST (ZarvoLuaMethodEditor, SearchHitLinesOpenTheirMethodAndLinksOpenOnAClick)
     PeerInput::move (firstCode, firstCode.getCharacterBounds ({ editor->getCurrentCodeEditor()->getCodeDocument(), 0, 3 }).getCentre());
     EXPECT_EQ (firstCode.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::IBeamCursor));
 }
+
+TEST (ZarvoLuaMethodEditor, SavingChangedInlineCodeMarksThePanelWhichThenSavesTheCode)
+{
+    ZarvoTest::ScopedTemporaryFolder folder;
+    const auto file = folder.getFolder().getChildFile ("Synth.panel");
+    MethodEditorSession test (PanelTreeBuilder ("Synth").method ("greet", "function greet()\nend").tree);
+    test.panel->setProperty (Ids::panelFilePath, file.getFullPathName(), false);
+    ASSERT_TRUE (test.panel->getFileOperations().savePanelXml (file, false).wasOk());
+    auto* editor = test.openWindow();
+    ASSERT_NE (editor, nullptr);
+    test.doubleClickMethod ("greet");
+
+    // Control+S on unchanged code saves it again without marking the panel.
+    test.focusCode();
+    test.key (MethodEditorSession::ctrl ('s'));
+    EXPECT_TRUE (test.outputText().contains ("greet saved at ")) << test.outputText();
+    EXPECT_FALSE (test.panel->getFileOperations().hasUnsavedChanges());
+
+    test.key (MethodEditorSession::ctrl (juce::KeyPress::endKey));
+    test.type ("-- x");
+    test.key (MethodEditorSession::ctrl ('s'));
+    EXPECT_TRUE (test.panel->getFileOperations().hasUnsavedChanges());
+
+    // The panel's File > Save writes the code into the panel file.
+    ASSERT_TRUE (test.session.pickMenuItem (0, { "Save" }));
+    EXPECT_FALSE (test.panel->getFileOperations().hasUnsavedChanges());
+    const auto saved = juce::parseXML (file);
+    ASSERT_NE (saved, nullptr);
+    auto* method = saved->getChildByName (Ids::luaManager)->getChildByName (Ids::luaManagerMethods)->getChildByName (Ids::luaMethod);
+    ASSERT_NE (method, nullptr);
+    EXPECT_EQ (method->getStringAttribute (Ids::luaMethodCode).replace ("\r\n", "\n"), juce::String ("function greet()\nend-- x"));
+}

@@ -97,29 +97,31 @@ struct MethodEditorSession
         auto& code = getEditor()->getCurrentCodeEditor()->getCodeComponent();
         PeerInput::click (code, { code.getWidth() - 40, code.getHeight() - 10 });
         runMessageLoopFor (20);
+        typingTarget = &code;
         return code;
     }
 
-    /** Presses a key in the window, where the keyboard focus is. */
+    /** Presses a key in the window, where the keyboard focus is. Focus that a window of an
+        earlier test took on its way out goes back to where it was in this window. */
     bool key (const juce::KeyPress& keyPress)
     {
-        const auto used = PeerInput::key (*getWindow(), keyPress);
+        auto* window = getWindow();
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+        if (focused != nullptr && window->isParentOf (focused))
+            typingTarget = focused;
+        else if (typingTarget != nullptr)
+            typingTarget->grabKeyboardFocus();
+
+        const auto used = PeerInput::key (*window, keyPress);
         runMessageLoopFor (20);
         return used;
     }
 
     void type (const juce::String& text)
     {
-        auto* target = juce::Component::getCurrentlyFocusedComponent();
-
         for (const auto character : text)
-        {
-            // Focus that a window of an earlier test took back on its way out is given back.
-            if (target != nullptr && ! target->hasKeyboardFocus (true))
-                target->grabKeyboardFocus();
-
             key (juce::KeyPress (0, {}, character));
-        }
     }
 
     static juce::KeyPress ctrl (int keyCode)  { return juce::KeyPress (keyCode, juce::ModifierKeys::ctrlModifier, 0); }
@@ -136,5 +138,6 @@ struct MethodEditorSession
     int closeAnswer = 0;
     bool tabAnswer = false;
     juce::StringArray questions, openedUrls;
+    juce::Component::SafePointer<juce::Component> typingTarget;
 };
 } // namespace ZarvoTest

@@ -1,0 +1,162 @@
+#include "Foundation/ZarvoIDs.h"
+#include "Support/PanelTrees.h"
+#include "Support/ProgramSession.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using ZarvoTest::ProgramSession;
+
+const juce::String program (ZARVO_PROGRAM_PATH);
+
+// The code of the first method in a saved panel file, "(none)" when there is none.
+juce::String savedMethodCode (const juce::File& file)
+{
+    const auto panel = juce::parseXML (file);
+
+    if (panel == nullptr)
+        return "(no panel)";
+
+    if (auto* methods = panel->getChildByName (Ids::luaManager))
+        if (auto* list = methods->getChildByName (Ids::luaManagerMethods))
+            if (auto* method = list->getChildByName (Ids::luaMethod))
+                return method->getStringAttribute (Ids::luaMethodCode).replace ("\r\n", "\n");
+
+    return "(none)";
+}
+
+// Starts the program with the panel file, answers its question about the panel's Lua, when it
+// asks one, with "Open and run its Lua" and returns the panel's window, 0 when none came.
+juce::int64 startWithPanelFile (ProgramSession& session, const juce::File& file, const juce::String& panelName, bool asks)
+{
+    session.start ({ program, file.getFullPathName() });
+
+    if (asks)
+    {
+        const auto question = session.findWindow ("^Open panel$");
+
+        if (question == 0)
+            return 0;
+
+        ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (question), "key", "Return" });
+    }
+
+    const auto window = session.findWindow ("^Zarvo - " + panelName + "$");
+
+    if (window != 0)
+    {
+        ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (window) });
+        juce::Thread::sleep (1000);
+    }
+
+    return window;
+}
+
+// Picks an item from the window's menu bar: a click on "File", the menus to the right, then the
+// items counted from the bottom of that menu.
+void pick (juce::int64 window, int menusToTheRight, int itemsFromTheBottom)
+{
+    juce::StringArray commandLine { "xdotool", "windowactivate", "--sync", juce::String (window),
+                                    "mousemove", "--window", juce::String (window), "15", "10", "click", "1", "sleep", "0.8" };
+
+    for (int i = 0; i < menusToTheRight; ++i)
+        commandLine.addArray ({ "key", "Right", "sleep", "0.3" });
+
+    for (int i = 0; i < itemsFromTheBottom; ++i)
+        commandLine.addArray ({ "key", "Up", "sleep", "0.2" });
+
+    commandLine.addArray ({ "key", "Return", "sleep", "0.5" });
+    ProgramSession::run (commandLine);
+}
+
+// Panel > LUA Editor.
+void pickLuaEditor (juce::int64 window)
+{
+    pick (window, 3, 2);
+}
+
+void clickAt (juce::int64 window, int x, int y, int clicks = 1)
+{
+    ProgramSession::run ({ "xdotool", "mousemove", "--window", juce::String (window), juce::String (x), juce::String (y),
+                           "click", "--repeat", juce::String (clicks), "--delay", "80", "1" });
+    juce::Thread::sleep (400);
+}
+
+// File > Save.
+void savePanel (juce::int64 window)
+{
+    pick (window, 0, 7);
+}
+
+bool closeAndWait (ProgramSession& session, juce::int64 window, const juce::String& namePattern)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        ProgramSession::clickCloseButton (window);
+
+        if (ProgramSession::waitFor ([&] { return ! session.hasWindow (namePattern); }, 5000))
+            return true;
+    }
+
+    return false;
+}
+} // namespace
+
+TEST (ZarvoLuaMethodEditorProgram, CodeTypedIntoTheMethodEditorIsSavedWithThePanelAndComesBackWhenItReopens)
+{
+    ProgramSession session;
+    ASSERT_TRUE (session.isReady());
+
+    const auto panelTree = ZarvoTest::PanelTreeBuilder ("Lua Synth").method ("greet", "function greet()\n\treturn 1\nend").tree;
+    const auto file = session.writePanel (*panelTree.createXml());
+    ASSERT_TRUE (file.existsAsFile());
+
+    auto window = startWithPanelFile (session, file, "Lua Synth", true);
+    ASSERT_NE (window, 0);
+
+    // The editor opens from the Panel menu; a double click on the method's row (the first, below
+    // the menu bar) opens its tab, a click puts the caret into the code.
+    pickLuaEditor (window);
+    const auto luaEditor = session.findWindow ("^Lua Synth/LUA Editor$");
+    ASSERT_NE (luaEditor, 0);
+    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (luaEditor) });
+    const auto size = ProgramSession::getGeometry (luaEditor);
+    clickAt (luaEditor, 40, 24 + 10, 2);
+    clickAt (luaEditor, size.getWidth() * 2 / 3, 24 + 24 + 40);
+
+    ProgramSession::run ({ "xdotool", "key", "--delay", "80", "ctrl+End", "Return" });
+    ProgramSession::run ({ "xdotool", "type", "--delay", "40", "local typed = 1" });
+    ProgramSession::run ({ "xdotool", "key", "--delay", "80", "ctrl+s" });
+    juce::Thread::sleep (500);
+
+    // The code is the panel's now: closing the editor asks nothing, File > Save writes the panel
+    // file.
+    ASSERT_TRUE (closeAndWait (session, luaEditor, "^Lua Synth/LUA Editor$"));
+    savePanel (window);
+    ASSERT_TRUE (ProgramSession::waitFor ([&] { return savedMethodCode (file).contains ("local typed = 1"); }, 5000))
+        << savedMethodCode (file);
+    EXPECT_EQ (savedMethodCode (file), juce::String ("function greet()\n\treturn 1\nend\nlocal typed = 1"));
+    ASSERT_TRUE (closeAndWait (session, window, "^Zarvo"));
+    ASSERT_TRUE (session.waitForProgramsToEnd (15000));
+
+    // Reopened, the panel asks nothing (the save trusted its new content); the editor opens with
+    // the tab it had, showing the typed code, F7 stores more and File > Save writes it.
+    window = startWithPanelFile (session, file, "Lua Synth", false);
+    ASSERT_NE (window, 0);
+    pickLuaEditor (window);
+    const auto reopened = session.findWindow ("^Lua Synth/LUA Editor$");
+    ASSERT_NE (reopened, 0);
+    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (reopened) });
+    clickAt (reopened, ProgramSession::getGeometry (reopened).getWidth() * 2 / 3, 24 + 24 + 40);
+    ProgramSession::run ({ "xdotool", "key", "--delay", "80", "ctrl+End", "Return" });
+    ProgramSession::run ({ "xdotool", "type", "--delay", "40", "local again = 2" });
+    ProgramSession::run ({ "xdotool", "key", "--delay", "80", "F7" });
+    juce::Thread::sleep (500);
+    ASSERT_TRUE (closeAndWait (session, reopened, "^Lua Synth/LUA Editor$"));
+    savePanel (window);
+    EXPECT_TRUE (ProgramSession::waitFor ([&] { return savedMethodCode (file).endsWith ("local typed = 1\nlocal again = 2"); }, 5000))
+        << savedMethodCode (file);
+    ASSERT_TRUE (closeAndWait (session, window, "^Zarvo"));
+    EXPECT_TRUE (session.waitForProgramsToEnd (15000));
+}
