@@ -225,7 +225,9 @@ void ZarvoMultiMidiPropertyComponent::resized()
     addButton->setBounds (8, 4, 24, 24);
     insertButton->setBounds (40, 4, 24, 24);
     removeButton->setBounds (72, 4, 24, 24);
-    copyButton->setBounds (getWidth() - 64, 4, 24, 24);
-    pasteButton->setBounds (getWidth() - 32, 4, 24, 24);
+    // In a narrow pane the clipboard buttons move right rather than cover the others.
+    const auto copyX = juce::jmax (104, getWidth() - 64);
+    copyButton->setBounds (copyX, 4, 24, 24);
+    pasteButton->setBounds (copyX + 32, 4, 24, 24);
     list.setBounds (0, 32, getWidth(), getHeight() - 32);
 }

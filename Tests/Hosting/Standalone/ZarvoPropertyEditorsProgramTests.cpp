@@ -127,3 +127,55 @@ TEST (ZarvoStandaloneProgram, TheSysExByteEditorOfAModulatorChangesItsFormula)
     }, 5000);
     EXPECT_EQ (formula, "F0 42 10 F7");
 }
+
+TEST (ZarvoStandaloneProgram, TheMidiListRowAddsAMessageThroughItsForm)
+{
+    ProgramSession session;
+    ASSERT_TRUE (session.isReady());
+
+    ZarvoTest::PanelTreeBuilder builder ("Synth");
+    ZarvoTest::addCCSlider (builder, "Cutoff", 74, { 40, 40, 80, 60 });
+    auto midi = builder.tree.getChildWithName (Ids::modulator).getChildWithName (Ids::midi);
+    midi.setProperty (Ids::midiMessageType, 6, nullptr);
+    midi.setProperty (Ids::midiMessageMultiList, "", nullptr);
+    builder.property (Ids::panelUID, "multi" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+    builder.tree.getOrCreateChildWithName (Ids::uiPanelEditor, nullptr).setProperty (Ids::uiPanelEditMode, true, nullptr);
+    const auto panel = builder.tree.createXml();
+    const auto file = session.getHome().getChildFile ("Synth.panel");
+    const auto window = session.startWithPanel (program, *panel);
+    ASSERT_NE (window, 0);
+    const auto origin = ProgramSession::getGeometry (window).getPosition();
+    const auto click = [&origin] (int x, int y)
+    {
+        ProgramSession::run ({ "xdotool", "mousemove", juce::String (origin.x + x), juce::String (origin.y + y), "click", "1" });
+        juce::Thread::sleep (400);
+    };
+
+    // The slider selected, the pane filtered to its list's row, then the row's "Add" button.
+    click (80, 28 + 70);
+    click (720, 28 + 16);
+    ProgramSession::run ({ "xdotool", "type", "--delay", "20", "midiMessageMultiList" });
+    ProgramSession::run ({ "xdotool", "key", "Return" });
+    juce::Thread::sleep (500);
+    click (726, 99);
+    const auto form = session.findWindow ("^Add MIDI message$", 5000);
+    ASSERT_NE (form, 0);
+
+    // The form's "OK" closes its dialog and adds the message its fields describe.
+    const auto id = juce::String (form);
+    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", id, "mousemove", "--window", id, "276", "435", "click", "1" });
+    EXPECT_TRUE (ProgramSession::waitFor ([&] { return ! session.hasWindow ("^Add MIDI message$"); }, 5000));
+
+    click (500, 28 + 300);
+    ProgramSession::run ({ "xdotool", "key", "ctrl+s" });
+    juce::String list;
+    ProgramSession::waitFor ([&]
+    {
+        const auto saved = juce::parseXML (file);
+        const auto* modulator = saved != nullptr ? saved->getChildByName (Ids::modulator) : nullptr;
+        const auto* savedMidi = modulator != nullptr ? modulator->getChildByName (Ids::midi) : nullptr;
+        list = savedMidi != nullptr ? savedMidi->getStringAttribute (Ids::midiMessageMultiList) : juce::String();
+        return list.isNotEmpty();
+    }, 5000);
+    EXPECT_EQ (list, "CC,ByteValue,ByteValue,-1,-1,F0 00 F7");
+}
