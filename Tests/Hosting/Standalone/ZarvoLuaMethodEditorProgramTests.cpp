@@ -1,4 +1,5 @@
 #include "Foundation/ZarvoIDs.h"
+#include "Foundation/ZarvoProperties.h"
 #include "Support/PanelTrees.h"
 #include "Support/ProgramSession.h"
 
@@ -159,4 +160,41 @@ TEST (ZarvoLuaMethodEditorProgram, CodeTypedIntoTheMethodEditorIsSavedWithThePan
         << savedMethodCode (file);
     ASSERT_TRUE (closeAndWait (session, window, "^Zarvo"));
     EXPECT_TRUE (session.waitForProgramsToEnd (15000));
+}
+
+TEST (ZarvoLuaMethodEditorProgram, CodeTypedIntoTheLuaConsoleRunsInThePanel)
+{
+    ProgramSession session;
+    ASSERT_TRUE (session.isReady());
+
+    // The example panel holds no Lua, so it opens without a question.
+    session.start ({ program, juce::String (ZARVO_EXAMPLE_PANEL_PATH) });
+    const auto window = session.findWindow ("^Zarvo - Synth Controls$");
+    ASSERT_NE (window, 0);
+    juce::Thread::sleep (1000);
+
+    // Panel > LUA Console, the last item; Return runs the line typed into its input pane.
+    pick (window, 3, 1);
+    const auto console = session.findWindow ("^Synth Controls/LUA Console$");
+    ASSERT_NE (console, 0);
+    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (console) });
+    const auto size = ProgramSession::getGeometry (console);
+    clickAt (console, size.getWidth() / 2, size.getHeight() - 30);
+    ProgramSession::run ({ "xdotool", "type", "--delay", "30", "panel:getModulatorByName (\"Cutoff\"):setValue (99, false)" });
+    ProgramSession::run ({ "xdotool", "key", "Return" });
+    juce::Thread::sleep (500);
+
+    ASSERT_TRUE (closeAndWait (session, window, "^Zarvo"));
+    ASSERT_TRUE (session.waitForProgramsToEnd (15000));
+
+    const auto state = std::make_unique<juce::PropertiesFile> (ZarvoProperties::getStorageOptions ("Zarvo"))->getXmlValue ("ZARVO_FILTER_STATE");
+    ASSERT_NE (state, nullptr);
+    juce::String cutoff;
+
+    for (auto* panel : state->getChildWithTagNameIterator ("panel"))
+        for (auto* modulator : panel->getChildWithTagNameIterator ("modulator"))
+            if (modulator->getStringAttribute ("name") == "Cutoff")
+                cutoff = modulator->getStringAttribute ("modulatorValue");
+
+    EXPECT_EQ (cutoff, juce::String ("99"));
 }
