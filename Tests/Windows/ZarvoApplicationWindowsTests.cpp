@@ -63,6 +63,14 @@ struct WindowsSession
         return window != nullptr ? dynamic_cast<Content*> (window->getContent()) : nullptr;
     }
 
+    /** Moves an open tool window below the editor's menu bar, as a user does before reaching
+        for the menus: the tool windows stay in front of the editor, and one centred on a small
+        screen covers the bar, so a click there reaches the tool window instead. */
+    static bool placeClearOfTheMenuBar (ZarvoChildWindow& window)
+    {
+        return ToolWindowInput::placeThroughServer (window, { 100, 120, 520, 330 });
+    }
+
     /** The windows on the desktop with that title. */
     static int countWindows (const juce::String& title)
     {
@@ -145,6 +153,7 @@ TEST (ZarvoApplicationWindows, TheToolsMenuAndTheKeysOpenEachWindowOnceTitledAft
         ASSERT_NE (window, nullptr);
         EXPECT_TRUE (window->isVisible());
         EXPECT_EQ (window->getName(), juce::String (c.title));
+        ASSERT_TRUE (WindowsSession::placeClearOfTheMenuBar (*window));
 
         // Asked again, the open window only comes to the front.
         ASSERT_TRUE (test.session.pickMenuItem (toolsMenu, { c.item }));
@@ -212,6 +221,8 @@ TEST (ZarvoLogViewer, ShowsWhatTheDumpCommandsLogButNeitherLuaNorMidiAndClearsIt
     ASSERT_TRUE (test.session.key ({ 'l', ctrl, 0 }));
     auto* viewer = test.content<ZarvoLogViewer> (ZarvoManagerWindowManager::logViewer);
     ASSERT_NE (viewer, nullptr);
+    auto* window = test.windows().getWindow (ZarvoManagerWindowManager::logViewer, false);
+    ASSERT_TRUE (WindowsSession::placeClearOfTheMenuBar (*window));
     const auto text = [viewer] { return viewer->getDocument().getAllContent(); };
 
     ASSERT_TRUE (test.session.pickMenuItem (helpMenu, { "Dump Memory Info" }));
@@ -229,7 +240,6 @@ TEST (ZarvoLogViewer, ShowsWhatTheDumpCommandsLogButNeitherLuaNorMidiAndClearsIt
     EXPECT_FALSE (text().contains ("a Lua print"));
     EXPECT_FALSE (text().contains ("a note"));
 
-    auto* window = test.windows().getWindow (ZarvoManagerWindowManager::logViewer, false);
     ASSERT_TRUE (EditorSession::pickMenuItem (WindowsSession::menuBarOf (*window), 1, { "Clear window" }));
     EXPECT_EQ (text(), juce::String());
 
@@ -381,6 +391,7 @@ TEST (ZarvoMIDIMon, ShowsTheLoopbackTrafficOnceItsViewMenuTicksTheMonitorOptions
     auto* window = test.windows().getWindow (ZarvoManagerWindowManager::midiMonitor, false);
     auto* monitor = test.content<ZarvoMIDIMon> (ZarvoManagerWindowManager::midiMonitor);
     ASSERT_NE (monitor, nullptr);
+    ASSERT_TRUE (WindowsSession::placeClearOfTheMenuBar (*window));
     const auto input = [monitor] { return monitor->getInputDocument().getAllContent(); };
     const auto output = [monitor] { return monitor->getOutputDocument().getAllContent(); };
 
