@@ -230,8 +230,14 @@ TEST (ZarvoLuaBindingsBadInput, NumbersWithoutAnIntegerValueAreOutOfRangeOrRefus
 
     const auto texts = lua.manager.capture.getTexts (LogLuaError);
     EXPECT_TRUE (texts.contains ("ZarvoPanel::getModulatorByIndex failed to fetch modulator index=1e+300")) << texts.joinIntoString ("\n");
-    EXPECT_TRUE (texts.contains ("ZarvoPanel::getModulatorByIndex failed to fetch modulator index=" + lua.run ("tostring (0/0)")))
-        << texts.joinIntoString ("\n");
+    // Not a number is written as the C library writes it ("-nan", "-1.#IND"), never as index 0.
+    const juce::String prefix ("ZarvoPanel::getModulatorByIndex failed to fetch modulator index=");
+    juce::StringArray refused;
+    for (const auto& text : texts)
+        if (text.startsWith (prefix))
+            refused.add (text.fromFirstOccurrenceOf (prefix, false, false));
+    EXPECT_EQ (refused.size(), 4) << texts.joinIntoString ("\n");
+    EXPECT_FALSE (refused.contains ("0")) << texts.joinIntoString ("\n");
     EXPECT_TRUE (texts.contains ("ZarvoPanel::getModulatorByIndex failed to fetch modulator index=4294967296")) << texts.joinIntoString ("\n");
 }
 
