@@ -1,17 +1,20 @@
 #pragma once
 
+#include "Foundation/ZarvoUTF8.h"
+
 #include <juce_core/juce_core.h>
 
 #include <string>
 
 namespace ZarvoFuzz
 {
-/** Text made from fuzz bytes as the program's readers make it: valid UTF-8 is kept, otherwise the
-    bytes above 0x7F are dropped (the framework's strings expect valid UTF-8).
+/** Text made from fuzz bytes as the program's readers make it: strict UTF-8 is kept, otherwise
+    the bytes above 0x7F are dropped (the framework's strings expect valid UTF-8, and its own check
+    lets overlong forms through, with which its text functions copy past the end).
 */
 inline juce::String textFromBytes (const std::string& bytes)
 {
-    if (juce::CharPointer_UTF8::isValidString (bytes.c_str(), (int) bytes.size()))
+    if (ZarvoUTF8::isValid (bytes))
         return juce::String::fromUTF8 (bytes.c_str(), (int) bytes.size());
 
     std::string ascii;

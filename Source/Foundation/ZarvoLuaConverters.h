@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 #include "Foundation/ZarvoLuabind.h"
+#include "Foundation/ZarvoUTF8.h"
 
 #include <cmath>
 #include <limits>
@@ -12,7 +13,7 @@
 
 /*  Conversions between Lua values and the framework's text, identifier and variant types.
 
-    String:     from Lua a string (UTF-8; bytes that are not UTF-8 count one character per byte)
+    String:     from Lua a string (UTF-8; bytes that are not strict UTF-8 count one character per byte)
                 or a bound String object; to Lua a string of all its UTF-8 bytes. A result declared
                 as a const String value bypasses this and reaches Lua as a bound String object.
     StringRef:  from Lua a string (read as String is) or a bound StringRef object; the text lives
@@ -32,14 +33,16 @@
 */
 namespace ZarvoLuaConversion
 {
-/** The framework text of a Lua string's bytes: decoded as UTF-8 when they are valid UTF-8,
-    otherwise one character per byte. */
+/** The framework text of a Lua string's bytes: decoded as UTF-8 when they are strict UTF-8
+    without zero bytes (ZarvoUTF8), otherwise one character per byte up to the first zero. */
 inline juce::String textFromLuaBytes (const char* bytes, size_t length)
 {
     if (bytes == nullptr || length == 0)
         return {};
 
-    if (juce::CharPointer_UTF8::isValidString (bytes, (int) length))
+    // Strictly: the framework's own check lets overlong forms through, and a string holding an
+    // overlong zero makes its text functions copy past the end.
+    if (ZarvoUTF8::isValid ({ bytes, length }))
         return juce::String::fromUTF8 (bytes, (int) length);
 
     juce::String text;

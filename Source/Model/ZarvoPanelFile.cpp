@@ -1,6 +1,7 @@
 #include "Model/ZarvoPanelFile.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
+#include "Foundation/ZarvoUTF8.h"
 #include "Foundation/ZarvoXmlText.h"
 #include "Foundation/ZarvoUtilities.h"
 
@@ -124,7 +125,7 @@ private:
             return true;
         }
 
-        if (! juce::CharPointer_UTF8::isValidString (bytes.data(), (int) bytes.size()))
+        if (! ZarvoUTF8::isValid (bytes))
             return setError ("it holds text that is not UTF-8");
 
         if (names.size() >= (size_t) ZarvoPanelFile::maxNames)
@@ -233,7 +234,7 @@ private:
                 const auto length = terminator != nullptr ? (size_t) (static_cast<const char*> (terminator) - start) : payloadSize;
                 position += payloadSize;
 
-                if (! juce::CharPointer_UTF8::isValidString (start, (int) length))
+                if (! ZarvoUTF8::isValid ({ start, length }))
                     return setError ("it holds text that is not UTF-8");
 
                 value = juce::String::fromUTF8 (start, (int) length);

@@ -12,6 +12,9 @@ TEST (ZarvoLuaConverters, TextsCrossAsUtf8BothWaysAndObjectsOfTheirClassAreAccep
         { "String ('Caf\xc3\xa9'):substring (3)", "\xc3\xa9" },
         { "#String ('Caf\xc3\xa9'):substring (3)", "2" },
         { "String ('\xe9t\xe9'):length()", "3" },
+        // An overlong zero is no UTF-8 either: the framework's text functions would copy past it.
+        { "String ('a\\192\\128z'):length()", "4" },
+        { "String ('a\\192\\128z'):substring (1)", "\xc3\x80\xc2\x80z" },
         { "L (J ('abc'))", "abc" },
         { "class_info (J ('abc')).name", "String" },
         { "type (L (J ('abc')))", "string" },

@@ -281,6 +281,12 @@ TEST_F (ZarvoPanelFileTest, BadFilesFailWithAClearMessageAndAnInvalidTree)
         if (notUtf8[i] == '~')
             notUtf8[i] = (char) 0xff;
 
+    // A name holding an overlong zero, which the framework's own UTF-8 check lets through.
+    auto overlong = ZarvoPanelFile::toBytes (juce::ValueTree (Ids::panel).setProperty (Ids::name, "a~~b", nullptr), PanelFileBinary);
+    for (size_t i = 0; i + 1 < overlong.getSize(); ++i)
+        if (overlong[i] == '~' && overlong[i + 1] == '~')
+            overlong[i] = (char) 0xc0, overlong[i + 1] = (char) 0x80;
+
     juce::ValueTree other ("notAPanel");
     struct Case
     {
@@ -311,6 +317,7 @@ TEST_F (ZarvoPanelFileTest, BadFilesFailWithAClearMessageAndAnInvalidTree)
         { "deep binary", PanelFileBinary, deepBinary.getMemoryBlock(), "nested too deeply" },
         { "property named twice", PanelFileBinary, twice.getMemoryBlock(), "named twice" },
         { "text that is not UTF-8", PanelFileBinary, notUtf8, "not UTF-8" },
+        { "text with an overlong zero", PanelFileBinary, overlong, "not UTF-8" },
         { "instruction inside an element", PanelFileXML, juce::MemoryBlock ("<panel>x<?pi ?>[</panel>", 24), "processing instruction" },
     };
 
