@@ -1,5 +1,5 @@
 #!/bin/sh
-# Fails when a file under Source/ includes a header of a higher layer (or of a sibling layer that
+# The include check of the layers, run first by the test command. Fails when a file under Source/ includes a header of a higher layer (or of a sibling layer that
 # it may not use), naming the file and the line. Layers and what each may include:
 #   Foundation                                   (the bottom)
 #   Native, MIDI, Lua                            Foundation
