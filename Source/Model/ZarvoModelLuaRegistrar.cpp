@@ -6,7 +6,9 @@
 #include "Model/Modulator/ZarvoValueMap.h"
 #include "Model/ZarvoPanel.h"
 #include "Model/ZarvoPanelLuaInterface.h"
+#include "Model/ZarvoManager.h"
 #include "Model/ZarvoPanelResourceManager.h"
+#include "Native/ZarvoNative.h"
 
 void ZarvoModelLuaRegistrar::registerClasses (lua_State* state)
 {
@@ -29,4 +31,9 @@ void ZarvoModelLuaRegistrar::setPanelGlobals (lua_State* state, ZarvoPanel& pane
 {
     setPanelGlobals (state, panel.getResourceManager());
     ZarvoPanelLuaInterface::setPanelGlobal (state, panel);
+
+    // The program-wide objects every panel's scripts reach; "native" is nil until the manager has one.
+    auto& manager = panel.getOwner();
+    luabind::globals (state)["native"] = manager.getNativeObject();
+    luabind::globals (state)["devices"] = &manager.getMIDIDeviceManager();
 }

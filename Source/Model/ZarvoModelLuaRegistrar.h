@@ -17,7 +17,9 @@ public:
     /** Sets the global "resources" of a state to the resources. */
     static void setPanelGlobals (lua_State* state, ZarvoPanelResourceManager& resources);
 
-    /** Sets the globals of a panel's state that name the panel's objects: "resources" and "panel". */
+    /** Sets the globals of a panel's state that name the panel's objects, "resources" and "panel",
+        and the program's objects: "native" (the native platform object) and "devices" (the MIDI
+        device manager). */
     static void setPanelGlobals (lua_State* state, ZarvoPanel& panel);
 
 private:

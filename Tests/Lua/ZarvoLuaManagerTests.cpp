@@ -2,6 +2,8 @@
 
 #include "Lua/ZarvoLuaManager.h"
 #include "Foundation/ZarvoLuabind.h"
+#include "MIDI/ZarvoMIDIDeviceManager.h"
+#include "Native/ZarvoNative.h"
 #include "Support/LuaSnippets.h"
 
 using ZarvoTest::LuaSnippetPanel;
@@ -115,4 +117,37 @@ TEST (ZarvoLuaManager, RestoreStateOfAnInvalidTreeStillAddsTheUtilities)
     EXPECT_EQ (methods.getNumUtilityMethods(), builtIn.getNumChildren());
     EXPECT_EQ (6, methods.getNumMethods());
     EXPECT_NE (nullptr, methods.getMethodByName ("table_dump"));
+}
+
+TEST (ZarvoLuaManager, NativeAndDevicesGlobalsAreTheProgramsObjects)
+{
+    ZarvoTest::HeadlessManager manager;
+    manager.ports->addPort ("Synth");
+    manager->getMIDIDeviceManager().refreshDevices();
+    // Makes the native object as the processor does at start; this binary carries no instance to read.
+    manager->initEmbeddedInstance();
+    ASSERT_NE (nullptr, manager->getNativeObject());
+
+    auto* panel = manager->addPanel (ZarvoTest::PanelTreeBuilder().tree, true);
+    auto& luaManager = *panel->getLuaManager();
+    const juce::ScopedLock lock (luaManager.getMethodManager().getLock());
+    auto* state = luaManager.getLuaState();
+    const auto globals = luabind::globals (state);
+
+    EXPECT_EQ (manager->getNativeObject(), luabind::object_cast<ZarvoNative*> (globals["native"]));
+    EXPECT_EQ (&manager->getMIDIDeviceManager(), luabind::object_cast<ZarvoMIDIDeviceManager*> (globals["devices"]));
+
+    const auto type = (int) ZarvoMIDIDeviceType::inputDevice;
+    ASSERT_TRUE (luaManager.runCode ("sends = type(native.sendKeyPressEvent) devices_n = devices:getNumDevices(" + juce::String (type)
+                                     + ") first = devices:getDeviceName(0, " + juce::String (type) + ")"));
+    EXPECT_EQ ("function", luabind::object_cast<std::string> (globals["sends"]));
+    EXPECT_EQ (manager->getMIDIDeviceManager().getNumDevices (type), luabind::object_cast<int> (globals["devices_n"]));
+    EXPECT_EQ (manager->getMIDIDeviceManager().getDeviceName (0, type), juce::String (luabind::object_cast<std::string> (globals["first"])));
+}
+
+TEST (ZarvoLuaManager, NativeIsNilUntilTheProgramHasOne)
+{
+    LuaSnippetPanel panel;
+    ASSERT_EQ (nullptr, panel.manager->getNativeObject());
+    panel.expectAll ({ { "native, class_info(devices).name", "nil, ZarvoMIDIDeviceManager" } });
 }
