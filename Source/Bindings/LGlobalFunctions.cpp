@@ -2,8 +2,8 @@
 #include "Foundation/ZarvoLog.h"
 #include "Foundation/ZarvoLuaConverters.h"
 #include "Foundation/ZarvoUtilities.h"
-#include "Model/ZarvoManager.h"
-#include "Native/ZarvoNative.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
 
@@ -53,11 +53,6 @@ double frexp (double value, const luabind::object&)
 double doublePi()  { return juce::MathConstants<double>::pi; }
 float floatPi()    { return juce::MathConstants<float>::pi; }
 
-ZarvoNative* getNativeObject (ZarvoManager* manager)
-{
-    return manager != nullptr ? manager->getNativeObject() : nullptr;
-}
-
 using Double1 = double (*) (double);
 using Double2 = double (*) (double, double);
 using Float1 = float (*) (float);
@@ -83,8 +78,6 @@ const juce::String LGlobalFunctions::getNativeKeyMapping()
 void LGlobalFunctions::wrapForLua (lua_State* state)
 {
     using namespace luabind;
-    using SendKeyToWindow = juce::Result (ZarvoNative::*) (const juce::KeyPress&, const juce::String&);
-    using SendKey = juce::Result (ZarvoNative::*) (const juce::KeyPress&);
 
     module (state)
     [
@@ -152,14 +145,6 @@ void LGlobalFunctions::wrapForLua (lua_State* state)
             [
                 def ("double_Pi", &GlobalFunctions::doublePi),
                 def ("float_Pi", &GlobalFunctions::floatPi)
-            ],
-
-        class_<ZarvoNative> ("ZarvoNative")
-            .def ("sendKeyPressEvent", static_cast<SendKeyToWindow> (&ZarvoNative::sendKeyPressEvent))
-            .def ("sendKeyPressEvent", static_cast<SendKey> (&ZarvoNative::sendKeyPressEvent))
-            .scope
-            [
-                def ("getNativeObject", &GlobalFunctions::getNativeObject)
             ]
     ];
 }

@@ -5,8 +5,8 @@
 struct lua_State;
 
 /** The global functions of every panel's Lua state (numeric helpers, the C maths functions,
-    sleep, the debug prints into the log, text conversions and the key names), the class juce
-    with the two values of pi, and the class ZarvoNative for key presses to other windows.
+    sleep, the debug prints into the log, text conversions and the key names) and the class juce
+    with the two values of pi.
     The object itself is empty: it stands behind the Lua class juce.
 */
 class LGlobalFunctions final
@@ -17,7 +17,7 @@ public:
     /** The key codes 1 to 1023 that have a name, one "code: name" line each. */
     static const juce::String getNativeKeyMapping();
 
-    /** Registers the global functions and the classes juce and ZarvoNative in the state. */
+    /** Registers the global functions and the class juce in the state. */
     static void wrapForLua (lua_State* state);
 
 private:

@@ -10,8 +10,37 @@
 #include "Model/ZarvoPanelResourceManager.h"
 #include "Native/ZarvoNative.h"
 
+namespace
+{
+ZarvoNative* getNativeObject (ZarvoManager* manager)
+{
+    return manager != nullptr ? manager->getNativeObject() : nullptr;
+}
+
+void wrapNative (lua_State* state)
+{
+    using namespace luabind;
+    using SendKeyToWindow = juce::Result (ZarvoNative::*) (const juce::KeyPress&, const juce::String&);
+    using SendKey = juce::Result (ZarvoNative::*) (const juce::KeyPress&);
+
+    module (state)
+    [
+        class_<ZarvoNative> ("ZarvoNative")
+            .def ("sendKeyPressEvent", static_cast<SendKeyToWindow> (&ZarvoNative::sendKeyPressEvent))
+            .def ("sendKeyPressEvent", static_cast<SendKey> (&ZarvoNative::sendKeyPressEvent))
+            .scope
+            [
+                def ("getNativeObject", &getNativeObject)
+            ]
+    ];
+}
+} // namespace
+
 void ZarvoModelLuaRegistrar::registerClasses (lua_State* state)
 {
+    // The class of the global "native" comes with the globals' other classes, so that every
+    // state whose panel sets the global can convert it: luabind throws for an unregistered class.
+    wrapNative (state);
     ZarvoValueMap::wrapForLua (state);
     ZarvoModulator::wrapForLua (state);
     ZarvoPanelLuaInterface::wrapForLua (state);

@@ -10,8 +10,8 @@ class ZarvoPanelResourceManager;
 class ZarvoModelLuaRegistrar final
 {
 public:
-    /** Registers the value map, modulator, panel, MIDI message, MIDI device and device manager,
-        and the panel resource classes. */
+    /** Registers the native platform object's class, the value map, modulator, panel, MIDI
+        message, MIDI device and device manager, and the panel resource classes. */
     static void registerClasses (lua_State* state);
 
     /** Sets the global "resources" of a state to the resources. */
