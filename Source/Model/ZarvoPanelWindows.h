@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 /** A panel's tool windows as the model and the editor's commands reach them. The program's user
     interface makes them (the panel window manager of the windows layer); a core without a user
     interface has none. Message thread only.
@@ -21,6 +23,10 @@ public:
 
     /** True when the program can make the content of that id (a window of it can open). */
     virtual bool hasContent (int windowId) const = 0;
+
+    /** Shows the Lua method editor and opens the method of that name in it (a method no longer
+        there opens nothing). */
+    virtual void openMethod (const juce::String& methodName) = 0;
 
     /** Brings the open window of that id to the front and asks its content whether it may close
         (the Lua method editor asks about unsaved code); true when no such window is open. */

@@ -3,6 +3,7 @@
 #include "Editor/ZarvoChildWindowContent.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
+#include "MethodEditor/ZarvoLuaMethodEditor.h"
 #include "Model/ZarvoPanel.h"
 #include "Windows/ZarvoChildWindow.h"
 
@@ -63,6 +64,14 @@ bool ZarvoPanelWindowManager::canCloseWindow (int windowId)
     window->toFront (true);
     content->grabKeyboardFocus();
     return content->canCloseWindow();
+}
+
+void ZarvoPanelWindowManager::openMethod (const juce::String& methodName)
+{
+    show (luaMethodEditor);
+
+    if (auto* editor = dynamic_cast<ZarvoLuaMethodEditor*> (getContent (luaMethodEditor)))
+        editor->openMethodByName (methodName);
 }
 
 ZarvoChildWindow* ZarvoPanelWindowManager::getWindow (int windowId, bool create)

@@ -70,6 +70,7 @@ public:
     void openWindow (int windowId, const juce::String& windowState);
 
     void show (int windowId) override;
+    void openMethod (const juce::String& methodName) override;
     void toggle (int windowId, bool alwaysShow) override;
 
     /** The content of the window of that id, opening the window (hidden) when needed; null

@@ -1,3 +1,5 @@
+#include "Editor/Properties/ZarvoIDManager.h"
+#include "Editor/Properties/ZarvoPropertyComponent.h"
 #include "Support/MethodEditorSession.h"
 #include "Support/ScopedReadOnlyFolder.h"
 #include "Support/ScopedTemporaryFolder.h"
@@ -6,6 +8,7 @@
 
 namespace
 {
+using ZarvoTest::DesktopWindow;
 using ZarvoTest::MethodEditorSession;
 using ZarvoTest::PanelTreeBuilder;
 using ZarvoTest::PeerInput;
@@ -193,6 +196,68 @@ TEST (ZarvoLuaMethodEditor, TabsOpenOnceCloseWithAQuestionAndComeBackFromTheSave
     // A removed method takes its tab with it.
     test.methods().removeMethod (juce::Uuid (uuidOf ("gamma")));
     EXPECT_EQ (editor->getTabs().getTabNames(), juce::StringArray ({ "alpha" }));
+}
+
+TEST (ZarvoLuaMethodEditor, TheEditButtonOfALuaCallbackRowOpensTheMethodItNames)
+{
+    MethodEditorSession test (PanelTreeBuilder ("Synth")
+                                  .method ("alpha", "function alpha()\nend")
+                                  .method ("beta", "function beta()\nend")
+                                  .tree);
+    auto tree = test.panel->getObjectTree();
+    juce::SharedResourcePointer<ZarvoIDManager> ids;
+    juce::PropertyPanel rows;
+    rows.setSize (400, 60);
+    rows.addProperties ({ ids->createComponentForProperty (Ids::luaPanelLoaded, tree, test.panel).release() });
+    DesktopWindow shown (rows);
+
+    const auto pressEdit = [&rows]
+    {
+        std::function<juce::Button* (juce::Component&)> find = [&find] (juce::Component& parent) -> juce::Button*
+        {
+            for (auto* child : parent.getChildren())
+            {
+                if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getName() == "Edit Metod")
+                    return button;
+
+                if (auto* found = find (*child))
+                    return found;
+            }
+
+            return nullptr;
+        };
+
+        auto* button = find (rows);
+        ASSERT_NE (button, nullptr);
+        PeerInput::click (*button, button->getLocalBounds().getCentre());
+        runMessageLoopFor (100);
+    };
+
+    // "-- None" opens nothing.
+    tree.setProperty (Ids::luaPanelLoaded, "-- None", nullptr);
+    runMessageLoopFor (30);
+    pressEdit();
+    EXPECT_EQ (test.getWindow(), nullptr);
+
+    // A named method opens in the method editor, which comes up with its tab selected.
+    tree.setProperty (Ids::luaPanelLoaded, "beta", nullptr);
+    runMessageLoopFor (30);
+    pressEdit();
+    ASSERT_TRUE (runMessageLoopUntil ([&test] { return test.getWindow() != nullptr && test.getWindow()->isShowing(); }, 3000));
+    ASSERT_NE (test.getEditor(), nullptr);
+    EXPECT_EQ (test.getEditor()->getTabs().getTabNames(), juce::StringArray ({ "beta" }));
+
+    tree.setProperty (Ids::luaPanelLoaded, "alpha", nullptr);
+    runMessageLoopFor (30);
+    pressEdit();
+    EXPECT_EQ (test.getEditor()->getTabs().getTabNames(), juce::StringArray ({ "beta", "alpha" }));
+    EXPECT_EQ (test.getEditor()->getTabs().getCurrentTabName(), "alpha");
+
+    // A name of no method shows the editor and opens nothing.
+    tree.setProperty (Ids::luaPanelLoaded, "gone", nullptr);
+    runMessageLoopFor (30);
+    pressEdit();
+    EXPECT_EQ (test.getEditor()->getTabs().getNumTabs(), 2);
 }
 
 TEST (ZarvoLuaMethodEditor, ADoubleClickedErrorLineGoesToTheLineOfTheMethodItNames)

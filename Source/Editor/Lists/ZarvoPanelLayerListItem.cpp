@@ -7,7 +7,7 @@
 
 ZarvoPanelLayerListItem::ZarvoPanelLayerListItem (ZarvoPanelLayerList& ownerList)
     : owner (ownerList),
-      colourEditor (ownerList.getPanel().getDialogs(), this)
+      colourEditor (this)
 {
     for (auto* label : { &nameLabel, &indexLabel })
     {

@@ -1,11 +1,61 @@
 #include "Editor/Properties/ZarvoColourEditorComponent.h"
 
-#include <juce_gui_extra/juce_gui_extra.h>
+ZarvoColourEditorComponent::ZarvoColourSelectorComp::ZarvoColourSelectorComp (ZarvoColourEditorComponent& editor, bool canReset)
+    : owner (&editor),
+      selector (juce::ColourSelector::showAlphaChannel | juce::ColourSelector::showColourAtTop
+                | juce::ColourSelector::showSliders | juce::ColourSelector::showColourspace, 4, 7)
+{
+    selector.setName ("Colour");
+    addAndMakeVisible (selector);
+    selector.setCurrentColour (editor.getColour(), juce::sendNotification);
+    selector.addChangeListener (this);
 
-ZarvoColourEditorComponent::ZarvoColourEditorComponent (const ZarvoUserInterface::Dialogs& fieldDialogs,
-                                                        juce::ChangeListener* changeListener)
-    : dialogs (fieldDialogs),
-      listener (changeListener)
+    if (canReset)
+    {
+        resetButton = std::make_unique<juce::TextButton> ("Reset to Default");
+        resetButton->addListener (this);
+        addAndMakeVisible (*resetButton);
+    }
+
+    setSize (300, 400);
+}
+
+ZarvoColourEditorComponent::ZarvoColourSelectorComp::~ZarvoColourSelectorComp()
+{
+    selector.removeChangeListener (this);
+}
+
+void ZarvoColourEditorComponent::ZarvoColourSelectorComp::resized()
+{
+    if (resetButton == nullptr)
+    {
+        selector.setBounds (getLocalBounds());
+        return;
+    }
+
+    selector.setBounds (0, 0, getWidth(), getHeight() - 30);
+    resetButton->changeWidthToFitText (22);
+    resetButton->setTopLeftPosition (10, getHeight() - 26);
+}
+
+void ZarvoColourEditorComponent::ZarvoColourSelectorComp::buttonClicked (juce::Button*)
+{
+    if (owner == nullptr)
+        return;
+
+    owner->setColour (juce::Colour (0xff000000), true);
+    selector.setCurrentColour (owner->getColour(), juce::sendNotification);
+}
+
+void ZarvoColourEditorComponent::ZarvoColourSelectorComp::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    // The call-out box may outlive the field (its row rebuilt while the box is open).
+    if (owner != nullptr)
+        owner->takeSelectedColour (selector.getCurrentColour());
+}
+
+ZarvoColourEditorComponent::ZarvoColourEditorComponent (juce::ChangeListener* changeListener)
+    : listener (changeListener)
 {
     label.setJustificationType (juce::Justification::centred);
     label.setFont (juce::Font (12.0f, juce::Font::bold));
@@ -72,25 +122,20 @@ void ZarvoColourEditorComponent::mouseUp (const juce::MouseEvent& event)
     const auto wanted = textTypeable ? event.mods.isPopupMenu() : event.mods.isLeftButtonDown();
 
     if (wanted)
-        askForColour();
+        openSelector();
 }
 
-void ZarvoColourEditorComponent::askForColour()
+void ZarvoColourEditorComponent::openSelector()
 {
-    juce::ColourSelector selector (juce::ColourSelector::showAlphaChannel | juce::ColourSelector::showColourAtTop | juce::ColourSelector::editableColour
-                                   | juce::ColourSelector::showSliders | juce::ColourSelector::showColourspace);
-    selector.setName ("Colour");
-    selector.setCurrentColour (colour, juce::dontSendNotification);
-    selector.setSize (300, 400);
+    juce::CallOutBox::launchAsynchronously (std::make_unique<ZarvoColourSelectorComp> (*this, true),
+                                            getScreenBounds(), nullptr)
+        .setName ("Colour");
+}
 
-    const juce::Component::SafePointer<ZarvoColourEditorComponent> self (this);
-
-    if (dialogs.runModalDialog != nullptr)
-        dialogs.runModalDialog ("Colour", selector, true, this);
-
-    // The dialog's loop may have closed the row that asked.
-    if (self != nullptr && selector.getCurrentColour() != colour)
-        setColour (selector.getCurrentColour(), true);
+void ZarvoColourEditorComponent::takeSelectedColour (juce::Colour chosen)
+{
+    if (chosen != colour)
+        setColour (chosen, true);
 }
 
 void ZarvoColourEditorComponent::resized()

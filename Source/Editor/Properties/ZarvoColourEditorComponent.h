@@ -1,24 +1,49 @@
 #pragma once
 
 #include "Editor/Properties/ZarvoColourLabel.h"
-#include "Model/ZarvoUserInterface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
 /** A colour field: a label filled with the colour that shows the colour as eight hexadecimal
-    digits, alpha first. A click asks the user for a new colour in a colour selector (a modal
-    dialog of the dialogs given); a field whose text is typeable starts editing its digits on a
-    click instead and asks with the selector on a right click. A choice or typed text that differs
-    from the shown colour is shown and broadcast to the listener. Message thread.
+    digits, alpha first. A click opens a colour selector in a call-out box beside the field; a
+    field whose text is typeable starts editing its digits on a click instead and opens the
+    selector on a right click. Every move in the selector, "Reset to Default" and typed text that
+    differs from the shown colour are shown and broadcast to the listener at once. Message thread.
 */
 class ZarvoColourEditorComponent final : public juce::Component,
                                          public juce::ChangeBroadcaster,
                                          private juce::Label::Listener
 {
 public:
-    /** Starts black; the listener (not owned, may be null) hears of the user's choices; the
-        dialogs (not owned) must outlive the field. */
-    ZarvoColourEditorComponent (const ZarvoUserInterface::Dialogs& dialogs, juce::ChangeListener* listener);
+    /** The selector pane the call-out box shows and owns: the framework's colour selector and,
+        when asked for, a "Reset to Default" button that makes the colour opaque black. It hands
+        each colour to the field for as long as the field lives; a field deleted while the box is
+        open hears nothing. */
+    class ZarvoColourSelectorComp final : public juce::Component,
+                                          private juce::Button::Listener,
+                                          private juce::ChangeListener
+    {
+    public:
+        ZarvoColourSelectorComp (ZarvoColourEditorComponent& owner, bool canReset);
+        ~ZarvoColourSelectorComp() override;
+
+        void resized() override;
+        void mouseDown (const juce::MouseEvent&) override {}
+
+    private:
+        void buttonClicked (juce::Button*) override;
+        void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+        const juce::Component::SafePointer<ZarvoColourEditorComponent> owner;
+        juce::ColourSelector selector;
+        std::unique_ptr<juce::TextButton> resetButton;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoColourSelectorComp)
+    };
+
+    /** Starts black; the listener (not owned, may be null) hears of the user's choices. */
+    explicit ZarvoColourEditorComponent (juce::ChangeListener* listener);
     ~ZarvoColourEditorComponent() override;
 
     /** Lets the user type the colour's digits (a click edits them, a right click opens the
@@ -40,9 +65,9 @@ public:
 private:
     void mouseUp (const juce::MouseEvent& event) override;
     void labelTextChanged (juce::Label*) override;
-    void askForColour();
+    void openSelector();
+    void takeSelectedColour (juce::Colour chosen);
 
-    const ZarvoUserInterface::Dialogs& dialogs;
     juce::ChangeListener* const listener;
     juce::Colour colour { juce::Colours::black };
     ZarvoColourLabel label;

@@ -1,9 +1,8 @@
 #include "Editor/Properties/ZarvoColourPropertyComponent.h"
 
-ZarvoColourPropertyComponent::ZarvoColourPropertyComponent (const juce::Value& propertyValue,
-                                                            const ZarvoUserInterface::Dialogs& dialogs)
+ZarvoColourPropertyComponent::ZarvoColourPropertyComponent (const juce::Value& propertyValue)
     : value (propertyValue),
-      editor (dialogs, nullptr)
+      editor (nullptr)
 {
     editor.setTextTypeable (true);
     addAndMakeVisible (editor);

@@ -16,8 +16,8 @@ class ZarvoColourPropertyComponent final : public juce::Component,
                                            private juce::Value::Listener
 {
 public:
-    /** Binds the field to the value; the dialogs (not owned) must outlive the editor. */
-    ZarvoColourPropertyComponent (const juce::Value& value, const ZarvoUserInterface::Dialogs& dialogs);
+    /** Binds the field to the value. */
+    explicit ZarvoColourPropertyComponent (const juce::Value& value);
     ~ZarvoColourPropertyComponent() override;
 
     void refresh() override;

@@ -10,7 +10,6 @@
 namespace
 {
 const juce::String noMethod ("-- None");
-constexpr int methodEditorWindow = 1;
 
 std::unique_ptr<juce::DrawableButton> makeButton (const juce::String& name, const juce::String& tooltip, const char* svg, int svgSize)
 {
@@ -92,7 +91,7 @@ void ZarvoLuaMethodProperty::buttonClicked (juce::Button* button)
         const auto name = methodSelector.getText();
 
         if (name.isNotEmpty() && name != noMethod && owner->getPanelWindowManager() != nullptr)
-            owner->getPanelWindowManager()->show (methodEditorWindow);
+            owner->getPanelWindowManager()->openMethod (name);
     }
     else if (button == newButton.get())
     {

@@ -118,7 +118,7 @@ std::unique_ptr<juce::Component> ZarvoPropertyComponent::createEditor (const juc
         case ZarvoIDManager::Timestamp:
             return std::make_unique<ZarvoTimestampProperty> (value);
         case ZarvoIDManager::Colour:
-            return std::make_unique<ZarvoColourPropertyComponent> (value, getDialogs());
+            return std::make_unique<ZarvoColourPropertyComponent> (value);
         case ZarvoIDManager::FileProperty:
             return std::make_unique<ZarvoFileProperty> (value, getDialogs());
         case ZarvoIDManager::Font:

@@ -7,6 +7,7 @@
 #include "Foundation/ZarvoIDs.h"
 #include "Model/ZarvoPanel.h"
 #include "Model/ZarvoPanelUndoManager.h"
+#include "Support/ColourSelectorInput.h"
 #include "Support/EditorSession.h"
 #include "Support/PanelTrees.h"
 #include "Windows/ZarvoChildWindow.h"
@@ -18,6 +19,7 @@
 
 namespace
 {
+using ZarvoTest::ColourSelectorInput;
 using ZarvoTest::EditorSession;
 using ZarvoTest::PeerInput;
 using ZarvoTest::runMessageLoopFor;
@@ -27,17 +29,6 @@ struct LayerWindow
 {
     LayerWindow()
     {
-        ZarvoUserInterface::Dialogs dialogs;
-        dialogs.runModalDialog = [this] (const juce::String& title, juce::Component& content, bool, juce::Component*)
-        {
-            dialogTitles.add (title);
-
-            if (auto* selector = dynamic_cast<juce::ColourSelector*> (&content))
-                selector->setCurrentColour (chosenColour);
-
-            return 0;
-        };
-        session.setDialogs (dialogs);
         panel = session.manager().addPanel (ZarvoTest::PanelTreeBuilder ("Synth").tree, true);
         session.openEditor();
         windows = dynamic_cast<ZarvoPanelWindowManager*> (panel->getPanelWindowManager());
@@ -102,8 +93,6 @@ struct LayerWindow
     ZarvoPanelWindowManager* windows = nullptr;
     ZarvoChildWindow* window = nullptr;
     ZarvoPanelLayerList* list = nullptr;
-    juce::StringArray dialogTitles;
-    juce::Colour chosenColour { 0x80ff0000 };
 };
 } // namespace
 
@@ -194,12 +183,20 @@ TEST (ZarvoPanelLayerList, ARowRenamesShowsAndColoursItsLayerWithoutUndoAndNothi
     EXPECT_FALSE ((bool) front->getProperty (Ids::uiPanelCanvasLayerVisibility));
     EXPECT_FALSE (front->isVisible());
 
-    // The colour field asks for a colour; the layer takes it and paints the canvas with it.
+    // A click on the colour field opens the selector; the layer takes each colour given there
+    // and paints the canvas with it.
     PeerInput::click (test.part (1, 2), { 20, 8 });
-    runMessageLoopFor (30);
-    EXPECT_EQ (test.dialogTitles, juce::StringArray ({ "Colour" }));
+    auto* selector = ColourSelectorInput::findOpen();
+    ASSERT_NE (selector, nullptr);
+
+    const std::pair<const char*, const char*> digits[] = { { "alpha", "80" }, { "red", "FF" }, { "green", "00" }, { "blue", "00" } };
+
+    for (const auto& [component, typed] : digits)
+        ASSERT_TRUE (ColourSelectorInput::typeComponent (*selector, component, typed));
+
     EXPECT_EQ (front->getProperty (Ids::uiPanelCanvasLayerColour).toString(), juce::String ("80ff0000"));
-    EXPECT_EQ (dynamic_cast<ZarvoColourEditorComponent&> (test.part (1, 2)).getColour(), test.chosenColour);
+    EXPECT_EQ (dynamic_cast<ZarvoColourEditorComponent&> (test.part (1, 2)).getColour(), juce::Colour (0x80ff0000));
+    ASSERT_TRUE (ColourSelectorInput::close (*selector));
     PeerInput::click (test.part (1, 1), { 16, 16 });
     runMessageLoopFor (30);
     const auto pixel = test.canvas().createComponentSnapshot ({ 0, 0, 8, 8 }).getPixelAt (4, 4);
@@ -211,11 +208,12 @@ TEST (ZarvoPanelLayerList, ARowRenamesShowsAndColoursItsLayerWithoutUndoAndNothi
     test.canvas().removeLayer (1);
     runMessageLoopFor (30);
     const auto back = test.canvas().getLayerFromArray (0)->getObjectTree().createCopy();
-    test.chosenColour = juce::Colours::green;
     PeerInput::click (test.part (1, 1), { 16, 16 });
     PeerInput::click (test.part (1, 2), { 20, 8 });
-    runMessageLoopFor (30);
-    EXPECT_EQ (test.dialogTitles.size(), 2);
+    selector = ColourSelectorInput::findOpen();
+    ASSERT_NE (selector, nullptr);
+    ASSERT_TRUE (ColourSelectorInput::pressReset (*selector));
+    ASSERT_TRUE (ColourSelectorInput::close (*selector));
     ASSERT_EQ (test.canvas().getNumLayers(), 1);
     EXPECT_TRUE (test.canvas().getLayerFromArray (0)->getObjectTree().isEquivalentTo (back));
 

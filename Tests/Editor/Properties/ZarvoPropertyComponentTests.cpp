@@ -12,6 +12,7 @@
 #include "Model/ZarvoManager.h"
 #include "Model/ZarvoPanelWindows.h"
 #include "Model/ZarvoPanel.h"
+#include "Support/ColourSelectorInput.h"
 #include "Support/ComponentTestPanel.h"
 #include "Support/PopupMenuInput.h"
 
@@ -450,39 +451,22 @@ TEST (ZarvoPropertyComponent, ExpressionRowsStoreOnlyTextsThatParse)
     EXPECT_EQ (editor->getText(), "modulatorValue");
 }
 
-TEST (ZarvoPropertyComponent, ColourRowsTakeTypedDigitsAndTheSelectorsChoice)
+TEST (ZarvoPropertyComponent, ColourRowsTakeTypedDigitsAndTheSelectorsChoiceAsItIsMade)
 {
     RowWindow w;
-    juce::StringArray dialogTitles;
-    juce::Colour chosen = juce::Colours::transparentBlack;
-    std::function<void()> whileOpen;
-    ZarvoUserInterface::Dialogs dialogs;
-    dialogs.runModalDialog = [&] (const juce::String& title, juce::Component& content, bool, juce::Component*)
-    {
-        dialogTitles.add (title);
-
-        if (whileOpen != nullptr)
-            whileOpen();
-
-        if (auto* selector = dynamic_cast<juce::ColourSelector*> (&content))
-            selector->setCurrentColour (chosen);
-
-        return 0;
-    };
-    w.test.panel->getOwner().getUserInterface().setDialogs (dialogs);
-
     auto tree = w.editorTree();
     tree.setProperty (Ids::uiPanelBackgroundColour, "0xffeeeebb", nullptr);
     auto& row = w.add (Ids::uiPanelBackgroundColour, tree);
     w.show();
     auto* label = findChild<juce::Label> (row);
     ASSERT_NE (label, nullptr);
+    const auto stored = [&tree] { return tree[Ids::uiPanelBackgroundColour].toString(); };
 
     // Any text with hexadecimal digits reads as a colour, shown alpha first in readable text.
     EXPECT_EQ (label->getText(), "FFEEEEBB");
     EXPECT_EQ (label->findColour (juce::Label::backgroundColourId), juce::Colour (0xffeeeebb));
     EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colours::black);
-    EXPECT_EQ (tree[Ids::uiPanelBackgroundColour].toString(), "0xffeeeebb") << "showing the row rewrites nothing";
+    EXPECT_EQ (stored(), "0xffeeeebb") << "showing the row rewrites nothing";
 
     struct Typed
     {
@@ -506,35 +490,69 @@ TEST (ZarvoPropertyComponent, ColourRowsTakeTypedDigitsAndTheSelectorsChoice)
         ASSERT_NE (label->getCurrentTextEditor(), nullptr);
         typeText (*label, juce::String (t.keys) + "\n");
         runMessageLoopFor (50);
-        EXPECT_EQ (tree[Ids::uiPanelBackgroundColour].toString(), t.stored);
+        EXPECT_EQ (stored(), t.stored);
         EXPECT_EQ (label->getText(), t.shown);
     }
 
-    // A right click asks with the selector; transparent black is stored as 0.
-    EXPECT_TRUE (dialogTitles.isEmpty());
-    PeerInput::click (*label, label->getLocalBounds().getCentre(), juce::ModifierKeys::rightButtonModifier);
-    runMessageLoopFor (50);
-    EXPECT_EQ (dialogTitles, juce::StringArray ({ "Colour" }));
-    EXPECT_EQ (label->getCurrentTextEditor(), nullptr);
-    EXPECT_EQ (tree[Ids::uiPanelBackgroundColour].toString(), "0");
-    EXPECT_EQ (label->getText(), "00000000");
-
     // Each colour is one undo step.
-    for (const auto* expected : { "80123456", "ff0000", "ff00ff00", "0xffeeeebb" })
+    for (const auto* expected : { "ff0000", "ff00ff00", "0xffeeeebb" })
     {
         EXPECT_TRUE (w.undo());
-        EXPECT_EQ (tree[Ids::uiPanelBackgroundColour].toString(), expected);
+        EXPECT_EQ (stored(), expected);
     }
 
     EXPECT_EQ (label->getText(), "FFEEEEBB");
 
-    // The pane is rebuilt while the selector is open: the choice goes nowhere and nothing breaks.
-    whileOpen = [&w] { w.properties.clear(); };
-    chosen = juce::Colours::red;
+    // A right click opens the selector beside the field, at the field's colour.
+    EXPECT_EQ (ColourSelectorInput::findShowing(), nullptr);
     PeerInput::click (*label, label->getLocalBounds().getCentre(), juce::ModifierKeys::rightButtonModifier);
+    auto* pane = ColourSelectorInput::findOpen();
+    ASSERT_NE (pane, nullptr);
+    EXPECT_EQ (label->getCurrentTextEditor(), nullptr);
+    auto* red = ColourSelectorInput::slider (*pane, "red");
+    ASSERT_NE (red, nullptr);
+    EXPECT_EQ (red->getValue(), 0xee);
+
+    // Dragging a slider colours the field and the property while the button is still down.
+    const auto thumb = [red] (double value) { return juce::Point<int> ((int) red->getPositionOfValue (value), red->getHeight() / 2); };
+    PeerInput::press (*red, thumb (0xee));
+    PeerInput::dragTo (*red, thumb (0x80));
     runMessageLoopFor (50);
-    EXPECT_EQ (dialogTitles.size(), 2);
-    EXPECT_EQ (tree[Ids::uiPanelBackgroundColour].toString(), "0xffeeeebb");
+    const auto midway = stored();
+    PeerInput::dragTo (*red, thumb (0x20));
+    runMessageLoopFor (50);
+    EXPECT_NE (midway, "0xffeeeebb");
+    EXPECT_NE (stored(), midway);
+    PeerInput::release (*red, thumb (0x20));
+    runMessageLoopFor (50);
+    EXPECT_LT (juce::Colour::fromString (stored()).getRed(), 0x40);
+    EXPECT_EQ (juce::Colour::fromString (stored()).getGreen(), 0xee);
+    EXPECT_EQ (label->getText(), juce::Colour::fromString (stored()).toDisplayString (true));
+
+    // Typed digits in the selector; "Reset to Default" gives opaque black in the field and the
+    // selector; transparent black is stored as 0.
+    ASSERT_TRUE (ColourSelectorInput::typeComponent (*pane, "green", "40"));
+    EXPECT_EQ (juce::Colour::fromString (stored()).getGreen(), 0x40);
+    ASSERT_TRUE (ColourSelectorInput::pressReset (*pane));
+    EXPECT_EQ (stored(), "ff000000");
+    EXPECT_EQ (label->getText(), "FF000000");
+    EXPECT_EQ (ColourSelectorInput::slider (*pane, "red")->getValue(), 0.0);
+    EXPECT_EQ (ColourSelectorInput::slider (*pane, "alpha")->getValue(), 255.0);
+    ASSERT_TRUE (ColourSelectorInput::typeComponent (*pane, "alpha", "00"));
+    EXPECT_EQ (stored(), "0");
+    EXPECT_EQ (label->getText(), "00000000");
+    ASSERT_TRUE (ColourSelectorInput::close (*pane));
+
+    // The pane is rebuilt while the selector is open: later moves go nowhere and nothing breaks.
+    PeerInput::click (*label, label->getLocalBounds().getCentre(), juce::ModifierKeys::rightButtonModifier);
+    pane = ColourSelectorInput::findOpen();
+    ASSERT_NE (pane, nullptr);
+    w.properties.clear();
+    runMessageLoopFor (30);
+    ASSERT_TRUE (ColourSelectorInput::typeComponent (*pane, "red", "FF"));
+    ASSERT_TRUE (ColourSelectorInput::pressReset (*pane));
+    EXPECT_EQ (stored(), "0");
+    EXPECT_TRUE (ColourSelectorInput::close (*pane));
 }
 
 TEST (ZarvoPropertyComponent, FileRowsStoreTheChosenPathAndKeepItWhenCancelled)

@@ -73,6 +73,60 @@ TEST (ZarvoStandaloneProgram, ALuaCallbackRowAddsAMethodUnderTheTypedName)
     EXPECT_EQ (method->getStringAttribute (Ids::luaMethodLinkedProperty), "luaPanelLoaded");
 }
 
+TEST (ZarvoStandaloneProgram, AColourRowsSelectorOpensBesideItAndResetsTheColour)
+{
+    ProgramSession session;
+    ASSERT_TRUE (session.isReady());
+
+    ZarvoTest::PanelTreeBuilder builder ("Synth");
+    builder.property (Ids::panelUID, "colour" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+    auto editorTree = builder.tree.getOrCreateChildWithName (Ids::uiPanelEditor, nullptr);
+    editorTree.setProperty (Ids::uiPanelEditMode, true, nullptr);
+    editorTree.setProperty (Ids::uiPanelBackgroundColour, "ffeeeebb", nullptr);
+    const auto panel = builder.tree.createXml();
+    const auto file = session.getHome().getChildFile ("Synth.panel");
+    const auto window = session.startWithPanel (program, *panel);
+    ASSERT_NE (window, 0);
+    const auto origin = ProgramSession::getGeometry (window).getPosition();
+    const auto click = [&origin] (int x, int y, const char* button)
+    {
+        ProgramSession::run ({ "xdotool", "mousemove", juce::String (origin.x + x), juce::String (origin.y + y), "click", button });
+        juce::Thread::sleep (400);
+    };
+
+    // The pane filtered to the panel's background colour, then a right click on its field.
+    click (720, 28 + 16, "1");
+    ProgramSession::run ({ "xdotool", "type", "--delay", "20", "uiPanelBackgroundColour" });
+    ProgramSession::run ({ "xdotool", "key", "Return" });
+    juce::Thread::sleep (500);
+    click (760, 28 + 32 + 22 + 11, "3");
+
+    // The selector's box: its pane sits inside an equal border; "Reset to Default" is at the
+    // pane's bottom left.
+    const auto box = session.findWindow ("^Colour$", 5000);
+    ASSERT_NE (box, 0);
+    const auto bounds = ProgramSession::getGeometry (box);
+    const auto border = (bounds.getWidth() - 300) / 2;
+    ProgramSession::run ({ "xdotool", "mousemove", juce::String (bounds.getX() + border + 30), juce::String (bounds.getY() + border + 385),
+                           "click", "1" });
+    juce::Thread::sleep (400);
+    ProgramSession::run ({ "xdotool", "key", "Escape" });
+    EXPECT_TRUE (ProgramSession::waitFor ([&] { return ! session.hasWindow ("^Colour$"); }, 5000));
+
+    // Saved with Ctrl+S on the canvas, the background is opaque black.
+    click (300, 28 + 300, "1");
+    ProgramSession::run ({ "xdotool", "key", "ctrl+s" });
+    juce::String colour;
+    ProgramSession::waitFor ([&]
+    {
+        const auto saved = juce::parseXML (file);
+        const auto* editor = saved != nullptr ? saved->getChildByName (Ids::uiPanelEditor) : nullptr;
+        colour = editor != nullptr ? editor->getStringAttribute (Ids::uiPanelBackgroundColour) : juce::String();
+        return colour == "ff000000";
+    }, 5000);
+    EXPECT_EQ (colour, "ff000000");
+}
+
 TEST (ZarvoStandaloneProgram, TheSysExByteEditorOfAModulatorChangesItsFormula)
 {
     ProgramSession session;
