@@ -146,6 +146,26 @@ public:
         run ({ "xdotool", "mousemove", juce::String (frame.getRight() - 12), juce::String (frame.getY() + 11), "click", "1" });
     }
 
+    /** Clicks the mouse button at the position within the window whose client area starts at
+        the origin, then gives the program a moment to answer. */
+    static void clickAt (juce::Point<int> origin, int x, int y, const char* button = "1")
+    {
+        run ({ "xdotool", "mousemove", juce::String (origin.x + x), juce::String (origin.y + y), "click", button });
+        juce::Thread::sleep (400);
+    }
+
+    /** Types the text into the filter box of the editor's property pane, which leaves the rows
+        whose property names hold it. The editor starts 28 pixels down, below the panels' tab bar;
+        of its 800 pixels the pane takes about the last fifth, and its filter box is the top 32
+        pixels. The one row left stands below its section's title, at 28 + 32 + 22. */
+    static void filterPropertyPane (juce::Point<int> origin, const juce::String& text)
+    {
+        clickAt (origin, 720, 28 + 16);
+        run ({ "xdotool", "type", "--delay", "20", text });
+        run ({ "xdotool", "key", "Return" });
+        juce::Thread::sleep (500);
+    }
+
     /** Polls the condition every 50 ms up to the timeout. */
     static bool waitFor (std::function<bool()> condition, int timeoutMs)
     {

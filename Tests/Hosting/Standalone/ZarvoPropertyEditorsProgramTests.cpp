@@ -10,6 +10,38 @@ namespace
 using ZarvoTest::ProgramSession;
 
 const juce::String program (ZARVO_PROGRAM_PATH);
+
+/** Starts the program with the builder's panel in edit mode, under a panel uid of its own (so
+    that no other run's trust or state meets it); the window, 0 when none showed. */
+juce::int64 startInEditMode (ProgramSession& session, ZarvoTest::PanelTreeBuilder& builder)
+{
+    builder.property (Ids::panelUID, "props" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+    builder.tree.getOrCreateChildWithName (Ids::uiPanelEditor, nullptr).setProperty (Ids::uiPanelEditMode, true, nullptr);
+    return session.startWithPanel (program, *builder.tree.createXml());
+}
+
+/** Clicks empty canvas at the point and saves with Ctrl+S, then reads the attribute of the saved
+    file's element found by the child names, until the text is accepted or five seconds pass. */
+juce::String saveAndRead (juce::Point<int> origin, juce::Point<int> canvasPoint, const juce::File& file,
+                          const juce::Array<juce::Identifier>& path, const juce::Identifier& attribute,
+                          std::function<bool (const juce::String&)> accepted)
+{
+    ProgramSession::clickAt (origin, canvasPoint.x, canvasPoint.y);
+    ProgramSession::run ({ "xdotool", "key", "ctrl+s" });
+    juce::String text;
+    ProgramSession::waitFor ([&]
+    {
+        const auto saved = juce::parseXML (file);
+        const juce::XmlElement* element = saved.get();
+
+        for (const auto& name : path)
+            element = element != nullptr ? element->getChildByName (name) : nullptr;
+
+        text = element != nullptr ? element->getStringAttribute (attribute) : juce::String();
+        return accepted (text);
+    }, 5000);
+    return text;
+}
 } // namespace
 
 TEST (ZarvoStandaloneProgram, ALuaCallbackRowAddsAMethodUnderTheTypedName)
@@ -18,24 +50,14 @@ TEST (ZarvoStandaloneProgram, ALuaCallbackRowAddsAMethodUnderTheTypedName)
     ASSERT_TRUE (session.isReady());
 
     ZarvoTest::PanelTreeBuilder builder ("Synth");
-    builder.property (Ids::panelUID, "props" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
-    builder.tree.getOrCreateChildWithName (Ids::uiPanelEditor, nullptr).setProperty (Ids::uiPanelEditMode, true, nullptr);
-    const auto panel = builder.tree.createXml();
     const auto file = session.getHome().getChildFile ("Synth.panel");
-    const auto window = session.startWithPanel (program, *panel);
+    const auto window = startInEditMode (session, builder);
     ASSERT_NE (window, 0);
     const auto origin = ProgramSession::getGeometry (window).getPosition();
-    const auto click = [&origin] (int x, int y)
-    {
-        ProgramSession::run ({ "xdotool", "mousemove", juce::String (origin.x + x), juce::String (origin.y + y), "click", "1" });
-        juce::Thread::sleep (400);
-    };
+    const auto click = [&origin] (int x, int y) { ProgramSession::clickAt (origin, x, y); };
 
     // The pane's filter leaves the one row; its "New Method" button is the second of the editor's icons.
-    click (720, 28 + 16);
-    ProgramSession::run ({ "xdotool", "type", "--delay", "20", "luaPanelLoaded" });
-    ProgramSession::run ({ "xdotool", "key", "Return" });
-    juce::Thread::sleep (500);
+    ProgramSession::filterPropertyPane (origin, "luaPanelLoaded");
     click (742, 28 + 32 + 22 + 12);
 
     // The name window: a click into its field, the typed name and a click on "OK".
@@ -79,27 +101,15 @@ TEST (ZarvoStandaloneProgram, AColourRowsSelectorOpensBesideItAndResetsTheColour
     ASSERT_TRUE (session.isReady());
 
     ZarvoTest::PanelTreeBuilder builder ("Synth");
-    builder.property (Ids::panelUID, "colour" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
-    auto editorTree = builder.tree.getOrCreateChildWithName (Ids::uiPanelEditor, nullptr);
-    editorTree.setProperty (Ids::uiPanelEditMode, true, nullptr);
-    editorTree.setProperty (Ids::uiPanelBackgroundColour, "ffeeeebb", nullptr);
-    const auto panel = builder.tree.createXml();
+    builder.tree.getOrCreateChildWithName (Ids::uiPanelEditor, nullptr).setProperty (Ids::uiPanelBackgroundColour, "ffeeeebb", nullptr);
     const auto file = session.getHome().getChildFile ("Synth.panel");
-    const auto window = session.startWithPanel (program, *panel);
+    const auto window = startInEditMode (session, builder);
     ASSERT_NE (window, 0);
     const auto origin = ProgramSession::getGeometry (window).getPosition();
-    const auto click = [&origin] (int x, int y, const char* button)
-    {
-        ProgramSession::run ({ "xdotool", "mousemove", juce::String (origin.x + x), juce::String (origin.y + y), "click", button });
-        juce::Thread::sleep (400);
-    };
 
     // The pane filtered to the panel's background colour, then a right click on its field.
-    click (720, 28 + 16, "1");
-    ProgramSession::run ({ "xdotool", "type", "--delay", "20", "uiPanelBackgroundColour" });
-    ProgramSession::run ({ "xdotool", "key", "Return" });
-    juce::Thread::sleep (500);
-    click (760, 28 + 32 + 22 + 11, "3");
+    ProgramSession::filterPropertyPane (origin, "uiPanelBackgroundColour");
+    ProgramSession::clickAt (origin, 760, 28 + 32 + 22 + 11, "3");
 
     // The selector's box: its pane sits inside an equal border; "Reset to Default" is at the
     // pane's bottom left.
@@ -114,16 +124,8 @@ TEST (ZarvoStandaloneProgram, AColourRowsSelectorOpensBesideItAndResetsTheColour
     EXPECT_TRUE (ProgramSession::waitFor ([&] { return ! session.hasWindow ("^Colour$"); }, 5000));
 
     // Saved with Ctrl+S on the canvas, the background is opaque black.
-    click (300, 28 + 300, "1");
-    ProgramSession::run ({ "xdotool", "key", "ctrl+s" });
-    juce::String colour;
-    ProgramSession::waitFor ([&]
-    {
-        const auto saved = juce::parseXML (file);
-        const auto* editor = saved != nullptr ? saved->getChildByName (Ids::uiPanelEditor) : nullptr;
-        colour = editor != nullptr ? editor->getStringAttribute (Ids::uiPanelBackgroundColour) : juce::String();
-        return colour == "ff000000";
-    }, 5000);
+    const auto colour = saveAndRead (origin, { 300, 28 + 300 }, file, { Ids::uiPanelEditor }, Ids::uiPanelBackgroundColour,
+                                      [] (const juce::String& text) { return text == "ff000000"; });
     EXPECT_EQ (colour, "ff000000");
 }
 
@@ -137,25 +139,15 @@ TEST (ZarvoStandaloneProgram, TheSysExByteEditorOfAModulatorChangesItsFormula)
     auto midi = builder.tree.getChildWithName (Ids::modulator).getChildWithName (Ids::midi);
     midi.setProperty (Ids::midiMessageType, 5, nullptr);
     midi.setProperty (Ids::midiMessageSysExFormula, "F0:41;10 F7", nullptr);
-    builder.property (Ids::panelUID, "sysex" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
-    builder.tree.getOrCreateChildWithName (Ids::uiPanelEditor, nullptr).setProperty (Ids::uiPanelEditMode, true, nullptr);
-    const auto panel = builder.tree.createXml();
     const auto file = session.getHome().getChildFile ("Synth.panel");
-    const auto window = session.startWithPanel (program, *panel);
+    const auto window = startInEditMode (session, builder);
     ASSERT_NE (window, 0);
     const auto origin = ProgramSession::getGeometry (window).getPosition();
-    const auto click = [&origin] (int x, int y)
-    {
-        ProgramSession::run ({ "xdotool", "mousemove", juce::String (origin.x + x), juce::String (origin.y + y), "click", "1" });
-        juce::Thread::sleep (400);
-    };
+    const auto click = [&origin] (int x, int y) { ProgramSession::clickAt (origin, x, y); };
 
     // The slider selected on the canvas, the pane filtered to its formula's row, then "Edit".
     click (80, 28 + 70);
-    click (720, 28 + 16);
-    ProgramSession::run ({ "xdotool", "type", "--delay", "20", "midiMessageSysExFormula" });
-    ProgramSession::run ({ "xdotool", "key", "Return" });
-    juce::Thread::sleep (500);
+    ProgramSession::filterPropertyPane (origin, "midiMessageSysExFormula");
     click (730, 28 + 32 + 22 + 11);
 
     // The byte editor's second cell typed over, then the dialog closed with Escape.
@@ -168,17 +160,8 @@ TEST (ZarvoStandaloneProgram, TheSysExByteEditorOfAModulatorChangesItsFormula)
     EXPECT_TRUE (ProgramSession::waitFor ([&] { return ! session.hasWindow ("^Synth/Cutoff/"); }, 5000));
 
     // Saved with Ctrl+S on the canvas, the formula has the new byte, written with single blanks.
-    click (500, 28 + 300);
-    ProgramSession::run ({ "xdotool", "key", "ctrl+s" });
-    juce::String formula;
-    ProgramSession::waitFor ([&]
-    {
-        const auto saved = juce::parseXML (file);
-        const auto* modulator = saved != nullptr ? saved->getChildByName (Ids::modulator) : nullptr;
-        const auto* savedMidi = modulator != nullptr ? modulator->getChildByName (Ids::midi) : nullptr;
-        formula = savedMidi != nullptr ? savedMidi->getStringAttribute (Ids::midiMessageSysExFormula) : juce::String();
-        return formula == "F0 42 10 F7";
-    }, 5000);
+    const auto formula = saveAndRead (origin, { 500, 28 + 300 }, file, { Ids::modulator, Ids::midi }, Ids::midiMessageSysExFormula,
+                                      [] (const juce::String& text) { return text == "F0 42 10 F7"; });
     EXPECT_EQ (formula, "F0 42 10 F7");
 }
 
@@ -192,25 +175,15 @@ TEST (ZarvoStandaloneProgram, TheMidiListRowAddsAMessageThroughItsForm)
     auto midi = builder.tree.getChildWithName (Ids::modulator).getChildWithName (Ids::midi);
     midi.setProperty (Ids::midiMessageType, 6, nullptr);
     midi.setProperty (Ids::midiMessageMultiList, "", nullptr);
-    builder.property (Ids::panelUID, "multi" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
-    builder.tree.getOrCreateChildWithName (Ids::uiPanelEditor, nullptr).setProperty (Ids::uiPanelEditMode, true, nullptr);
-    const auto panel = builder.tree.createXml();
     const auto file = session.getHome().getChildFile ("Synth.panel");
-    const auto window = session.startWithPanel (program, *panel);
+    const auto window = startInEditMode (session, builder);
     ASSERT_NE (window, 0);
     const auto origin = ProgramSession::getGeometry (window).getPosition();
-    const auto click = [&origin] (int x, int y)
-    {
-        ProgramSession::run ({ "xdotool", "mousemove", juce::String (origin.x + x), juce::String (origin.y + y), "click", "1" });
-        juce::Thread::sleep (400);
-    };
+    const auto click = [&origin] (int x, int y) { ProgramSession::clickAt (origin, x, y); };
 
     // The slider selected, the pane filtered to its list's row, then the row's "Add" button.
     click (80, 28 + 70);
-    click (720, 28 + 16);
-    ProgramSession::run ({ "xdotool", "type", "--delay", "20", "midiMessageMultiList" });
-    ProgramSession::run ({ "xdotool", "key", "Return" });
-    juce::Thread::sleep (500);
+    ProgramSession::filterPropertyPane (origin, "midiMessageMultiList");
     click (726, 99);
     const auto form = session.findWindow ("^Add MIDI message$", 5000);
     ASSERT_NE (form, 0);
@@ -220,16 +193,7 @@ TEST (ZarvoStandaloneProgram, TheMidiListRowAddsAMessageThroughItsForm)
     ProgramSession::run ({ "xdotool", "windowactivate", "--sync", id, "mousemove", "--window", id, "276", "435", "click", "1" });
     EXPECT_TRUE (ProgramSession::waitFor ([&] { return ! session.hasWindow ("^Add MIDI message$"); }, 5000));
 
-    click (500, 28 + 300);
-    ProgramSession::run ({ "xdotool", "key", "ctrl+s" });
-    juce::String list;
-    ProgramSession::waitFor ([&]
-    {
-        const auto saved = juce::parseXML (file);
-        const auto* modulator = saved != nullptr ? saved->getChildByName (Ids::modulator) : nullptr;
-        const auto* savedMidi = modulator != nullptr ? modulator->getChildByName (Ids::midi) : nullptr;
-        list = savedMidi != nullptr ? savedMidi->getStringAttribute (Ids::midiMessageMultiList) : juce::String();
-        return list.isNotEmpty();
-    }, 5000);
+    const auto list = saveAndRead (origin, { 500, 28 + 300 }, file, { Ids::modulator, Ids::midi }, Ids::midiMessageMultiList,
+                                      [] (const juce::String& text) { return text.isNotEmpty(); });
     EXPECT_EQ (list, "CC,ByteValue,ByteValue,-1,-1,F0 00 F7");
 }

@@ -151,18 +151,9 @@ TEST (ZarvoStandaloneProgram, ThePropertyPaneFiltersThePanelsRowsAndEditsOne)
     const auto window = startExamplePanelInEditMode (session);
     ASSERT_NE (window, 0);
     const auto origin = ProgramSession::getGeometry (window).getPosition();
-    const auto click = [&origin] (int x, int y)
-    {
-        ProgramSession::run ({ "xdotool", "mousemove", juce::String (origin.x + x), juce::String (origin.y + y), "click", "1" });
-        juce::Thread::sleep (300);
-    };
+    const auto click = [&origin] (int x, int y) { ProgramSession::clickAt (origin, x, y); };
 
-    // The editor starts 28 pixels down, below the panels' tab bar; of its 800 pixels the pane takes
-    // about the last fifth. Its filter box is the top 32 pixels, less the tab bar at its right.
-    click (720, 28 + 16);
-    ProgramSession::run ({ "xdotool", "type", "--delay", "20", "panelAuthorName" });
-    ProgramSession::run ({ "xdotool", "key", "Return" });
-    juce::Thread::sleep (500);
+    ProgramSession::filterPropertyPane (origin, "panelAuthorName");
 
     // The one row left stands below its section's title; its editor is the row's right part.
     click (740, 28 + 32 + 22 + 12);
@@ -744,16 +735,9 @@ TEST (ZarvoStandaloneProgram, TheTitleMarksUnsavedChangesAsTheyComeAndGo)
 
     // The author's name typed into the property pane (as in the pane's filter test) marks the panel at once.
     const auto origin = ProgramSession::getGeometry (window).getPosition();
-    const auto click = [&origin] (int x, int y)
-    {
-        ProgramSession::run ({ "xdotool", "mousemove", juce::String (origin.x + x), juce::String (origin.y + y), "click", "1" });
-        juce::Thread::sleep (300);
-    };
+    const auto click = [&origin] (int x, int y) { ProgramSession::clickAt (origin, x, y); };
 
-    click (720, 28 + 16);
-    ProgramSession::run ({ "xdotool", "type", "--delay", "20", "panelAuthorName" });
-    ProgramSession::run ({ "xdotool", "key", "Return" });
-    juce::Thread::sleep (500);
+    ProgramSession::filterPropertyPane (origin, "panelAuthorName");
     click (740, 28 + 32 + 22 + 12);
     ProgramSession::run ({ "xdotool", "type", "--delay", "20", "Pane Author" });
     ProgramSession::run ({ "xdotool", "key", "Return" });
