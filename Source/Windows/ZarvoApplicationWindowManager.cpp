@@ -14,14 +14,13 @@ const juce::StringArray windowNames { "Repository", "MidiMonWindow", "LogViewer"
 } // namespace
 
 ZarvoApplicationWindowManager::ZarvoApplicationWindowManager (ZarvoManager& owner)
-    : ZarvoWindowManager (owner),
-      stateTree (owner.getWindowManager().getManagerTree())
+    : ZarvoWindowManager (owner, owner.getWindowManager().getManagerTree())
 {
 }
 
 ZarvoApplicationWindowManager::~ZarvoApplicationWindowManager()
 {
-    windows.clear();
+    deleteAllWindows();
 }
 
 juce::String ZarvoApplicationWindowManager::getWindowName (int windowId)
@@ -37,11 +36,7 @@ int ZarvoApplicationWindowManager::getWindowId (const juce::String& windowName)
 
 bool ZarvoApplicationWindowManager::isCreated (int windowId) const
 {
-    for (auto* window : windows)
-        if (window->getType() == windowId)
-            return true;
-
-    return false;
+    return isWindowCreated (windowId);
 }
 
 bool ZarvoApplicationWindowManager::hasContent (int windowId) const
@@ -62,148 +57,33 @@ std::unique_ptr<ZarvoChildWindowContent> ZarvoApplicationWindowManager::createCo
     }
 }
 
-ZarvoChildWindow* ZarvoApplicationWindowManager::getWindow (int windowId, bool create)
+juce::String ZarvoApplicationWindowManager::getTitle (ZarvoChildWindowContent& content) const
 {
-    if (create && ! isCreated (windowId))
-        openWindow (windowId, {});
-
-    for (auto* window : windows)
-        if (window->getType() == windowId)
-            return window;
-
-    return nullptr;
+    return "Zarvo/" + content.getContentName();
 }
 
-ZarvoChildWindow* ZarvoApplicationWindowManager::createWindow (int windowId)
+juce::String ZarvoApplicationWindowManager::getEntryName (int windowId) const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
-    if (isCreated (windowId))
-        return nullptr;
-
-    auto content = createContent (windowId);
-
-    if (content == nullptr)
-        return nullptr;
-
-    auto window = std::make_unique<ZarvoChildWindow> (*this);
-    const auto title = "Zarvo/" + content->getContentName();
-    window->setContent (std::move (content));
-    window->setName (title);
-    return windows.add (window.release());
-}
-
-void ZarvoApplicationWindowManager::openWindow (int windowId, const juce::String& windowState)
-{
-    auto* window = createWindow (windowId);
-
-    if (window == nullptr)
-        return;
-
-    const auto name = getWindowName (windowId);
-    auto state = windowState;
-
-    if (state.isEmpty())
-        state = getEntry (name)[Ids::uiChildWindowState].toString();
-
-    if (! restoreBounds (*window, state))
-        window->centreWithSize (window->getWidth(), window->getHeight());
-
-    if (auto entry = getEntry (name); entry.isValid() && window->getContent() != nullptr)
-    {
-        auto* content = window->getContent();
-        content->restoreState (entry.getChildWithName (Ids::uiChildWindowContentState));
-        entry.removeAllChildren (nullptr);
-        entry.appendChild (content->getContentState(), nullptr);
-    }
+    return getWindowName (windowId);
 }
 
 void ZarvoApplicationWindowManager::show (int windowId)
 {
-    if (auto* window = getWindow (windowId, true))
-        window->setVisible (true);
+    showWindow (windowId);
 }
 
 void ZarvoApplicationWindowManager::toggle (int windowId, bool alwaysShow)
 {
-    auto* window = getWindow (windowId, true);
-
-    if (window == nullptr)
-        return;
-
-    if (window->isVisible() && ! alwaysShow)
-    {
-        windows.removeObject (window);
-        return;
-    }
-
-    window->setVisible (true);
-    window->toFront (true);
+    toggleWindow (windowId, alwaysShow);
 }
 
 void ZarvoApplicationWindowManager::close (int windowId)
 {
     if (auto* window = getWindow (windowId, false))
-        windows.removeObject (window);
-}
-
-ZarvoChildWindowContent* ZarvoApplicationWindowManager::getContent (int windowId)
-{
-    auto* window = getWindow (windowId, true);
-    return window != nullptr ? window->getContent() : nullptr;
-}
-
-void ZarvoApplicationWindowManager::windowChanged (ZarvoChildWindow& window)
-{
-    auto* content = window.getContent();
-
-    if (content == nullptr)
-        return;
-
-    const auto name = getWindowName (content->getType());
-    const auto windowState = window.getWindowStateAsString();
-
-    if (auto entry = getEntry (name); entry.isValid())
-    {
-        entry.setProperty (Ids::uiChildWindowState, windowState, nullptr);
-        return;
-    }
-
-    juce::ValueTree entry (Ids::uiChildWindow);
-    entry.setProperty (Ids::uiChildWindowName, name, nullptr);
-    entry.setProperty (Ids::uiChildWindowState, windowState, nullptr);
-
-    auto contentState = content->getContentState();
-    contentState.getParent().removeChild (contentState, nullptr);
-    entry.appendChild (contentState, nullptr);
-    stateTree.appendChild (entry, nullptr);
+        deleteWindow (*window);
 }
 
 void ZarvoApplicationWindowManager::windowClosedButtonPressed (ZarvoChildWindow& window)
 {
-    windows.removeObject (&window);
-}
-
-bool ZarvoApplicationWindowManager::restoreBounds (ZarvoChildWindow& window, const juce::String& windowState)
-{
-    // As for a panel's windows: a window not shown yet goes to its bounds first, so that the
-    // whole state (full screen included) keeps them.
-    const auto bounds = windowState.startsWithIgnoreCase ("fs") ? windowState.fromFirstOccurrenceOf (" ", false, false)
-                                                                : windowState;
-
-    if (windowState.isEmpty() || ! window.restoreWindowStateFromString (bounds)
-        || ! window.restoreWindowStateFromString (windowState))
-        return false;
-
-    windowChanged (window);
-    return true;
-}
-
-juce::ValueTree ZarvoApplicationWindowManager::getEntry (const juce::String& windowName) const
-{
-    for (const auto& entry : stateTree)
-        if (entry.hasType (Ids::uiChildWindow) && entry[Ids::uiChildWindowName].toString() == windowName)
-            return entry;
-
-    return {};
+    deleteWindow (window);
 }

@@ -29,40 +29,17 @@ public:
 
     bool isCreated (int windowId) const override;
     bool hasContent (int windowId) const override;
-
-    /** The window of that id; with the flag it is opened first when absent. Null without one. */
-    ZarvoChildWindow* getWindow (int windowId, bool create);
-
-    /** Makes the window of that id with its content and title, hidden; null when a window of
-        that id is open or the id has no content. */
-    ZarvoChildWindow* createWindow (int windowId);
-
-    /** Creates the window and places it at the given window state, or else at the bounds its
-        entry keeps (centred when there are none), then hands the content its saved state; the
-        entry then holds the content's own state tree. The window stays hidden. */
-    void openWindow (int windowId, const juce::String& windowState);
-
     void show (int windowId) override;
     void toggle (int windowId, bool alwaysShow) override;
     void close (int windowId) override;
-
-    /** The content of the window of that id, opening the window (hidden) when needed; null
-        without one. */
-    ZarvoChildWindowContent* getContent (int windowId);
-
-    /** Stores the window's state in its entry, making the entry the first time. */
-    void windowChanged (ZarvoChildWindow& window) override;
 
     /** Deletes the window with its content; its entry keeps what its last move stored. */
     void windowClosedButtonPressed (ZarvoChildWindow& window) override;
 
 private:
-    std::unique_ptr<ZarvoChildWindowContent> createContent (int windowId);
-    bool restoreBounds (ZarvoChildWindow& window, const juce::String& windowState);
-    juce::ValueTree getEntry (const juce::String& windowName) const;
-
-    juce::ValueTree stateTree;
-    juce::OwnedArray<ZarvoChildWindow> windows;
+    std::unique_ptr<ZarvoChildWindowContent> createContent (int windowId) override;
+    juce::String getTitle (ZarvoChildWindowContent& content) const override;
+    juce::String getEntryName (int windowId) const override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoApplicationWindowManager)
 };

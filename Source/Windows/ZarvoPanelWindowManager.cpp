@@ -13,10 +13,9 @@ const juce::StringArray windowNames { "LuaConsole", "LuaMethodEditor", "Modulato
 } // namespace
 
 ZarvoPanelWindowManager::ZarvoPanelWindowManager (ZarvoPanel& panel, ContentMakers contentMakers)
-    : ZarvoWindowManager (panel.getOwner()),
+    : ZarvoWindowManager (panel.getOwner(), panel.getWindowState().getManagerTree()),
       owner (panel),
       makers (std::move (contentMakers)),
-      stateTree (panel.getWindowState().getManagerTree()),
       panelTree (panel.getObjectTree())
 {
     panelTree.addListener (this);
@@ -25,7 +24,7 @@ ZarvoPanelWindowManager::ZarvoPanelWindowManager (ZarvoPanel& panel, ContentMake
 ZarvoPanelWindowManager::~ZarvoPanelWindowManager()
 {
     panelTree.removeListener (this);
-    windows.clear();
+    deleteAllWindows();
 }
 
 juce::String ZarvoPanelWindowManager::getWindowName (int windowId)
@@ -40,11 +39,7 @@ int ZarvoPanelWindowManager::getWindowId (const juce::String& windowName)
 
 bool ZarvoPanelWindowManager::isCreated (int windowId) const
 {
-    for (auto* window : windows)
-        if (window->getType() == windowId)
-            return true;
-
-    return false;
+    return isWindowCreated (windowId);
 }
 
 bool ZarvoPanelWindowManager::hasContent (int windowId) const
@@ -74,120 +69,20 @@ void ZarvoPanelWindowManager::openMethod (const juce::String& methodName)
         editor->openMethodByName (methodName);
 }
 
-ZarvoChildWindow* ZarvoPanelWindowManager::getWindow (int windowId, bool create)
+std::unique_ptr<ZarvoChildWindowContent> ZarvoPanelWindowManager::createContent (int windowId)
 {
-    if (create && ! isCreated (windowId))
-        openWindow (windowId, {});
-
-    for (auto* window : windows)
-        if (window->getType() == windowId)
-            return window;
-
-    return nullptr;
-}
-
-ZarvoChildWindow* ZarvoPanelWindowManager::createWindow (int windowId)
-{
-    JUCE_ASSERT_MESSAGE_THREAD
-
-    if (isCreated (windowId))
-        return nullptr;
-
     const auto maker = makers.find (windowId);
-
-    if (maker == makers.end())
-        return nullptr;
-
-    auto content = maker->second (owner);
-
-    if (content == nullptr)
-        return nullptr;
-
-    auto window = std::make_unique<ZarvoChildWindow> (*this);
-    const auto title = getTitle (*content);
-    window->setContent (std::move (content));
-    window->setName (title);
-    return windows.add (window.release());
-}
-
-void ZarvoPanelWindowManager::openWindow (int windowId, const juce::String& windowState)
-{
-    auto* window = createWindow (windowId);
-
-    if (window == nullptr)
-        return;
-
-    const auto name = getWindowName (windowId);
-    auto state = windowState;
-
-    if (state.isEmpty())
-        state = getEntry (name)[Ids::uiChildWindowState].toString();
-
-    if (! restoreBounds (*window, state))
-        window->centreWithSize (window->getWidth(), window->getHeight());
-
-    if (auto entry = getEntry (name); entry.isValid() && window->getContent() != nullptr)
-    {
-        auto* content = window->getContent();
-        content->restoreState (entry.getChildWithName (Ids::uiChildWindowContentState));
-        entry.removeAllChildren (nullptr);
-        entry.appendChild (content->getContentState(), nullptr);
-    }
+    return maker != makers.end() ? maker->second (owner) : nullptr;
 }
 
 void ZarvoPanelWindowManager::show (int windowId)
 {
-    if (auto* window = getWindow (windowId, true))
-        window->setVisible (true);
+    showWindow (windowId);
 }
 
 void ZarvoPanelWindowManager::toggle (int windowId, bool alwaysShow)
 {
-    auto* window = getWindow (windowId, true);
-
-    if (window == nullptr)
-        return;
-
-    if (window->isVisible() && ! alwaysShow)
-    {
-        deleteWindow (*window);
-        return;
-    }
-
-    window->setVisible (true);
-    window->toFront (true);
-}
-
-ZarvoChildWindowContent* ZarvoPanelWindowManager::getContent (int windowId)
-{
-    auto* window = getWindow (windowId, true);
-    return window != nullptr ? window->getContent() : nullptr;
-}
-
-void ZarvoPanelWindowManager::windowChanged (ZarvoChildWindow& window)
-{
-    auto* content = window.getContent();
-
-    if (content == nullptr)
-        return;
-
-    const auto name = getWindowName (content->getType());
-    const auto windowState = window.getWindowStateAsString();
-
-    if (auto entry = getEntry (name); entry.isValid())
-    {
-        entry.setProperty (Ids::uiChildWindowState, windowState, nullptr);
-        return;
-    }
-
-    juce::ValueTree entry (Ids::uiChildWindow);
-    entry.setProperty (Ids::uiChildWindowName, name, nullptr);
-    entry.setProperty (Ids::uiChildWindowState, windowState, nullptr);
-
-    auto contentState = content->getContentState();
-    contentState.getParent().removeChild (contentState, nullptr);
-    entry.appendChild (contentState, nullptr);
-    stateTree.appendChild (entry, nullptr);
+    toggleWindow (windowId, alwaysShow);
 }
 
 void ZarvoPanelWindowManager::windowClosedButtonPressed (ZarvoChildWindow& window)
@@ -197,29 +92,9 @@ void ZarvoPanelWindowManager::windowClosedButtonPressed (ZarvoChildWindow& windo
     deleteWindow (window);
 }
 
-bool ZarvoPanelWindowManager::restoreBounds (ZarvoChildWindow& window, const juce::String& windowState)
+juce::String ZarvoPanelWindowManager::getEntryName (int windowId) const
 {
-    // The framework takes a window's bounds outside full screen from where it last was while
-    // showing, and this window has not been shown yet: it goes to the bounds first, so that the
-    // whole state (full screen included) keeps them, and its entry then holds that state.
-    const auto bounds = windowState.startsWithIgnoreCase ("fs") ? windowState.fromFirstOccurrenceOf (" ", false, false)
-                                                                : windowState;
-
-    if (windowState.isEmpty() || ! window.restoreWindowStateFromString (bounds)
-        || ! window.restoreWindowStateFromString (windowState))
-        return false;
-
-    windowChanged (window);
-    return true;
-}
-
-juce::ValueTree ZarvoPanelWindowManager::getEntry (const juce::String& windowName) const
-{
-    for (const auto& entry : stateTree)
-        if (entry.hasType (Ids::uiChildWindow) && entry[Ids::uiChildWindowName].toString() == windowName)
-            return entry;
-
-    return {};
+    return getWindowName (windowId);
 }
 
 juce::String ZarvoPanelWindowManager::getTitle (ZarvoChildWindowContent& content) const
@@ -227,17 +102,12 @@ juce::String ZarvoPanelWindowManager::getTitle (ZarvoChildWindowContent& content
     return owner.getProperty (Ids::name).toString() + "/" + content.getContentName();
 }
 
-void ZarvoPanelWindowManager::deleteWindow (ZarvoChildWindow& window)
-{
-    windows.removeObject (&window);
-}
-
 void ZarvoPanelWindowManager::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
     if (tree != panelTree || property != Ids::name)
         return;
 
-    for (auto* window : windows)
+    for (auto* window : getWindows())
         if (auto* content = window->getContent())
             window->setName (getTitle (*content));
 }

@@ -56,45 +56,22 @@ public:
     bool isCreated (int windowId) const override;
     bool hasContent (int windowId) const override;
     bool canCloseWindow (int windowId) override;
-
-    /** The window of that id; with the flag it is opened first when absent. Null without one. */
-    ZarvoChildWindow* getWindow (int windowId, bool create);
-
-    /** Makes the window of that id with its content and title, hidden; null when a window of
-        that id is open or the id has no content. */
-    ZarvoChildWindow* createWindow (int windowId);
-
-    /** Creates the window and places it at the given window state, or else at the bounds its
-        entry keeps (centred when there are none), then hands the content its saved state; the
-        entry then holds the content's own state tree. The window stays hidden. */
-    void openWindow (int windowId, const juce::String& windowState);
-
     void show (int windowId) override;
     void openMethod (const juce::String& methodName) override;
     void toggle (int windowId, bool alwaysShow) override;
-
-    /** The content of the window of that id, opening the window (hidden) when needed; null
-        without one. */
-    ZarvoChildWindowContent* getContent (int windowId);
-
-    /** Stores the window's state in its entry, making the entry the first time. */
-    void windowChanged (ZarvoChildWindow& window) override;
 
     /** Stores the window's state, then deletes the window with its content. */
     void windowClosedButtonPressed (ZarvoChildWindow& window) override;
 
 private:
-    bool restoreBounds (ZarvoChildWindow& window, const juce::String& windowState);
-    juce::ValueTree getEntry (const juce::String& windowName) const;
-    juce::String getTitle (ZarvoChildWindowContent& content) const;
-    void deleteWindow (ZarvoChildWindow& window);
+    std::unique_ptr<ZarvoChildWindowContent> createContent (int windowId) override;
+    juce::String getTitle (ZarvoChildWindowContent& content) const override;
+    juce::String getEntryName (int windowId) const override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     ZarvoPanel& owner;
     ContentMakers makers;
-    juce::ValueTree stateTree;
     juce::ValueTree panelTree;
-    juce::OwnedArray<ZarvoChildWindow> windows;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoPanelWindowManager)
 };
