@@ -88,48 +88,24 @@ void ZarvoComponentBindings::wrapForLua (lua_State* state)
             .def ("getTextForValue", &getTextForValue)
             .def ("getOwner", &ZarvoComponent::getOwner),
 
-        class_<ZarvoSlider, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoSlider")
-            .def ("getOwnedSlider", &ZarvoSlider::getOwnedSlider),
+        // Classes that share a Lua name each keep their own members; the name refers to the class
+        // registered last under it.
+        class_<ZarvoToggleButton, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoToggleButton")
+            .def ("getToggleState", &ZarvoToggleButton::getToggleState)
+            .def ("setToggleState", &ZarvoToggleButton::setToggleState)
+            .def ("getValueMap", &ZarvoToggleButton::getValueMap),
 
-        class_<ZarvoFixedSlider, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoFixedSlider")
-            .def ("getOwnedSlider", &ZarvoFixedSlider::getOwnedSlider)
-            .def ("getValueMap", &ZarvoFixedSlider::getValueMap),
-
-        class_<ZarvoImageSlider, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoImageSlider")
-            .def ("getOwnedSlider", &ZarvoImageSlider::getOwnedSlider),
-
-        class_<ZarvoFixedImageSlider, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoFixedImageSlider")
-            .def ("getOwnedSlider", &ZarvoFixedImageSlider::getOwnedSlider)
-            .def ("getValueMap", &ZarvoFixedImageSlider::getValueMap),
-
-        class_<ZarvoCombo, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoCombo")
-            .def ("getSelectedId", &getSelectedId)
-            .def ("getSelectedItemIndex", &getSelectedItemIndex)
-            .def ("setSelectedId", &ZarvoCombo::setSelectedId)
-            .def ("setSelectedItemIndex", &ZarvoCombo::setSelectedItemIndex)
-            .def ("getText", &getComboText)
-            .def ("setText", &ZarvoCombo::setText)
-            .def ("getValueMap", &ZarvoCombo::getValueMap),
-
-        class_<ZarvoListBox, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoListBox")
-            .def ("getNumRows", &ZarvoListBox::getNumRows),
-
-        class_<ZarvoButton, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoButton")
+        class_<ZarvoButton, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoToggleButton")
             .def ("isToggleButton", &ZarvoButton::isToggleButton)
             .def ("getToggleState", &ZarvoButton::getToggleState)
             .def ("setToggleState", &ZarvoButton::setToggleState)
             .def ("getValueMap", &ZarvoButton::getValueMap),
 
-        class_<ZarvoImageButton, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoImageButton")
+        class_<ZarvoImageButton, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoToggleButton")
             .def ("isToggleButton", &ZarvoImageButton::isToggleButton)
             .def ("getToggleState", &ZarvoImageButton::getToggleState)
             .def ("setToggleState", &ZarvoImageButton::setToggleState)
             .def ("getValueMap", &ZarvoImageButton::getValueMap),
-
-        class_<ZarvoToggleButton, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoToggleButton")
-            .def ("getToggleState", &ZarvoToggleButton::getToggleState)
-            .def ("setToggleState", &ZarvoToggleButton::setToggleState)
-            .def ("getValueMap", &ZarvoToggleButton::getValueMap),
 
         class_<ZarvoLabel, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoLabel")
             .def ("setText", &ZarvoLabel::setText)
@@ -141,7 +117,56 @@ void ZarvoComponentBindings::wrapForLua (lua_State* state)
             .def ("setText", &ZarvoLCDLabel::setText)
             .def ("appendText", &ZarvoLCDLabel::appendText)
             .def ("append", &ZarvoLCDLabel::appendText)
-            .def ("getText", &ZarvoLCDLabel::getText),
+            .def ("getText", &ZarvoLCDLabel::getText)
+    ];
+
+    ZarvoWaveformBindings::wrapForLua (state);
+
+    module (state)
+    [
+        class_<ZarvoCombo, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoCombo")
+            .def ("getOwnedComboBox", &ZarvoCombo::getOwnedComboBox)
+            .def ("getSelectedId", &getSelectedId)
+            .def ("getSelectedItemIndex", &getSelectedItemIndex)
+            .def ("setSelectedId", &ZarvoCombo::setSelectedId)
+            .def ("setSelectedItemIndex", &ZarvoCombo::setSelectedItemIndex)
+            .def ("getText", &getComboText)
+            .def ("setText", &ZarvoCombo::setText)
+            .def ("getValueMap", &ZarvoCombo::getValueMap),
+
+        class_<ZarvoListBox, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoListBox")
+            .def ("getNumRows", &ZarvoListBox::getNumRows)
+            .def ("updateContent", +[] (ZarvoListBox& c) { c.getOwnedListBox().updateContent(); })
+            .def ("selectRow", +[] (ZarvoListBox& c, int row, bool dontScroll, bool deselectOthersFirst)
+                               { c.getOwnedListBox().selectRow (row, dontScroll, deselectOthersFirst); })
+            .def ("selectRangeOfRows", +[] (ZarvoListBox& c, int firstRow, int lastRow) { c.getOwnedListBox().selectRangeOfRows (firstRow, lastRow); })
+            .def ("deselectRow", +[] (ZarvoListBox& c, int row) { c.getOwnedListBox().deselectRow (row); })
+            .def ("deselectAllRows", +[] (ZarvoListBox& c) { c.getOwnedListBox().deselectAllRows(); })
+            .def ("flipRowSelection", +[] (ZarvoListBox& c, int row) { c.getOwnedListBox().flipRowSelection (row); })
+            .def ("getNumSelectedRows", +[] (ZarvoListBox& c) { return c.getOwnedListBox().getNumSelectedRows(); })
+            .def ("getSelectedRow", +[] (ZarvoListBox& c, int index) { return c.getOwnedListBox().getSelectedRow (index); })
+            .def ("getLastRowSelected", +[] (ZarvoListBox& c) { return c.getOwnedListBox().getLastRowSelected(); })
+            .def ("isRowSelected", +[] (ZarvoListBox& c, int row) { return c.getOwnedListBox().isRowSelected (row); })
+            .def ("getSelectedRows", +[] (ZarvoListBox& c) { return c.getOwnedListBox().getSelectedRows(); })
+            .def ("setMultipleSelectionEnabled", +[] (ZarvoListBox& c, bool enabled) { c.getOwnedListBox().setMultipleSelectionEnabled (enabled); })
+    ];
+
+    ZarvoFileListBoxBindings::wrapForLua (state);
+
+    module (state)
+    [
+        class_<ZarvoFixedImageSlider, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoSlider")
+            .def ("getOwnedSlider", &ZarvoFixedImageSlider::getOwnedSlider),
+
+        class_<ZarvoImageSlider, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoSlider")
+            .def ("getOwnedSlider", &ZarvoImageSlider::getOwnedSlider),
+
+        class_<ZarvoFixedSlider, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoSlider")
+            .def ("getOwnedSlider", &ZarvoFixedSlider::getOwnedSlider)
+            .def ("getValueMap", &ZarvoFixedSlider::getValueMap),
+
+        class_<ZarvoSlider, bases<ZarvoComponent, ZarvoLuaObject>> ("ZarvoSlider")
+            .def ("getOwnedSlider", &ZarvoSlider::getOwnedSlider),
 
         class_<ZarvoCustomComponent, ZarvoComponent> ("ZarvoCustomComponent"),
 
@@ -154,7 +179,5 @@ void ZarvoComponentBindings::wrapForLua (lua_State* state)
             .def ("getLocalPositionY", &DragAndDropSourceDetails::getLocalPositionY)
     ];
 
-    ZarvoWaveformBindings::wrapForLua (state);
-    ZarvoFileListBoxBindings::wrapForLua (state);
     ZarvoPanelBindings::wrapForLua (state);
 }

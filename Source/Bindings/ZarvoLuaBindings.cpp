@@ -1,5 +1,6 @@
 #include "Bindings/ZarvoLuaBindings.h"
 #include "Bindings/LBigInteger.h"
+#include "Bindings/LLookAndFeel.h"
 #include "Bindings/LPathStrokeType.h"
 #include "Bindings/LRectangle.h"
 #include "Bindings/LRelativeCoordinate.h"
@@ -84,6 +85,7 @@ void ZarvoLuaBindings::wrapJuceClasses (lua_State* state)
     ZarvoRandomBindings::wrapForLua (state);
     LRectangle::wrapForLua (state);
     ZarvoValueTreeBindings::wrapForLua (state);
+    LLookAndFeel::wrapForLua (state);
     ZarvoAttributedStringBindings::wrapForLua (state);
     ZarvoGlyphArrangementBindings::wrapForLua (state);
     ZarvoDrawableBindings::wrapForLua (state);

@@ -215,13 +215,13 @@ TEST (ZarvoPanelLuaInterface, TypedGettersAnswerOnlyComponentsOfTheirClass)
 
     // Each getter, long and short name, on its own type, on another type and on a missing name.
     test.expectAll ({
-        { "class_info(panel:getImageButton('Ib')).name, panel:getImageButtonComponent('Ib'):getOwner():getName()", "ZarvoImageButton, Ib" },
+        { "class_info(panel:getImageButton('Ib')).name, panel:getImageButtonComponent('Ib'):getOwner():getName()", "ZarvoToggleButton, Ib" },
         { "class_info(panel:getCombo('Co')).name, panel:getComboComponent('Co'):getOwner():getName()", "ZarvoCombo, Co" },
         { "class_info(panel:getListBox('Lb')).name, panel:getListBoxComponent('Lb'):getOwner():getName()", "ZarvoListBox, Lb" },
         { "class_info(panel:getFileListBox('Fl')).name, panel:getFileListBoxComponent('Fl'):getOwner():getName()", "ZarvoFileListBox, Fl" },
-        { "class_info(panel:getFixedSlider('Fs')).name, panel:getFixedSliderComponent('Fs'):getOwner():getName()", "ZarvoFixedSlider, Fs" },
-        { "class_info(panel:getImageSlider('Is')).name, panel:getImageSliderComponent('Is'):getOwner():getName()", "ZarvoImageSlider, Is" },
-        { "class_info(panel:getFixedImageSlider('Fi')).name, panel:getFixedImageSliderComponent('Fi'):getOwner():getName()", "ZarvoFixedImageSlider, Fi" },
+        { "class_info(panel:getFixedSlider('Fs')).name, panel:getFixedSliderComponent('Fs'):getOwner():getName()", "ZarvoSlider, Fs" },
+        { "class_info(panel:getImageSlider('Is')).name, panel:getImageSliderComponent('Is'):getOwner():getName()", "ZarvoSlider, Is" },
+        { "class_info(panel:getFixedImageSlider('Fi')).name, panel:getFixedImageSliderComponent('Fi'):getOwner():getName()", "ZarvoSlider, Fi" },
         { "panel:getImageButton('La'), panel:getCombo('Lb'), panel:getListBox('Fl'), panel:getFileListBox('Co')", "nil, nil, nil, nil" },
         { "panel:getFixedSlider('Fi'), panel:getImageSlider('Fs'), panel:getFixedImageSlider('Is'), panel:getSlider('Fs')", "nil, nil, nil, nil" },
         { "panel:getButton('Ib'), panel:getToggleButton('Ib'), panel:getCombo('none'), panel:getFixedSliderComponent('')", "nil, nil, nil, nil" },

@@ -1,0 +1,350 @@
+#include "Bindings/LookAndFeelBase.h"
+#include "Support/ComponentTestPanel.h"
+#include "Support/LogCapture.h"
+#include "Support/LuaSnippets.h"
+#include "Support/PanelLuaGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace ZarvoTest;
+
+namespace
+{
+/** A panel whose script made the look-and-feel "lf" with the code given. */
+struct ScriptedLook
+{
+    explicit ScriptedLook (const juce::String& code)
+    {
+        ensureGuiDisplay();
+        const auto result = lua.run ("lf = LookAndFeel () " + code + " return 'made'");
+        EXPECT_EQ (result, "made");
+        look = get ("lf");
+    }
+
+    LookAndFeelBase* get (const char* global)
+    {
+        auto& methods = lua.panel.getLuaManager()->getMethodManager();
+        const juce::ScopedLock lock (methods.getLock());
+        return LookAndFeelBase::fromLua (luabind::globals (lua.getState())[global]);
+    }
+
+    /** The object of a global as the class T. */
+    template <typename T>
+    T* object (const char* global)
+    {
+        auto& methods = lua.panel.getLuaManager()->getMethodManager();
+        const juce::ScopedLock lock (methods.getLock());
+        const ZarvoLuaStackGuard guard (lua.getState());
+        lua_getglobal (lua.getState(), global);
+        return ZarvoLuaConversion::boundObject<T> (lua.getState(), -1);
+    }
+
+    LuaSnippetPanel lua;
+    LookAndFeelBase* look = nullptr;
+};
+
+/** A framework component shown in a window of its own with the look-and-feel. */
+template <typename ComponentType>
+struct Shown
+{
+    Shown (juce::LookAndFeel* look, std::function<void (ComponentType&)> prepare = {})
+    {
+        component.setLookAndFeel (look);
+        component.setBounds (0, 0, 120, 40);
+
+        if (prepare)
+            prepare (component);
+
+        window = std::make_unique<DesktopWindow> (component);
+    }
+
+    ~Shown()
+    {
+        window.reset();
+        component.setLookAndFeel (nullptr);
+    }
+
+    juce::Colour pixel (int x, int y)  { return component.createComponentSnapshot (component.getLocalBounds()).getPixelAt (x, y); }
+
+    ComponentType component;
+    std::unique_ptr<DesktopWindow> window;
+};
+
+int countCarets (juce::Component& component)
+{
+    int carets = dynamic_cast<juce::CaretComponent*> (&component) != nullptr ? 1 : 0;
+
+    for (auto* child : component.getChildren())
+        carets += countCarets (*child);
+
+    return carets;
+}
+
+struct ScrolledContent final : public juce::Component
+{
+    void paint (juce::Graphics& g) override  { g.fillAll (juce::Colours::blue); }
+};
+
+struct ScrolledView
+{
+    explicit ScrolledView (juce::LookAndFeel* look)
+        : shown (look, [this] (juce::Viewport& viewport)
+                 {
+                     content.setSize (100, 1000);
+                     viewport.setBounds (0, 0, 120, 100);
+                     viewport.setViewedComponent (&content, false);
+                 })
+    {
+    }
+
+    ScrolledContent content;
+    Shown<juce::Viewport> shown;
+};
+} // namespace
+
+TEST (LookAndFeelBase, AnOverrideOfEachResultKindReachesTheFramework)
+{
+    struct Case
+    {
+        const char* kind;
+        const char* code;
+        std::function<void (ScriptedLook&)> check;
+    };
+
+    const Case cases[] = {
+        { "no result: the function draws with the framework's arguments",
+          "lf:setMethod ('drawButtonBackground', function (g, b, colour, over, down) "
+          "  seen = b:getWidth () .. ' ' .. tostring (over) .. ' ' .. tostring (down) g:fillAll (Colour (0xff00ff00)) end)",
+          [] (ScriptedLook& s)
+          {
+              Shown<juce::TextButton> button (s.look);
+              EXPECT_TRUE (isNear (button.pixel (60, 20), juce::Colours::lime, 10));
+              EXPECT_EQ (luaGlobal (s.lua.panel, "seen"), "120 false false");
+          } },
+        { "integer: the scroll bar is as wide as the function says",
+          "lf:setMethod ('getDefaultScrollbarWidth', function () return 40 end)",
+          [] (ScriptedLook& s)
+          {
+              ScrolledView view (s.look);
+              EXPECT_EQ (view.shown.component.getScrollBarThickness(), 40);
+              EXPECT_FALSE (isNear (view.shown.pixel (120 - 30, 50), juce::Colours::blue, 10));
+              EXPECT_TRUE (isNear (view.shown.pixel (120 - 45, 50), juce::Colours::blue, 10));
+          } },
+        { "flag: a scroll bar without buttons",
+          "lf:setMethod ('areScrollbarButtonsVisible', function () return false end)",
+          [] (ScriptedLook& s)
+          {
+              ScrolledView view (s.look);
+              EXPECT_EQ (view.shown.component.getVerticalScrollBar().getNumChildComponents(), 0);
+          } },
+        { "font: the combo box's text in the function's font",
+          "lf:setMethod ('getComboBoxFont', function (box) return Font (31, 0) end)",
+          [] (ScriptedLook& s)
+          {
+              Shown<juce::ComboBox> box (s.look, [] (juce::ComboBox& c) { c.addItem ("One", 1); c.setSelectedId (1); });
+              auto* label = dynamic_cast<juce::Label*> (box.component.getChildComponent (0));
+              ASSERT_NE (label, nullptr);
+              EXPECT_FLOAT_EQ (label->getFont().getHeight(), 31.0f);
+          } },
+        { "rectangle: a property row's editor where the function puts it",
+          "lf:setMethod ('getPropertyComponentContentPosition', function (p) return Rectangle (50, 2, 60, 20) end)",
+          [] (ScriptedLook& s)
+          {
+              juce::Value value;
+              juce::TextPropertyComponent row (value, "Name", 10, false);
+              row.setLookAndFeel (s.look);
+              row.setBounds (0, 0, 120, 30);
+              DesktopWindow window (row);
+              ASSERT_GT (row.getNumChildComponents(), 0);
+              EXPECT_EQ (row.getChildComponent (0)->getBounds(), juce::Rectangle<int> (50, 2, 60, 20));
+              row.setLookAndFeel (nullptr);
+          } },
+        { "caret: nil gives a text editor no caret",
+          "lf:setMethod ('createCaretComponent', function (owner) return nil end)",
+          [] (ScriptedLook& s)
+          {
+              Shown<juce::TextEditor> editor (s.look);
+              EXPECT_EQ (countCarets (editor.component), 0);
+          } },
+        { "path, cursor and attributed text: the function's values",
+          "lf:setMethod ('getTickShape', function (h) local p = Path () p:addRectangle (0, 0, h, 2 * h) return p end) "
+          "lf:setMethod ('getMouseCursorFor', function (c) return MouseCursor (MouseCursor.WaitCursor) end) "
+          "lf:setMethod ('createFileChooserHeaderText', function (t, i) local a = AttributedString () a:setText (t .. '/' .. i) return a end)",
+          [] (ScriptedLook& s)
+          {
+              EXPECT_EQ (s.look->getTickShape (3.0f).getBounds(), juce::Rectangle<float> (0, 0, 3, 6));
+              juce::Label label;
+              EXPECT_EQ (s.look->getMouseCursorFor (label), juce::MouseCursor (juce::MouseCursor::WaitCursor));
+              EXPECT_EQ (s.look->createFileChooserHeaderText ("Open", "a file").getText(), "Open/a file");
+          } },
+        { "ideal popup menu item size: the function answers both sizes",
+          "lf:setMethod ('getIdealPopupMenuItemSize', function (text, sep, h, w0, h0) return #text * 10, h + 1 end)",
+          [] (ScriptedLook& s)
+          {
+              int width = 0, height = 0;
+              s.look->getIdealPopupMenuItemSize ("abc", false, 20, width, height);
+              EXPECT_EQ (width, 30);
+              EXPECT_EQ (height, 21);
+          } },
+        { "kept drawable: the folder image stays the look's, given again each time",
+          "local folder = createDrawableComposite () made = folder "
+          "lf:setMethod ('getDefaultFolderImage', function () return folder end)",
+          [] (ScriptedLook& s)
+          {
+              auto* made = s.object<juce::Drawable> ("made");
+              EXPECT_EQ (s.look->getDefaultFolderImage(), made);
+              EXPECT_EQ (s.look->getDefaultFolderImage(), made);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.kind);
+        ScriptedLook scripted (c.code);
+        ASSERT_NE (scripted.look, nullptr);
+        c.check (scripted);
+    }
+}
+
+TEST (LookAndFeelBase, WithoutAnOverrideItDrawsAndAnswersAsTheFrameworkDoes)
+{
+    ScriptedLook scripted ("lf:setMethod ('drawLabel', nil) lf:setMethod ('drawlabel', function (g) g:fillAll (Colour (0xffff0000)) end)");
+    juce::LookAndFeel_V2 framework;
+
+    Shown<juce::TextButton> scriptedButton (scripted.look, [] (juce::TextButton& b) { b.setButtonText ("Go"); });
+    Shown<juce::TextButton> frameworkButton (&framework, [] (juce::TextButton& b) { b.setButtonText ("Go"); });
+    const auto a = scriptedButton.component.createComponentSnapshot ({ 0, 0, 120, 40 });
+    const auto b = frameworkButton.component.createComponentSnapshot ({ 0, 0, 120, 40 });
+
+    for (int y = 0; y < 40; y += 3)
+        for (int x = 0; x < 120; x += 3)
+            ASSERT_EQ (a.getPixelAt (x, y), b.getPixelAt (x, y)) << x << ", " << y;
+
+    Shown<juce::Label> label (scripted.look, [] (juce::Label& l) { l.setText ("Text", juce::dontSendNotification); });
+    EXPECT_FALSE (isNear (label.pixel (60, 20), juce::Colours::red, 10));
+    EXPECT_EQ (scripted.look->getDefaultScrollbarWidth(), framework.getDefaultScrollbarWidth());
+    EXPECT_EQ (scripted.look->getPopupMenuFont().getHeight(), framework.getPopupMenuFont().getHeight());
+}
+
+TEST (LookAndFeelBase, AFailingOverrideFallsBackToTheFrameworkAndIsReportedOnce)
+{
+    struct Case
+    {
+        const char* fault;
+        const char* code;
+        const char* logged;
+    };
+
+    // Each function fails on the button's background before it draws; the button draws as the framework's.
+    const Case cases[] = {
+        { "a Lua error", "function (g) error ('no paint') end", "no paint" },
+        { "an error that is no text", "function (g) error ({}) end", "no text" },
+        { "a bad argument", "function (g) g:fillRect (0, 0, 1e300, 1) end", "" },
+    };
+
+    juce::LookAndFeel_V2 framework;
+    Shown<juce::TextButton> frameworkButton (&framework);
+    const auto expected = frameworkButton.pixel (60, 20);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.fault);
+        ScriptedLook scripted (juce::String ("lf:setMethod ('drawButtonBackground', ") + c.code + ")");
+        LogCapture log;
+        Shown<juce::TextButton> button (scripted.look);
+
+        for (int paint = 0; paint < 3; ++paint)
+            EXPECT_EQ (button.pixel (60, 20), expected);
+
+        const auto warnings = log.getTexts (LogWarn);
+        ASSERT_EQ (warnings.size(), 1) << warnings.joinIntoString ("\n");
+        EXPECT_TRUE (warnings[0].contains (c.logged)) << warnings[0];
+    }
+}
+
+TEST (LookAndFeelBase, ResultsThatDoNotFitFallBackToTheFramework)
+{
+    struct Case
+    {
+        const char* name;
+        const char* function;
+        std::function<void (LookAndFeelBase&, juce::LookAndFeel_V2&)> check;
+    };
+
+    const Case cases[] = {
+        { "getDefaultScrollbarWidth", "function () return 'wide' end",
+          [] (LookAndFeelBase& l, juce::LookAndFeel_V2& f) { EXPECT_EQ (l.getDefaultScrollbarWidth(), f.getDefaultScrollbarWidth()); } },
+        { "getDefaultScrollbarWidth", "function () return 1e40 end",
+          [] (LookAndFeelBase& l, juce::LookAndFeel_V2& f) { EXPECT_EQ (l.getDefaultScrollbarWidth(), f.getDefaultScrollbarWidth()); } },
+        { "areScrollbarButtonsVisible", "function () return nil end",
+          [] (LookAndFeelBase& l, juce::LookAndFeel_V2&) { EXPECT_TRUE (l.areScrollbarButtonsVisible()); } },
+        { "getPopupMenuFont", "function () return nil end",
+          [] (LookAndFeelBase& l, juce::LookAndFeel_V2& f) { EXPECT_EQ (l.getPopupMenuFont(), f.getPopupMenuFont()); } },
+        { "getTypefaceForFont", "function (font) return nil end",
+          [] (LookAndFeelBase& l, juce::LookAndFeel_V2&) { EXPECT_NE (l.getTypefaceForFont (juce::Font (12.0f)), nullptr); } },
+        { "getTickShape", "function (h) return Colour (0) end",
+          [] (LookAndFeelBase& l, juce::LookAndFeel_V2& f) { EXPECT_EQ (l.getTickShape (4.0f).getBounds(), f.getTickShape (4.0f).getBounds()); } },
+        { "createCaretComponent", "function (owner) return Label and Label () or Path () end",
+          [] (LookAndFeelBase& l, juce::LookAndFeel_V2&)
+          {
+              juce::TextEditor editor;
+              EXPECT_NE (std::unique_ptr<juce::CaretComponent> (l.createCaretComponent (&editor)), nullptr);
+          } },
+        { "getSliderEffect", "function (s) return Path () end",
+          [] (LookAndFeelBase& l, juce::LookAndFeel_V2&) { juce::Slider s; EXPECT_EQ (l.getSliderEffect (s), nullptr); } },
+        { "getDefaultFolderImage", "function () return DrawableComposite () end",
+          [] (LookAndFeelBase& l, juce::LookAndFeel_V2& f) { EXPECT_NE (l.getDefaultFolderImage(), nullptr); EXPECT_NE (f.getDefaultFolderImage(), nullptr); } },
+    };
+
+    juce::LookAndFeel_V2 framework;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.name) + " = " + c.function);
+        ScriptedLook scripted (juce::String ("lf:setMethod ('") + c.name + "', " + c.function + ")");
+        LogCapture log;
+        c.check (*scripted.look, framework);
+        EXPECT_EQ (log.getTexts (LogWarn).size(), 1);
+    }
+}
+
+TEST (LookAndFeelBase, ScriptsStoreFunctionsByNameAndRefuseBadKeys)
+{
+    LuaSnippetPanel lua;
+    lua.expectAll ({
+        { "lf = LookAndFeel () lf:setMethod ('drawLabel', nil) return 'ok'", "ok" },
+        { "lf:setImplementation ('drawLabel') return 'ok'", "ok" },
+        { "lf:setImplementation ({ [1] = function () end })", luaError ("every key must be a method name") },
+        { "lf:setMethod (1, function () end)", luaError ("No matching overload") },
+        { "lf.setMethod (nil, 'drawLabel', print)", luaError ("No matching overload") },
+        { "createGlowEffect ()", luaError ("image effects have no Lua class") },
+        { "createDropShadowEffect ()", luaError ("image effects have no Lua class") },
+        { "class_info (createDrawableComposite ()).name, class_info (createDrawablePath ()).name", "DrawableComposite, Drawable" },
+    });
+
+    // Only the functions of a table are stored, under their names.
+    ScriptedLook scripted ("lf:setImplementation ({ getDefaultScrollbarWidth = function () return 33 end, getMinimumScrollbarThumbSize = 12 })");
+    EXPECT_EQ (scripted.look->getDefaultScrollbarWidth(), 33);
+    juce::ScrollBar bar (true);
+    EXPECT_EQ (scripted.look->getMinimumScrollbarThumbSize (bar), juce::LookAndFeel_V2().getMinimumScrollbarThumbSize (bar));
+}
+
+TEST (LookAndFeelBase, AnObjectNotMadeByAFactoryOrHandedOnBeforeIsRefused)
+{
+    // The drawable of the folder image stays with the look; a drawable that Lua constructed, or one
+    // already kept by another method, is not taken, and the framework's image is drawn.
+    ScriptedLook scripted ("kept = createDrawableComposite () "
+                           "lf:setMethod ('getDefaultFolderImage', function () return kept end) "
+                           "lf:setMethod ('getDefaultDocumentFileImage', function () return kept end)");
+    juce::LookAndFeel_V2 framework;
+    LogCapture log;
+    auto* made = scripted.object<juce::Drawable> ("kept");
+    EXPECT_EQ (scripted.look->getDefaultFolderImage(), made);
+    EXPECT_NE (scripted.look->getDefaultDocumentFileImage(), made);
+    EXPECT_EQ (log.getTexts (LogWarn).size(), 1);
+
+    EXPECT_EQ (scripted.lua.run ("own = DrawableComposite () lf:setMethod ('getDefaultFolderImage', function () return own end) return 1"), "1");
+    EXPECT_NE (scripted.look->getDefaultFolderImage(), scripted.object<juce::Drawable> ("own"));
+}
