@@ -6,6 +6,7 @@
 #include "MethodEditor/ZarvoLuaCodeTokeniser.h"
 #include "MethodEditor/ZarvoLuaMethodEditArea.h"
 #include "MethodEditor/ZarvoLuaMethodEditor.h"
+#include "MethodEditor/ZarvoLuaMethodSearch.h"
 #include "Model/ZarvoFontManager.h"
 #include "Model/ZarvoManager.h"
 #include "Model/ZarvoPanel.h"
@@ -14,8 +15,6 @@
 namespace
 {
 const juce::Colour gutterColour { 0xffd3d3d3 };
-const juce::Colour headerColour { 0xff00008b };
-const juce::Colour hitNumberColour { 0xff006400 };
 
 int indexOf (const juce::String& text, const juce::String& searched, int from, bool matchCase)
 {
@@ -49,13 +48,7 @@ ZarvoLuaMethodCodeEditor::ZarvoLuaMethodCodeEditor (ZarvoLuaMethodEditor& ownerE
     if (editedMethod != nullptr)
         editedMethod->setCodeEditor (this);
 
-    const auto& state = owner.getEditorState();
-
-    if (state.hasProperty (Ids::luaMethodEditorFont))
-        setFontAndColour (manager.getFontManager().getFontFromString (state[Ids::luaMethodEditorFont].toString()),
-                          juce::Colour::fromString (state.getProperty (Ids::luaMethodEditorBgColour, juce::Colours::white.toString()).toString()));
-    else
-        setFontAndColour (juce::Font (juce::Font::getDefaultMonospacedFontName(), 14.0f, juce::Font::plain), juce::Colours::white);
+    setFontAndColour (owner.getCodeEditorFont(), owner.getCodeEditorColour());
 }
 
 ZarvoLuaMethodCodeEditor::~ZarvoLuaMethodCodeEditor()
@@ -68,6 +61,15 @@ ZarvoLuaMethodCodeEditor::~ZarvoLuaMethodCodeEditor()
     codeComponent->removeKeyListener (this);
     codeComponent.reset();
     tokeniser.reset();
+}
+
+void ZarvoLuaMethodCodeEditor::relinkMethod (ZarvoLuaMethod* newMethod)
+{
+    if (method != nullptr || newMethod == nullptr || newMethod->getMethodTree()[Ids::uuid].toString() != methodUuid)
+        return;
+
+    method = newMethod;
+    newMethod->setCodeEditor (this);
 }
 
 void ZarvoLuaMethodCodeEditor::setFontAndColour (const juce::Font& font, juce::Colour background)
@@ -179,76 +181,16 @@ void ZarvoLuaMethodCodeEditor::replaceAll (const juce::String& search, const juc
     }
 }
 
-void ZarvoLuaMethodCodeEditor::writeSearchHeader (const juce::String& text, const juce::String& where)
-{
-    owner.getMethodEditArea().insertOutput ("\n\nSearching for: \"" + text + "\" in " + where + " (double click line to jump)\n", headerColour);
-}
-
-void ZarvoLuaMethodCodeEditor::searchText (const juce::String& methodName, const juce::String& text, const juce::String& searched)
-{
-    const auto matchCase = codeComponent->isCaseSensitiveSearch();
-    const juce::Font font (juce::Font::getDefaultMonospacedFontName(), 16.0f, juce::Font::plain);
-    lastFoundPosition = -1;
-
-    if (searched.isEmpty())
-        return;
-
-    for (;;)
-    {
-        const auto found = indexOf (text, searched, lastFoundPosition + 1, matchCase);
-
-        if (found < 0)
-        {
-            lastFoundPosition = -1;
-            return;
-        }
-
-        lastFoundPosition = found;
-        const auto lineNumber = text.substring (0, found).retainCharacters ("\n").length() + 1;
-
-        juce::AttributedString hit;
-        hit.append ("Method: ", font, juce::Colours::black);
-        hit.append (methodName, font, juce::Colours::blue);
-        hit.append ("\tline: ", font, juce::Colours::black);
-        hit.append (juce::String (lineNumber), font, hitNumberColour);
-        hit.append ("\tstart: ", font, juce::Colours::black);
-        hit.append (juce::String (found), font, hitNumberColour);
-        hit.append ("\tend: ", font, juce::Colours::black);
-        hit.append (juce::String (found + searched.length()), font, hitNumberColour);
-        owner.getMethodEditArea().insertOutput (hit);
-    }
-}
-
 void ZarvoLuaMethodCodeEditor::findInAllMethods (const juce::String& text)
 {
-    writeSearchHeader (text, "all methods");
-    auto& methods = owner.getMethodManager();
-
-    for (int i = 0; i < methods.getNumMethods(); ++i)
-    {
-        auto* each = methods.getMethodByIndex (i);
-
-        if (each == nullptr)
-            continue;
-
-        auto* editor = each->getCodeEditor();
-        searchText (each->getName(), editor != nullptr ? editor->getDocumentText() : each->getCode(), text);
-    }
-
-    owner.getMethodEditArea().showOutputTab();
+    lastFoundPosition = -1;
+    ZarvoLuaMethodSearch::inAllMethods (owner, text, codeComponent->isCaseSensitiveSearch());
 }
 
 void ZarvoLuaMethodCodeEditor::findInOpenMethods (const juce::String& text)
 {
-    writeSearchHeader (text, "all opened methods");
-    auto& tabs = owner.getTabs();
-
-    for (int i = 0; i < tabs.getNumTabs(); ++i)
-        if (auto* editor = owner.getCodeEditor (i))
-            searchText (editor->getMethod() != nullptr ? editor->getMethod()->getName() : tabs.getTabNames()[i].trimCharactersAtEnd ("*"),
-                        editor->getDocumentText(), text);
-
-    owner.getMethodEditArea().showOutputTab();
+    lastFoundPosition = -1;
+    ZarvoLuaMethodSearch::inOpenMethods (owner, text, codeComponent->isCaseSensitiveSearch());
 }
 
 //==============================================================================
@@ -306,6 +248,12 @@ bool ZarvoLuaMethodCodeEditor::keyPressed (const juce::KeyPress& key, juce::Comp
     if (mods.isCtrlDown() && letter == 'S')
     {
         saveDocument();
+        return true;
+    }
+
+    if (mods.isCtrlDown() && (letter == 'F' || letter == 'H'))
+    {
+        codeComponent->showFindPanel (letter == 'H');
         return true;
     }
 

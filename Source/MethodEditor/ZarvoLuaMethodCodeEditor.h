@@ -34,6 +34,10 @@ public:
     /** The uuid of the method edited, also once it is gone. */
     const juce::String& getMethodUuid() const noexcept           { return methodUuid; }
 
+    /** Links the tab again to its method after the method was made anew under the same uuid (as
+        moving it to another group does); nothing while the tab's method lives. */
+    void relinkMethod (ZarvoLuaMethod* newMethod);
+
     juce::CodeDocument& getCodeDocument() noexcept               { return document; }
 
     /** The inner editing component (owned). */
@@ -87,8 +91,6 @@ public:
 
 private:
     bool save (bool compile);
-    void searchText (const juce::String& methodName, const juce::String& text, const juce::String& searched);
-    void writeSearchHeader (const juce::String& text, const juce::String& where);
     void codeDocumentTextInserted (const juce::String&, int) override;
     void codeDocumentTextDeleted (int, int) override;
     void handleAsyncUpdate() override;

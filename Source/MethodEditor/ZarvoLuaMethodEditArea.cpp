@@ -4,6 +4,8 @@
 #include "Foundation/ZarvoIDs.h"
 #include "MethodEditor/ZarvoLuaMethodCodeEditor.h"
 #include "MethodEditor/ZarvoLuaMethodEditor.h"
+#include "MethodEditor/ZarvoLuaMethodEditorTabs.h"
+#include "MethodEditor/ZarvoLuaMethodFind.h"
 #include "MethodEditor/ZarvoTextEditor.h"
 #include "Model/ZarvoFontManager.h"
 #include "Model/ZarvoManager.h"
@@ -30,7 +32,7 @@ ZarvoLuaMethodEditArea::ZarvoLuaMethodEditArea (ZarvoLuaMethodEditor& ownerEdito
     addAndMakeVisible (*lowerTabs);
     lowerTabs->setCurrentTabIndex (-1);
 
-    methodTabs = std::make_unique<juce::TabbedComponent> (juce::TabbedButtonBar::TabsAtTop);
+    methodTabs = std::make_unique<ZarvoLuaMethodEditorTabs> (owner);
     methodTabs->setTabBarDepth ((int) manager.getProperty (Ids::zarvoTabBarDepth));
     addAndMakeVisible (*methodTabs);
 
@@ -45,6 +47,9 @@ ZarvoLuaMethodEditArea::ZarvoLuaMethodEditArea (ZarvoLuaMethodEditor& ownerEdito
     outputEditor->setColour (juce::TextEditor::shadowColourId, juce::Colour (0x00000000));
     output = outputEditor.get();
 
+    auto findTabContent = std::make_unique<ZarvoLuaMethodFind> (owner);
+    find = findTabContent.get();
+
     resizerBar = std::make_unique<juce::StretchableLayoutResizerBar> (&layout, 1, false);
     addAndMakeVisible (*resizerBar);
 
@@ -52,6 +57,7 @@ ZarvoLuaMethodEditArea::ZarvoLuaMethodEditArea (ZarvoLuaMethodEditor& ownerEdito
     console = consoleTabContent.get();
 
     lowerTabs->addTab ("Output", tabColour, outputEditor.release(), true);
+    lowerTabs->addTab ("Find and replace", tabColour, findTabContent.release(), true);
     lowerTabs->addTab ("Console", tabColour, consoleTabContent.release(), true);
     lowerTabs->setTabBarDepth ((int) manager.getProperty (Ids::zarvoTabBarDepth));
 
@@ -99,6 +105,22 @@ void ZarvoLuaMethodEditArea::showConsoleTab()
     lowerTabs->setCurrentTabIndex (consoleTab);
 }
 
+void ZarvoLuaMethodEditArea::showFindTab()
+{
+    lowerTabs->setCurrentTabIndex (findTab);
+    find->focusSearchField();
+}
+
+void ZarvoLuaMethodEditArea::findNextInFindTab()
+{
+    find->findInCurrentMethod();
+}
+
+void ZarvoLuaMethodEditArea::replaceInFindTab()
+{
+    find->replaceNext();
+}
+
 void ZarvoLuaMethodEditArea::clearOutput()
 {
     output->setText ({}, true);
@@ -122,8 +144,11 @@ bool ZarvoLuaMethodEditArea::selectNextMethodTab()
 
 void ZarvoLuaMethodEditArea::closeTabForMethod (const juce::ValueTree& methodTree)
 {
-    const auto uuid = methodTree[Ids::uuid].toString();
+    closeTabForMethod (methodTree[Ids::uuid].toString());
+}
 
+void ZarvoLuaMethodEditArea::closeTabForMethod (const juce::String& uuid)
+{
     for (int i = 0; i < methodTabs->getNumTabs(); ++i)
     {
         auto* codeEditor = owner.getCodeEditor (i);

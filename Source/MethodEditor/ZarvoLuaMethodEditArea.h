@@ -7,10 +7,11 @@
 
 class ZarvoLuaConsole;
 class ZarvoLuaMethodEditor;
+class ZarvoLuaMethodFind;
 class ZarvoTextEditor;
 
 /** The right-hand column of the Lua method editor: the tabs of the open methods above a resizer
-    bar and the lower tabs "Output" and "Console". The Output collects save and compile results,
+    bar and the lower tabs "Output", "Find and replace" and "Console". The Output collects save and compile results,
     search hits, the Lua log lines and the errors of the panel's methods; a double click on an
     error line or a search hit goes to that place in the method's code. Message thread only.
 */
@@ -22,7 +23,8 @@ public:
     enum LowerTab
     {
         outputTab = 0,
-        consoleTab = 1
+        findTab = 1,
+        consoleTab = 2
     };
 
     /** Builds the tabs for the window (not owned) and listens to the log. */
@@ -38,6 +40,9 @@ public:
     /** The Output tab's text. */
     ZarvoTextEditor& getOutput() noexcept            { return *output; }
 
+    /** The "Find and replace" tab's content. */
+    ZarvoLuaMethodFind& getFind() noexcept           { return *find; }
+
     /** The Console tab's console. */
     ZarvoLuaConsole& getConsole() noexcept           { return *console; }
 
@@ -50,6 +55,15 @@ public:
     void showOutputTab();
     void showConsoleTab();
 
+    /** Selects the "Find and replace" tab and gives its search field the focus. */
+    void showFindTab();
+
+    /** The next occurrence of the "Find and replace" tab's text in the current method. */
+    void findNextInFindTab();
+
+    /** Replaces the next occurrence of the "Find and replace" tab's text in the current method. */
+    void replaceInFindTab();
+
     /** Empties the Output. */
     void clearOutput();
 
@@ -58,6 +72,9 @@ public:
 
     /** Removes the tab of the method of that tree, if one is open. */
     void closeTabForMethod (const juce::ValueTree& methodTree);
+
+    /** Removes the tab of the method of that uuid, if one is open. */
+    void closeTabForMethod (const juce::String& uuid);
 
     /** Acts on the Output line at a character index: an error line goes to its line in the
         method it names, a search hit selects the hit in its method. */
@@ -76,6 +93,7 @@ private:
     std::unique_ptr<juce::TabbedComponent> methodTabs;
     std::unique_ptr<juce::StretchableLayoutResizerBar> resizerBar;
     ZarvoTextEditor* output = nullptr;
+    ZarvoLuaMethodFind* find = nullptr;
     ZarvoLuaConsole* console = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoLuaMethodEditArea)

@@ -6,7 +6,8 @@
 #include "MethodEditor/GenericCodeEditorComponent.h"
 #include "MethodEditor/ZarvoLuaMethodCodeEditor.h"
 #include "MethodEditor/ZarvoLuaMethodEditArea.h"
-#include "MethodEditor/ZarvoLuaMethodList.h"
+#include "MethodEditor/ZarvoLuaMethodCodeEditorSettings.h"
+#include "MethodEditor/ZarvoLuaMethodTree.h"
 #include "Model/ZarvoFontManager.h"
 #include "Model/ZarvoManager.h"
 #include "Model/ZarvoPanel.h"
@@ -22,12 +23,15 @@ enum FileItem
     saveAndCompileItem = 3,
     saveAndCompileAllItem = 4,
     closeCurrentTabItem = 5,
-    closeAllTabsItem = 6
+    closeAllTabsItem = 6,
+    convertToFilesItem = 7
 };
 
 enum EditItem
 {
+    findAndReplaceItem = 4,
     clearOutputItem = 5,
+    settingsItem = 6,
     consoleItem = 8
 };
 
@@ -41,8 +45,8 @@ ZarvoLuaMethodEditor::ZarvoLuaMethodEditor (ZarvoPanel& owningPanel)
     resizerBar = std::make_unique<juce::StretchableLayoutResizerBar> (&layout, 1, true);
     addAndMakeVisible (*resizerBar);
 
-    methodList = std::make_unique<ZarvoLuaMethodList> (*this);
-    addAndMakeVisible (*methodList);
+    methodTree = std::make_unique<ZarvoLuaMethodTree> (*this);
+    addAndMakeVisible (*methodTree);
 
     editArea = std::make_unique<ZarvoLuaMethodEditArea> (*this);
     addAndMakeVisible (*editArea);
@@ -66,7 +70,7 @@ ZarvoLuaMethodEditor::~ZarvoLuaMethodEditor()
     getContentState().removeListener (this);
     removeKeyListener (this);
     getMethodManager().setMethodEditor (nullptr);
-    methodList.reset();
+    methodTree.reset();
     resizerBar.reset();
 }
 
@@ -288,7 +292,13 @@ void ZarvoLuaMethodEditor::saveState()
         if (auto* codeEditor = getCodeEditor (i); codeEditor != nullptr && codeEditor->getMethod() != nullptr)
             uuids.add (codeEditor->getMethodUuid());
 
-    getContentState().setProperty (Ids::luaMethodEditor, uuids.joinIntoString (":"), nullptr);
+    // The tree's open branches come first, up to the last ";".
+    auto text = methodTree->getOpennessText();
+
+    if (text.isNotEmpty())
+        text << ";";
+
+    getContentState().setProperty (Ids::luaMethodEditor, text + uuids.joinIntoString (":"), nullptr);
 }
 
 void ZarvoLuaMethodEditor::restoreState (const juce::ValueTree& savedState)
@@ -300,6 +310,7 @@ void ZarvoLuaMethodEditor::restoreState (const juce::ValueTree& savedState)
 
     // The text may begin with the method tree's openness, up to the last ";".
     const auto text = savedState[Ids::luaMethodEditor].toString();
+    methodTree->restoreOpenness (text.containsChar (';') ? text.upToLastOccurrenceOf (";", false, false) : text);
     const auto uuidText = text.containsChar (';') ? text.fromLastOccurrenceOf (";", false, false) : text;
     juce::StringArray uuids;
     uuids.addTokens (uuidText, ":", {});
@@ -330,12 +341,17 @@ juce::PopupMenu ZarvoLuaMethodEditor::getMenuForIndex (int topLevelMenuIndex, co
         menu.addItem (closeCurrentTabItem, "Close current tab");
         menu.addItem (closeAllTabsItem, "Close all tabs");
         menu.addSeparator();
+        menu.addItem (convertToFilesItem, "Convert to files...");
+        menu.addSeparator();
         menu.addItem (closeWindowItem, "Close");
     }
     else if (topLevelMenuIndex == 1)
     {
+        menu.addItem (findAndReplaceItem, "Find and replace");
         menu.addItem (consoleItem, "Console");
         menu.addItem (clearOutputItem, "Clear Output");
+        menu.addSeparator();
+        menu.addItem (settingsItem, "Settings");
     }
 
     return menu;
@@ -352,6 +368,7 @@ void ZarvoLuaMethodEditor::menuItemSelected (int menuItemID, int topLevelMenuInd
             case saveAndCompileAllItem:  saveAndCompileAll(); break;
             case closeCurrentTabItem:    closeCurrentTab(); break;
             case closeAllTabsItem:       closeAllTabs(); break;
+            case convertToFilesItem:     methodTree->convertToFiles(); break;
 
             case closeWindowItem:
                 // The toggle deletes this window.
@@ -366,10 +383,14 @@ void ZarvoLuaMethodEditor::menuItemSelected (int menuItemID, int topLevelMenuInd
     }
     else if (topLevelMenuIndex == 1)
     {
-        if (menuItemID == consoleItem)
+        if (menuItemID == findAndReplaceItem)
+            editArea->showFindTab();
+        else if (menuItemID == consoleItem)
             editArea->showConsoleTab();
         else if (menuItemID == clearOutputItem)
             editArea->clearOutput();
+        else if (menuItemID == settingsItem)
+            showSettings();
     }
 }
 
@@ -384,6 +405,18 @@ bool ZarvoLuaMethodEditor::keyPressed (const juce::KeyPress& key, juce::Componen
         if (code == juce::KeyPress::tabKey)
             return editArea->selectNextMethodTab();
 
+        if (letter == 'F' || letter == 'H')
+        {
+            if (auto* codeEditor = getCurrentCodeEditor())
+                codeEditor->getCodeComponent().showFindPanel (letter == 'H');
+            else if (letter == 'F')
+                editArea->showFindTab();
+            else
+                editArea->replaceInFindTab();
+
+            return true;
+        }
+
         if (letter == 'G')
         {
             if (auto* codeEditor = getCurrentCodeEditor())
@@ -397,6 +430,12 @@ bool ZarvoLuaMethodEditor::keyPressed (const juce::KeyPress& key, juce::Componen
             editArea->clearOutput();
             return true;
         }
+    }
+
+    if (code == juce::KeyPress::F3Key)
+    {
+        editArea->findNextInFindTab();
+        return true;
     }
 
     if (mods.isAltDown() && letter == 'C')
@@ -424,7 +463,7 @@ void ZarvoLuaMethodEditor::paint (juce::Graphics& g)
 
 void ZarvoLuaMethodEditor::resized()
 {
-    juce::Component* items[] = { methodList.get(), resizerBar.get(), editArea.get() };
+    juce::Component* items[] = { methodTree.get(), resizerBar.get(), editArea.get() };
     layout.layOutComponents (items, 3, 0, 0, getWidth(), getHeight(), false, true);
 }
 
@@ -432,32 +471,92 @@ void ZarvoLuaMethodEditor::valueTreePropertyChanged (juce::ValueTree& tree, cons
 {
     if (tree == getContentState() && (property == Ids::luaMethodEditorFont || property == Ids::luaMethodEditorBgColour))
         applyFontAndColour();
-    else if (tree.hasType (Ids::luaMethod) && property == Ids::luaMethodName)
-        methodList->refresh();
 }
 
+// The tree's rows follow every change of the methods' structure, whoever made it.
 void ZarvoLuaMethodEditor::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree&)
-{
-    if (parent != getContentState())
-        methodList->refresh();
-}
-
-void ZarvoLuaMethodEditor::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int)
 {
     if (parent == getContentState())
         return;
 
-    if (child.hasType (Ids::luaMethod))
-        editArea->closeTabForMethod (child);
+    methodTree->triggerAsyncUpdate();
+}
 
-    methodList->refresh();
+void ZarvoLuaMethodEditor::valueTreeChildOrderChanged (juce::ValueTree& parent, int, int)
+{
+    if (parent != getContentState())
+        methodTree->triggerAsyncUpdate();
+}
+
+void ZarvoLuaMethodEditor::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree&, int)
+{
+    if (parent == getContentState())
+        return;
+
+    methodTree->triggerAsyncUpdate();
+
+    // A moved method is made anew under its uuid, and its tab follows it once the move is over;
+    // the tabs of methods that stay gone close.
+    juce::Component::SafePointer<ZarvoLuaMethodEditor> self (this);
+    juce::MessageManager::callAsync ([self]
+    {
+        if (self != nullptr)
+        {
+            self->relinkTabs();
+            self->closeTabsOfRemovedMethods();
+        }
+    });
+}
+
+void ZarvoLuaMethodEditor::relinkTabs()
+{
+    for (int i = 0; i < getTabs().getNumTabs(); ++i)
+        if (auto* codeEditor = getCodeEditor (i); codeEditor != nullptr && codeEditor->getMethod() == nullptr)
+            codeEditor->relinkMethod (getMethodManager().getMethodByUuid (juce::Uuid (codeEditor->getMethodUuid())));
+}
+
+void ZarvoLuaMethodEditor::closeTabsOfRemovedMethods()
+{
+
+    for (int i = getTabs().getNumTabs(); --i >= 0;)
+        if (auto* codeEditor = getCodeEditor (i); codeEditor != nullptr && codeEditor->getMethod() == nullptr)
+            editArea->closeTabForMethod (codeEditor->getMethodUuid());
+}
+
+juce::Font ZarvoLuaMethodEditor::getCodeEditorFont()
+{
+    const auto& state = getContentState();
+    auto& fonts = panel.getOwner().getFontManager();
+
+    // A stored height below 1 (0 can be typed) would leave the code editor without lines.
+    auto font = state.hasProperty (Ids::luaMethodEditorFont)
+                    ? fonts.getFontFromString (state[Ids::luaMethodEditorFont].toString())
+                    : juce::Font (juce::Font::getDefaultMonospacedFontName(), 14.0f, juce::Font::plain);
+    return font.withHeight (juce::jmax (1.0f, font.getHeight()));
+}
+
+juce::Colour ZarvoLuaMethodEditor::getCodeEditorColour()
+{
+    return juce::Colour::fromString (getContentState().getProperty (Ids::luaMethodEditorBgColour, juce::Colours::white.toString()).toString());
+}
+
+void ZarvoLuaMethodEditor::showSettings()
+{
+    ZarvoLuaMethodCodeEditorSettings settings (*this);
+    const juce::Component::SafePointer<ZarvoLuaMethodEditor> self (this);
+    panel.getOwner().getUserInterface().getDialogs().runModalDialog ("Code editor settings", settings, false, this);
+
+    if (self == nullptr)
+        return;
+
+    getContentState().setProperty (Ids::luaMethodEditorFont, panel.getOwner().getFontManager().getStringFromFont (settings.getFont()), nullptr);
+    getContentState().setProperty (Ids::luaMethodEditorBgColour, settings.getColour().toString(), nullptr);
 }
 
 void ZarvoLuaMethodEditor::applyFontAndColour()
 {
-    const auto& state = getContentState();
-    const auto font = panel.getOwner().getFontManager().getFontFromString (state[Ids::luaMethodEditorFont].toString());
-    const auto colour = juce::Colour::fromString (state[Ids::luaMethodEditorBgColour].toString());
+    const auto font = getCodeEditorFont();
+    const auto colour = getCodeEditorColour();
 
     for (int i = 0; i < getTabs().getNumTabs(); ++i)
         if (auto* codeEditor = getCodeEditor (i))

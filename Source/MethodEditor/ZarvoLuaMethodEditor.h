@@ -9,11 +9,12 @@
 class ZarvoLuaMethod;
 class ZarvoLuaMethodCodeEditor;
 class ZarvoLuaMethodEditArea;
-class ZarvoLuaMethodList;
+class ZarvoLuaMethodTree;
 class ZarvoPanel;
 
-/** The window in which a panel's Lua methods are edited: the list of methods on the left and,
-    on the right, the edit area with a tab per open method above the Output and the Console. It
+/** The window in which a panel's Lua methods are edited: the tree of method groups and methods
+    on the left and, on the right, the edit area with a tab per open method above the Output,
+    the "Find and replace" tab and the Console. It
     saves and compiles the methods, asks before unsaved code is lost, keeps the open tabs in its
     content state, and shows the errors of the panel's methods in its Output. The content of the
     panel's "LuaMethodEditor" window. Message thread only.
@@ -32,7 +33,28 @@ public:
     ZarvoLuaMethodManager& getMethodManager() const;
     juce::ValueTree& getEditorState()                     { return getContentState(); }
     ZarvoLuaMethodEditArea& getMethodEditArea() noexcept  { return *editArea; }
-    ZarvoLuaMethodList& getMethodList() noexcept          { return *methodList; }
+    ZarvoLuaMethodTree& getMethodTree() noexcept          { return *methodTree; }
+
+    /** What the find panels of the code editors remember between them. */
+    struct FindSettings
+    {
+        bool matchCase = true;
+        bool panelShown = false;
+        juce::String scope { "Current" }, target { "Editor" }, searchText;
+    };
+
+    FindSettings& getFindSettings() noexcept              { return findSettings; }
+
+    /** The code editors' font, as `luaMethodEditorFont` stores it (the monospaced default at
+        height 14 without one), never smaller than 1. */
+    juce::Font getCodeEditorFont();
+
+    /** The code editors' background, as `luaMethodEditorBgColour` stores it (white without one). */
+    juce::Colour getCodeEditorColour();
+
+    /** Lets the user choose the code editors' font and background in a modal dialog, and stores
+        the choice when it closes. */
+    void showSettings();
 
     /** The tab bar of code editors. */
     juce::TabbedComponent& getTabs();
@@ -103,13 +125,17 @@ private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
     void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
+    void valueTreeChildOrderChanged (juce::ValueTree& parent, int oldIndex, int newIndex) override;
     void applyFontAndColour();
+    void relinkTabs();
+    void closeTabsOfRemovedMethods();
 
     ZarvoPanel& panel;
     juce::ValueTree methodsTree;
+    FindSettings findSettings;
     juce::StretchableLayoutManager layout;
     std::unique_ptr<juce::StretchableLayoutResizerBar> resizerBar;
-    std::unique_ptr<ZarvoLuaMethodList> methodList;
+    std::unique_ptr<ZarvoLuaMethodTree> methodTree;
     std::unique_ptr<ZarvoLuaMethodEditArea> editArea;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoLuaMethodEditor)

@@ -172,10 +172,10 @@ TEST (ZarvoLuaMethodEditor, TabsOpenOnceCloseWithAQuestionAndComeBackFromTheSave
     test.key (MethodEditorSession::ctrl (juce::KeyPress::tabKey));
     EXPECT_EQ (editor->getTabs().getCurrentTabIndex(), 1);
 
-    // The uuids of the open methods are kept; a stored list comes back in its order, without
-    // the methods that are gone and whatever stands before the last ";".
+    // The uuids of the open methods are kept after the tree's open branches; a stored list comes
+    // back in its order, without the methods that are gone and whatever stands before the last ";".
     const auto uuidOf = [&test] (const char* name) { return test.methods().getMethodByName (name)->getUuid().toString(); };
-    EXPECT_EQ (editor->getEditorState()[Ids::luaMethodEditor].toString(),
+    EXPECT_EQ (editor->getEditorState()[Ids::luaMethodEditor].toString().fromLastOccurrenceOf (";", false, false),
                uuidOf ("alpha") + ":" + uuidOf ("beta") + ":" + uuidOf ("gamma"));
 
     // A changed tab closes only when the question is answered "Yes".
@@ -195,6 +195,7 @@ TEST (ZarvoLuaMethodEditor, TabsOpenOnceCloseWithAQuestionAndComeBackFromTheSave
 
     // A removed method takes its tab with it.
     test.methods().removeMethod (juce::Uuid (uuidOf ("gamma")));
+    runMessageLoopFor (20);
     EXPECT_EQ (editor->getTabs().getTabNames(), juce::StringArray ({ "alpha" }));
 }
 

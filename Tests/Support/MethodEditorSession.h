@@ -7,7 +7,7 @@
 #include "MethodEditor/ZarvoLuaMethodCodeEditor.h"
 #include "MethodEditor/ZarvoLuaMethodEditArea.h"
 #include "MethodEditor/ZarvoLuaMethodEditor.h"
-#include "MethodEditor/ZarvoLuaMethodList.h"
+#include "MethodEditor/ZarvoLuaMethodTree.h"
 #include "MethodEditor/ZarvoTextEditor.h"
 #include "Model/ZarvoPanel.h"
 #include "Support/EditorSession.h"
@@ -80,14 +80,40 @@ struct MethodEditorSession
         return window != nullptr ? dynamic_cast<ZarvoLuaMethodEditor*> (window->getContent()) : nullptr;
     }
 
-    /** Double-clicks the method's row in the method list. */
+    /** The centre of the node's row in the method tree, relative to the tree view, with the
+        groups above it opened; the tree view's centre when it has no row. */
+    juce::Point<int> rowCentre (const juce::ValueTree& node)
+    {
+        auto& methodTree = getEditor()->getMethodTree();
+
+        for (auto parent = node.getParent(); parent.isValid(); parent = parent.getParent())
+            if (auto* item = methodTree.findItem (parent))
+                item->setOpen (true);
+
+        runMessageLoopFor (20);
+        auto* item = methodTree.findItem (node);
+
+        if (item == nullptr)
+            return methodTree.getTreeView().getLocalBounds().getCentre();
+
+        methodTree.getTreeView().scrollToKeepItemVisible (item);
+        runMessageLoopFor (20);
+        const auto area = item->getItemPosition (true);
+        return { area.getX() + 30, area.getY() + item->getItemHeight() / 2 };
+    }
+
+    /** Double-clicks the method's row in the method tree. */
     void doubleClickMethod (const juce::String& name)
     {
-        auto& list = getEditor()->getMethodList();
-        const auto row = list.getMethodNames().indexOf (name);
-        const auto centre = list.getRowPosition (row, true).getCentre();
-        PeerInput::click (list, centre);
-        PeerInput::click (list, centre);
+        auto* method = methods().getMethodByName (name);
+
+        if (method == nullptr)
+            return;
+
+        auto& view = getEditor()->getMethodTree().getTreeView();
+        const auto centre = rowCentre (method->getMethodTree());
+        PeerInput::click (view, centre);
+        PeerInput::click (view, centre);
         runMessageLoopFor (30);
     }
 

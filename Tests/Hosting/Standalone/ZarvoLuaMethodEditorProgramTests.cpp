@@ -116,14 +116,16 @@ TEST (ZarvoLuaMethodEditorProgram, CodeTypedIntoTheMethodEditorIsSavedWithThePan
     auto window = startWithPanelFile (session, file, "Lua Synth", true);
     ASSERT_NE (window, 0);
 
-    // The editor opens from the Panel menu; a double click on the method's row (the first, below
-    // the menu bar) opens its tab, a click puts the caret into the code.
+    // The editor opens from the Panel menu; a double click on the method's row (the first below
+    // the tree's root row "LUA", under the menu bar) opens its tab, a click puts the caret into
+    // the code.
     pickLuaEditor (window);
     const auto luaEditor = session.findWindow ("^Lua Synth/LUA Editor$");
     ASSERT_NE (luaEditor, 0);
     ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (luaEditor) });
     const auto size = ProgramSession::getGeometry (luaEditor);
-    clickAt (luaEditor, 40, 24 + 10, 2);
+    clickAt (luaEditor, 80, 24 + 32 + 16, 2);
+    juce::Thread::sleep (500);
     clickAt (luaEditor, size.getWidth() * 2 / 3, 24 + 24 + 40);
 
     ProgramSession::run ({ "xdotool", "key", "--delay", "80", "ctrl+End", "Return" });
