@@ -16,12 +16,6 @@ void ZarvoGuiEventBindings::wrapForLua (lua_State* state)
 
     module (state)
     [
-        class_<Component> ("Component")
-            .def ("getName", &Component::getName)
-            .def ("getWidth", &Component::getWidth)
-            .def ("getHeight", &Component::getHeight)
-            .def ("repaint", (void (Component::*)()) &Component::repaint),
-
         class_<Slider, Component> ("Slider")
             .def ("getValue", &Slider::getValue)
             .def ("setValue", &setSliderValue)

@@ -2,8 +2,8 @@
 
 struct lua_State;
 
-/** The framework's component classes for Lua: "Component" and "Slider", with what the component
-    callbacks hand to panel methods.
+/** The framework's slider for Lua ("Slider", with "Component" as its base), which the panel's
+    sliders hand to scripts.
 */
 class ZarvoGuiEventBindings final
 {

@@ -1,5 +1,6 @@
 #include "Bindings/ZarvoLuaBindings.h"
 #include "Bindings/LBigInteger.h"
+#include "Bindings/LComponent.h"
 #include "Bindings/LLookAndFeel.h"
 #include "Bindings/LPathStrokeType.h"
 #include "Bindings/LRectangle.h"
@@ -15,6 +16,7 @@
 #include "Bindings/ZarvoAudioSampleBufferBindings.h"
 #include "Bindings/ZarvoBorderSizeBindings.h"
 #include "Bindings/ZarvoColourBindings.h"
+#include "Bindings/ZarvoComponentPeerBindings.h"
 #include "Bindings/ZarvoDrawableBindings.h"
 #include "Bindings/ZarvoFillTypeBindings.h"
 #include "Bindings/ZarvoFontBindings.h"
@@ -75,6 +77,7 @@ void ZarvoLuaBindings::wrapJuceClasses (lua_State* state)
     ZarvoAffineTransformBindings::wrapForLua (state);
     ZarvoFillTypeBindings::wrapForLua (state);
     ZarvoColourBindings::wrapForLua (state);
+    LComponent::wrapForLua (state);
     ZarvoGraphicsBindings::wrapForLua (state);
     ZarvoImageBindings::wrapForLua (state);
     ZarvoJustificationBindings::wrapForLua (state);
@@ -87,6 +90,7 @@ void ZarvoLuaBindings::wrapJuceClasses (lua_State* state)
     ZarvoValueTreeBindings::wrapForLua (state);
     LLookAndFeel::wrapForLua (state);
     ZarvoAttributedStringBindings::wrapForLua (state);
+    ZarvoComponentPeerBindings::wrapForLua (state);
     ZarvoGlyphArrangementBindings::wrapForLua (state);
     ZarvoDrawableBindings::wrapForLua (state);
     LRelativeCoordinate::wrapForLua (state);

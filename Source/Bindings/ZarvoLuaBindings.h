@@ -21,7 +21,8 @@ public:
     static void wrapJuceCoreClasses (lua_State* state);
 
     /** Registers the core classes, then the remaining framework classes (geometry, drawing,
-        input events, random numbers, identifiers, value trees and variants, locks and threads).
+        components and window styles, input events, random numbers, identifiers, value trees and
+        variants, locks and threads).
         The registrar of the program's list. */
     static void wrapJuceClasses (lua_State* state);
 };

@@ -50,3 +50,4 @@ struct signature_aux<R (C::*) (A...) const noexcept>
 // The program's converters between Lua and the framework's types must be seen by every file that
 // uses luabind, or files would disagree about how a type crosses into Lua.
 #include "Foundation/ZarvoLuaConverters.h"
+#include "Foundation/ZarvoLuaComponentHolder.h"

@@ -74,11 +74,11 @@ TEST (ZarvoCustomComponent, EachCallbackRunsWithTheArgumentsOfItsEvent)
           [] (P&, C& c) { PeerInput::click (c, { 10, 10 }); PeerInput::click (c, { 10, 10 }); }, "double 2" },
         { Ids::uiCustomMouseWheelMoveCallback, record ("c, e, dx, dy", "'wheel ' .. dx .. ' ' .. dy"), {},
           [] (P&, C& c) { PeerInput::wheel (c, { 10, 10 }, 0.5f, 0.25f); }, "wheel 0.5 0.25" },
-        { Ids::uiCustomKeyDownCallback, record ("c, k, from", "'key ' .. k:getKeyCode() .. ' ' .. from:getName()"),
+        { Ids::uiCustomKeyDownCallback, record ("c, k, from", "'key ' .. k:getKeyCode() .. ' ' .. from:getComponentID()"),
           { { Ids::uiCustomWantsKeyboardFocus, true } },
           [] (P&, C& c)
           {
-              c.setName ("padComponent");
+              c.setComponentID ("padComponent");
               c.grabKeyboardFocus();
               EXPECT_FALSE (PeerInput::key (c, juce::KeyPress ('a')));
           },

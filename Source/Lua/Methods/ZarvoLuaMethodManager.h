@@ -294,6 +294,13 @@ private:
         }
     }
 
+    // True when the Lua object on the stack top still converts to the object at the address.
+    static bool holdsObject (lua_State* state, void* address, luabind::detail::class_id staticClass)
+    {
+        auto* instance = luabind::detail::get_instance (state, -1);
+        return instance != nullptr && instance->get_instance (staticClass).first == address;
+    }
+
     // Objects passed by pointer are pushed once and then found again in a weak table (per static
     // and dynamic type, keyed by address), which spares a new userdata on every call.
     template <typename T>
@@ -315,6 +322,13 @@ private:
             auto* address = const_cast<void*> (static_cast<const void*> (value));
             lua_pushlightuserdata (state, address);
             lua_rawget (state, -2);
+
+            if (! lua_isnil (state, -1) && ! holdsObject (state, address, luabind::detail::registered_class<std::remove_cv_t<std::remove_pointer_t<T>>>::id))
+            {
+                // The object it held was deleted and a new one took its address.
+                lua_pop (state, 1);
+                lua_pushnil (state);
+            }
 
             if (lua_isnil (state, -1))
             {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+struct lua_State;
+
+/** The component that the Lua constructors of "Component" make: the framework's component with
+    nothing added, owned by its Lua object. Components that the program hands to scripts keep
+    their own classes and owners; they reach Lua watched, so a script that keeps one after it was
+    deleted gets a Lua error instead of a crash (Foundation/ZarvoLuaComponentHolder.h).
+*/
+class LComponent final : public juce::Component
+{
+public:
+    LComponent() = default;
+
+    /** A component with the given name. */
+    explicit LComponent (const juce::String& componentName);
+
+    /** Puts any component on the desktop as a window of its own with the style flags (the
+        ComponentPeer constants, OR-ed; 0 for a borderless window) and no native parent. */
+    static void addToDesktop (juce::Component& component, int windowStyleFlags);
+
+    /** Registers "Component" (with this class as its wrapped type), "LComponent", "DropShadower"
+        and "DropShadow" in the state. */
+    static void wrapForLua (lua_State* state);
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LComponent)
+};
