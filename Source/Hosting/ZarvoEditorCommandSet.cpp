@@ -127,7 +127,7 @@ const ZarvoEditorCommandSet::Description commandTable[] = {
     { Command::programSnapshot, "Program snapshot", false, 0, 0, Activity::panel, "Save the current panel state as a snapshot" },
     { Command::crashZarvo, "Crash Zarvo", true, 0, 0, Activity::always, "Simulate Zarvo crashing to see what happens" },
     { Command::dumpMemoryInfo, "Dump Memory Info", true, 0, 0, Activity::always, "Dump information stored in memory in some readable format" },
-    { Command::registerFileExtensions, "Register file extensions", true, 0, 0, Activity::always, "Register Zarvo to hanle .panel file extension" },
+    { Command::registerFileExtensions, "Register file extensions", true, 0, 0, Activity::always, "Register Zarvo to handle .panel file extension" },
     { Command::keyGenerator, "Key Generator", true, 0, 0, Activity::always, "Generate a private key for signing panels" },
     { Command::programWizard, "Program wizard", true, 0, 0, Activity::always, "Wizard to generate program requests" },
     { Command::quit, "Quit", true, 0, 0, Activity::standalone, "Quit Zarvo" },

@@ -182,7 +182,7 @@ TEST (ZarvoEditorCommands, All63AreRegisteredInOrderWithNameCategoryAndDefaultKe
     EXPECT_EQ (juce::StringArray ({ "Global", "Panel" }), commandManager.getCommandCategories());
     EXPECT_EQ (infoOf (editor, 0x4008).description,
                juce::String ("Exports the panel as a standalone restricted instance (executable/loadable file). It won't be editable."));
-    EXPECT_EQ (infoOf (editor, 0x22).description, juce::String ("Register Zarvo to hanle .panel file extension"));
+    EXPECT_EQ (infoOf (editor, 0x22).description, juce::String ("Register Zarvo to handle .panel file extension"));
 }
 
 TEST (ZarvoEditorCommands, ActivityFollowsThePanelTheInstanceTheHostAndWhatExists)
