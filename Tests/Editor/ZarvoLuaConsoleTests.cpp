@@ -20,7 +20,7 @@ struct ConsoleSession
         if (test.session.pickMenuItem (3, { "LUA Console" }))
             runMessageLoopUntil ([this] { return getWindow() != nullptr && getWindow()->isShowing(); }, 3000);
 
-        MethodEditorSession::activate (getWindow());
+        MethodEditorSession::show (getWindow());
     }
 
     ZarvoChildWindow* getWindow() const  { return test.windows->getWindow (ZarvoPanelWindowManager::luaConsole, false); }

@@ -12,6 +12,7 @@
 #include "Model/ZarvoPanel.h"
 #include "Support/EditorSession.h"
 #include "Support/PanelTrees.h"
+#include "Support/ToolWindowInput.h"
 #include "Windows/ZarvoChildWindow.h"
 #include "Windows/ZarvoPanelWindowManager.h"
 
@@ -48,15 +49,27 @@ struct MethodEditorSession
         session.setDialogs (dialogs);
     }
 
-    /** Opens the method editor through the Panel menu's "LUA Editor". */
+    /** Opens the method editor through the Panel menu's "LUA Editor", placed clear of the
+        editor's menu bar. */
     ZarvoLuaMethodEditor* openWindow()
     {
         if (! session.pickMenuItem (3, { "LUA Editor" }))
             return nullptr;
 
         runMessageLoopUntil ([this] { return getWindow() != nullptr && getWindow()->isShowing(); }, 3000);
-        activate (getWindow());
+        show (getWindow());
         return getEditor();
+    }
+
+    /** Moves a tool window just opened below the editor's menu bar, keeping its size, then
+        activates it: the window stays in front of the editor, and centred on a small screen it
+        covers the bar, so a click there would reach the window instead. */
+    static void show (juce::Component* window)
+    {
+        if (window != nullptr)
+            ToolWindowInput::placeThroughServer (*window, window->getScreenBounds().withY (60));
+
+        activate (window);
     }
 
     /** Brings the window to the front and waits until the X server has given it the focus, which
