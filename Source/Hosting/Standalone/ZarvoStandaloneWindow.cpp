@@ -53,6 +53,7 @@ ZarvoStandaloneWindow::~ZarvoStandaloneWindow()
 {
     if (zarvoProcessor != nullptr)
     {
+        removeKeyListener (zarvoProcessor->getManager()->getCommandManager().getKeyMappings());
         zarvoProcessor->getManager()->removeActionListener (this);
         zarvoProcessor->removeChangeListener (this);
     }
@@ -65,6 +66,10 @@ void ZarvoStandaloneWindow::restoreState()
 {
     auto& manager = *zarvoProcessor->getManager();
     processor->setRateAndBufferSizeDetails (44100.0, 512);
+
+    // Keys reach the window itself when no part of it has the keyboard focus: after the start,
+    // and when it gets the focus back from a tool window.
+    addKeyListener (manager.getCommandManager().getKeyMappings());
     manager.addActionListener (this);
     zarvoProcessor->addChangeListener (this);
 

@@ -7,10 +7,11 @@ class ZarvoProcessor;
 
 /** The standalone program's window, playing the host's part for the processor: it makes the
     processor through the plug-in entry, restores the processor's state and its own bounds from
-    the settings file ("ZARVO_FILTER_STATE", "ZARVO_WINDOW_STATE"), shows the editor, keeps the
-    title current and saves both states on the manager's "save" message, on moving and resizing
-    (the bounds) and when it goes. The first start after a crash asks whether to open the saved
-    panels, as they may be what crashed the program. Message thread only.
+    the settings file ("ZARVO_FILTER_STATE", "ZARVO_WINDOW_STATE"), shows the editor, hands keys
+    typed anywhere in the window to the command keys, keeps the title current and saves both
+    states on the manager's "save" message, on moving and resizing (the bounds) and when it goes.
+    The first start after a crash asks whether to open the saved panels, as they may be what
+    crashed the program. Message thread only.
 */
 class ZarvoStandaloneWindow final : public juce::DocumentWindow,
                                     private juce::ActionListener,

@@ -757,3 +757,31 @@ TEST (ZarvoStandaloneProgram, TheTitleMarksUnsavedChangesAsTheyComeAndGo)
     EXPECT_TRUE (session.hasWindow ("^Zarvo - Synth Controls$"));
     ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
 }
+
+TEST (ZarvoStandaloneProgram, CommandKeysWorkFromTheStartAndAfterAToolWindowHadTheFocus)
+{
+    ProgramSession session;
+    ASSERT_TRUE (session.isReady());
+    const auto example = juce::parseXML (juce::File (examplePanel));
+    ASSERT_NE (example, nullptr);
+    const auto window = session.startWithPanel (program, *example);
+    ASSERT_NE (window, 0);
+    const auto file = session.getHome().getChildFile ("Synth Controls.panel");
+
+    // Ctrl+S, typed before any click, saves the panel into its file, which it gives the shipped
+    // utilities.
+    ASSERT_FALSE (file.loadFileAsString().contains ("Built-In"));
+    ProgramSession::run ({ "xdotool", "key", "ctrl+s" });
+    EXPECT_TRUE (ProgramSession::waitFor ([&] { return file.loadFileAsString().contains ("Built-In"); }, 10000));
+
+    // Ctrl+L opens the log viewer, which takes the focus; back in the main window, without a
+    // click, Ctrl+S writes the file again (here over the file as it was first written).
+    ProgramSession::run ({ "xdotool", "key", "ctrl+l" });
+    const auto viewer = session.findWindow ("^Zarvo/Log viewer$");
+    ASSERT_NE (viewer, 0);
+    ASSERT_TRUE (ProgramSession::waitFor ([&] { return ProgramSession::run ({ "xdotool", "getwindowfocus" }).getLargeIntValue() == viewer; }, 5000));
+    ASSERT_EQ (session.writePanel (*example), file);
+    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (window), "sleep", "0.5", "key", "ctrl+s" });
+    EXPECT_TRUE (ProgramSession::waitFor ([&] { return file.loadFileAsString().contains ("Built-In"); }, 10000));
+    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+}
