@@ -137,6 +137,7 @@ ZarvoProcessor::ZarvoProcessor (std::shared_ptr<ZarvoMidiPortProvider> portProvi
 
 ZarvoProcessor::~ZarvoProcessor()
 {
+    cancelPendingUpdate();
     stateSnapshot.reset();
     panelProcessors.reset();
     manager.reset();
@@ -327,6 +328,10 @@ void ZarvoProcessor::getStateInformation (juce::MemoryBlock& destData)
         return;
     }
 
+    // A state the host set is the state until the message thread has restored it.
+    if (stateSnapshot->copyIncomingTo (destData))
+        return;
+
     juce::MemoryBlock chunk;
 
     if (auto state = manager->saveState())
@@ -342,33 +347,76 @@ void ZarvoProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     trace ("ZarvoProcessor::setStateInformation");
     juce::String reason;
+    auto state = getXmlFromStateChunk (data, sizeInBytes, &reason);
 
-    if (auto state = getXmlFromStateChunk (data, sizeInBytes, &reason))
-        setStateFromXml (state.get());
-    else
+    if (state == nullptr)
+    {
         log->logMessage ("The host's saved state was not restored: " + reason, LogWarn);
+        return;
+    }
+
+    {
+        const juce::ScopedLock sl (incomingLock);
+        std::swap (incomingState, state);
+        stateSnapshot->keepIncoming (data, (size_t) sizeInBytes, ++incomingNumber);
+    }
+
+    // A restore makes components, so it runs on the message thread. A host thread that waited
+    // for it could hold a lock of the host's that the message thread waits for: it hands the
+    // state over and returns.
+    if (mayReadTrees())
+        restoreIncomingStates();
+    else
+        triggerAsyncUpdate();
 }
 
-void ZarvoProcessor::setStateFromXml (const juce::XmlElement* state)
+void ZarvoProcessor::handleAsyncUpdate()
+{
+    restoreIncomingStates();
+}
+
+void ZarvoProcessor::restoreIncomingStates()
+{
+    for (;;)
+    {
+        std::unique_ptr<juce::XmlElement> state;
+
+        {
+            const juce::ScopedLock sl (incomingLock);
+            state = std::move (incomingState);
+
+            if (state == nullptr)
+                return;
+
+            takenNumber = incomingNumber;
+        }
+
+        setStateFromXml (state.get());
+    }
+}
+
+bool ZarvoProcessor::setStateFromXml (const juce::XmlElement* state)
 {
     if (juce::KeyPress::createFromDescription ("ctrl + R").isCurrentlyDown())
     {
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Zarvo v5",
                                                 "Ctrl+R key is pressed, resetting to defaults", "OK");
-        return;
+        stateSnapshot->restored (takenNumber);
+        return true;
     }
 
     if (state == nullptr)
-        return;
+        return true;
 
-    // A host thread waits for the message thread here, as the panels it restores are made there.
-    const juce::MessageManagerLock messageLock;
+    // A state kept to follow a running restore is applied by it, which then hands the snapshot
+    // every state taken meanwhile.
+    if (! manager->restoreStateFromXml (*state))
+        return false;
 
-    // A state kept to follow a running restore is applied by it; the snapshot follows its trees.
-    if (manager->restoreStateFromXml (*state))
-        stateSnapshot->refresh();
+    stateSnapshot->restored (takenNumber);
     // The restored panels bring their own parameter names.
     updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
+    return true;
 }
 
 //==============================================================================

@@ -16,7 +16,8 @@ class ZarvoStateSnapshot;
 */
 class ZarvoProcessor final : public juce::AudioProcessor,
                              public juce::ChangeBroadcaster,
-                             public ZarvoManager::Owner
+                             public ZarvoManager::Owner,
+                             private juce::AsyncUpdater
 {
 public:
     /** Builds the instance: overrides, log, manager with its defaults or embedded panel. The
@@ -103,11 +104,15 @@ public:
         host thread gets the state that the message thread last made, without waiting for it. */
     void getStateInformation (juce::MemoryBlock& destData) override;
 
-    /** Restores the state of a valid chunk; any other data changes nothing. */
+    /** Restores the state of a valid chunk; any other data changes nothing. A host thread hands
+        the read state to the message thread and returns at once; until it is restored, the
+        chunk is the state that getStateInformation gives. Of chunks set before the message
+        thread comes to them, the last one is restored. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    /** Restores a state element unless Ctrl+R is held, which keeps the start-up state. */
-    void setStateFromXml (const juce::XmlElement* state);
+    /** Restores a state element unless Ctrl+R is held, which keeps the start-up state. False
+        when a running restore keeps the state to apply it next. Message thread. */
+    bool setStateFromXml (const juce::XmlElement* state);
 
     //==============================================================================
     /** Queues a message's sub-messages for the host, stamping them 1, 2, 3 ... in the caller's object. Any thread. */
@@ -165,6 +170,8 @@ private:
     class PanelProcessorList;
 
     ZarvoPanel* getIdentityPanel() const;
+    void handleAsyncUpdate() override;
+    void restoreIncomingStates();
 
     const bool hostIsLive;
     juce::MidiBuffer thruBuffer;
@@ -180,6 +187,10 @@ private:
     std::atomic<int> numRegisteredPanelProcessors { 0 };
     std::unique_ptr<PanelProcessorList> panelProcessors;
     std::unique_ptr<ZarvoStateSnapshot> stateSnapshot;
+    juce::CriticalSection incomingLock; // held only to hand over the state below
+    std::unique_ptr<juce::XmlElement> incomingState;
+    juce::int64 incomingNumber = 0;
+    juce::int64 takenNumber = 0; // the last incoming state handed to a restore; message thread
     int hostParameterCount = 0;
     const juce::String outputLogName { "VST OUTPUT" };
 

@@ -49,9 +49,48 @@ void ZarvoStateSnapshot::store (const juce::MemoryBlock& madeChunk)
     parameterNames.swap (names);
 }
 
+void ZarvoStateSnapshot::keepIncoming (const void* data, size_t size, juce::int64 number)
+{
+    juce::MemoryBlock kept (data, size);
+    const juce::ScopedLock sl (lock);
+    incoming.swapWith (kept);
+    incomingNumber = number;
+    hasIncoming = true;
+}
+
+void ZarvoStateSnapshot::restored (juce::int64 upToNumber)
+{
+    refresh();
+    juce::MemoryBlock released;
+    const juce::ScopedLock sl (lock);
+
+    if (hasIncoming && incomingNumber > upToNumber)
+        return;
+
+    hasIncoming = false;
+    incoming.swapWith (released);
+}
+
+bool ZarvoStateSnapshot::copyIncomingTo (juce::MemoryBlock& destination) const
+{
+    const juce::ScopedLock sl (lock);
+
+    if (! hasIncoming)
+        return false;
+
+    destination = incoming;
+    return true;
+}
+
 bool ZarvoStateSnapshot::copyChunkTo (juce::MemoryBlock& destination) const
 {
     const juce::ScopedLock sl (lock);
+
+    if (hasIncoming)
+    {
+        destination = incoming;
+        return true;
+    }
 
     if (chunk.isEmpty())
         return false;

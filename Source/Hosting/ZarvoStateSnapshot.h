@@ -10,7 +10,8 @@ class ZarvoManager;
     host parameter names, made on the message thread from the trees after each change and
     handed over under a lock that is held only to swap or copy them. A host call off the message
     thread reads them here, so it neither waits for the message thread nor reads a tree while
-    the message thread edits it.
+    the message thread edits it. A chunk that the host set and the message thread has not yet
+    restored is the state until it is: a host reading right after setting gets what it set.
 */
 class ZarvoStateSnapshot final : private juce::ValueTree::Listener,
                                  private juce::AsyncUpdater
@@ -30,8 +31,21 @@ public:
         makes the names anew. Message thread, or a thread holding the message manager's lock. */
     void store (const juce::MemoryBlock& chunk);
 
-    /** Copies the last chunk into the block; false, leaving the block as it is, when the state
-        was empty. Any thread. */
+    /** Keeps a chunk the host set, numbered by the caller in the order of setting, as the state
+        until a restore of it or of a later one is done. Any thread. */
+    void keepIncoming (const void* data, size_t size, juce::int64 number);
+
+    /** Takes the state from the trees after a restore that applied every chunk up to the
+        number, which then stop being the state. Message thread, or a thread holding the
+        message manager's lock. */
+    void restored (juce::int64 upToNumber);
+
+    /** Copies the chunk the host set and is not yet restored into the block; false, leaving
+        the block as it is, when there is none. Any thread. */
+    bool copyIncomingTo (juce::MemoryBlock& destination) const;
+
+    /** Copies the chunk the host set and is not yet restored, else the last chunk made, into
+        the block; false, leaving the block as it is, when the state was empty. Any thread. */
     bool copyChunkTo (juce::MemoryBlock& destination) const;
 
     /** Gives the host name of the modulator that answered for the index at the last refresh;
@@ -52,6 +66,9 @@ private:
     mutable juce::CriticalSection lock; // held only to swap or copy the members below
     juce::MemoryBlock chunk;
     std::map<int, juce::String> parameterNames;
+    juce::MemoryBlock incoming;
+    juce::int64 incomingNumber = 0;
+    bool hasIncoming = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoStateSnapshot)
 };

@@ -775,6 +775,76 @@ TEST_F (ProcessorFixture, ARestoreAskedWhileARestoreTurnsTheMessageLoopFollowsIt
     EXPECT_EQ (juce::String ("Other"), manager().getPanel (0)->getName());
 }
 
+TEST_F (ProcessorFixture, AHostThreadsRestoresReturnWithoutTheMessageThreadAndTheLastOneSetIsTheState)
+{
+    const auto chunkWith = [this] (const juce::String& name)
+    {
+        auto state = manager().saveState();
+        state->addChildElement (ZarvoTest::PanelTreeBuilder (name).tree.createXml().release());
+        juce::MemoryBlock chunk;
+        copyXmlToStateChunk (*state, chunk);
+        return chunk;
+    };
+
+    const std::vector<juce::MemoryBlock> chunks { chunkWith ("First"), chunkWith ("Second"), chunkWith ("Third") };
+    std::atomic<bool> finished { false };
+
+    std::thread watchdog ([&finished]
+    {
+        for (int i = 0; i < 300 && ! finished; ++i)
+            juce::Thread::sleep (100);
+
+        if (! finished)
+        {
+            std::fprintf (stderr, "A host thread's restore waited for the message thread\n");
+            std::fflush (nullptr);
+            std::_Exit (1);
+        }
+    });
+
+    // The message thread waits for the host thread here and turns no message loop meanwhile.
+    std::vector<juce::MemoryBlock> readBack;
+    std::thread host ([&]
+    {
+        for (const auto& chunk : chunks)
+        {
+            processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+            juce::MemoryBlock block;
+            processor.getStateInformation (block);
+            readBack.push_back (block);
+        }
+    });
+    host.join();
+    finished = true;
+    watchdog.join();
+
+    EXPECT_EQ (chunks, readBack) << "a read right after a set gives what was set";
+    EXPECT_EQ (0, manager().getNumPanels());
+
+    juce::MemoryBlock onMessageThread;
+    processor.getStateInformation (onMessageThread);
+    EXPECT_EQ (chunks.back(), onMessageThread);
+
+    // The message thread restores the last state only.
+    ASSERT_TRUE (ZarvoTest::runMessageLoopUntil ([this] { return manager().getNumPanels() > 0; }));
+    ZarvoTest::runMessageLoopFor (50);
+    ASSERT_EQ (1, manager().getNumPanels());
+    EXPECT_EQ (juce::String ("Third"), manager().getPanel (0)->getName());
+
+    // Once restored, the state follows the trees again.
+    manager().getPanel (0)->setProperty (Ids::panelAuthorName, "Restored and changed", false);
+    const auto hostReads = [this]
+    {
+        juce::MemoryBlock block;
+        std::thread reader ([&] { processor.getStateInformation (block); });
+        reader.join();
+        const auto state = getXmlFromStateChunk (block.getData(), (int) block.getSize());
+        const auto* panel = state != nullptr ? state->getChildByName ("panel") : nullptr;
+        return panel != nullptr ? panel->getStringAttribute (Ids::panelAuthorName.toString()) : juce::String();
+    };
+    EXPECT_TRUE (ZarvoTest::runMessageLoopUntil ([&] { return hostReads() == "Restored and changed"; }));
+}
+
 TEST_F (ProcessorFixture, StressHostSetsParametersWhilePanelsOpenAndClose)
 {
     constexpr int numModulators = 8;

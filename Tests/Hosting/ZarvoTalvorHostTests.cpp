@@ -183,8 +183,9 @@ class TalvorJuceHost : public ::testing::TestWithParam<JuceHostCase>
 protected:
     std::unique_ptr<juce::AudioPluginInstance> load()  { return ZarvoTest::loadPlugin (*format, GetParam().path, &description); }
 
-    /** Hands the plug-in a chunk as the host's own state restore does. */
-    void setState (juce::AudioPluginInstance& instance, const Bytes& chunk)
+    /** Hands the plug-in a chunk as the host's own state restore does. The plug-in restores it
+        on its message thread, which is not this one. */
+    void handState (juce::AudioPluginInstance& instance, const Bytes& chunk)
     {
         if (GetParam().isVst3)
         {
@@ -195,6 +196,14 @@ protected:
         {
             juce::VSTPluginFormat::setChunkData (&instance, chunk.data(), (int) chunk.size(), false);
         }
+    }
+
+    /** Hands the plug-in a chunk and waits until it has restored it: until then the plug-in
+        gives the chunk back as its state. */
+    void setState (juce::AudioPluginInstance& instance, const Bytes& chunk)
+    {
+        handState (instance, chunk);
+        ZarvoTest::runMessageLoopUntil ([&] { return readChunk (instance) != chunk; }, 2000);
     }
 
     /** Returns the plug-in's chunk as the host's own save gets it. */
@@ -419,6 +428,89 @@ TEST_P (TalvorJuceHost, AHostThreadSavesTheStateAndReadsTheNamesWhileTheEditorIs
     ZarvoTest::runMessageLoopFor (20);
 }
 
+TEST_P (TalvorJuceHost, AHostThreadRestoresStatesWhileTheEditorIsOpenAndTheLastOneWins)
+{
+    auto talvor = load();
+    ASSERT_NE (nullptr, talvor);
+    setState (*talvor, panelState ({}));
+    auto editor = showEditor (*talvor);
+    ASSERT_NE (nullptr, editor);
+    auto& parameters = talvor->getParameters();
+
+    std::vector<Bytes> states;
+
+    for (int channel = 1; channel <= 4; ++channel)
+        states.push_back (panelState ({ { Ids::panelMidiOutputChannelHost, channel } }));
+
+    // A restore from another host thread that waited for the plug-in's message thread, which the
+    // host serves only inside its own calls, waited for ever.
+    std::atomic<bool> done { false };
+    std::thread watchdog ([&done]
+    {
+        for (int i = 0; i < 300 && ! done; ++i)
+            juce::Thread::sleep (100);
+
+        if (! done)
+        {
+            std::fprintf (stderr, "A host thread's restore never returned\n");
+            std::fflush (nullptr);
+            std::_Exit (1);
+        }
+    });
+
+    constexpr int rounds = 43;
+    std::vector<Bytes> readBack;
+    std::thread host ([&]
+    {
+        for (int round = 0; round < rounds; ++round)
+        {
+            handState (*talvor, states[(size_t) round % states.size()]);
+            readBack.push_back (readChunk (*talvor));
+        }
+
+        done = true;
+    });
+
+    // The host's message thread keeps the plug-in's busy meanwhile: the host moves "Level".
+    for (int round = 0; ! done; ++round)
+    {
+        parameters[0]->setValue ((float) (round % 100) / 100.0f);
+        ZarvoTest::runMessageLoopFor (5);
+    }
+
+    host.join();
+    watchdog.join();
+
+    // A read gives the state just set: its chunk while the plug-in has not restored it, else
+    // the restored state, made from the trees (where the open editor adds its own settings).
+    const auto channelOf = [] (const Bytes& chunk)
+    {
+        const auto state = getXmlFromStateChunk (chunk.data(), (int) chunk.size());
+        const auto* panel = state != nullptr ? state->getChildByName ("panel") : nullptr;
+        return panel != nullptr ? panel->getIntAttribute (Ids::panelMidiOutputChannelHost.toString()) : 0;
+    };
+    ASSERT_EQ ((size_t) rounds, readBack.size());
+
+    for (int round = 0; round < rounds; ++round)
+        EXPECT_EQ (round % (int) states.size() + 1, channelOf (readBack[(size_t) round])) << "a read right after set " << round;
+
+    // The last state set is restored, and is the state from then on.
+    const auto& last = states[(size_t) (rounds - 1) % states.size()];
+    EXPECT_TRUE (ZarvoTest::runMessageLoopUntil ([&] { return readChunk (*talvor) != last; }, 10000));
+    const auto restored = getChunk (*talvor);
+    EXPECT_EQ (3, channelOf (restored));
+    const auto restoredXml = getXmlFromStateChunk (restored.data(), (int) restored.size());
+    ASSERT_NE (nullptr, restoredXml);
+    int panels = 0;
+
+    for (auto* panel : restoredXml->getChildWithTagNameIterator ("panel"))
+        panels += panel != nullptr ? 1 : 0;
+
+    EXPECT_EQ (1, panels);
+    editor.reset();
+    ZarvoTest::runMessageLoopFor (20);
+}
+
 /** The editor bounds that the instance's chunk keeps; empty when it keeps none. */
 juce::String storedEditorBounds (const Bytes& chunk)
 {
@@ -551,7 +643,7 @@ TEST_P (TalvorJuceHost, HostileChunksNeitherHangNorCrashAndChangeNothing)
         std::atomic<bool> done { false };
         std::thread restore ([&, chunk = chunkAround (text)]
         {
-            setState (*talvor, chunk);
+            handState (*talvor, chunk);
             done = true;
         });
 
