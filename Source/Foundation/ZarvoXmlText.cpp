@@ -1,6 +1,11 @@
 #include "Foundation/ZarvoXmlText.h"
 #include "Foundation/ZarvoUTF8.h"
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace
 {
 // Why the framework's reader found no element where it names no error: it stops at the first
@@ -66,7 +71,13 @@ juce::String findReferenceProblem (std::string_view rest, size_t& length)
 class MarkupScan final
 {
 public:
-    explicit MarkupScan (std::string_view bytesToScan) : bytes (bytesToScan) {}
+    /** Where an attribute's value stands in the bytes (inside its quotes), with the number of
+        its start tag (counted from 0 in the order the reader makes their elements) and its own
+        number in the tag. */
+    using AttributeVisitor = std::function<void (int tag, int attribute, size_t valueStart, size_t valueEnd)>;
+
+    explicit MarkupScan (std::string_view bytesToScan, AttributeVisitor visitor = {})
+        : bytes (bytesToScan), onAttribute (std::move (visitor)) {}
 
     // The problem, or an empty text. Before the first element, the reader takes nothing but
     // whitespace, comments, processing instructions and a document type declaration; after that
@@ -233,6 +244,8 @@ private:
     {
         ++position;
         rootStarted = true;
+        const auto tag = numStartTags++;
+        int attribute = 0;
 
         if (! readName())
         {
@@ -282,6 +295,7 @@ private:
                 return startTagProblem;
 
             const auto quote = bytes[position++];
+            const auto valueStart = position;
 
             while (position < bytes.size() && bytes[position] != quote)
                 if (auto problem = readContent(); problem.isNotEmpty())
@@ -289,6 +303,11 @@ private:
 
             if (position >= bytes.size())
                 return {};
+
+            if (onAttribute)
+                onAttribute (tag, attribute, valueStart, position);
+
+            ++attribute;
 
             ++position;
         }
@@ -300,13 +319,167 @@ private:
     static constexpr const char* startTagProblem = "it holds a start tag that the reader cannot read";
 
     const std::string_view bytes;
+    const AttributeVisitor onAttribute;
     size_t position = 0;
     bool rootStarted = false;
     int depth = 0;
+    int numStartTags = 0;
 };
-} // namespace
 
-juce::String ZarvoXmlText::fromUTF8 (std::string_view bytes, bool& repaired)
+void appendUTF8 (std::string& text, juce::uint32 code)
+{
+    char encoded[4];
+    juce::CharPointer_UTF8 writer (encoded);
+    writer.write ((juce::juce_wchar) code);
+    text.append (encoded, (size_t) (writer.getAddress() - encoded));
+}
+
+// An attribute's value as the framework's reader makes it, from its text between the quotes,
+// which the scan has found complete: the five predefined entities in any case, character
+// references (a reference to 0 adds nothing) and, for any other entity, its name.
+std::string decodeAttributeValue (std::string_view raw)
+{
+    static constexpr std::pair<std::string_view, char> predefined[] {
+        { "amp;", '&' }, { "quot;", '"' }, { "apos;", '\'' }, { "lt;", '<' }, { "gt;", '>' }
+    };
+
+    std::string value;
+    value.reserve (raw.size());
+
+    for (size_t position = 0; position < raw.size();)
+    {
+        const auto ampersand = raw.find ('&', position);
+        value.append (raw.substr (position, ampersand - position));
+
+        if (ampersand == std::string_view::npos)
+            break;
+
+        const auto reference = raw.substr (ampersand + 1);
+        const auto semicolon = reference.find (';');
+
+        if (semicolon == std::string_view::npos || semicolon == 0)
+        {
+            value.append (raw.substr (ampersand));
+            break;
+        }
+
+        position = ampersand + 2 + semicolon;
+
+        const auto isEntity = [&reference] (std::string_view name)
+        {
+            return reference.size() >= name.size()
+                && juce::String (reference.data(), name.size()).equalsIgnoreCase (juce::String (name.data(), name.size()));
+        };
+
+        if (const auto* entity = std::find_if (std::begin (predefined), std::end (predefined),
+                                               [&isEntity] (const auto& e) { return isEntity (e.first); });
+            entity != std::end (predefined))
+        {
+            value += entity->second;
+            position = ampersand + 1 + entity->first.size();
+        }
+        else if (reference[0] == '#')
+        {
+            const auto hex = reference[1] == 'x' || reference[1] == 'X';
+            const auto digits = reference.substr (hex ? 2 : 1, semicolon - (hex ? 2 : 1));
+            juce::uint32 code = 0;
+
+            for (const auto c : digits)
+                code = code * (hex ? 16u : 10u) + (juce::uint32) juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (juce::uint8) c);
+
+            if (code != 0)
+                appendUTF8 (value, code);
+        }
+        else
+        {
+            value.append (reference.substr (0, semicolon));
+        }
+    }
+
+    return value;
+}
+
+// The framework's reader grows an attribute's value by one piece per reference, each time
+// copying what it has read: a long value full of references takes time in the square of its
+// length. The values holding references are read here instead, and the reader is given the text
+// with those values empty.
+class AttributeValues final
+{
+public:
+    explicit AttributeValues (std::string_view text)
+    {
+        size_t copied = 0;
+        withoutValues.reserve (text.size());
+
+        const auto problem = MarkupScan (text, [&] (int tag, int attribute, size_t valueStart, size_t valueEnd)
+        {
+            const auto raw = text.substr (valueStart, valueEnd - valueStart);
+
+            if (raw.find ('&') == std::string_view::npos)
+                return;
+
+            values.push_back ({ tag, attribute, decodeAttributeValue (raw) });
+            withoutValues.append (text.substr (copied, valueStart - copied));
+            copied = valueEnd;
+        }).findProblem();
+
+        withoutValues.append (text.substr (copied));
+        jassert (problem.isEmpty()); // the text passed the same scan before
+        juce::ignoreUnused (problem);
+    }
+
+    /** The text with the values that hold references made empty. */
+    const std::string& getText() const noexcept  { return withoutValues; }
+
+    /** Puts the values into the elements that the reader made of the text, in the order of their
+        start tags; false when the elements are not what the scan found. */
+    bool applyTo (juce::XmlElement& root) const
+    {
+        auto next = values.begin();
+        int tag = 0;
+        std::vector<juce::XmlElement*> pending { &root };
+
+        while (! pending.empty() && next != values.end())
+        {
+            auto* element = pending.back();
+            pending.pop_back();
+
+            for (; next != values.end() && next->tag == tag; ++next)
+            {
+                if (next->attribute >= element->getNumAttributes() || element->getAttributeValue (next->attribute).isNotEmpty())
+                    return false;
+
+                // The element gives its attributes by index only for reading; the value is the
+                // element's own, which a lookup by name cannot reach when names repeat.
+                const_cast<juce::String&> (element->getAttributeValue (next->attribute)) = juce::String::fromUTF8 (next->value.data(), (int) next->value.size());
+            }
+
+            ++tag;
+            std::vector<juce::XmlElement*> children;
+
+            for (auto* child : element->getChildIterator())
+                if (! child->isTextElement())
+                    children.push_back (child);
+
+            pending.insert (pending.end(), children.rbegin(), children.rend());
+        }
+
+        return next == values.end();
+    }
+
+private:
+    struct Value
+    {
+        int tag, attribute;
+        std::string value;
+    };
+
+    std::string withoutValues;
+    std::vector<Value> values;
+};
+// The UTF-8 bytes up to the first zero byte, each byte that starts no valid sequence replaced
+// by U+FFFD.
+std::string validUTF8 (std::string_view bytes, bool& repaired)
 {
     repaired = false;
     bytes = bytes.substr (0, bytes.find ('\0'));
@@ -329,6 +502,13 @@ juce::String ZarvoXmlText::fromUTF8 (std::string_view bytes, bool& repaired)
         }
     }
 
+    return valid;
+}
+} // namespace
+
+juce::String ZarvoXmlText::fromUTF8 (std::string_view bytes, bool& repaired)
+{
+    const auto valid = validUTF8 (bytes, repaired);
     return juce::String::fromUTF8 (valid.data(), (int) valid.size());
 }
 
@@ -362,13 +542,21 @@ juce::Result ZarvoXmlText::parse (std::string_view bytes, std::unique_ptr<juce::
         return juce::Result::fail (problem);
 
     bool repaired = false;
-    const auto text = fromUTF8 (bytes, repaired);
+    const auto text = validUTF8 (bytes, repaired);
 
     if (repaired)
         repairNote = "held bytes that are not UTF-8, read as U+FFFD";
 
-    juce::XmlDocument document (text);
+    const AttributeValues values (text);
+    const auto& readerText = values.getText();
+    juce::XmlDocument document (juce::String::fromUTF8 (readerText.data(), (int) readerText.size()));
     element = document.getDocumentElement();
+
+    // Where the elements are not what the scan found, the reader reads the values itself.
+    if (element != nullptr && ! values.applyTo (*element))
+    {
+        element = juce::XmlDocument (juce::String::fromUTF8 (text.data(), (int) text.size())).getDocumentElement();
+    }
 
     if (element == nullptr)
     {

@@ -609,6 +609,35 @@ TEST_F (ZarvoPanelFileTest, XmlTextIsCheckedBeforeTheFrameworkReadsIt)
     }
 }
 
+TEST_F (ZarvoPanelFileTest, AnAttributeOfMillionsOfReferencesIsReadInTime)
+{
+    // The framework's reader grows a value one reference at a time, copying it each time: this
+    // value of 16 MB took it hours.
+    std::string text = "<panel name=\"big\" note=\"";
+
+    for (int i = 0; i < (1 << 22); ++i)
+        text += (i & 1) != 0 ? "&amp;" : "&#x41;";
+
+    text += "\"/>";
+    const auto file = fileFor (folder, "references", PanelFileXML);
+    ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
+
+    const auto opening = ZarvoTest::runWithinBound ([file]
+    {
+        juce::ValueTree opened;
+        const auto result = ZarvoPanelFile::open (file, opened);
+        return std::make_pair (result, opened);
+    });
+
+    ASSERT_TRUE (opening.has_value()) << "the reader did not end";
+    const auto& [result, opened] = *opening;
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    const auto note = opened["note"].toString();
+    EXPECT_EQ (1 << 22, note.length());
+    EXPECT_EQ (juce::String ("A&A&"), note.substring (0, 4));
+    EXPECT_EQ (juce::String ("big"), opened[Ids::name].toString());
+}
+
 TEST (ZarvoPanelFileTypes, ExtensionsChooseTheFormWhateverTheirCase)
 {
     const std::pair<const char*, int> cases[] = {
