@@ -63,6 +63,13 @@ Bytes settled (const std::function<Bytes()>& read)
     return last;
 }
 
+/** Waits until a loaded plug-in has restored a state of panelState: it restores on its own
+    message thread, and until then gives back the chunk it was handed. */
+bool restoredItsPanel (const std::function<juce::String()>& firstParameterName)
+{
+    return ZarvoTest::runMessageLoopUntil ([&] { return firstParameterName() == "Level"; }, 10000);
+}
+
 /** The chunk that an instance in this process gives after restoring the chunk. */
 Bytes restoredState (const Bytes& chunk)
 {
@@ -203,7 +210,7 @@ protected:
     void setState (juce::AudioPluginInstance& instance, const Bytes& chunk)
     {
         handState (instance, chunk);
-        ZarvoTest::runMessageLoopUntil ([&] { return readChunk (instance) != chunk; }, 2000);
+        ZarvoTest::runMessageLoopUntil ([&] { return readChunk (instance) != chunk; }, 10000);
     }
 
     /** Returns the plug-in's chunk as the host's own save gets it. */
@@ -337,6 +344,7 @@ TEST_P (TalvorJuceHost, StoresTheExactChunkAndRestoresItIntoASecondInstance)
     juce::MemoryBlock hostState;
     first->getStateInformation (hostState);
     second->setStateInformation (hostState.getData(), (int) hostState.getSize());
+    EXPECT_TRUE (restoredItsPanel ([&] { return second->getParameters()[0]->getName (64); }));
     EXPECT_EQ (restoredState (restored), getChunk (*second));
     EXPECT_EQ (juce::String ("Drive"), second->getParameters()[2]->getName (64));
     EXPECT_EQ (hostBlock, ZarvoTest::processBlock (*second, hostBlock));
@@ -709,6 +717,7 @@ TEST (TalvorVst3Host, RefusesMalformedChunksChangingNothing)
 
     const auto saved = vst3HostStateOf (panelState ({ { Ids::panelMidiThruH2H, true } }));
     talvor->setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_TRUE (restoredItsPanel ([&] { return talvor->getParameters()[0]->getName (64); }));
     const auto kept = settled (readChunk);
 
     for (auto& [what, chunk] : malformedChunks (panelState ({})))
@@ -751,6 +760,7 @@ TEST (TalvorOwnVst2Host, DrivesTheLibraryThroughTheRawInterface)
     const auto saved = panelState ({ { Ids::panelMidiThruH2H, true }, { Ids::panelMidiThruH2HChannelize, true },
                                      { Ids::panelMidiOutputChannelHost, 5 } });
     host.setChunk (saved);
+    EXPECT_TRUE (restoredItsPanel ([&host] { return juce::String (host.askString (Vst2::effGetParamName, 0)); }));
     const auto kept = settled ([&host] { return host.getChunk(); });
     EXPECT_EQ (restoredState (saved), kept);
     EXPECT_EQ ("Level", host.askString (Vst2::effGetParamName, 0));
