@@ -112,12 +112,63 @@ void exponentModulo (juce::BigInteger& number, const juce::BigInteger& exponent,
     number.exponentModulo (exponent, modulus);
 }
 
+// The framework's divisor search goes over to subtracting once the numbers' highest bits are
+// close, which for numbers of a few hundred bits takes longer than the universe has existed; its
+// inverse searches a divisor first. Both divide here, in as many steps as the numbers have bits.
+juce::BigInteger findGreatestCommonDivisor (const juce::BigInteger& number, const juce::BigInteger& other)
+{
+    auto a = number, b = other;
+    a.setNegative (false);
+    b.setNegative (false);
+
+    while (! b.isZero())
+    {
+        auto remainder = a;
+        remainder %= b;
+        a.swapWith (b);
+        b.swapWith (remainder);
+    }
+
+    return a;
+}
+
 void inverseModulo (juce::BigInteger& number, const juce::BigInteger& modulus)
 {
     if (modulus.isZero() || modulus.isNegative())
         throw std::domain_error ("BigInteger:inverseModulo: needs a positive modulus");
 
-    number.inverseModulo (modulus);
+    auto value = number;
+    value %= modulus;
+
+    if (value.isNegative())
+        value += modulus;
+
+    // The extended Euclidean algorithm: r = t * value (mod modulus) at each step.
+    juce::BigInteger r0 (modulus), r1 (value), t0 (0), t1 (1);
+
+    while (! r1.isZero())
+    {
+        juce::BigInteger quotient (r0), remainder;
+        quotient.divideBy (r1, remainder);
+        r0.swapWith (r1);
+        r1.swapWith (remainder);
+
+        quotient *= t1;
+        t0 -= quotient;
+        t0.swapWith (t1);
+    }
+
+    // Not invertible (or a modulus of one): zero, as the framework answers.
+    if (! r0.isOne() || modulus.isOne())
+    {
+        number.clear();
+        return;
+    }
+
+    if (t0.isNegative())
+        t0 += modulus;
+
+    number.swapWith (t0);
 }
 } // namespace BigIntegerMembers
 
@@ -166,7 +217,7 @@ void LBigInteger::wrapForLua (lua_State* state)
             .def ("compare", &BigInteger::compare)
             .def ("compareAbsolute", &BigInteger::compareAbsolute)
             .def ("divideBy", &BigIntegerMembers::divideBy)
-            .def ("findGreatestCommonDivisor", &BigInteger::findGreatestCommonDivisor)
+            .def ("findGreatestCommonDivisor", &BigIntegerMembers::findGreatestCommonDivisor)
             .def ("exponentModulo", &BigIntegerMembers::exponentModulo)
             .def ("inverseModulo", &BigIntegerMembers::inverseModulo)
             .def ("isNegative", &BigInteger::isNegative)

@@ -149,7 +149,13 @@ void copyTo (const juce::MemoryBlock& block, juce::MemoryBlock& destination, int
 
 void setBitRange (juce::MemoryBlock& block, int bitStart, int numBits, int value)
 {
-    block.setBitRange (checkedCount (bitStart, "bit position"), checkedCount (juce::jmin (numBits, 32), "bit count"), value);
+    const auto position = checkedCount (bitStart, "bit position");
+    const auto count = checkedCount (juce::jmin (numBits, 32), "bit count");
+
+    // The framework makes its mask by shifting 32 bits by 32 minus the count, which for no bits
+    // is no defined shift.
+    if (count > 0)
+        block.setBitRange (position, count, value);
 }
 
 int getBitRange (const juce::MemoryBlock& block, int bitStart, int numBits)

@@ -60,16 +60,18 @@ String repeatedString (StringRef text, int count)
     return String::repeatedString (text, juce::jmax (0, count));
 }
 
+// The framework counts the minimum length down by the text's characters, which runs past the
+// lowest int (and then pads to two thousand million characters) for a minimum near it.
 String paddedLeft (const String& text, juce::juce_wchar padCharacter, int minimumLength)
 {
     ZarvoBindingLimits::checkTextLength (minimumLength, "String:paddedLeft");
-    return text.paddedLeft (padCharacter, minimumLength);
+    return minimumLength > text.length() ? text.paddedLeft (padCharacter, minimumLength) : text;
 }
 
 String paddedRight (const String& text, juce::juce_wchar padCharacter, int minimumLength)
 {
     ZarvoBindingLimits::checkTextLength (minimumLength, "String:paddedRight");
-    return text.paddedRight (padCharacter, minimumLength);
+    return minimumLength > text.length() ? text.paddedRight (padCharacter, minimumLength) : text;
 }
 
 void append (String& text, const String& other, int maxCharacters)

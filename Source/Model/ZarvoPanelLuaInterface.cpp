@@ -9,7 +9,10 @@
 #include "Model/ZarvoManager.h"
 #include "Model/ZarvoPanel.h"
 
+#include <cmath>
 #include <limits>
+#include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -21,6 +24,24 @@ void checkBytesPerValue (int bytesPerValue)
 {
     if (bytesPerValue < 1 || bytesPerValue > 4)
         throw std::invalid_argument ("ZarvoPanel: bytes per value must be 1 to 4, not " + std::to_string (bytesPerValue));
+}
+
+// The integer a property value may equal, found without converting a value that has none.
+std::optional<juce::int64> integerOf (const juce::var& value)
+{
+    if (value.isDouble())
+    {
+        const auto number = (double) value;
+        return std::abs (number) < 9.0e18 ? std::optional<juce::int64> ((juce::int64) number) : std::nullopt;
+    }
+
+    if (value.isString())
+        return value.toString().getLargeIntValue();
+
+    if (value.isInt() || value.isInt64() || value.isBool())
+        return (juce::int64) value;
+
+    return {};
 }
 
 ZarvoModulator* getModulatorByName (ZarvoPanel& panel, const juce::String& name)
@@ -184,22 +205,50 @@ void ZarvoPanelLuaInterface::setModulatorValuesFromData (ZarvoPanel& panel, cons
     checkBytesPerValue (bytesPerValue);
 
     const auto* bytes = static_cast<const juce::uint8*> (data.getData());
-    const auto numValues = (int) (data.getSize() / (size_t) bytesPerValue);
+    const auto numValues = (juce::int64) (data.getSize() / (size_t) bytesPerValue);
 
-    // The property values run from firstIndex up, and no further than an int reaches.
-    const auto lastValue = (int) juce::jmin ((juce::int64) numValues, (juce::int64) std::numeric_limits<int>::max() - firstIndex + 1);
+    // Slot i goes to the first modulator whose own or component's property equals firstIndex + i.
+    // The modulators are found once, in their order, instead of searching them for every slot.
+    const juce::Identifier property (propertyName.isEmpty() ? juce::String ("-") : propertyName);
+    std::map<juce::int64, ZarvoModulator*> slots;
 
-    for (int i = 0; i < lastValue; ++i)
+    const auto addSlot = [&] (const juce::ValueTree& tree, ZarvoModulator* modulator)
     {
-        auto* modulator = getModulatorWithProperty (panel, propertyName, firstIndex + i);
+        if (! tree.hasProperty (property))
+            return;
 
-        if (modulator == panel.getOwner().getInvalidModulator() || modulator->isStatic())
+        const auto& value = tree[property];
+        const auto number = integerOf (value);
+
+        if (! number.has_value() || *number > std::numeric_limits<int>::max())
+            return;
+
+        const auto slot = *number - firstIndex;
+
+        if (juce::isPositiveAndBelow (slot, numValues) && value == juce::var ((int) *number))
+            slots.emplace (slot, modulator);
+    };
+
+    for (int i = 0; i < panel.getNumModulators(); ++i)
+    {
+        if (auto* modulator = panel.getModulatorByIndex (i))
+        {
+            addSlot (modulator->getObjectTree(), modulator);
+
+            if (auto* component = modulator->getComponent())
+                addSlot (component->getObjectTree(), modulator);
+        }
+    }
+
+    for (const auto& [slot, modulator] : slots)
+    {
+        if (modulator->isStatic())
             continue;
 
         juce::uint32 value = 0;
 
         for (int byte = 0; byte < bytesPerValue; ++byte)
-            value |= (juce::uint32) bytes[i * bytesPerValue + byte] << (8 * byte);
+            value |= (juce::uint32) bytes[slot * bytesPerValue + byte] << (8 * byte);
 
         if (useMappedValues)
             modulator->setValueMappedFromLua ((int) value, false, true);

@@ -291,6 +291,7 @@ TEST (ZarvoLuaBindingsBadInput, PaddedAndRepeatedTextsStayWithinTheLimit)
         { "String ('x'):paddedLeft (48, 4), String ('x'):paddedRight (46, 3), String.repeatedString ('ab', 3)", "000x, x.., ababab" },
         { "#String ('x'):paddedLeft (48, 2^24)", "16777216" },
         { "String ('x'):paddedLeft (48, 2^31 - 1)", luaError ("at most 16777216 characters") },
+        { "String ('xy'):paddedLeft (48, -2^31), String ('xy'):paddedRight (48, -2^31 + 1)", "xy, xy" },
         { "String ('x'):paddedRight (48, 2^24 + 1)", luaError ("at most 16777216 characters") },
         { "String.repeatedString ('ab', 1e9)", luaError ("at most 16777216 characters") },
         { "String.repeatedString ('ab', 2^23 + 1)", luaError ("at most 16777216 characters") },

@@ -36,6 +36,7 @@ TEST (ZarvoLuaDataBindings, MemoryBlocksConvertToAndFromTablesAndTextByteForByte
         { "i:setSize (-1, true)", luaError ("MemoryBlock: negative size") },
         { "MemoryBlock (-5, false)", luaError ("MemoryBlock: negative size") },
         { "i:setBitRange (0, 4, 1) return i:getBitRange (0, 8), i:getByte (0)", "1, 1" },
+        { "i:setBitRange (0, 0, 0) i:setBitRange (4, 40, -1) return i:toHexString (1)", "f1 ff" },
         { "x = MemoryBlock () return x:fromBase64Encoding (MemoryBlock ({ 65, 66 }):toBase64Encoding()), x:toString()", "true, AB" },
         { "type (m:getData())", "userdata" },
         { "MemoryBlock ({ 'a' })", luaError ("") },
@@ -63,6 +64,14 @@ TEST (ZarvoLuaDataBindings, BigIntegersFollowPatternAWithTheFrameworkClassUnderI
         { "BigInteger (3) < BigInteger (4), BigInteger (4) <= BigInteger (4), BigInteger (9):compare (BigInteger (3))", "true, true, 1" },
         { "e = BigInteger (4) e:exponentModulo (BigInteger (13), BigInteger (497)) return e:toInteger()", "445" },
         { "e:inverseModulo (BigInteger (0))", luaError ("positive modulus") },
+        { "BigInteger (12):compare (BigInteger (84):findGreatestCommonDivisor (BigInteger (-36)))", "0" },
+        { "i = { BigInteger (3), BigInteger (-3), BigInteger (6), BigInteger (1) } "
+          "for k, m in ipairs { 11, 11, 9, 1 } do i[k]:inverseModulo (BigInteger (m)) end "
+          "return i[1]:toInteger(), i[2]:toInteger(), i[3]:toInteger(), i[4]:toInteger()", "4, 7, 0, 0" },
+        // Numbers of a few hundred bits whose highest bits are close: the framework's search
+        // subtracted one from the other about 2^290 times.
+        { "g = BigInteger (1) g:setBit (300) h = BigInteger (0) h:setBit (290) i = BigInteger (0) i:setBit (290) "
+          "i:inverseModulo (g) return BigInteger (1):compare (g:findGreatestCommonDivisor (h)), i:getHighestBit(), i:getBitRangeAsInt (0, 12)", "0, 299, 3073" },
         { "n = BigInteger (-7) return n:isNegative(), n:toString (10, 1)", "true, -7" },
         { "MemoryBlock (BigInteger (258):toMemoryBlock()):toHexString (1)", "02 01" },
         { "l = BigInteger () l:loadFromMemoryBlock (MemoryBlock ({ 1, 1 })) return l:toInteger()", "257" },
