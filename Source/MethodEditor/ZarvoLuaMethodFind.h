@@ -41,6 +41,9 @@ public:
     juce::TextEditor& getReplaceField() noexcept  { return *replaceField; }
     juce::ToggleButton& getMatchCaseToggle() noexcept { return *matchCase; }
     juce::ComboBox& getScopeBox() noexcept        { return *scopeBox; }
+    juce::Button& getFindButton() noexcept        { return *findButton; }
+    juce::Button& getNextButton() noexcept        { return *nextButton; }
+    juce::Button& getAllButton() noexcept         { return *allButton; }
 
     void visibilityChanged() override;
     bool keyPressed (const juce::KeyPress&) override  { return false; }

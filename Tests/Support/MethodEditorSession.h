@@ -115,6 +115,17 @@ struct MethodEditorSession
         return { area.getX() + 30, area.getY() + item->getItemHeight() / 2 };
     }
 
+    /** Picks an item of the window's own menu bar (File 0, Edit 1). */
+    bool pickMenuItem (int menuIndex, const juce::String& item)
+    {
+        if (auto* window = getWindow())
+            for (auto* child : window->getContentComponent()->getChildren())
+                if (auto* bar = dynamic_cast<juce::MenuBarComponent*> (child))
+                    return EditorSession::pickMenuItem (*bar, menuIndex, { item });
+
+        return false;
+    }
+
     /** Double-clicks the method's row in the method tree. */
     void doubleClickMethod (const juce::String& name)
     {
