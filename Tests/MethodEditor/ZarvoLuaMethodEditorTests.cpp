@@ -208,7 +208,7 @@ TEST (ZarvoLuaMethodEditor, TheEditButtonOfALuaCallbackRowOpensTheMethodItNames)
     auto tree = test.panel->getObjectTree();
     juce::SharedResourcePointer<ZarvoIDManager> ids;
     juce::PropertyPanel rows;
-    rows.setSize (400, 60);
+    rows.setBounds (0, 0, 400, 60);
     rows.addProperties ({ ids->createComponentForProperty (Ids::luaPanelLoaded, tree, test.panel).release() });
     DesktopWindow shown (rows);
 
@@ -247,6 +247,9 @@ TEST (ZarvoLuaMethodEditor, TheEditButtonOfALuaCallbackRowOpensTheMethodItNames)
     ASSERT_TRUE (runMessageLoopUntil ([&test] { return test.getWindow() != nullptr && test.getWindow()->isShowing(); }, 3000));
     ASSERT_NE (test.getEditor(), nullptr);
     EXPECT_EQ (test.getEditor()->getTabs().getTabNames(), juce::StringArray ({ "beta" }));
+
+    // The editor's window goes below the row, which it would cover on a small screen.
+    MethodEditorSession::show (test.getWindow());
 
     tree.setProperty (Ids::luaPanelLoaded, "alpha", nullptr);
     runMessageLoopFor (30);
