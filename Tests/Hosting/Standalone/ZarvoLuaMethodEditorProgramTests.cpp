@@ -200,3 +200,54 @@ TEST (ZarvoLuaMethodEditorProgram, CodeTypedIntoTheLuaConsoleRunsInThePanel)
 
     EXPECT_EQ (cutoff, juce::String ("99"));
 }
+
+TEST (ZarvoLuaMethodEditorProgram, AGroupAddedFromTheTreesMenuIsSavedWithThePanel)
+{
+    ProgramSession session;
+    ASSERT_TRUE (session.isReady());
+
+    const auto panelTree = ZarvoTest::PanelTreeBuilder ("Lua Synth").method ("greet", "function greet()\nend").tree;
+    const auto file = session.writePanel (*panelTree.createXml());
+    const auto window = startWithPanelFile (session, file, "Lua Synth", true);
+    ASSERT_NE (window, 0);
+
+    pickLuaEditor (window);
+    const auto luaEditor = session.findWindow ("^Lua Synth/LUA Editor$");
+    ASSERT_NE (luaEditor, 0);
+    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (luaEditor) });
+
+    // The root row "LUA" stands below the menu bar; its menu, opened with the right button,
+    // adds a group, whose name is typed into the window that asks for it: a click into its field,
+    // the typed name and a click on "OK".
+    ProgramSession::run ({ "xdotool", "mousemove", "--window", juce::String (luaEditor), "60", "40",
+                           "click", "3", "sleep", "0.8", "key", "Down", "sleep", "0.2", "key", "Down", "sleep", "0.2",
+                           "key", "Down", "sleep", "0.2", "key", "Return" });
+    const auto question = session.findWindow ("^Add new group$");
+    ASSERT_NE (question, 0);
+    const auto id = juce::String (question);
+    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", id, "mousemove", "--window", id, "180", "90", "click", "1",
+                           "sleep", "0.3", "key", "ctrl+a", "type", "--delay", "40", "Voices" });
+    ProgramSession::run ({ "xdotool", "mousemove", "--window", id, "121", "138", "click", "1" });
+    ASSERT_TRUE (ProgramSession::waitFor ([&] { return ! session.hasWindow ("^Add new group$"); }, 5000));
+    juce::Thread::sleep (500);
+
+    ASSERT_TRUE (closeAndWait (session, luaEditor, "^Lua Synth/LUA Editor$"));
+    savePanel (window);
+
+    // The saved panel holds the group after the method.
+    const auto groups = [&file]
+    {
+        juce::StringArray names;
+
+        if (const auto saved = juce::parseXML (file))
+            if (auto* lua = saved->getChildByName (Ids::luaManager))
+                if (auto* methods = lua->getChildByName (Ids::luaManagerMethods))
+                    for (auto* group : methods->getChildWithTagNameIterator (Ids::luaMethodGroup.toString()))
+                        names.add (group->getStringAttribute (Ids::name));
+
+        return names.joinIntoString (",");
+    };
+    EXPECT_TRUE (ProgramSession::waitFor ([&] { return groups().contains ("Voices"); }, 5000)) << groups();
+    ASSERT_TRUE (closeAndWait (session, window, "^Zarvo"));
+    EXPECT_TRUE (session.waitForProgramsToEnd (15000));
+}
