@@ -251,3 +251,46 @@ TEST (ZarvoLuaMethodEditorProgram, AGroupAddedFromTheTreesMenuIsSavedWithThePane
     ASSERT_TRUE (closeAndWait (session, window, "^Zarvo"));
     EXPECT_TRUE (session.waitForProgramsToEnd (15000));
 }
+
+TEST (ZarvoLuaMethodEditorProgram, ControlHReplacesInTheCodeThroughTheFindPanelAndTheReplacementIsSaved)
+{
+    ProgramSession session;
+    ASSERT_TRUE (session.isReady());
+
+    const auto panelTree = ZarvoTest::PanelTreeBuilder ("Lua Synth").method ("greet", "function greet()\n\treturn 1 + 1\nend").tree;
+    const auto file = session.writePanel (*panelTree.createXml());
+    const auto window = startWithPanelFile (session, file, "Lua Synth", true);
+    ASSERT_NE (window, 0);
+
+    pickLuaEditor (window);
+    const auto luaEditor = session.findWindow ("^Lua Synth/LUA Editor$");
+    ASSERT_NE (luaEditor, 0);
+    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (luaEditor) });
+    const auto width = ProgramSession::getGeometry (luaEditor).getWidth();
+    clickAt (luaEditor, 80, 24 + 32 + 16, 2);
+    juce::Thread::sleep (500);
+    clickAt (luaEditor, width * 2 / 3, 24 + 24 + 40);
+
+    // Control+H shows the find panel over the code's top right corner with its search field
+    // focused; its replace field lies below, the replace-all button "A" at its right end.
+    ProgramSession::run ({ "xdotool", "key", "--delay", "80", "ctrl+h" });
+    juce::Thread::sleep (500);
+    ProgramSession::run ({ "xdotool", "type", "--delay", "40", "1" });
+    const auto panelLeft = width - 6 - 260;
+    const auto replaceY = 24 + 24 + 4 + 35 + 12;
+    clickAt (luaEditor, panelLeft + 130, replaceY);
+    ProgramSession::run ({ "xdotool", "type", "--delay", "40", "21" });
+    clickAt (luaEditor, panelLeft + 245, replaceY);
+
+    // Escape closes the panel; Control+S in the code stores it, File > Save writes the panel.
+    ProgramSession::run ({ "xdotool", "key", "--delay", "80", "Escape" });
+    clickAt (luaEditor, width * 2 / 3, 24 + 24 + 120);
+    ProgramSession::run ({ "xdotool", "key", "--delay", "80", "ctrl+s" });
+    juce::Thread::sleep (500);
+    ASSERT_TRUE (closeAndWait (session, luaEditor, "^Lua Synth/LUA Editor$"));
+    savePanel (window);
+    EXPECT_TRUE (ProgramSession::waitFor ([&] { return savedMethodCode (file).contains ("return 21 + 21"); }, 5000))
+        << savedMethodCode (file);
+    ASSERT_TRUE (closeAndWait (session, window, "^Zarvo"));
+    EXPECT_TRUE (session.waitForProgramsToEnd (15000));
+}
