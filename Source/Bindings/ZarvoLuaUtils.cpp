@@ -1,6 +1,7 @@
 #include "Bindings/ZarvoLuaUtils.h"
 #include "Bindings/LMemoryBlock.h"
 #include "Bindings/ZarvoBindingLimits.h"
+#include "Bindings/ZarvoLuaDialogs.h"
 #include "Foundation/ZarvoLuabind.h"
 #include "Foundation/ZarvoVersion.h"
 #include "Lua/ZarvoLuaManager.h"
@@ -25,24 +26,9 @@ using FileChooserMode = ZarvoUserInterface::FileChooserMode;
 using juce::File;
 using juce::String;
 
-const Dialogs& dialogsOf (lua_State* state)
-{
-    auto* manager = ZarvoLuaManager::fromState (state);
-    auto* panel = manager != nullptr ? dynamic_cast<ZarvoPanel*> (&manager->getOwner()) : nullptr;
-
-    if (panel == nullptr)
-        ZarvoBindingLimits::refuse ("utils: this Lua state belongs to no panel");
-
-    return panel->getOwner().getUserInterface().getDialogs();
-}
-
-// A window blocks its caller in a modal loop, which only the message thread may run.
 const Dialogs& dialogsOnMessageThread (lua_State* state)
 {
-    if (! juce::MessageManager::existsAndIsCurrentThread())
-        ZarvoBindingLimits::refuse ("utils: windows open on the message thread only");
-
-    return dialogsOf (state);
+    return ZarvoLuaDialogs::onMessageThread (state, "utils");
 }
 
 juce::Array<File> chooseFiles (lua_State* state, FileChooserMode mode, const String& title, const File& initial,

@@ -58,6 +58,8 @@ void ZarvoUserInterface::setDialogs (Dialogs newDialogs)
     if (! newDialogs.askForText)             newDialogs.askForText = std::move (framework.askForText);
     if (! newDialogs.runWithProgressWindow)  newDialogs.runWithProgressWindow = std::move (framework.runWithProgressWindow);
     if (! newDialogs.showPopupMenu)          newDialogs.showPopupMenu = std::move (framework.showPopupMenu);
+    if (! newDialogs.showPopupMenuWithOptions)
+        newDialogs.showPopupMenuWithOptions = std::move (framework.showPopupMenuWithOptions);
     if (! newDialogs.openUrl)                newDialogs.openUrl = std::move (framework.openUrl);
     if (! newDialogs.runModalDialog)         newDialogs.runModalDialog = std::move (framework.runModalDialog);
 
@@ -136,6 +138,11 @@ ZarvoUserInterface::Dialogs ZarvoUserInterface::makeFrameworkDialogs()
     framework.showPopupMenu = [] (const juce::PopupMenu& menu)
     {
         return juce::PopupMenu (menu).show();
+    };
+
+    framework.showPopupMenuWithOptions = [] (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options)
+    {
+        return juce::PopupMenu (menu).showMenu (options);
     };
 
     framework.openUrl = [] (const juce::URL& url)

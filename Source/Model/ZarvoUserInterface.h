@@ -87,6 +87,10 @@ public:
         /** A popup menu shown at the mouse; the id of the item chosen, 0 when dismissed. */
         std::function<int (const juce::PopupMenu& menu)> showPopupMenu;
 
+        /** A popup menu shown as the options say (the component or screen area it opens at, its
+            sizes); the id of the item chosen, 0 when dismissed. */
+        std::function<int (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options)> showPopupMenuWithOptions;
+
         /** Hands a link to the desktop, which opens it with its handler (the web browser, the mail
             program); true when the desktop took it. Callers decide which links may be opened. */
         std::function<bool (const juce::URL& url)> openUrl;
