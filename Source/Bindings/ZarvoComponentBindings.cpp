@@ -1,8 +1,5 @@
 #include "Bindings/ZarvoComponentBindings.h"
 
-#include "Bindings/LAlertWindow.h"
-#include "Bindings/LBubbleMessageComponent.h"
-#include "Bindings/LPopupMenu.h"
 #include "Bindings/ZarvoFileListBoxBindings.h"
 #include "Bindings/ZarvoGuiEventBindings.h"
 #include "Bindings/ZarvoLuaAudioConverter.h"
@@ -52,9 +49,6 @@ void ZarvoComponentBindings::wrapForLua (lua_State* state)
     using namespace luabind;
 
     ZarvoGuiEventBindings::wrapForLua (state);
-    LPopupMenu::wrapForLua (state);
-    LBubbleMessageComponent::wrapForLua (state);
-    LAlertWindow::wrapForLua (state);
     ZarvoLuaAudioConverter::wrapForLua (state);
     ZarvoLuaBigInteger::wrapForLua (state);
     ZarvoLuaMemoryBlock::wrapForLua (state);

@@ -1,8 +1,11 @@
 #include "Bindings/ZarvoLuaBindings.h"
+#include "Bindings/LAlertWindow.h"
 #include "Bindings/LBigInteger.h"
+#include "Bindings/LBubbleMessageComponent.h"
 #include "Bindings/LComponent.h"
 #include "Bindings/LLookAndFeel.h"
 #include "Bindings/LPathStrokeType.h"
+#include "Bindings/LPopupMenu.h"
 #include "Bindings/LRectangle.h"
 #include "Bindings/LRelativeCoordinate.h"
 #include "Bindings/LThread.h"
@@ -94,6 +97,9 @@ void ZarvoLuaBindings::wrapJuceClasses (lua_State* state)
     ZarvoGlyphArrangementBindings::wrapForLua (state);
     ZarvoDrawableBindings::wrapForLua (state);
     LRelativeCoordinate::wrapForLua (state);
+    LPopupMenu::wrapForLua (state);
+    LBubbleMessageComponent::wrapForLua (state);
+    LAlertWindow::wrapForLua (state);
     LThread::wrapForLua (state);
     LThreadWithProgressWindow::wrapForLua (state);
 }
