@@ -112,20 +112,20 @@ void ZarvoValueTreeEditorItem::itemDropped (const juce::DragAndDropTarget::Sourc
     provider.itemDropped (node, details, insertIndex);
 }
 
-void ZarvoValueTreeEditorItem::renameWithDialog (const juce::KeyPress& key)
+bool ZarvoValueTreeEditorItem::renameWithDialog (const juce::KeyPress& key)
 {
     if (key.getKeyCode() != juce::KeyPress::F2Key || ! provider.canBeRenamed (node))
-        return;
+        return false;
 
     auto* tree = dynamic_cast<ZarvoValueTreeEditorTree*> (getOwnerView());
 
     if (tree == nullptr)
-        return;
+        return false;
 
     const auto& dialogs = tree->getPanel().getOwner().getUserInterface().getDialogs();
 
     if (dialogs.askForText == nullptr)
-        return;
+        return false;
 
     // The dialog starts with the name the row shows when the node has no name property.
     ZarvoUserInterface::TextInputRequest request;
@@ -141,11 +141,13 @@ void ZarvoValueTreeEditorItem::renameWithDialog (const juce::KeyPress& key)
     auto& itemProvider = provider;
     const auto answer = dialogs.askForText (request);
 
-    if (! answer.accepted)
-        return;
+    if (answer.accepted)
+    {
+        itemProvider.renameItem (renamed, answer.text);
+        itemProvider.triggerAsyncUpdate();
+    }
 
-    itemProvider.renameItem (renamed, answer.text);
-    itemProvider.triggerAsyncUpdate();
+    return true;
 }
 
 void ZarvoValueTreeEditorItem::valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier&)

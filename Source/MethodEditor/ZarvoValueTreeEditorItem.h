@@ -24,8 +24,8 @@ public:
 
     /** F2 on a node the provider lets rename asks for a new name, through the dialogs of the
         tree's panel, and hands it to the provider; the tree is rebuilt afterwards. Other keys do
-        nothing. */
-    void renameWithDialog (const juce::KeyPress& key);
+        nothing. True when the key asked for the name. */
+    bool renameWithDialog (const juce::KeyPress& key);
 
     bool mightContainSubItems() override;
     juce::String getUniqueName() const override;

@@ -5,7 +5,8 @@
 class ZarvoPanel;
 
 /** The tree view of a value-tree editor, for the nodes of one panel (whose dialogs its items
-    ask through). F2 with exactly one row selected renames that row's node. Message thread only.
+    ask through). F2 with exactly one row selected renames that row's node; other keys go to the
+    framework's tree. Message thread only.
 */
 class ZarvoValueTreeEditorTree final : public juce::TreeView
 {

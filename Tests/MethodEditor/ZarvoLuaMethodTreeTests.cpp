@@ -313,3 +313,66 @@ TEST (ZarvoLuaMethodTree, DraggedRowsMoveByUuidIntoAGroupNeverIntoTheirOwnSubtre
     EXPECT_EQ (TreeSession::children (sub), "dup solo");
     EXPECT_TRUE (codeOf (sub.getChild (0)).contains ("return 1"));
 }
+
+TEST (ZarvoLuaMethodTree, F2RenamesAGroupOrAnInlineMethodAndConvertingWritesTheMethodsIntoFiles)
+{
+    ZarvoTest::ScopedTemporaryFolder folder;
+    TreeSession t (PanelTreeBuilder ("Synth").method ("lead", "function lead()\nend").tree);
+    ASSERT_NE (t.editor, nullptr);
+    t.test.methods().addGroup ("Voices");
+    auto voices = t.test.methods().getGroupByName ("Voices");
+    auto lead = t.root().getChild (0);
+    runMessageLoopFor (50);
+    auto& view = t.editor->getMethodTree().getTreeView();
+
+    const auto renameRow = [&] (const juce::ValueTree& node, const juce::String& answer)
+    {
+        // Apart in time, two clicks on a row are no double click.
+        runMessageLoopFor (600);
+        PeerInput::click (view, t.test.rowCentre (node));
+        runMessageLoopFor (30);
+        t.textAnswers.add (answer);
+        PeerInput::key (view, juce::KeyPress (juce::KeyPress::F2Key));
+        runMessageLoopFor (50);
+    };
+
+    // A group's dialog starts with its name; a method's new name must be a Lua name.
+    renameRow (voices, "Pads");
+    EXPECT_TRUE (t.questions.contains ("Rename item: Voices"));
+    EXPECT_EQ (voices[Ids::name].toString(), "Pads");
+    renameRow (lead, "2lead");
+    EXPECT_TRUE (t.questions.contains ("WARNING: Invalid method name, please correct"));
+    EXPECT_EQ (lead[Ids::luaMethodName].toString(), "lead");
+    renameRow (lead, "bass");
+    EXPECT_EQ (lead[Ids::luaMethodName].toString(), "bass");
+    EXPECT_NE (t.test.methods().getMethodByName ("bass"), nullptr);
+
+    // Each dialog came once.
+    EXPECT_EQ (t.questions, juce::StringArray ({ "Rename item: Voices", "Rename item: lead", "WARNING: Invalid method name, please correct",
+                                                 "Rename item: lead" }));
+
+    // A folder that cannot be made fails the conversion, which says so; in the panel's folder
+    // the code goes into files, and a method kept in a file is not renamed with F2.
+    t.test.tabAnswer = true;
+    const auto blocker = folder.getFolder().getChildFile ("Blocked");
+    blocker.replaceWithText ("a file where the panel's folder would be");
+    t.test.panel->setProperty (Ids::panelFilePath, blocker.getChildFile ("Synth.panel").getFullPathName(), false);
+    t.menuAnswers.add ("Convert to files...");
+    t.rightClick (t.root());
+    EXPECT_TRUE (t.questions.joinIntoString ("\n").contains ("Convert to files: Failed to convert Lua methods to files.\n"))
+        << t.questions.joinIntoString ("\n");
+    EXPECT_EQ ((int) lead[Ids::luaMethodSource], 0);
+
+    t.test.panel->setProperty (Ids::panelFilePath, folder.getFolder().getChildFile ("Synth.panel").getFullPathName(), false);
+    t.menuAnswers.add ("Convert to files...");
+    t.rightClick (t.root());
+    EXPECT_EQ ((int) lead[Ids::luaMethodSource], 1);
+    const auto written = t.test.panel->getLuaMethodSourceFile (lead);
+    EXPECT_TRUE (written.isAChildOf (t.test.panel->getLuaDirectory())) << written.getFullPathName();
+    EXPECT_EQ (written.loadFileAsString().replace ("\r\n", "\n"), "function lead()\nend");
+
+    const auto asked = t.questions.size();
+    renameRow (lead, "other");
+    EXPECT_EQ (t.questions.size(), asked);
+    EXPECT_EQ (lead[Ids::luaMethodName].toString(), "bass");
+}
