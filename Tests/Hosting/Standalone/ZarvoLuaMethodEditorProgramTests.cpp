@@ -294,3 +294,56 @@ TEST (ZarvoLuaMethodEditorProgram, ControlHReplacesInTheCodeThroughTheFindPanelA
     ASSERT_TRUE (closeAndWait (session, window, "^Zarvo"));
     EXPECT_TRUE (session.waitForProgramsToEnd (15000));
 }
+
+TEST (ZarvoLuaMethodEditorProgram, TheSettingsDialogOfTheEditMenuStoresABoldFontWithThePanel)
+{
+    ProgramSession session;
+    ASSERT_TRUE (session.isReady());
+
+    const auto panelTree = ZarvoTest::PanelTreeBuilder ("Lua Synth").method ("greet", "function greet()\nend").tree;
+    const auto file = session.writePanel (*panelTree.createXml());
+    const auto window = startWithPanelFile (session, file, "Lua Synth", true);
+    ASSERT_NE (window, 0);
+
+    pickLuaEditor (window);
+    const auto luaEditor = session.findWindow ("^Lua Synth/LUA Editor$");
+    ASSERT_NE (luaEditor, 0);
+    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (luaEditor) });
+
+    // Edit > Settings, the last item of the editor's "Edit" menu (its title right of "File"):
+    // "Bold" is ticked in the dialog, which Escape closes.
+    ProgramSession::run ({ "xdotool", "mousemove", "--window", juce::String (luaEditor), "75", "10", "click", "1", "sleep", "0.8",
+                           "key", "Up", "sleep", "0.3", "key", "Return" });
+    const auto settings = session.findWindow ("^Code editor settings$");
+    ASSERT_NE (settings, 0);
+    const auto id = juce::String (settings);
+    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", id, "mousemove", "--window", id, "28", "52", "click", "1",
+                           "sleep", "0.5", "key", "Escape" });
+    ASSERT_TRUE (ProgramSession::waitFor ([&] { return ! session.hasWindow ("^Code editor settings$"); }, 5000));
+
+    ASSERT_TRUE (closeAndWait (session, luaEditor, "^Lua Synth/LUA Editor$"));
+    savePanel (window);
+
+    // The editor's state in the saved panel holds the font, bold (its third field).
+    const auto storedFont = [&file]
+    {
+        const auto saved = juce::parseXML (file);
+        std::function<juce::String (const juce::XmlElement&)> find = [&find] (const juce::XmlElement& element) -> juce::String
+        {
+            if (element.hasAttribute (Ids::luaMethodEditorFont))
+                return element.getStringAttribute (Ids::luaMethodEditorFont);
+
+            for (auto* child : element.getChildIterator())
+                if (auto found = find (*child); found.isNotEmpty())
+                    return found;
+
+            return {};
+        };
+
+        return saved != nullptr ? find (*saved) : juce::String();
+    };
+    EXPECT_TRUE (ProgramSession::waitFor ([&] { return juce::StringArray::fromTokens (storedFont(), ";", "\"'")[2] == "1"; }, 5000))
+        << storedFont();
+    ASSERT_TRUE (closeAndWait (session, window, "^Zarvo"));
+    EXPECT_TRUE (session.waitForProgramsToEnd (15000));
+}
