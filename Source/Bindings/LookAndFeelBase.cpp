@@ -8,6 +8,7 @@
 
 #include <luabind/detail/class_registry.hpp>
 
+#include <map>
 #include <stdexcept>
 #include <type_traits>
 
@@ -344,28 +345,90 @@ void LookAndFeelBase::report (const String& name, const String& text)
     ZarvoLog::logToGlobal (text, LogWarn);
 }
 
+namespace
+{
+// The live factory objects, by address, with the Lua object that owns each (null once handed on).
+struct FactoryObjects
+{
+    juce::CriticalSection lock;
+    std::map<const juce::Component*, const void*> owners;
+};
+
+FactoryObjects& getFactoryObjects()
+{
+    static FactoryObjects objects;
+    return objects;
+}
+} // namespace
+
+LookAndFeelBase::FactoryObject::FactoryObject (const juce::Component& self)
+    : component (&self)
+{
+    auto& objects = getFactoryObjects();
+    const juce::ScopedLock scopedLock (objects.lock);
+    objects.owners[component] = nullptr;
+}
+
+LookAndFeelBase::FactoryObject::~FactoryObject()
+{
+    auto& objects = getFactoryObjects();
+    const juce::ScopedLock scopedLock (objects.lock);
+    objects.owners.erase (component);
+}
+
+void LookAndFeelBase::FactoryObject::setLuaOwner (const juce::Component* object, const void* luaObject)
+{
+    auto& objects = getFactoryObjects();
+    const juce::ScopedLock scopedLock (objects.lock);
+
+    if (auto entry = objects.owners.find (object); entry != objects.owners.end())
+        entry->second = luaObject;
+}
+
 template <typename T>
 std::optional<T*> LookAndFeelBase::handOver (const luabind::object& result, const char* name)
 {
     const ZarvoLuaStackGuard guard (state);
     result.push (state);
-    auto* object = ZarvoLuaConversion::boundObject<T> (state, -1);
     auto* instance = luabind::detail::get_instance (state, -1);
 
-    if (object == nullptr || instance == nullptr)
+    // Only an address: the object behind it may be gone. Drawables have no component base in Lua.
+    const juce::Component* address = nullptr;
+
+    if (instance != nullptr)
+    {
+        address = ZarvoLuaConversion::boundObject<juce::Component> (state, -1);
+
+        if (address == nullptr)
+            address = ZarvoLuaConversion::boundObject<juce::Drawable> (state, -1);
+    }
+
+    if (address == nullptr)
         refuseResult (name, "an object of the method's class, or nil");
 
     if constexpr (std::is_same_v<T, juce::Drawable>)
-        if (keptDrawables[name].get() == object)
-            return object;
+        if (keptDrawables[name] != nullptr && static_cast<const juce::Component*> (keptDrawables[name].get()) == address)
+            return keptDrawables[name].get();
 
-    auto* made = dynamic_cast<FactoryObject*> (object);
+    T* object = nullptr;
 
-    if (made == nullptr || ! made->ownedByLua)
-        refuseResult (name, "an object made by a factory function (such as createLabel) that was not handed on before");
+    {
+        auto& objects = getFactoryObjects();
+        const juce::ScopedLock scopedLock (objects.lock);
+        const auto entry = objects.owners.find (address);
+
+        if (entry == objects.owners.end() || entry->second != instance)
+            refuseResult (name, "an object made by a factory function (such as createLabel) that was not handed on before");
+
+        object = dynamic_cast<T*> (const_cast<juce::Component*> (address));
+
+        if (object == nullptr)
+            refuseResult (name, "an object of the method's class, or nil");
+
+        entry->second = nullptr;
+    }
 
     instance->release();
-    made->ownedByLua = false;
 
     if constexpr (std::is_same_v<T, juce::Drawable>)
         keptDrawables[name].reset (object);

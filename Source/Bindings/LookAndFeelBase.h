@@ -26,18 +26,23 @@ struct lua_State;
 class LookAndFeelBase : public juce::LookAndFeel_V2
 {
 public:
-    /** Marks an object made by a factory function, which Lua owns until an override hands it on. */
+    /** Marks an object made by a factory function, which Lua owns until an override hands it on.
+        Every such object is listed while it lives, so that a script's reference to one that its
+        new owner deleted is told from a live one without touching it. */
     class FactoryObject
     {
     public:
-        virtual ~FactoryObject() = default;
+        virtual ~FactoryObject();
 
-        /** True while the object belongs to its Lua object (and may be handed on once). */
-        bool isOwnedByLua() const noexcept  { return ownedByLua; }
+        /** Notes the Lua object that owns the object, the only one that may hand it on. */
+        static void setLuaOwner (const juce::Component* object, const void* luaObject);
+
+    protected:
+        explicit FactoryObject (const juce::Component& self);
 
     private:
         friend class LookAndFeelBase;
-        bool ownedByLua = true;
+        const juce::Component* const component;
     };
 
     /** A framework object of the class made by a factory function. */
@@ -45,7 +50,10 @@ public:
     class FactoryMade final : public Base, public FactoryObject
     {
     public:
-        using Base::Base;
+        template <typename... Args>
+        explicit FactoryMade (Args&&... args) : Base (std::forward<Args> (args)...), FactoryObject (static_cast<const juce::Component&> (*this))
+        {
+        }
     };
 
     LookAndFeelBase() = default;

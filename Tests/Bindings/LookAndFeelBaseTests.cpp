@@ -161,6 +161,35 @@ TEST (LookAndFeelBase, AnOverrideOfEachResultKindReachesTheFramework)
               EXPECT_EQ (row.getChildComponent (0)->getBounds(), juce::Rectangle<int> (50, 2, 60, 20));
               row.setLookAndFeel (nullptr);
           } },
+        { "object: the slider's text box and buttons are the factory's, which the slider then owns",
+          "lf:setMethod ('createSliderTextBox', function (s) box = createLabel () return box end) "
+          "lf:setMethod ('createSliderButton', function (s, up) local b = createTextButton () if up then upButton = b end return b end)",
+          [] (ScriptedLook& s)
+          {
+              auto slider = std::make_unique<Shown<juce::Slider>> (s.look, [] (juce::Slider& c)
+              {
+                  c.setSliderStyle (juce::Slider::IncDecButtons);
+                  c.setTextBoxStyle (juce::Slider::TextBoxLeft, false, 60, 30);
+              });
+              auto* box = s.object<juce::Component> ("box");
+              auto* up = s.object<juce::Component> ("upButton");
+              ASSERT_NE (box, nullptr);
+              ASSERT_NE (up, nullptr);
+              EXPECT_EQ (box->getParentComponent(), &slider->component);
+              EXPECT_EQ (up->getParentComponent(), &slider->component);
+
+              // The same label again is refused: the second slider gets the framework's.
+              EXPECT_EQ (s.lua.run ("lf:setMethod ('createSliderTextBox', function (s) return box end) return 1"), "1");
+              LogCapture log;
+              Shown<juce::Slider> second (s.look);
+              EXPECT_EQ (box->getParentComponent(), &slider->component);
+              EXPECT_EQ (second.component.getNumChildComponents(), 1);
+              EXPECT_EQ (log.getTexts (LogWarn).size(), 1);
+
+              // The slider deletes its text box and buttons; Lua, which let them go, does not again.
+              slider.reset();
+              EXPECT_EQ (s.lua.run ("box = nil upButton = nil collectgarbage () collectgarbage () return 1"), "1");
+          } },
         { "caret: nil gives a text editor no caret",
           "lf:setMethod ('createCaretComponent', function (owner) return nil end)",
           [] (ScriptedLook& s)
@@ -322,6 +351,7 @@ TEST (LookAndFeelBase, ScriptsStoreFunctionsByNameAndRefuseBadKeys)
         { "createGlowEffect ()", luaError ("image effects have no Lua class") },
         { "createDropShadowEffect ()", luaError ("image effects have no Lua class") },
         { "class_info (createDrawableComposite ()).name, class_info (createDrawablePath ()).name", "DrawableComposite, Drawable" },
+        { "createLabel () ~= createLabel (), createLabel ():getWidth (), class_info (createImageButton ()).name ~= nil", "true, 0, true" },
     });
 
     // Only the functions of a table are stored, under their names.
