@@ -347,3 +347,51 @@ TEST (ZarvoLuaMethodEditorProgram, TheSettingsDialogOfTheEditMenuStoresABoldFont
     ASSERT_TRUE (closeAndWait (session, window, "^Zarvo"));
     EXPECT_TRUE (session.waitForProgramsToEnd (15000));
 }
+
+TEST (ZarvoLuaMethodEditorProgram, AMethodAddedThroughTheTreesFormIsSavedWithThePanel)
+{
+    ProgramSession session;
+    ASSERT_TRUE (session.isReady());
+
+    const auto panelTree = ZarvoTest::PanelTreeBuilder ("Lua Synth").method ("greet", "function greet()\nend").tree;
+    const auto file = session.writePanel (*panelTree.createXml());
+    const auto window = startWithPanelFile (session, file, "Lua Synth", true);
+    ASSERT_NE (window, 0);
+
+    pickLuaEditor (window);
+    const auto luaEditor = session.findWindow ("^Lua Synth/LUA Editor$");
+    ASSERT_NE (luaEditor, 0);
+    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (luaEditor) });
+
+    // The root row's menu, its first item "Add method": the form's name field typed into, the
+    // template left at "-- None", and its "OK" clicked.
+    ProgramSession::run ({ "xdotool", "mousemove", "--window", juce::String (luaEditor), "60", "40",
+                           "click", "3", "sleep", "0.8", "key", "Down", "sleep", "0.2", "key", "Return" });
+    const auto form = session.findWindow ("^Add new method$");
+    ASSERT_NE (form, 0);
+    const auto id = juce::String (form);
+    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", id, "mousemove", "--window", id, "160", "70", "click", "1",
+                           "sleep", "0.3", "key", "ctrl+a", "type", "--delay", "40", "onSweep" });
+    ProgramSession::run ({ "xdotool", "mousemove", "--window", id, "121", "168", "click", "1" });
+    ASSERT_TRUE (ProgramSession::waitFor ([&] { return ! session.hasWindow ("^Add new method$"); }, 5000));
+    juce::Thread::sleep (500);
+
+    ASSERT_TRUE (closeAndWait (session, luaEditor, "^Lua Synth/LUA Editor$"));
+    savePanel (window);
+
+    // The saved panel holds the new method with the plain code of a method of that name.
+    const auto codeOf = [&file] (const juce::String& name)
+    {
+        if (const auto saved = juce::parseXML (file))
+            if (auto* lua = saved->getChildByName (Ids::luaManager))
+                if (auto* methods = lua->getChildByName (Ids::luaManagerMethods))
+                    for (auto* method : methods->getChildWithTagNameIterator (Ids::luaMethod.toString()))
+                        if (method->getStringAttribute (Ids::luaMethodName) == name)
+                            return method->getStringAttribute (Ids::luaMethodCode).replace ("\r\n", "\n");
+
+        return juce::String ("(none)");
+    };
+    EXPECT_TRUE (ProgramSession::waitFor ([&] { return codeOf ("onSweep").startsWith ("function onSweep()"); }, 5000)) << codeOf ("onSweep");
+    ASSERT_TRUE (closeAndWait (session, window, "^Zarvo"));
+    EXPECT_TRUE (session.waitForProgramsToEnd (15000));
+}
