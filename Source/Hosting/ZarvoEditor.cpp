@@ -7,6 +7,7 @@
 #include "Hosting/ZarvoDocumentPanel.h"
 #include "Hosting/ZarvoEditorCommandSet.h"
 #include "Hosting/ZarvoEditorMenuBar.h"
+#include "Hosting/ZarvoMenuBarComponent.h"
 #include "Hosting/ZarvoProcessor.h"
 #include "Model/ZarvoPanel.h"
 #include "Model/ZarvoPanelFile.h"
@@ -27,7 +28,7 @@ ZarvoEditor::ZarvoEditor (ZarvoProcessor& owningProcessor, ZarvoManager& owner)
     auto& commandManager = manager.getCommandManager();
     commandManager.setFirstCommandTarget (this);
 
-    menuBar = std::make_unique<juce::MenuBarComponent> (this);
+    menuBar = std::make_unique<ZarvoMenuBarComponent> (this);
     addAndMakeVisible (*menuBar);
     setApplicationCommandManagerToWatch (&commandManager);
     commandManager.registerAllCommandsForTarget (this);

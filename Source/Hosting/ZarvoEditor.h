@@ -8,6 +8,7 @@
 class ZarvoDocumentPanel;
 class ZarvoEditorCommandSet;
 class ZarvoEditorMenuBar;
+class ZarvoMenuBarComponent;
 class ZarvoPanelEditor;
 class ZarvoProcessor;
 
@@ -118,7 +119,7 @@ private:
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
     std::unique_ptr<ZarvoEditorCommandSet> commands;
     std::unique_ptr<ZarvoEditorMenuBar> menus;
-    std::unique_ptr<juce::MenuBarComponent> menuBar;
+    std::unique_ptr<ZarvoMenuBarComponent> menuBar;
     std::unique_ptr<ZarvoDocumentPanel> documentPanel;
     std::unique_ptr<juce::ResizableCornerComponent> resizeCorner;
 

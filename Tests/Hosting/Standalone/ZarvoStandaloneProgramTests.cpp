@@ -785,3 +785,24 @@ TEST (ZarvoStandaloneProgram, CommandKeysWorkFromTheStartAndAfterAToolWindowHadT
     EXPECT_TRUE (ProgramSession::waitFor ([&] { return file.loadFileAsString().contains ("Built-In"); }, 10000));
     ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
 }
+
+TEST (ZarvoStandaloneProgram, AClickOnAMenuTitleThatBringsTheWindowToTheFrontOpensTheMenu)
+{
+    ProgramSession session;
+    ASSERT_TRUE (session.isReady());
+    session.start ({ program, examplePanel });
+    const auto window = session.findWindow ("^Zarvo - Synth Controls$");
+    ASSERT_NE (window, 0);
+    juce::Thread::sleep (1000);
+
+    // A clock comes up in front of the window, which keeps the keyboard focus (the clock takes
+    // none). The click on "File" then brings the window to the front as it opens the menu, whose
+    // last item, picked with the keys, quits.
+    session.start ({ "xclock", "-geometry", "100x100+0+0" });
+    const auto clock = session.findWindow ("^xclock$");
+    ASSERT_NE (clock, 0);
+    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (clock), "sleep", "0.5",
+                           "mousemove", "--window", juce::String (window), "15", "10", "click", "1", "sleep", "0.8",
+                           "key", "Up", "sleep", "0.2", "key", "Return" });
+    EXPECT_TRUE (ProgramSession::waitFor ([&] { return ! session.hasWindow ("^Zarvo"); }, 10000));
+}
