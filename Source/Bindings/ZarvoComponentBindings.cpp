@@ -1,7 +1,6 @@
 #include "Bindings/ZarvoComponentBindings.h"
 
 #include "Bindings/ZarvoFileListBoxBindings.h"
-#include "Bindings/ZarvoGuiEventBindings.h"
 #include "Bindings/ZarvoLuaAudioConverter.h"
 #include "Bindings/ZarvoLuaBigInteger.h"
 #include "Bindings/ZarvoLuaComponentAnimator.h"
@@ -48,7 +47,6 @@ void ZarvoComponentBindings::wrapForLua (lua_State* state)
 {
     using namespace luabind;
 
-    ZarvoGuiEventBindings::wrapForLua (state);
     ZarvoLuaAudioConverter::wrapForLua (state);
     ZarvoLuaBigInteger::wrapForLua (state);
     ZarvoLuaMemoryBlock::wrapForLua (state);

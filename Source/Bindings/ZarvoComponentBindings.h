@@ -12,6 +12,6 @@ class ZarvoComponentBindings final
 public:
     ZarvoComponentBindings() = delete;
 
-    /** Registers the classes in the state; the framework's component classes come first. */
+    /** Registers the classes in the state, which holds the framework's component classes already. */
     static void wrapForLua (lua_State* state);
 };

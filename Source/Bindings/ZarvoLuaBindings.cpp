@@ -18,7 +18,9 @@
 #include "Bindings/ZarvoAudioFormatBindings.h"
 #include "Bindings/ZarvoAudioSampleBufferBindings.h"
 #include "Bindings/ZarvoBorderSizeBindings.h"
+#include "Bindings/ZarvoButtonBindings.h"
 #include "Bindings/ZarvoColourBindings.h"
+#include "Bindings/ZarvoComboBoxBindings.h"
 #include "Bindings/ZarvoComponentPeerBindings.h"
 #include "Bindings/ZarvoDrawableBindings.h"
 #include "Bindings/ZarvoFillTypeBindings.h"
@@ -28,6 +30,7 @@
 #include "Bindings/ZarvoImageBindings.h"
 #include "Bindings/ZarvoInputEventBindings.h"
 #include "Bindings/ZarvoJustificationBindings.h"
+#include "Bindings/ZarvoLabelBindings.h"
 #include "Bindings/ZarvoLineBindings.h"
 #include "Bindings/ZarvoPointBindings.h"
 #include "Bindings/ZarvoTypefaceBindings.h"
@@ -39,8 +42,10 @@
 #include "Bindings/ZarvoMidiMessageBindings.h"
 #include "Bindings/ZarvoRandomBindings.h"
 #include "Bindings/ZarvoRangeBindings.h"
+#include "Bindings/ZarvoSliderBindings.h"
 #include "Bindings/ZarvoResultBindings.h"
 #include "Bindings/ZarvoStreamBindings.h"
+#include "Bindings/ZarvoTextEditorBindings.h"
 #include "Bindings/ZarvoUrlBindings.h"
 #include "Bindings/ZarvoValueBindings.h"
 #include "Bindings/ZarvoValueTreeBindings.h"
@@ -88,10 +93,15 @@ void ZarvoLuaBindings::wrapJuceClasses (lua_State* state)
     ZarvoInputEventBindings::wrapForLua (state);
     LPathStrokeType::wrapForLua (state);
     ZarvoPointBindings::wrapForLua (state);
+    ZarvoButtonBindings::wrapButton (state);
+    ZarvoButtonBindings::wrapTextButton (state);
+    ZarvoButtonBindings::wrapToggleButton (state);
     ZarvoRandomBindings::wrapForLua (state);
     LRectangle::wrapForLua (state);
     ZarvoValueTreeBindings::wrapForLua (state);
     LLookAndFeel::wrapForLua (state);
+    ZarvoLabelBindings::wrapForLua (state);
+    ZarvoSliderBindings::wrapForLua (state);
     ZarvoAttributedStringBindings::wrapForLua (state);
     ZarvoComponentPeerBindings::wrapForLua (state);
     ZarvoGlyphArrangementBindings::wrapForLua (state);
@@ -100,6 +110,8 @@ void ZarvoLuaBindings::wrapJuceClasses (lua_State* state)
     LPopupMenu::wrapForLua (state);
     LBubbleMessageComponent::wrapForLua (state);
     LAlertWindow::wrapForLua (state);
+    ZarvoComboBoxBindings::wrapForLua (state);
+    ZarvoTextEditorBindings::wrapForLua (state);
     LThread::wrapForLua (state);
     LThreadWithProgressWindow::wrapForLua (state);
 }

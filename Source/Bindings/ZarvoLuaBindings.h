@@ -21,9 +21,9 @@ public:
     static void wrapJuceCoreClasses (lua_State* state);
 
     /** Registers the core classes, then the remaining framework classes (geometry, drawing,
-        components and window styles, input events, random numbers, identifiers, value trees and
-        variants, the scriptable look-and-feel, locks and threads, popup menus, bubbles and alert
-        windows).
+        components, widgets and window styles, input events, random numbers, identifiers, value
+        trees and variants, the scriptable look-and-feel, locks and threads, popup menus, bubbles
+        and alert windows).
         The registrar of the program's list. */
     static void wrapJuceClasses (lua_State* state);
 };

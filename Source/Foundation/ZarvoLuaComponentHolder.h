@@ -25,6 +25,15 @@ namespace juce
 class Component;
 }
 
+/** The Lua class that a component reaches Lua as. */
+struct ZarvoLuaComponentClass
+{
+    /** The id of the component's most derived class with a Lua class and the component as that
+        class; the framework widget it derives from for a class of the program that has no Lua
+        class of its own (its own id when neither has one). */
+    static std::pair<luabind::detail::class_id, void*> find (lua_State* state, juce::Component* component);
+};
+
 /** The Lua side of a component that Lua does not own: converts to the component's classes while
     the component lives, and to nothing afterwards. */
 template <typename ComponentType>
@@ -72,7 +81,7 @@ void make_instance (lua_State* state, ComponentType* component)
 {
     using namespace luabind::detail;
 
-    const auto dynamic = get_dynamic_class (state, component);
+    const auto dynamic = ZarvoLuaComponentClass::find (state, const_cast<Component*> (static_cast<const Component*> (component)));
     auto* classRep = get_pointee_class (state, component, dynamic.first);
 
     if (classRep == nullptr)

@@ -648,14 +648,7 @@ void ZarvoLuaMethodManager::reportError (ZarvoLuaMethod& method, const juce::Str
 
     if (report == ErrorReport::withAlert)
     {
-        post ([this, title = "Callback error: " + name, message = errorText + "\n\nMethod disabled"]
-        {
-            if (alertFunction)
-                alertFunction (title, message);
-            else
-                juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK");
-        });
-
+        alertCallbackError (name, errorText, "Method disabled");
         ZarvoLog::logToGlobal ("Callback error: [" + name + "] " + errorText + " " + lastError + ".\nMethod disabled", LogLuaError);
     }
     else
@@ -669,6 +662,30 @@ void ZarvoLuaMethodManager::reportError (ZarvoLuaMethod& method, const juce::Str
     {
         if (methodEditor != nullptr)
             methodEditor->insertOutput (text, editorErrorColour);
+    });
+}
+
+void ZarvoLuaMethodManager::reportListenerError (const juce::String& listenerName, const juce::String& errorText)
+{
+    lastError = errorText;
+    alertCallbackError (listenerName, errorText, "Listener disabled");
+    ZarvoLog::logToGlobal ("Callback error: [" + listenerName + "] " + errorText + ".\nListener disabled", LogLuaError);
+
+    post ([this, text = lastError]
+    {
+        if (methodEditor != nullptr)
+            methodEditor->insertOutput (text, editorErrorColour);
+    });
+}
+
+void ZarvoLuaMethodManager::alertCallbackError (const juce::String& name, const juce::String& errorText, const juce::String& consequence)
+{
+    post ([this, title = "Callback error: " + name, message = errorText + "\n\n" + consequence]
+    {
+        if (alertFunction)
+            alertFunction (title, message);
+        else
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK");
     });
 }
 

@@ -189,6 +189,11 @@ public:
     /** Writes a method's validity into its tree on the message thread; callable from any thread. */
     void writeValidPropertyLater (const juce::ValueTree& methodTree);
 
+    /** Reports a Lua error of a script's listener (a Lua function that a framework callback ran)
+        as a method's error is reported: an alert titled "Callback error: " with the listener's
+        name, a level-7 log line and the open method editor's output. The caller disables it. */
+    void reportListenerError (const juce::String& listenerName, const juce::String& errorText);
+
     /** Runs the method with the arguments and reports a Lua error with an alert. Pointers reach Lua
         as the objects themselves, std::ref/std::cref arguments by reference, others as copies.
         Returns false only when the method failed in this call. */
@@ -395,6 +400,7 @@ private:
     void pushObjectCache (lua_State* state, const std::type_info& staticType, const std::type_info& dynamicType);
     bool protectedCall (ZarvoLuaMethod& method, int numArguments, int numResults, int errorHandlerIndex, ErrorReport report);
     void reportError (ZarvoLuaMethod& method, const juce::String& errorText, ErrorReport report);
+    void alertCallbackError (const juce::String& name, const juce::String& errorText, const juce::String& consequence);
     void post (std::function<void()> function);
     void handleAsyncUpdate() override;
 
