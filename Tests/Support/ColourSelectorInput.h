@@ -21,7 +21,14 @@ public:
     static Pane* findOpen()
     {
         Pane* pane = nullptr;
-        runMessageLoopUntil ([&pane] { return (pane = findShowing()) != nullptr; }, 1000);
+
+        if (! runMessageLoopUntil ([&pane] { return (pane = findShowing()) != nullptr; }, 1000))
+            return nullptr;
+
+        // The box takes the keyboard focus once the window system has shown it; a text box
+        // edited before that would lose its editor to the box.
+        runMessageLoopUntil ([pane] { return pane->getPeer() != nullptr && pane->getPeer()->isFocused(); }, 2000);
+        runMessageLoopFor (30);
         return pane;
     }
 
@@ -31,7 +38,10 @@ public:
         return find<juce::Slider> (pane, [&component] (juce::Slider& s) { return s.getName() == component; });
     }
 
-    /** Clicks the text box of the component's slider and types the hexadecimal digits into it. */
+    /** Clicks the text box of the component's slider and types the hexadecimal digits into it,
+        then waits until the slider holds them. The selector sets every slider's text after each
+        change it hears of, which closes a text box being edited: a box that closes before the
+        typing is clicked again. */
     static bool typeComponent (Pane& pane, const juce::String& component, const juce::String& digits)
     {
         auto* box = slider (pane, component);
@@ -40,16 +50,23 @@ public:
         if (label == nullptr)
             return false;
 
-        PeerInput::click (*label, label->getLocalBounds().getCentre());
-        runMessageLoopFor (30);
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            PeerInput::click (*label, label->getLocalBounds().getCentre());
+            runMessageLoopFor (50);
 
-        if (label->getCurrentTextEditor() == nullptr)
-            return false;
+            if (auto* editor = label->getCurrentTextEditor())
+            {
+                editor->selectAll();
+                PeerInput::type (*label, digits + "\n");
+                const auto wanted = (double) digits.getHexValue32();
+                runMessageLoopUntil ([box, wanted] { return box->getValue() == wanted; }, 1000);
+                runMessageLoopFor (50);
+                return box->getValue() == wanted;
+            }
+        }
 
-        label->getCurrentTextEditor()->selectAll();
-        PeerInput::type (*label, digits + "\n");
-        runMessageLoopFor (50);
-        return true;
+        return false;
     }
 
     static bool pressReset (Pane& pane)

@@ -15,7 +15,9 @@ namespace ZarvoTest
 {
 /** Runs built programs on a display of their own (an Xvfb with openbox as its window manager)
     with a home folder of their own, and drives them through xdotool as a user would: the X
-    server sees real pointer and key events. isReady is false when the X tools are missing. */
+    server sees real pointer and key events. isReady is false when the X tools are missing (or the
+    server and the window manager are not up within half a minute, as on a machine busy with
+    other builds). */
 class ProgramSession final
 {
 public:
@@ -25,7 +27,7 @@ public:
     {
         ready = server.isRunning()
              && windowManager.start (juce::StringArray { "openbox" }, 0)
-             && waitFor ([this] { return run ({ "xprop", "-root", "_NET_SUPPORTING_WM_CHECK" }).contains ("window id"); }, 10000);
+             && waitFor ([this] { return run ({ "xprop", "-root", "_NET_SUPPORTING_WM_CHECK" }).contains ("window id"); }, 30000);
     }
 
     /** Ends the programs and the window manager; the server then stops with the session. */
@@ -183,7 +185,7 @@ public:
     }
 
 private:
-    XvfbServer server { "1280x1024x24" };
+    XvfbServer server { "1280x1024x24", {}, 30000 };
     ScopedTemporaryFolder home;
     ScopedEnvironmentVariable displayVariable, homeVariable;
     juce::ChildProcess windowManager;

@@ -135,11 +135,17 @@ void typeText (juce::Component& target, const juce::String& text)
         PeerInput::key (target, juce::KeyPress (character == '\n' ? juce::KeyPress::returnKey : (int) character, {}, character));
 }
 
-/** Clicks the row's editor to edit its text, types the text and ends with Return. */
+/** Clicks the row's editor to edit its text, types the text and ends with Return. The typing
+    waits until the text box has the keyboard focus, which a window that just closed (a menu)
+    may still be handing back. */
 void typeIntoRow (ZarvoPropertyComponent& row, const juce::String& text)
 {
     PeerInput::click (row, editorCentre (row));
-    runMessageLoopFor (30);
+    runMessageLoopUntil ([&row]
+    {
+        auto* editor = findChild<juce::TextEditor> (row);
+        return editor != nullptr && editor->hasKeyboardFocus (false);
+    }, 1000);
     typeText (row, text);
     PeerInput::key (row, juce::KeyPress (juce::KeyPress::returnKey));
     runMessageLoopFor (30);
