@@ -147,7 +147,12 @@ void ZarvoComponent::restoreState (const juce::ValueTree& savedTree)
         componentTree.appendChild (child.createCopy(), nullptr);
 
     restoring = false;
+    restoreEnded();
     resized();
+}
+
+void ZarvoComponent::restoreEnded()
+{
 }
 
 void ZarvoComponent::updateChildrenGroupName (const juce::String&)

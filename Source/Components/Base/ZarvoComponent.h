@@ -201,6 +201,10 @@ protected:
         handling one of their own properties. */
     void relayoutUnlessRestoring();
 
+    /** Called at the end of every restoreState, once the component no longer restores and before
+        it is laid out: widgets apply here what they held back while restoring. Nothing for the base. */
+    virtual void restoreEnded();
+
 private:
     enum MouseCallback
     {

@@ -145,3 +145,8 @@ void ZarvoFixedImageSlider::valueTreePropertyChanged (juce::ValueTree& tree, con
 
     relayoutUnlessRestoring();
 }
+
+void ZarvoFixedImageSlider::restoreEnded()
+{
+    slider.applyHeldLookAndFeel();
+}

@@ -142,3 +142,8 @@ void ZarvoFixedSlider::resetLookAndFeel()
     slider.setLookAndFeel (nullptr);
     slider.setLookAndFeel (&lookAndFeel);
 }
+
+void ZarvoFixedSlider::restoreEnded()
+{
+    slider.applyHeldLookAndFeel();
+}

@@ -60,6 +60,10 @@ public:
     /** Handles the slider's own properties, then the base's. */
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
+protected:
+    /** Rebuilds the inner slider's text box and buttons once, if its restore held that back. */
+    void restoreEnded() override;
+
 private:
     void resetLookAndFeel();
 

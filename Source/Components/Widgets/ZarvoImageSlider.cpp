@@ -130,3 +130,8 @@ void ZarvoImageSlider::valueTreePropertyChanged (juce::ValueTree& tree, const ju
 
     relayoutUnlessRestoring();
 }
+
+void ZarvoImageSlider::restoreEnded()
+{
+    slider.applyHeldLookAndFeel();
+}

@@ -150,3 +150,8 @@ void ZarvoSlider::resetLookAndFeel()
     slider.setLookAndFeel (nullptr);
     slider.setLookAndFeel (&lookAndFeel);
 }
+
+void ZarvoSlider::restoreEnded()
+{
+    slider.applyHeldLookAndFeel();
+}

@@ -33,3 +33,21 @@ void ZarvoSliderInternal::mouseWheelMove (const juce::MouseEvent&, const juce::M
     const auto target = wheel.deltaY < 0 ? getValue() - step : getValue() + step;
     setValue (snapValue (target, juce::Slider::absoluteDrag), juce::sendNotificationAsync);
 }
+
+void ZarvoSliderInternal::lookAndFeelChanged()
+{
+    if (owner.isRestoringState())
+    {
+        lookAndFeelHeld = true;
+        return;
+    }
+
+    lookAndFeelHeld = false;
+    juce::Slider::lookAndFeelChanged();
+}
+
+void ZarvoSliderInternal::applyHeldLookAndFeel()
+{
+    if (lookAndFeelHeld)
+        lookAndFeelChanged();
+}

@@ -7,7 +7,9 @@ class ZarvoValueMapWidget;
 
 /** The framework slider inside the slider widgets: its text box shows the owner's text for a
     value (and reads entry texts back for the value-map sliders), and the wheel moves it by the
-    owner's `uiSliderMouseWheelInterval`.
+    owner's `uiSliderMouseWheelInterval`. The framework makes its text box and buttons anew at
+    every change of a colour, the style, the text box or the look and feel; while the owner
+    restores, that waits for applyHeldLookAndFeel, which does it once.
 */
 class ZarvoSliderInternal final : public juce::Slider
 {
@@ -28,9 +30,17 @@ public:
     /** Moves the value one wheel step down for a negative vertical delta, else up (nothing while disabled). */
     void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
 
+    /** The framework's rebuild of the text box and buttons, held back while the owner restores. */
+    void lookAndFeelChanged() override;
+
+    /** Does the rebuild that was held back while the owner restored, if any; the owner calls it
+        when its restore ends. */
+    void applyHeldLookAndFeel();
+
 private:
     ZarvoComponent& owner;
     const ZarvoValueMapWidget* entries = nullptr;
+    bool lookAndFeelHeld = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoSliderInternal)
 };
