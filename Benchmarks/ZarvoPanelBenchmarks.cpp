@@ -1,4 +1,5 @@
 #include "Support/HeadlessManager.h"
+#include "Support/MessageLoop.h"
 #include "Support/PanelTrees.h"
 
 #include "Model/ZarvoPanel.h"
@@ -44,8 +45,11 @@ void restoreStartedPanel (benchmark::State& state)
         auto* panel = manager->addPanel (juce::ValueTree::fromXml (xml), false);
         benchmark::DoNotOptimize (panel->getNumModulators());
 
+        // The messages the sliders posted go out between two restores, as in the program; piled
+        // up, the framework's queue would take longer to empty with every restore.
         state.PauseTiming();
         manager->closePanel (panel);
+        ZarvoTest::runMessageLoopFor (50);
         state.ResumeTiming();
     }
 }

@@ -1,5 +1,7 @@
 #include "Foundation/ZarvoUtilities.h"
+#include "Support/AnsweredDialogs.h"
 #include "Support/HeadlessManager.h"
+#include "Support/MessageLoop.h"
 #include "Support/PanelTrees.h"
 #include "Support/ResourcePanel.h"
 #include "Support/ScopedTemporaryFolder.h"
@@ -162,6 +164,15 @@ void settleHeap()
     std::free (block);
 }
 
+// The framework's sliders post a message for each value they take, and nothing delivers them while
+// the benchmark opens panel after panel; the message queue of the framework removes each message
+// from its front, so a queue of every open's messages takes longer to empty with every open. They
+// are delivered after each close, as the program's message loop would between two opens.
+void deliverPendingMessages()
+{
+    ZarvoTest::runMessageLoopFor (50);
+}
+
 // Milliseconds the function takes, on a settled heap.
 template <typename Function>
 double timeOf (Function&& function)
@@ -185,6 +196,8 @@ void openIntoStartedPanel (benchmark::State& state)
     const auto form = (int) state.range (0);
     const auto file = getFile (form, (int) state.range (1));
     ZarvoTest::HeadlessManager manager;
+    ZarvoTest::AnsweredDialogs dialogs;
+    manager->getUserInterface().setDialogs (dialogs.make());
     double ours = 0.0, framework = 0.0;
 
     for (auto _ : state)
@@ -197,11 +210,13 @@ void openIntoStartedPanel (benchmark::State& state)
         state.counters["modulators"] = panel->getNumModulators();
         state.counters["resources"] = panel->getResourceManager().getNumResources();
         manager->closePanel (panel);
+        deliverPendingMessages();
 
         framework += timeOf ([&] { benchmark::DoNotOptimize (readWithFramework (file, form).getNumChildren()); });
     }
 
     reportAgainstFramework (state, ours, framework);
+    state.counters["questions"] = dialogs.questions;
 }
 
 void saveStartedPanel (benchmark::State& state)
@@ -212,8 +227,11 @@ void saveStartedPanel (benchmark::State& state)
     replaceFileContents (file, ZarvoPanelFile::toBytes (getPanel ((int) state.range (1)), form));
 
     ZarvoTest::HeadlessManager manager;
+    ZarvoTest::AnsweredDialogs dialogs;
+    manager->getUserInterface().setDialogs (dialogs.make());
     ZarvoPanel* panel = nullptr;
     ZarvoPanelFileOperations::openPanelInternal (*manager, file, &panel);
+    deliverPendingMessages();
     const auto tree = panel->getObjectTree();
     double ours = 0.0, framework = 0.0;
 
@@ -226,6 +244,7 @@ void saveStartedPanel (benchmark::State& state)
     }
 
     reportAgainstFramework (state, ours, framework);
+    state.counters["questions"] = dialogs.questions;
 }
 
 // Arguments: file form, then the sparse (0) or saved (1) panel.
