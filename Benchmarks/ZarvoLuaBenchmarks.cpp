@@ -6,29 +6,78 @@
 #include "Foundation/ZarvoLuabind.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 // A modulator's value-for-MIDI method: the path of every control change that a Lua method shapes.
 namespace
 {
 const char* const methodCode = "function forMidi(mod, value) return value + 1 end";
 
+// One bare lua_pcall of the same function with a light userdata and an int; false when it failed.
+bool callBare (lua_State* lua, int function, void* modulator, int& value)
+{
+    lua_rawgeti (lua, LUA_REGISTRYINDEX, function);
+    lua_pushlightuserdata (lua, modulator);
+    lua_pushinteger (lua, value);
+
+    if (lua_pcall (lua, 2, 1, 0) != 0)
+        return false;
+
+    value = (int) lua_tointeger (lua, -1) & 0x3fff;
+    lua_pop (lua, 1);
+    return true;
+}
+
+// Each iteration times a batch of method calls and a batch of bare calls in turn, so that both see
+// the same machine load; the time is the method call's, "ratio" its time over the bare call's.
 void callMethodWithModulatorAndInt (benchmark::State& state)
 {
+    constexpr int batch = 1000;
     juce::ScopedJuceInitialiser_GUI juce;
     ZarvoTest::RecordingModulatorPanel panel (true);
     auto& modulator = panel.addModulator ("Cutoff");
     auto& methods = *panel.getMethodManager();
     methods.addMethod ({}, "forMidi", methodCode, {});
     auto& method = *methods.getMethodByName ("forMidi");
-    int value = 0;
+    auto* lua = panel.lua->getLuaState();
+    lua_getglobal (lua, "forMidi");
+    const auto function = luaL_ref (lua, LUA_REGISTRYINDEX);
+    int value = 0, bareValue = 0;
+    double ours = 0.0, bare = 0.0;
+
+    const auto nanosecondsOf = [] (auto&& function)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        function();
+        return std::chrono::duration<double, std::nano> (std::chrono::steady_clock::now() - start).count();
+    };
 
     for (auto _ : state)
     {
-        value = methods.call (ZarvoLuaMethodManager::midiValueAnswer (value), method, &modulator, value) & 0x3fff;
+        const auto calling = nanosecondsOf ([&]
+        {
+            for (int i = 0; i < batch; ++i)
+                value = methods.call (ZarvoLuaMethodManager::midiValueAnswer (value), method, &modulator, value) & 0x3fff;
+        });
+
+        const auto callingBare = nanosecondsOf ([&]
+        {
+            for (int i = 0; i < batch; ++i)
+                if (! callBare (lua, function, &modulator, bareValue))
+                    bareValue = -1;
+        });
+
         benchmark::DoNotOptimize (value);
+        state.SetIterationTime (calling / batch / 1.0e9);
+        ours += calling;
+        bare += callingBare;
     }
 
-    if (! method.isValid())
+    luaL_unref (lua, LUA_REGISTRYINDEX, function);
+    state.counters["bare_ns"] = benchmark::Counter (bare / batch, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = ours / bare;
+
+    if (! method.isValid() || bareValue < 0 || value != bareValue)
         state.SkipWithError ("the method failed");
 }
 
@@ -45,18 +94,12 @@ void bareLuaPcall (benchmark::State& state)
 
     for (auto _ : state)
     {
-        lua_rawgeti (lua, LUA_REGISTRYINDEX, function);
-        lua_pushlightuserdata (lua, &modulator);
-        lua_pushinteger (lua, value);
-
-        if (lua_pcall (lua, 2, 1, 0) != 0)
+        if (! callBare (lua, function, &modulator, value))
         {
             state.SkipWithError ("lua_pcall failed");
             break;
         }
 
-        value = (int) lua_tointeger (lua, -1) & 0x3fff;
-        lua_pop (lua, 1);
         benchmark::DoNotOptimize (value);
     }
 
@@ -111,7 +154,7 @@ void boundMemberGetByte (benchmark::State& state)      { runByteLoop (state, bou
 void handWrittenGetByte (benchmark::State& state)      { runByteLoop (state, handWrittenLoop); }
 } // namespace
 
-BENCHMARK (callMethodWithModulatorAndInt);
+BENCHMARK (callMethodWithModulatorAndInt)->UseManualTime()->Unit (benchmark::kNanosecond)->Iterations (2000)->Repetitions (5)->ReportAggregatesOnly (true);
 BENCHMARK (bareLuaPcall);
 BENCHMARK (boundMemberGetByte);
 BENCHMARK (handWrittenGetByte);

@@ -8,6 +8,7 @@
 
 // Matching one received message against panels of 100 and 10 000 modulators: controllers, Roland-style
 // SysEx parameters with checksums and NRPN lists, each received message belonging to one modulator.
+// An NRPN is four 3-byte controllers, 3840 us on the cable.
 // A 3-byte CC takes 960 us on a 31250-baud cable, an 11-byte SysEx 3520 us.
 namespace
 {
@@ -119,9 +120,45 @@ void matchSpreadSysEx (benchmark::State& state)
 
     matchMessages (state, messages);
 }
+
+/** One NRPN parameter being turned, the last the panel holds: each step is one NRPN, its number
+    and its 14-bit value in the four controllers 99, 98, 6 and 38 that complete its list. */
+void matchOneNrpn (benchmark::State& state)
+{
+    auto& matching = getPanel ((int) state.range (0));
+    const auto number = 1000 + (int) state.range (0) / 10 - 1;
+    std::vector<juce::MidiMessage> messages;
+
+    for (int value = 0; value < 128; ++value)
+        for (const auto& [controller, byte] : { std::pair { 99, number >> 7 }, std::pair { 98, number & 0x7f },
+                                                std::pair { 6, value >> 3 }, std::pair { 38, (value * 5) & 0x7f } })
+            messages.push_back (juce::MidiMessage::controllerEvent (1, controller, byte));
+
+    size_t i = 0;
+
+    for (auto _ : state)
+    {
+        for (int message = 0; message < 4; ++message)
+            matching.comparator.match (messages[i + (size_t) message]);
+
+        i = (i + 4) % messages.size();
+    }
+
+    state.counters["perMessageNs"] = benchmark::Counter ((double) state.iterations() * 4.0,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+
+    // The NRPNs are the modulators after the controllers; the last one took the last value sent.
+    const auto numModulators = (int) state.range (0);
+    const auto* nrpn = matching.panel.modulators[juce::jmin (127, numModulators / 10) + numModulators / 10 - 1];
+    const auto last = i == 0 ? messages.size() - 4 : i - 4;
+
+    if (nrpn->getModulatorValue() != messages[last + 2].getControllerValue() * 128 + messages[last + 3].getControllerValue())
+        state.SkipWithError ("the NRPN did not match");
+}
 } // namespace
 
 BENCHMARK (matchOneCC)->Arg (100)->Arg (10000);
 BENCHMARK (matchSpreadCCs)->Arg (100)->Arg (10000);
 BENCHMARK (matchOneSysEx)->Arg (100)->Arg (10000);
 BENCHMARK (matchSpreadSysEx)->Arg (100)->Arg (10000);
+BENCHMARK (matchOneNrpn)->Arg (100)->Arg (10000);
