@@ -154,6 +154,12 @@ void ZarvoPanelComponentProperties::setTree (const juce::ValueTree& tree, bool f
     else if (shownTree.hasType (Ids::modulator))
         modulatorOpenness = std::make_unique<juce::XmlElement> (*openness);
 
+    // The framework lays every section out again as each one is added, and while the panel shows,
+    // every row it places asks the window whether it is minimised. Hidden while its rows are made,
+    // the panel is laid out and painted once, when it shows again.
+    const auto wasVisible = propertyPanel.isVisible();
+    propertyPanel.setVisible (false);
+
     shownTree = tree;
     propertyPanel.clear();
 
@@ -166,6 +172,8 @@ void ZarvoPanelComponentProperties::setTree (const juce::ValueTree& tree, bool f
     // position where the user left them.
     if (sameTree)
         propertyPanel.restoreOpennessState (*openness);
+
+    propertyPanel.setVisible (wasVisible);
 }
 
 void ZarvoPanelComponentProperties::addRow (Rows& rows, const juce::Identifier& property, const juce::ValueTree& tree,
