@@ -42,6 +42,11 @@ enum Field
 // Up to six significant digits without trailing zeros: 14, 10.5, 0.333333.
 juce::String numberToText (double value)
 {
+    // Whole numbers below a million (font sizes, flags, a scale of 1) print the same as digits of
+    // an int, which spares a stream for the font of every component a panel makes; -0 keeps its sign.
+    if (value == std::floor (value) && std::abs (value) < 1.0e6 && ! (value == 0.0 && std::signbit (value)))
+        return juce::String ((int) value);
+
     std::ostringstream stream;
     stream.imbue (std::locale::classic());
     stream << std::setprecision (6) << value;
