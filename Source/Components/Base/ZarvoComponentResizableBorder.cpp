@@ -5,22 +5,16 @@ ZarvoComponentResizableBorder::ZarvoComponentResizableBorder (ZarvoComponent& ow
     : juce::ResizableBorderComponent (&ownerComponent, nullptr),
       owner (ownerComponent)
 {
-    setLookAndFeel (this);
-}
-
-ZarvoComponentResizableBorder::~ZarvoComponentResizableBorder()
-{
-    setLookAndFeel (nullptr);
 }
 
 void ZarvoComponentResizableBorder::paint (juce::Graphics& g)
 {
-    if (! owner.isRestoringState())
-        juce::ResizableBorderComponent::paint (g);
-}
+    if (owner.isRestoringState())
+        return;
 
-void ZarvoComponentResizableBorder::drawResizableFrame (juce::Graphics& g, int w, int h, const juce::BorderSize<int>& borders)
-{
+    const auto w = getWidth();
+    const auto h = getHeight();
+    const auto borders = getBorderThickness();
     const auto top = borders.getTop();
     const auto left = borders.getLeft();
     const auto bottom = borders.getBottom();

@@ -5,23 +5,18 @@
 class ZarvoComponent;
 
 /** The border shown around a component the panel editor has selected; dragging it resizes the
-    component. It is its own look-and-feel, which draws the frame in translucent orange.
+    component. It draws its frame in translucent orange itself, whatever the look-and-feel (every
+    component has a border, and a look-and-feel of its own would be one more for each).
 */
-class ZarvoComponentResizableBorder final : public juce::ResizableBorderComponent,
-                                            public juce::LookAndFeel_V2
+class ZarvoComponentResizableBorder final : public juce::ResizableBorderComponent
 {
 public:
     /** Makes the border of a component (which owns it), without a size constrainer. */
     explicit ZarvoComponentResizableBorder (ZarvoComponent& owner);
 
-    /** Takes the look-and-feel off the border before it goes. */
-    ~ZarvoComponentResizableBorder() override;
-
-    /** Paints nothing while the owner restores, else the frame. */
+    /** Paints nothing while the owner restores, else the frame: the four border strips filled
+        and the inner edge outlined. */
     void paint (juce::Graphics& g) override;
-
-    /** Fills the four border strips and outlines the inner edge. */
-    void drawResizableFrame (juce::Graphics& g, int w, int h, const juce::BorderSize<int>& borders) override;
 
 private:
     ZarvoComponent& owner;
