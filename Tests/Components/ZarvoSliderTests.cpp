@@ -282,3 +282,49 @@ TEST (ZarvoSlider, EachStyleFamilyDrawsItsThumbWhereTheValueIs)
 
     EXPECT_GT (green, 100);
 }
+
+TEST (ZarvoSlider, ARestoredSliderShowsItsTextBoxAsItsSavedPropertiesSay)
+{
+    // The text box is made once at the end of the restore: it must show every text box property
+    // and the saved value, wherever the restore set them.
+    PanelTreeBuilder builder;
+    builder.ccModulator ("Cutoff", 74, 42);
+    auto component = builder.tree.getChildWithName (Ids::modulator).getChildWithName (Ids::component);
+    component.setProperty (Ids::componentRectangle, "0 0 100 100", nullptr)
+        .setProperty (Ids::componentLabelVisible, false, nullptr)
+        .setProperty (Ids::uiSliderValuePosition, (int) juce::Slider::TextBoxAbove, nullptr)
+        .setProperty (Ids::uiSliderValueHeight, 20, nullptr)
+        .setProperty (Ids::uiSliderValueBgColour, "0xff00ff00", nullptr)
+        .setProperty (Ids::uiSliderValueTextColour, "0xffff0000", nullptr);
+
+    ComponentTestPanel test (builder);
+    auto& slider = test.component<ZarvoSlider> ("Cutoff");
+    auto& inner = slider.getOwnedSlider();
+    juce::Label* textBox = nullptr;
+
+    for (auto* child : inner.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            textBox = label;
+
+    ASSERT_NE (textBox, nullptr);
+    EXPECT_EQ (textBox->getText(), juce::String ("42"));
+    EXPECT_EQ (textBox->getY(), 0) << "above the dial";
+    EXPECT_EQ (textBox->getHeight(), 20);
+
+    const auto snapshot = slider.createComponentSnapshot (slider.getLocalBounds());
+    const auto box = textBox->getBounds() + inner.getPosition();
+    int green = 0, red = 0;
+
+    for (int y = box.getY(); y < box.getBottom(); ++y)
+    {
+        for (int x = box.getX(); x < box.getRight(); ++x)
+        {
+            const auto pixel = snapshot.getPixelAt (x, y);
+            green += pixel.getGreen() > 200 && pixel.getRed() < 80 ? 1 : 0;
+            red += pixel.getRed() > 200 && pixel.getGreen() < 80 ? 1 : 0;
+        }
+    }
+
+    EXPECT_GT (green, box.getWidth() * box.getHeight() / 2) << "the saved background";
+    EXPECT_GT (red, 10) << "the value drawn in the saved text colour";
+}
