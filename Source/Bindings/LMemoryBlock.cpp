@@ -1,6 +1,7 @@
 #include "Bindings/LMemoryBlock.h"
 #include "Bindings/ZarvoBindingLimits.h"
 #include "Foundation/ZarvoLuaConverters.h"
+#include "Foundation/ZarvoLuaObjectWrapper.h"
 #include "Foundation/ZarvoUtilities.h"
 
 #include <cstring>
@@ -188,7 +189,7 @@ LMemoryBlock::LMemoryBlock (const juce::MemoryBlock& other)
 }
 
 LMemoryBlock::LMemoryBlock (const luabind::object& table)
-    : juce::MemoryBlock (luaTableToMemoryBlock (table))
+    : juce::MemoryBlock (luaTableToMemoryBlock (ZarvoLuaObjectWrapper::unwrap (table)))
 {
 }
 

@@ -21,7 +21,7 @@ public:
     /** Makes a copy of the other block. */
     LMemoryBlock (const juce::MemoryBlock& other);
 
-    /** Makes a block of the bytes of a Lua table's values, in the table's traversal order. */
+    /** Makes a block of the bytes of a Lua table's values (plain or in a ZarvoLuaObjectWrapper), in the table's traversal order. */
     explicit LMemoryBlock (const luabind::object& table);
 
     /** Makes a block of the bytes that the text gives as hexadecimal digits. */

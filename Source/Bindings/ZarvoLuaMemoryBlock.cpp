@@ -2,6 +2,7 @@
 #include "Bindings/ZarvoBindingLimits.h"
 #include "Foundation/ZarvoLog.h"
 #include "Foundation/ZarvoLuabind.h"
+#include "Foundation/ZarvoLuaObjectWrapper.h"
 
 #include <algorithm>
 
@@ -46,15 +47,7 @@ ZarvoLuaMemoryBlock::ZarvoLuaMemoryBlock (int size, bool initialiseToZero)
 
 ZarvoLuaMemoryBlock::ZarvoLuaMemoryBlock (const luabind::object& table)
 {
-    if (luabind::type (table) != LUA_TTABLE)
-        ZarvoBindingLimits::refuse ("ZarvoLuaMemoryBlock: a table of byte values is needed");
-
-    for (luabind::iterator entry (table), end; entry != end; ++entry)
-    {
-        checkGrowth (1, "ZarvoLuaMemoryBlock");
-        const auto byte = byteFromLua (*entry);
-        data.append (&byte, 1);
-    }
+    appendTable (ZarvoLuaObjectWrapper::unwrap (table), "ZarvoLuaMemoryBlock");
 }
 
 ZarvoLuaMemoryBlock::ZarvoLuaMemoryBlock (const juce::MemoryBlock& other)
@@ -99,6 +92,24 @@ void ZarvoLuaMemoryBlock::append (int byteValue)
     checkGrowth (1, "append");
     const auto byte = byteOf (byteValue);
     data.append (&byte, 1);
+}
+
+void ZarvoLuaMemoryBlock::append (const ZarvoLuaObjectWrapper& wrapper)
+{
+    appendTable (wrapper.getValue(), "append");
+}
+
+void ZarvoLuaMemoryBlock::appendTable (const luabind::object& table, const char* operation)
+{
+    if (! table.is_valid() || luabind::type (table) != LUA_TTABLE)
+        ZarvoBindingLimits::refuse (std::string (operation) + ": a table of byte values is needed");
+
+    for (luabind::iterator entry (table), end; entry != end; ++entry)
+    {
+        checkGrowth (1, operation);
+        const auto byte = byteFromLua (*entry);
+        data.append (&byte, 1);
+    }
 }
 
 ZarvoLuaMemoryBlock ZarvoLuaMemoryBlock::getRange (int startByte, int numBytes) const
@@ -200,7 +211,8 @@ void ZarvoLuaMemoryBlock::wrapForLua (lua_State* state)
             .def (constructor<const luabind::object&>())
             .def ("getByte", &ZarvoLuaMemoryBlock::getByte)
             .def ("setByte", &ZarvoLuaMemoryBlock::setByte)
-            .def ("append", &ZarvoLuaMemoryBlock::append)
+            .def ("append", (void (ZarvoLuaMemoryBlock::*) (int)) &ZarvoLuaMemoryBlock::append)
+            .def ("append", (void (ZarvoLuaMemoryBlock::*) (const ZarvoLuaObjectWrapper&)) &ZarvoLuaMemoryBlock::append)
             .def ("getRange", &ZarvoLuaMemoryBlock::getRange)
             .def ("toHexString", &ZarvoLuaMemoryBlock::toHexString)
             .def ("toString", &ZarvoLuaMemoryBlock::toString)

@@ -4,6 +4,7 @@
 #include <luabind/object_fwd.hpp>
 
 struct lua_State;
+class ZarvoLuaObjectWrapper;
 
 /** A byte array for scripts that build and take apart SysEx dumps: the framework's memory block
     with a small set of members, every position and count kept inside the block (or, for the
@@ -21,7 +22,8 @@ public:
     /** A block of size bytes (0 to maxBytes), zero when the flag is set. */
     ZarvoLuaMemoryBlock (int size, bool initialiseToZero);
 
-    /** A block with one byte per value of the table, each the low 8 bits of the number. */
+    /** A block with one byte per value of the table (plain or in a wrapper), each the low 8 bits
+        of the number. */
     explicit ZarvoLuaMemoryBlock (const luabind::object& table);
 
     /** A copy of a framework block. */
@@ -36,6 +38,9 @@ public:
 
     /** Adds the low 8 bits of the number at the end. */
     void append (int byteValue);
+
+    /** Adds one byte per value of the table the wrapper holds, as the table constructor reads them. */
+    void append (const ZarvoLuaObjectWrapper& wrapper);
 
     /** A new block of numBytes bytes: this block's from startByte, zero from the first position
         outside it. */
@@ -80,6 +85,7 @@ public:
 
 private:
     void checkGrowth (size_t extraBytes, const char* what) const;
+    void appendTable (const luabind::object& table, const char* operation);
 
     juce::MemoryBlock data;
 

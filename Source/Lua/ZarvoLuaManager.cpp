@@ -5,6 +5,7 @@
 #include "Lua/ZarvoLuaRegistrarList.h"
 #include "Lua/Usb/ZarvoUsbModule.h"
 #include "Foundation/ZarvoLuabind.h"
+#include "Foundation/ZarvoLuaObjectWrapper.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
 #include "Foundation/ZarvoUtilities.h"
@@ -75,6 +76,7 @@ void ZarvoLuaManager::createLuaState()
 void ZarvoLuaManager::registerRuntimeClasses (lua_State* state)
 {
     ZarvoLuaObject::wrapForLua (state);
+    ZarvoLuaObjectWrapper::wrapForLua (state);
     ZarvoLuaMultiTimer::wrapForLua (state);
 }
 

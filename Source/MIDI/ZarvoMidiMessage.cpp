@@ -7,6 +7,7 @@
 #include "MIDI/ZarvoMidiMessageUtilities.h"
 #include "Foundation/ZarvoUtilities.h"
 #include "Foundation/ZarvoLuaConverters.h"
+#include "Foundation/ZarvoLuaObjectWrapper.h"
 
 #include <stdexcept>
 
@@ -158,8 +159,9 @@ ZarvoMidiMessage::ZarvoMidiMessage (const juce::String& hexText)
 ZarvoMidiMessage::ZarvoMidiMessage (const luabind::object& luaData)
     : ZarvoMidiMessage (Ids::midi)
 {
-    checkTableBytes (luaData);
-    const auto data = luaTableToMemoryBlock (luaData);
+    const auto table = ZarvoLuaObjectWrapper::unwrap (luaData);
+    checkTableBytes (table);
+    const auto data = luaTableToMemoryBlock (table);
 
     if (data.getSize() == 0)
     {

@@ -32,7 +32,7 @@ public:
     /** Makes the message of a hex text such as "f0 41 10 f7"; other text fails (see getInitializationResult). */
     explicit ZarvoMidiMessage (const juce::String& hexText);
 
-    /** Makes the message of a Lua table's values, one byte each in traversal order; no bytes give a
+    /** Makes the message of a Lua table's values (the table itself or in a ZarvoLuaObjectWrapper), one byte each in traversal order; no bytes give a
         None message. Throws std::invalid_argument when a value is not a number from 0 to 255. */
     explicit ZarvoMidiMessage (const luabind::object& luaData);
 
