@@ -1,5 +1,7 @@
 #include "Bindings/ZarvoComponentBindings.h"
 
+#include "Bindings/LookAndFeelBase.h"
+#include "Bindings/ZarvoCustomLookAndFeel.h"
 #include "Bindings/ZarvoFileListBoxBindings.h"
 #include "Bindings/ZarvoLuaAudioConverter.h"
 #include "Bindings/ZarvoLuaBigInteger.h"
@@ -26,6 +28,9 @@
 #include "Lua/ZarvoLuaObject.h"
 #include "Model/Modulator/ZarvoModulator.h"
 
+#include <cmath>
+#include <stdexcept>
+
 namespace
 {
 void setValue (ZarvoComponent& c, double value, bool sendChangeMessage)   { c.setComponentValue (value, sendChangeMessage); }
@@ -38,6 +43,35 @@ juce::String getTextForValue (const ZarvoComponent& c, double value)      { retu
 bool keyPressed (ZarvoComponent& c, const juce::KeyPress& key)            { return c.keyPressed (key); }
 void repaint (ZarvoComponent& c)                                          { c.repaint(); }
 ZarvoLuaRectangle getLuaBounds (const ZarvoComponent& c)                  { return ZarvoLuaRectangle (c.getBounds()); }
+juce::Rectangle<int> getBounds (const ZarvoComponent& c)                  { return c.getBounds(); }
+void setBoundsOf (ZarvoComponent& c, const juce::Rectangle<int>& bounds)  { c.setBounds (bounds); }
+juce::AffineTransform getTransform (const ZarvoComponent& c)              { return c.getTransform(); }
+
+// A transform without an inverse leaves the component without a size, and the framework's
+// coordinate conversions then divide by zero: such transforms are refused.
+void setTransform (ZarvoComponent& c, const juce::AffineTransform& transform)
+{
+    for (const auto value : { transform.mat00, transform.mat01, transform.mat02, transform.mat10, transform.mat11, transform.mat12 })
+        if (! std::isfinite (value))
+            throw std::invalid_argument ("ZarvoComponent:setTransform: the transform holds a number that is not finite");
+
+    if (transform.isSingularity())
+        throw std::invalid_argument ("ZarvoComponent:setTransform: the transform has no inverse");
+
+    c.setTransform (transform);
+}
+
+// The widget takes the look-and-feel and puts it on its inner controls; group and tabs hand it to
+// the components they hold.
+void setCustomLookAndFeel (ZarvoComponent& c, const luabind::object& value)
+{
+    if (auto* lookAndFeel = ZarvoCustomLookAndFeel::fromLua (value))
+    {
+        c.setLookAndFeel (lookAndFeel);
+        c.customLookAndFeelChanged (lookAndFeel);
+    }
+}
+
 int getSelectedId (ZarvoCombo& c)                                         { return c.getOwnedComboBox().getSelectedId(); }
 int getSelectedItemIndex (ZarvoCombo& c)                                  { return c.getOwnedComboBox().getSelectedItemIndex(); }
 juce::String getComboText (ZarvoCombo& c)                                 { return c.getOwnedComboBox().getText(); }
@@ -68,7 +102,12 @@ void ZarvoComponentBindings::wrapForLua (lua_State* state)
             .def ("isMouseOver", &ZarvoComponent::isMouseOver)
             .def ("isMouseOverOrDragging", &ZarvoComponent::isMouseOverOrDragging)
             .def ("keyPressed", &keyPressed)
+            .def ("getBounds", &getBounds)
+            .def ("getRect", &getBounds)
             .def ("setBounds", (void (juce::Component::*) (int, int, int, int)) &ZarvoComponent::setBounds)
+            .def ("setBounds", &setBoundsOf)
+            .def ("setTransform", &setTransform)
+            .def ("getTransform", &getTransform)
             .def ("getLuaBounds", &getLuaBounds)
             .def ("getComponentText", &getText)
             .def ("setComponentText", &setText)
@@ -84,7 +123,8 @@ void ZarvoComponentBindings::wrapForLua (lua_State* state)
             .def ("getMaximum", &ZarvoComponent::getMaximum)
             .def ("getMinimum", &ZarvoComponent::getMinimum)
             .def ("getTextForValue", &getTextForValue)
-            .def ("getOwner", &ZarvoComponent::getOwner),
+            .def ("getOwner", &ZarvoComponent::getOwner)
+            .def ("setCustomLookAndFeel", &setCustomLookAndFeel),
 
         // Classes that share a Lua name each keep their own members; the name refers to the class
         // registered last under it.
@@ -168,9 +208,15 @@ void ZarvoComponentBindings::wrapForLua (lua_State* state)
 
         class_<ZarvoCustomComponent, ZarvoComponent> ("ZarvoCustomComponent"),
 
+        class_<juce::GroupComponent, juce::Component> ("GroupComponent")
+            .def (constructor<const juce::String&, const juce::String&>())
+            .def ("setText", &juce::GroupComponent::setText)
+            .def ("getText", &juce::GroupComponent::getText),
+
         class_<DragAndDropSourceDetails> ("DragAndDropSourceDetails")
             .def (constructor<>())
             .def (constructor<const juce::String&, juce::Component*, int, int>())
+            .def (constructor<const juce::String&, const juce::Image&, int, int>())
             .def ("getDescription", &DragAndDropSourceDetails::getDescription)
             .def ("getSourceComponent", &DragAndDropSourceDetails::getSourceComponent)
             .def ("getLocalPositionX", &DragAndDropSourceDetails::getLocalPositionX)

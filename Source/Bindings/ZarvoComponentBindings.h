@@ -3,7 +3,8 @@
 struct lua_State;
 
 /** The component classes for Lua: "ZarvoComponent" (with "ZarvoLuaObject" and "Component" as its
-    bases), "ZarvoSlider", "ZarvoCustomComponent" and "DragAndDropSourceDetails", after the
+    bases) and the widget classes, "ZarvoCustomComponent", the framework's "GroupComponent" and
+    "DragAndDropSourceDetails", after the
     program's own objects that scripts use with them: the audio converter (and the global
     "converter"), the big integer, memory block, rectangle and component animator.
 */

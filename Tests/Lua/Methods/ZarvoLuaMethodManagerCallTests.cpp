@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Components/Base/ZarvoComponent.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Lua/Methods/ZarvoLuaMethodManager.h"
 #include "Foundation/ZarvoLuabind.h"
@@ -345,4 +346,29 @@ TEST_F (ZarvoLuaMethodCallTest, StressCallsFromManyThreadsAreSerialised)
     EXPECT_EQ (1, newLogTexts (LogLuaError).size());
     EXPECT_FALSE (bad.isValid());
     EXPECT_FALSE ((bool) bad.getMethodTree()[Ids::luaMethodValid]);
+}
+
+TEST_F (ZarvoLuaMethodCallTest, AComponentAMethodKeepsIsALuaErrorOnceItsModulatorIsDeleted)
+{
+    auto& keep = add ("keep", "function keep(c) same_ = rawequal(c, last) and 'same' or 'new' last = c kept = kept or c end");
+    auto& resonance = *panel.panel.getModulatorByName ("Resonance");
+    auto* kept = dynamic_cast<ZarvoComponent*> (resonance.getComponent());
+    auto* cutoff = dynamic_cast<ZarvoComponent*> (modulator.getComponent());
+    ASSERT_NE (kept, nullptr);
+    ASSERT_NE (cutoff, nullptr);
+
+    // Passed twice, a component is the same Lua object.
+    EXPECT_TRUE (methods.call (keep, kept));
+    EXPECT_TRUE (methods.call (keep, kept));
+    EXPECT_EQ (juce::String ("same"), global ("same_"));
+    EXPECT_EQ (panel.run ("kept:getOwner():getName()"), "Resonance");
+
+    panel.panel.removeModulator (&resonance);
+    const auto gone = panel.run ("kept:getWidth()");
+    EXPECT_TRUE (gone.startsWith ("error: ") && gone.contains ("No matching overload")) << gone;
+
+    // Another component still reaches its method.
+    EXPECT_TRUE (methods.call (keep, cutoff));
+    EXPECT_EQ (juce::String ("new"), global ("same_"));
+    EXPECT_EQ (panel.run ("last:getOwner():getName()"), "Cutoff");
 }
