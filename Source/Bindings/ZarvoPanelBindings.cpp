@@ -1,6 +1,7 @@
 #include "Bindings/ZarvoPanelBindings.h"
 
 #include "Bindings/LMemoryBlock.h"
+#include "Bindings/ZarvoLuaClassMembers.h"
 #include "Components/Base/ZarvoComponent.h"
 #include "Components/Widgets/ZarvoButton.h"
 #include "Components/Widgets/ZarvoCombo.h"
@@ -21,8 +22,6 @@
 #include "Model/ZarvoManager.h"
 #include "Model/ZarvoPanel.h"
 #include "Model/ZarvoPanelLuaInterface.h"
-
-#include <luabind/make_function.hpp>
 
 #include <limits>
 
@@ -75,65 +74,54 @@ void setValuesFromData (ZarvoPanel& panel, const juce::MemoryBlock& data, const 
     ZarvoPanelLuaInterface::setModulatorValuesFromData (panel, data, property, firstIndex, bytesPerValue, useMapped);
 }
 
-// The classes are registered already; a member is added by assigning it to the class (which
-// only takes assignments: reading a member the class lacks is an error), its overloads gathered
-// in a table first.
-template <typename... Functions>
-void addMember (lua_State* state, const char* className, const char* name, Functions... functions)
-{
-    auto overloads = luabind::newtable (state);
-    (luabind::detail::add_overload (overloads, name, luabind::make_function (state, functions)), ...);
-    luabind::object theClass = luabind::globals (state)[className];
-    theClass[name] = luabind::object (overloads[name]);
-}
 } // namespace
 
 void ZarvoPanelBindings::wrapForLua (lua_State* state)
 {
-    addMember (state, "ZarvoModulator", "getComponent", &getModulatorComponent);
+    ZarvoLuaClassMembers::add (state, "ZarvoModulator", "getComponent", &getModulatorComponent);
 
-    addMember (state, "ZarvoPanel", "getComponent", &getComponent);
+    ZarvoLuaClassMembers::add (state, "ZarvoPanel", "getComponent", &getComponent);
 
     // The typed getters, in the order of their classes; each name has a short form.
     for (const auto* name : { "getLabelComponent", "getLabel" })
-        addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoLabel>);
+        ZarvoLuaClassMembers::add (state, "ZarvoPanel", name, &getTypedComponent<ZarvoLabel>);
 
     for (const auto* name : { "getLCDLabelComponent", "getLCDLabel" })
-        addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoLCDLabel>);
+        ZarvoLuaClassMembers::add (state, "ZarvoPanel", name, &getTypedComponent<ZarvoLCDLabel>);
 
     for (const auto* name : { "getToggleButtonComponent", "getToggleButton" })
-        addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoToggleButton>);
+        ZarvoLuaClassMembers::add (state, "ZarvoPanel", name, &getTypedComponent<ZarvoToggleButton>);
 
     for (const auto* name : { "getImageButtonComponent", "getImageButton" })
-        addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoImageButton>);
+        ZarvoLuaClassMembers::add (state, "ZarvoPanel", name, &getTypedComponent<ZarvoImageButton>);
 
     for (const auto* name : { "getButtonComponent", "getButton" })
-        addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoButton>);
+        ZarvoLuaClassMembers::add (state, "ZarvoPanel", name, &getTypedComponent<ZarvoButton>);
 
     for (const auto* name : { "getComboComponent", "getCombo" })
-        addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoCombo>);
+        ZarvoLuaClassMembers::add (state, "ZarvoPanel", name, &getTypedComponent<ZarvoCombo>);
 
     for (const auto* name : { "getListBoxComponent", "getListBox" })
-        addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoListBox>);
+        ZarvoLuaClassMembers::add (state, "ZarvoPanel", name, &getTypedComponent<ZarvoListBox>);
 
     for (const auto* name : { "getFileListBoxComponent", "getFileListBox" })
-        addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoFileListBox>);
+        ZarvoLuaClassMembers::add (state, "ZarvoPanel", name, &getTypedComponent<ZarvoFileListBox>);
 
     for (const auto* name : { "getSliderComponent", "getSlider" })
-        addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoSlider>);
+        ZarvoLuaClassMembers::add (state, "ZarvoPanel", name, &getTypedComponent<ZarvoSlider>);
 
     for (const auto* name : { "getFixedImageSliderComponent", "getFixedImageSlider" })
-        addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoFixedImageSlider>);
+        ZarvoLuaClassMembers::add (state, "ZarvoPanel", name, &getTypedComponent<ZarvoFixedImageSlider>);
 
     for (const auto* name : { "getFixedSliderComponent", "getFixedSlider" })
-        addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoFixedSlider>);
+        ZarvoLuaClassMembers::add (state, "ZarvoPanel", name, &getTypedComponent<ZarvoFixedSlider>);
 
     for (const auto* name : { "getImageSliderComponent", "getImageSlider" })
-        addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoImageSlider>);
+        ZarvoLuaClassMembers::add (state, "ZarvoPanel", name, &getTypedComponent<ZarvoImageSlider>);
 
     for (const auto* name : { "getWaveformComponent", "getWaveform" })
-        addMember (state, "ZarvoPanel", name, &getTypedComponent<ZarvoWaveform>);
+        ZarvoLuaClassMembers::add (state, "ZarvoPanel", name, &getTypedComponent<ZarvoWaveform>);
 
-    addMember (state, "ZarvoPanel", "getModulatorValuesAsData", &getValuesAsData, &getValuesAsDataIgnoringTree, &getValuesInRangeAsData);
-    addMember (state, "ZarvoPanel", "setModulatorValuesFromData", &setValuesFromData);
+    ZarvoLuaClassMembers::add (state, "ZarvoPanel", "getModulatorValuesAsData", &getValuesAsData, &getValuesAsDataIgnoringTree, &getValuesInRangeAsData);
+    ZarvoLuaClassMembers::add (state, "ZarvoPanel", "setModulatorValuesFromData", &setValuesFromData);
 }

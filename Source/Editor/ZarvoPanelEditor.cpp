@@ -20,12 +20,6 @@ std::unique_ptr<juce::LookAndFeel> makeLookAndFeel (const juce::String& name)
     return {};
 }
 
-/** The editors alive, for the tool windows of their panels. Message thread only. */
-juce::Array<ZarvoPanelEditor*>& liveEditors()
-{
-    static juce::Array<ZarvoPanelEditor*> editors;
-    return editors;
-}
 } // namespace
 
 ZarvoPanelEditor::ZarvoPanelEditor (ZarvoPanel& panel, ZarvoManager& panelManager)
@@ -60,12 +54,12 @@ ZarvoPanelEditor::ZarvoPanelEditor (ZarvoPanel& panel, ZarvoManager& panelManage
     editModeChanged();
     setSize (600, 400);
     propertiesPane->showPropertiesOf (nullptr);
-    liveEditors().add (this);
+    owner.addEditorView (*this);
 }
 
 ZarvoPanelEditor::~ZarvoPanelEditor()
 {
-    liveEditors().removeFirstMatchingValue (this);
+    owner.removeEditorView (*this);
     editorTree.removeListener (this);
     resizerBar.reset();
     propertiesPane.reset();
@@ -77,11 +71,13 @@ ZarvoPanelEditor* ZarvoPanelEditor::findEditorOf (const ZarvoPanel& panel)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    for (auto* editor : liveEditors())
-        if (&editor->getOwnerPanel() == &panel)
-            return editor;
+    return dynamic_cast<ZarvoPanelEditor*> (panel.getEditorView());
+}
 
-    return nullptr;
+juce::Image ZarvoPanelEditor::createCanvasPicture()
+{
+    auto& canvas = getCanvas();
+    return canvas.createComponentSnapshot (canvas.getLocalBounds(), true, 1.0f);
 }
 
 void ZarvoPanelEditor::reloadResources (const juce::Array<ZarvoPanelResource*>& changedResources)
@@ -160,6 +156,11 @@ void ZarvoPanelEditor::writeDefaults()
 void ZarvoPanelEditor::setProperty (const juce::Identifier& property, const juce::var& value)
 {
     editorTree.setProperty (property, value, nullptr);
+}
+
+void ZarvoPanelEditor::setProperty (const juce::Identifier& property, const juce::var& value, bool)
+{
+    setProperty (property, value);
 }
 
 void ZarvoPanelEditor::resized()

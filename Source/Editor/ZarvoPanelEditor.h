@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Lua/ZarvoLuaObject.h"
 #include "Model/ZarvoPanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,9 +18,12 @@ class ZarvoPanelViewport;
     beside it behind a draggable bar. Its settings (edit mode, size, look-and-feel, zoom, the menu bar's visibility and the
     rest) live in the panel's `uiPanelEditor` tree, so they are saved and restored with the panel;
     the editor writes the defaults that tree lacks and applies each setting when it changes.
+    Scripts read and write the settings through its ZarvoLuaObject side.
     Message thread only.
 */
 class ZarvoPanelEditor final : public juce::Component,
+                               public ZarvoLuaObject,
+                               public ZarvoPanel::EditorView,
                                private juce::ValueTree::Listener
 {
 public:
@@ -46,6 +50,9 @@ public:
     /** Returns the property pane. */
     ZarvoPanelProperties& getPropertiesPanel() const noexcept       { return *propertiesPane; }
 
+    /** The canvas as it looks now, at its own size (the picture of an exported panel). */
+    juce::Image createCanvasPicture() override;
+
     /** Returns the canvas that shows the panel. */
     ZarvoPanelCanvas& getCanvas() const noexcept;
 
@@ -67,8 +74,14 @@ public:
     /** Sets a setting in the editor tree, never undoably. */
     void setProperty (const juce::Identifier& property, const juce::var& value);
 
+    /** Sets a setting in the editor tree; settings are never undoable, whatever the flag says. */
+    void setProperty (const juce::Identifier& property, const juce::var& value, bool isUndoable) override;
+
     /** Returns a setting; void when absent. */
-    juce::var getProperty (const juce::Identifier& property) const  { return editorTree[property]; }
+    const juce::var& getProperty (const juce::Identifier& property) const override  { return editorTree[property]; }
+
+    /** Returns the `uiPanelEditor` tree. */
+    juce::ValueTree& getObjectTree() override                       { return editorTree; }
 
     /** In edit mode lays out the viewport, the bar and the property pane across the editor (the
         pane first when `uiPanelPropertiesOnRight` is true) and keeps their widths in the settings;

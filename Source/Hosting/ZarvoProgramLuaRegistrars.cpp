@@ -5,6 +5,7 @@
 #include "Bindings/ZarvoLuaBindings.h"
 #include "Bindings/ZarvoMidiMessageDataBindings.h"
 #include "Bindings/ZarvoLuaUtils.h"
+#include "Editor/ZarvoPanelEditorBindings.h"
 #include "Lua/ZarvoLuaManager.h"
 #include "Model/ZarvoModelLuaRegistrar.h"
 
@@ -13,5 +14,5 @@ ZarvoLuaRegistrarList ZarvoProgramLuaRegistrars::make()
     return { LGlobalFunctions::wrapForLua, ZarvoLuaManager::registerRuntimeClasses,
              ZarvoLuaBindings::wrapJuceClasses, LAudioFormatManager::publishGlobals, ZarvoModelLuaRegistrar::registerClasses,
              ZarvoMidiMessageDataBindings::wrapForLua,
-             ZarvoLuaUtils::wrapForLua, ZarvoComponentBindings::wrapForLua };
+             ZarvoLuaUtils::wrapForLua, ZarvoComponentBindings::wrapForLua, ZarvoPanelEditorBindings::wrapForLua };
 }

@@ -846,8 +846,21 @@ void ZarvoPanel::notifyPanelSaved (int saveType, const juce::File& destination)
 juce::String ZarvoPanel::exportPanelData (const juce::File& startLocation, const juce::File& destination, juce::MemoryBlock* panelBlock,
                                           juce::MemoryBlock* resourceBlock, bool restricted)
 {
-    // No canvas draws into the picture yet, so it stays transparent.
+    // The canvas as the editor shows it, scaled down (never up) to fit and centred; transparent
+    // while no editor shows the panel.
     const juce::Image picture (juce::Image::ARGB, 400, 400, true);
+
+    if (auto* editor = getEditorView())
+    {
+        const auto canvas = editor->createCanvasPicture();
+
+        if (canvas.isValid())
+        {
+            juce::Graphics g (picture);
+            g.drawImageWithin (canvas, 0, 0, picture.getWidth(), picture.getHeight(),
+                               juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
+        }
+    }
 
     const auto target = destination != juce::File() ? destination : fileOperations->savePanelAs (startLocation, false, true);
 

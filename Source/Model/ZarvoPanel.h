@@ -69,6 +69,26 @@ public:
         virtual void midiReceived (const juce::MidiMessage&, int) {}
     };
 
+    /** What the panel needs of an editor that shows it. An editor adds itself while it exists;
+        message thread only. */
+    class EditorView
+    {
+    public:
+        virtual ~EditorView() = default;
+
+        /** The panel's canvas as it looks now, at its own size and scale 1. */
+        virtual juce::Image createCanvasPicture() = 0;
+    };
+
+    /** Adds an editor that shows the panel (the first added is the one the panel uses). */
+    void addEditorView (EditorView& view)              { editorViews.addIfNotAlreadyThere (&view); }
+
+    /** Removes an editor that no longer shows the panel. */
+    void removeEditorView (EditorView& view)           { editorViews.removeFirstMatchingValue (&view); }
+
+    /** The editor that shows the panel; null while none does (the program's window is closed). */
+    EditorView* getEditorView() const noexcept         { return editorViews.getFirst(); }
+
     /** The routing flags of `midiOptions`, one per routing property. */
     enum MidiOption
     {
@@ -237,6 +257,9 @@ public:
     /** Switches edit mode for the panel's input matching and components. */
     void setEditMode (bool shouldBeInEditMode);
 
+    /** The comparator that matches the messages of the panel's MIDI input device. */
+    ZarvoMidiInputComparator& getInputComparator() noexcept  { return inputThread->getInputComparator(); }
+
     /** Returns the edit mode last set. */
     bool getEditMode() const noexcept                                { return editMode.load(); }
 
@@ -283,7 +306,7 @@ public:
     /** Builds the export of the panel with its resources, after `luaPanelSaved` ran with the export
         type: with both blocks given it fills them with the data of an instance, otherwise it writes
         a ".bpanelz" file to the destination. An empty destination is chosen in the ".bpanelz" save
-        dialog opened at the start location. Returns the empty text on success, else the failure. */
+        dialog opened at the start location. The picture of the canvas of the editor that shows the panel goes with it. Returns the empty text on success, else the failure. */
     juce::String exportPanelData (const juce::File& startLocation, const juce::File& destination, juce::MemoryBlock* panelBlock,
                                   juce::MemoryBlock* resourceBlock, bool restricted);
 
@@ -539,6 +562,7 @@ private:
     juce::int64 nextModulatorOrder = 0;
     juce::OwnedArray<ZarvoMidiMessage, juce::CriticalSection> multiMatchQueue;
     juce::ValueTree editorTree;
+    juce::Array<EditorView*> editorViews;
     juce::Array<ZarvoModulatorComponent*> radioGroupComponents;
     std::unique_ptr<ZarvoPanelMIDIInputThread> inputThread { std::make_unique<ZarvoPanelMIDIInputThread> (*this, ZarvoMIDIDeviceType::inputDevice) };
     std::unique_ptr<ZarvoPanelMIDIInputThread> controllerThread { std::make_unique<ZarvoPanelMIDIInputThread> (*this, ZarvoMIDIDeviceType::controllerDevice) };

@@ -132,6 +132,12 @@ luabind::object getModulatorsWildcardOfProperty (ZarvoPanel& panel, const juce::
     return matchModulators (panel, wildcard, &propertyName, ignoreCase, state);
 }
 
+// The comparator has no Lua class: luabind refuses to hand it out with the Lua error "Trying to
+// use unregistered class", which the script's protected call receives.
+ZarvoMidiInputComparator* getInputComparator (ZarvoPanel& panel)
+{
+    return &panel.getInputComparator();
+}
 } // namespace
 
 ZarvoModulator* ZarvoPanelLuaInterface::getModulatorByIndex (ZarvoPanel& panel, ZarvoLuaIndex index)
@@ -285,6 +291,7 @@ void ZarvoPanelLuaInterface::wrapForLua (lua_State* state)
             .def ("getModulatorsWithProperty", &getModulatorsWithProperty)
             .def ("getModulatorsWildcard", &getModulatorsWildcard)
             .def ("getModulatorsWildcard", &getModulatorsWildcardOfProperty)
+            .def ("getInputComparator", &getInputComparator)
             .def ("dumpDebugData", &ZarvoPanel::dumpDebugData)
             .enum_ ("ZarvoPanelFileType")
             [

@@ -4,7 +4,10 @@
 #include "Editor/ZarvoPanelViewport.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Model/ZarvoPanelFileOperations.h"
+#include "Model/ZarvoPanelFile.h"
+#include "Support/CanvasTestEditor.h"
 #include "Support/ComponentTestPanel.h"
+#include "Support/ScopedTemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -153,4 +156,52 @@ TEST (ZarvoPanelEditor, ASingleInstanceStartsPlayingWithoutAnEditOfThePanel)
         EXPECT_FALSE (isUnsaved (*panel)) << "the exported panel does not look changed";
         EXPECT_FALSE (panel->getFileOperations().getPanelWindowTitle().endsWith ("*"));
     }
+}
+
+TEST (ZarvoPanelEditor, AnExportCarriesAPictureOfTheCanvasWithItsComponentsWhereTheyStand)
+{
+    PanelTreeBuilder builder;
+    addLabel (builder, "Red", { 40, 60, 200, 120 }).getChildWithName (Ids::component).setProperty (Ids::uiLabelBgColour, "ffff0000", nullptr);
+    auto settings = builder.tree.getOrCreateChildWithName (Ids::uiPanelEditor, nullptr);
+    settings.setProperty (Ids::uiPanelBackgroundGradientType, 0, nullptr);
+    settings.setProperty (Ids::uiPanelBackgroundColour, "ff0000ff", nullptr);
+    settings.setProperty (Ids::uiPanelEditMode, false, nullptr);
+    CanvasTestEditor test (builder, { 800, 600 });
+    test.settle();
+
+    ScopedTemporaryFolder folder;
+    const auto file = folder.getFolder().getChildFile ("Picture.bpanelz");
+    ASSERT_EQ (test.panel->exportPanelData ({}, file, nullptr, nullptr, false), "");
+    juce::ValueTree exported;
+    ASSERT_TRUE (ZarvoPanelFile::open (file, exported).wasOk());
+    const auto entry = exported.getChildWithName (Ids::resourceExportList).getChildWithName (Ids::resourcePanelSnapshot);
+    juce::MemoryBlock png;
+    ASSERT_TRUE (png.fromBase64Encoding (entry[Ids::resourceData].toString()));
+    EXPECT_EQ ((int) entry[Ids::resourceSize], (int) png.getSize());
+    const auto picture = juce::ImageFileFormat::loadFrom (png.getData(), png.getSize());
+    ASSERT_EQ (picture.getBounds(), juce::Rectangle<int> (0, 0, 400, 400));
+
+    // The canvas is scaled down to fit, proportions kept, and centred.
+    const auto canvas = test.canvas().getLocalBounds().toFloat();
+    ASSERT_GT (canvas.getWidth(), 400.0f);
+    const auto scale = juce::jmin (400.0f / canvas.getWidth(), 400.0f / canvas.getHeight());
+    const juce::Point<float> origin ((400.0f - canvas.getWidth() * scale) / 2.0f, (400.0f - canvas.getHeight() * scale) / 2.0f);
+    const auto at = [&] (int x, int y)
+    {
+        return picture.getPixelAt (juce::roundToInt (origin.x + (float) x * scale), juce::roundToInt (origin.y + (float) y * scale));
+    };
+
+    const std::pair<juce::Point<int>, juce::Colour> points[] = {
+        { { 50, 70 }, juce::Colours::red },         // inside the label, clear of its text
+        { { 225, 170 }, juce::Colours::red },
+        { { 20, 30 }, juce::Colours::blue },        // the canvas around it
+        { { 300, 250 }, juce::Colours::blue },
+    };
+
+    for (const auto& [point, colour] : points)
+        EXPECT_EQ (at (point.x, point.y).toString(), colour.toString()) << point.toString();
+
+    // Outside the scaled canvas the picture stays transparent.
+    if (origin.y >= 2.0f)
+        EXPECT_EQ (picture.getPixelAt (200, 0).getAlpha(), 0);
 }

@@ -38,6 +38,51 @@ inline juce::String luaError (const juce::String& partOfMessage)
     return "error: " + partOfMessage;
 }
 
+/** Runs a chunk of code in a panel's state as the panel's methods would, under the method
+    manager's lock; returns its results as text, or "error: " and the Lua error. */
+inline juce::String runLuaSnippet (ZarvoPanel& panel, const juce::String& code)
+{
+    auto& methods = panel.getLuaManager()->getMethodManager();
+    const juce::ScopedLock lock (methods.getLock());
+    auto* state = panel.getLuaManager()->getLuaState();
+    const ZarvoLuaStackGuard guard (state);
+    const auto chunk = code.contains ("return") ? code : "return " + code;
+
+    if (luaL_loadbuffer (state, chunk.toRawUTF8(), chunk.getNumBytesAsUTF8(), "snippet") != 0
+        || lua_pcall (state, 0, LUA_MULTRET, 0) != 0)
+    {
+        return "error: " + juce::String::fromUTF8 (lua_isstring (state, -1) ? lua_tostring (state, -1) : "(no message)");
+    }
+
+    juce::StringArray results;
+
+    for (int index = guard.getTop() + 1; index <= lua_gettop (state); ++index)
+    {
+        lua_getglobal (state, "tostring");
+        lua_pushvalue (state, index);
+        lua_call (state, 1, 1);
+        results.add (juce::String::fromUTF8 (lua_tostring (state, -1)));
+        lua_pop (state, 1);
+    }
+
+    return results.joinIntoString (", ");
+}
+
+/** Runs every row in the panel's state and checks its result or its error. */
+inline void expectLuaSnippets (ZarvoPanel& panel, std::initializer_list<LuaSnippet> snippets)
+{
+    for (const auto& snippet : snippets)
+    {
+        const auto actual = runLuaSnippet (panel, snippet.code);
+
+        if (snippet.expected.startsWith ("error: "))
+            EXPECT_TRUE (actual.startsWith ("error: ") && actual.contains (snippet.expected.substring (7)))
+                << snippet.code << "\n  gave: " << actual << "\n  expected an error containing: " << snippet.expected.substring (7);
+        else
+            EXPECT_EQ (actual, snippet.expected) << snippet.code;
+    }
+}
+
 /** A real panel of a headless manager, so its Lua state has the program's registrations, that runs
     snippets as the panel's methods would: under the method manager's lock. */
 class LuaSnippetPanel
@@ -49,48 +94,10 @@ public:
     }
 
     /** Runs a chunk of code; returns its results as text, or "error: " and the Lua error. */
-    juce::String run (const juce::String& code)
-    {
-        auto& methods = panel.getLuaManager()->getMethodManager();
-        const juce::ScopedLock lock (methods.getLock());
-        auto* state = getState();
-        const ZarvoLuaStackGuard guard (state);
-        const auto chunk = code.contains ("return") ? code : "return " + code;
-
-        if (luaL_loadbuffer (state, chunk.toRawUTF8(), chunk.getNumBytesAsUTF8(), "snippet") != 0
-            || lua_pcall (state, 0, LUA_MULTRET, 0) != 0)
-        {
-            return "error: " + juce::String::fromUTF8 (lua_isstring (state, -1) ? lua_tostring (state, -1) : "(no message)");
-        }
-
-        juce::StringArray results;
-
-        for (int index = guard.getTop() + 1; index <= lua_gettop (state); ++index)
-        {
-            lua_getglobal (state, "tostring");
-            lua_pushvalue (state, index);
-            lua_call (state, 1, 1);
-            results.add (juce::String::fromUTF8 (lua_tostring (state, -1)));
-            lua_pop (state, 1);
-        }
-
-        return results.joinIntoString (", ");
-    }
+    juce::String run (const juce::String& code)  { return runLuaSnippet (panel, code); }
 
     /** Runs every row and checks its result or its error. */
-    void expectAll (std::initializer_list<LuaSnippet> snippets)
-    {
-        for (const auto& snippet : snippets)
-        {
-            const auto actual = run (snippet.code);
-
-            if (snippet.expected.startsWith ("error: "))
-                EXPECT_TRUE (actual.startsWith ("error: ") && actual.contains (snippet.expected.substring (7)))
-                    << snippet.code << "\n  gave: " << actual << "\n  expected an error containing: " << snippet.expected.substring (7);
-            else
-                EXPECT_EQ (actual, snippet.expected) << snippet.code;
-        }
-    }
+    void expectAll (std::initializer_list<LuaSnippet> snippets)  { expectLuaSnippets (panel, snippets); }
 
     /** The panel's Lua state. */
     lua_State* getState()  { return panel.getLuaManager()->getLuaState(); }
@@ -98,4 +105,5 @@ public:
     HeadlessManager manager;
     ZarvoPanel& panel;
 };
+
 } // namespace ZarvoTest
