@@ -1,6 +1,7 @@
 #include "Hosting/ZarvoProcessor.h"
 #include "Windows/ZarvoProgramUserInterface.h"
 #include "Hosting/ZarvoEditor.h"
+#include "Hosting/ZarvoProcessorEditorForLive.h"
 #include "Hosting/ZarvoProgramLuaRegistrars.h"
 #include "Foundation/ZarvoValueTreeObjectList.h"
 
@@ -502,6 +503,9 @@ void ZarvoProcessor::openFile (const juce::File& file)
 
 juce::AudioProcessorEditor* ZarvoProcessor::createEditor()
 {
+    if (useWrapper())
+        return new ZarvoProcessorEditorForLive (*this, *manager);
+
     return new ZarvoEditor (*this, *manager);
 }
 

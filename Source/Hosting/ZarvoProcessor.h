@@ -41,8 +41,8 @@ public:
     /** Returns true: every deliverable shows the editor. */
     bool hasEditor() const override                                 { return true; }
 
-    /** Returns a new editor of the manager's panels; the caller (the host or the standalone
-        window) owns it. */
+    /** Returns a new editor of the manager's panels, or the strip whose window holds one when
+        useWrapper is true; the caller (the host or the standalone window) owns it. */
     juce::AudioProcessorEditor* createEditor() override;
 
     /** True only in a plug-in on Windows inside Ableton Live, unless `zarvoUseEditorWrapper` is off. */
