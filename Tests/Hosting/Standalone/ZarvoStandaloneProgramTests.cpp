@@ -725,6 +725,51 @@ TEST (ZarvoStandaloneProgram, APanelsLuaReadsAudioConvertsSamplesAndBuildsMidiAn
     EXPECT_EQ (result.loadFileAsString(), "80 ff 00 c0\n0.5 -0.5\nf0 43 10 f7\n240\n16 100 false\nbounds\n4");
 }
 
+TEST (ZarvoStandaloneProgram, APanelsLuaReachesTheProgramsObjectsItsEditorAndCanvas)
+{
+    ProgramSession session;
+    ASSERT_TRUE (session.isReady());
+
+    // Once the panel shows, a timer of its Lua writes what the script reaches into a file.
+    auto panel = juce::parseXML (juce::File (examplePanel));
+    ASSERT_NE (panel, nullptr);
+    panel->setAttribute ("name", "Object Synth");
+    panel->setAttribute ("luaPanelLoaded", "panelLoaded");
+    auto* method = panel->createNewChildElement ("luaManager")->createNewChildElement ("luaManagerMethods")->createNewChildElement ("luaMethod");
+    method->setAttribute ("luaMethodName", "panelLoaded");
+    method->setAttribute ("luaMethodCode",
+                          "function panelLoaded (mode)\n"
+                          "  timer:setCallback (1, function ()\n"
+                          "    timer:stopTimer (1)\n"
+                          "    local editor, canvas = panel:getPanelEditor (), panel:getCanvas ()\n"
+                          "    local bounds = panel:getComponent ('Cutoff'):getBounds ()\n"
+                          "    local message = ZarvoMidiMessage (ZarvoLuaObjectWrapper ({ 0xB0, 7, 100 }))\n"
+                          "    local lines = { class_info (native).name, class_info (devices).name,\n"
+                          "                    class_info (editor).name .. ' ' .. tostring (editor:getWidth () > 0),\n"
+                          "                    class_info (canvas).name .. ' ' .. tostring (canvas:getNumLayers () > 0 and canvas:getLayerFromArray (0) ~= nil),\n"
+                          "                    tostring (bounds:getWidth () > 0), message:getNumber () .. ' ' .. message:getValue (),\n"
+                          "                    tostring (pcall (panel.getInputComparator, panel)) }\n"
+                          "    File (os.getenv ('HOME') .. '/objects.txt'):replaceWithText (table.concat (lines, '\\n'), false, false, '\\n')\n"
+                          "  end)\n"
+                          "  timer:startTimer (1, 300)\n"
+                          "end");
+    const auto file = session.writePanel (*panel);
+    ASSERT_TRUE (file.existsAsFile());
+
+    session.start ({ program, file.getFullPathName() });
+    const auto question = session.findWindow ("^Open panel$");
+    ASSERT_NE (question, 0);
+    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (question), "key", "Return" });
+    const auto window = session.findWindow ("^Zarvo - Object Synth$");
+    ASSERT_NE (window, 0);
+
+    const auto result = session.getHome().getChildFile ("objects.txt");
+    ASSERT_TRUE (ProgramSession::waitFor ([&] { return result.existsAsFile(); }, 10000));
+    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+    EXPECT_EQ (result.loadFileAsString(),
+               "ZarvoNative\nZarvoMIDIDeviceManager\nZarvoPanelEditor true\nZarvoPanelCanvas true\ntrue\n7 100\nfalse");
+}
+
 TEST (ZarvoStandaloneProgram, TheTitleMarksUnsavedChangesAsTheyComeAndGo)
 {
     ProgramSession session;
