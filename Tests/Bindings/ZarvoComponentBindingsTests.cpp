@@ -144,7 +144,7 @@ TEST (ZarvoComponentBindings, BadBoundsTransformsAndDragDetailsAreLuaErrors)
           "true, 10, 20" },
         { "d = DragAndDropSourceDetails('picture', Image(Image.ARGB, 4, 4, true), 3, 4) return d:getDescription(), d:getSourceComponent(), d:getLocalPositionX(), d:getLocalPositionY()",
           "picture, nil, -1, -1" },
-        { "g = GroupComponent('box', 'Title') g:setText('Other') return g:getText(), g:getName()", "Other, box" },
+        { "g = GroupComponent('box', 'Title') g:setText('Other') return g:getText(), class_info(g).name, g:getWidth()", "Other, GroupComponent, 0" },
     });
 }
 
