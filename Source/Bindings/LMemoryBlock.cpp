@@ -148,6 +148,13 @@ void copyTo (const juce::MemoryBlock& block, juce::MemoryBlock& destination, int
         std::memcpy (target + (first - sourceOffset), overlap.getData(), overlap.getSize());
 }
 
+// The framework hands memset the null data of an empty block.
+void fillWith (juce::MemoryBlock& block, juce::uint8 value)
+{
+    if (! block.isEmpty())
+        block.fillWith (value);
+}
+
 void setBitRange (juce::MemoryBlock& block, int bitStart, int numBits, int value)
 {
     const auto position = checkedCount (bitStart, "bit position");
@@ -273,7 +280,7 @@ void LMemoryBlock::wrapForLua (lua_State* state)
             .def ("getSize", &LMemoryBlock::getSizeAsNumber)
             .def ("setSize", &MemoryBlockMembers::setSize)
             .def ("ensureSize", &MemoryBlockMembers::ensureSize)
-            .def ("fillWith", &MemoryBlock::fillWith)
+            .def ("fillWith", &MemoryBlockMembers::fillWith)
             .def ("append", &MemoryBlockMembers::append)
             .def ("replaceWith", &MemoryBlockMembers::replaceWith)
             .def ("insert", &MemoryBlockMembers::insertAll)

@@ -2,19 +2,50 @@
 #include "Bindings/ZarvoBindingLimits.h"
 #include "Foundation/ZarvoLuabind.h"
 
+#include <array>
+#include <functional>
+#include <string>
+
 namespace
 {
 constexpr int maxExpressionLength = 4096;
 constexpr int maxExpressionDepth = 128;
 
-using Corners = const juce::Point<float>*;
+using Corners = std::array<juce::Point<float>, 4>;
 
-Corners checkedCorners (Corners corners)
+// The framework reads (and its resolve members write) three or four corners as an array, past
+// the one point object a script can give: a script gives them as a table of points.
+Corners cornersOf (const luabind::object& table, size_t count)
 {
-    if (corners == nullptr)
-        ZarvoBindingLimits::refuse ("RelativeParallelogram: no corner points");
+    if (luabind::type (table) != LUA_TTABLE)
+        ZarvoBindingLimits::refuse ("RelativeParallelogram: no corner points: give a table of " + std::to_string (count) + " points");
+
+    Corners corners {};
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto point = luabind::object_cast_nothrow<juce::Point<float>> (table[(int) i + 1]);
+
+        if (! point)
+            ZarvoBindingLimits::refuse ("RelativeParallelogram: corner " + std::to_string (i + 1) + " of the table is no point");
+
+        corners[i] = *point;
+    }
 
     return corners;
+}
+
+void resolveInto (const luabind::object& table, size_t count, const std::function<void (juce::Point<float>*)>& resolve)
+{
+    if (luabind::type (table) != LUA_TTABLE)
+        ZarvoBindingLimits::refuse ("RelativeParallelogram: no corner points: give a table for " + std::to_string (count) + " points");
+
+    Corners corners {};
+    resolve (corners.data());
+    luabind::object target (table);
+
+    for (size_t i = 0; i < count; ++i)
+        target[(int) i + 1] = corners[i];
 }
 
 // The framework's point and parallelogram, made from texts that are checked first.
@@ -126,20 +157,20 @@ void LRelativeCoordinate::wrapForLua (lua_State* state)
             .def (constructor<const juce::Rectangle<float>&>())
             .def (constructor<const RelativePoint&, const RelativePoint&, const RelativePoint&>())
             .def (constructor<const juce::String&, const juce::String&, const juce::String&>())
-            .def ("resolveThreePoints", +[] (const RelativeParallelogram& p, Point* points, Expression::Scope* scope)
-                                          { p.resolveThreePoints (const_cast<Point*> (checkedCorners (points)), scope); })
-            .def ("resolveFourCorners", +[] (const RelativeParallelogram& p, Point* points, Expression::Scope* scope)
-                                          { p.resolveFourCorners (const_cast<Point*> (checkedCorners (points)), scope); })
+            .def ("resolveThreePoints", +[] (const RelativeParallelogram& p, const luabind::object& points, Expression::Scope* scope)
+                                          { resolveInto (points, 3, [&] (Point* corners) { p.resolveThreePoints (corners, scope); }); })
+            .def ("resolveFourCorners", +[] (const RelativeParallelogram& p, const luabind::object& points, Expression::Scope* scope)
+                                          { resolveInto (points, 4, [&] (Point* corners) { p.resolveFourCorners (corners, scope); }); })
             .def ("getBounds", &RelativeParallelogram::getBounds)
             .def ("getPath", &RelativeParallelogram::getPath)
             .def ("resetToPerpendicular", &RelativeParallelogram::resetToPerpendicular)
             .scope
             [
-                def ("getInternalCoordForPoint", +[] (Corners corners, Point point)
-                                                   { return RelativeParallelogram::getInternalCoordForPoint (checkedCorners (corners), point); }),
-                def ("getPointForInternalCoord", +[] (Corners corners, Point point)
-                                                   { return RelativeParallelogram::getPointForInternalCoord (checkedCorners (corners), point); }),
-                def ("getBoundingBox", +[] (Corners corners) { return RelativeParallelogram::getBoundingBox (checkedCorners (corners)); })
+                def ("getInternalCoordForPoint", +[] (const luabind::object& corners, Point point)
+                                                   { return RelativeParallelogram::getInternalCoordForPoint (cornersOf (corners, 3).data(), point); }),
+                def ("getPointForInternalCoord", +[] (const luabind::object& corners, Point point)
+                                                   { return RelativeParallelogram::getPointForInternalCoord (cornersOf (corners, 3).data(), point); }),
+                def ("getBoundingBox", +[] (const luabind::object& corners) { return RelativeParallelogram::getBoundingBox (cornersOf (corners, 3).data()); })
             ]
     ];
 }

@@ -4,6 +4,8 @@
 #include "Foundation/ZarvoLuaConverters.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <cmath>
+#include <string>
 
 namespace MidiMessageMembers
 {
@@ -12,15 +14,59 @@ using juce::uint8;
 
 bool isNoteOn (const MidiMessage& message, bool returnTrueForVelocity0)  { return message.isNoteOn (returnTrueForVelocity0); }
 bool isNoteOff (const MidiMessage& message, bool returnTrueForNoteOnVelocity0)  { return message.isNoteOff (returnTrueForNoteOnVelocity0); }
+// The framework asserts a channel from 1 to 16 and then works with channel - 1, which at the
+// lowest int is no defined number.
+int checkedChannel (int channel, const char* what)
+{
+    if (channel < 1 || channel > 16)
+        ZarvoBindingLimits::refuse (std::string (what) + ": the channel must be from 1 to 16, not " + std::to_string (channel));
+
+    return channel;
+}
+
+// The framework adds the octave of middle C less 5 to the note's octave in an int.
 juce::String getMidiNoteName (int note, bool useSharps, bool includeOctave, int middleC)
 {
+    constexpr int largestOctave = 1 << 20;
+
+    if (middleC < -largestOctave || middleC > largestOctave)
+        ZarvoBindingLimits::refuse ("getMidiNoteName: the octave of middle C must be within " + std::to_string (largestOctave) + " of 0");
+
     return MidiMessage::getMidiNoteName (note, useSharps, includeOctave, middleC);
 }
 
-MidiMessage noteOnFloat (int channel, int note, float velocity)   { return MidiMessage::noteOn (channel, note, velocity); }
-MidiMessage noteOnByte (int channel, int note, uint8 velocity)    { return MidiMessage::noteOn (channel, note, velocity); }
-MidiMessage noteOffFloat (int channel, int note, float velocity)  { return MidiMessage::noteOff (channel, note, velocity); }
-MidiMessage noteOffByte (int channel, int note, uint8 velocity)   { return MidiMessage::noteOff (channel, note, velocity); }
+// The framework takes the note less 69 in an int.
+double getMidiNoteInHertz (int note, double frequencyOfA)
+{
+    return frequencyOfA * std::pow (2.0, ((double) note - 69.0) / 12.0);
+}
+
+bool isForChannel (const MidiMessage& message, int channel)
+{
+    return channel >= 1 && channel <= 16 && message.isForChannel (channel);
+}
+
+MidiMessage noteOnFloat (int channel, int note, float velocity)   { return MidiMessage::noteOn (checkedChannel (channel, "noteOn"), note, velocity); }
+MidiMessage noteOnByte (int channel, int note, uint8 velocity)    { return MidiMessage::noteOn (checkedChannel (channel, "noteOn"), note, velocity); }
+MidiMessage noteOffFloat (int channel, int note, float velocity)  { return MidiMessage::noteOff (checkedChannel (channel, "noteOff"), note, velocity); }
+MidiMessage noteOffByte (int channel, int note, uint8 velocity)   { return MidiMessage::noteOff (checkedChannel (channel, "noteOff"), note, velocity); }
+MidiMessage programChange (int channel, int program)              { return MidiMessage::programChange (checkedChannel (channel, "programChange"), program); }
+MidiMessage pitchWheel (int channel, int position)                { return MidiMessage::pitchWheel (checkedChannel (channel, "pitchWheel"), position); }
+MidiMessage channelPressureChange (int channel, int pressure)     { return MidiMessage::channelPressureChange (checkedChannel (channel, "channelPressureChange"), pressure); }
+MidiMessage allNotesOff (int channel)                             { return MidiMessage::allNotesOff (checkedChannel (channel, "allNotesOff")); }
+MidiMessage allSoundOff (int channel)                             { return MidiMessage::allSoundOff (checkedChannel (channel, "allSoundOff")); }
+MidiMessage allControllersOff (int channel)                       { return MidiMessage::allControllersOff (checkedChannel (channel, "allControllersOff")); }
+MidiMessage midiChannelMetaEvent (int channel)                    { return MidiMessage::midiChannelMetaEvent (checkedChannel (channel, "midiChannelMetaEvent")); }
+
+MidiMessage aftertouchChange (int channel, int note, int value)
+{
+    return MidiMessage::aftertouchChange (checkedChannel (channel, "aftertouchChange"), note, value);
+}
+
+MidiMessage controllerEvent (int channel, int controller, int value)
+{
+    return MidiMessage::controllerEvent (checkedChannel (channel, "controllerEvent"), controller, value);
+}
 
 // Raw bytes have no Lua form: a script can only pass nil for them, which the framework would read
 // through, so the members refuse a null pointer before the framework sees it.
@@ -101,7 +147,7 @@ void ZarvoMidiMessageBindings::wrapForLua (lua_State* state)
             .def ("setTimeStamp", &MidiMessage::setTimeStamp)
             .def ("addToTimeStamp", &MidiMessage::addToTimeStamp)
             .def ("getChannel", &MidiMessage::getChannel)
-            .def ("isForChannel", &MidiMessage::isForChannel)
+            .def ("isForChannel", &MidiMessageMembers::isForChannel)
             .def ("setChannel", &MidiMessageMembers::setChannel)
             .def ("isSysEx", &MidiMessage::isSysEx)
             .def ("getSysExData", &MidiMessage::getSysExData)
@@ -184,18 +230,18 @@ void ZarvoMidiMessageBindings::wrapForLua (lua_State* state)
                 def ("noteOn", &MidiMessageMembers::noteOnByte),
                 def ("noteOff", &MidiMessageMembers::noteOffFloat),
                 def ("noteOff", &MidiMessageMembers::noteOffByte),
-                def ("programChange", &MidiMessage::programChange),
-                def ("pitchWheel", &MidiMessage::pitchWheel),
-                def ("aftertouchChange", &MidiMessage::aftertouchChange),
-                def ("channelPressureChange", &MidiMessage::channelPressureChange),
-                def ("controllerEvent", &MidiMessage::controllerEvent),
-                def ("allNotesOff", &MidiMessage::allNotesOff),
-                def ("allSoundOff", &MidiMessage::allSoundOff),
-                def ("allControllersOff", &MidiMessage::allControllersOff),
+                def ("programChange", &MidiMessageMembers::programChange),
+                def ("pitchWheel", &MidiMessageMembers::pitchWheel),
+                def ("aftertouchChange", &MidiMessageMembers::aftertouchChange),
+                def ("channelPressureChange", &MidiMessageMembers::channelPressureChange),
+                def ("controllerEvent", &MidiMessageMembers::controllerEvent),
+                def ("allNotesOff", &MidiMessageMembers::allNotesOff),
+                def ("allSoundOff", &MidiMessageMembers::allSoundOff),
+                def ("allControllersOff", &MidiMessageMembers::allControllersOff),
                 def ("endOfTrack", &MidiMessage::endOfTrack),
                 def ("tempoMetaEvent", &MidiMessage::tempoMetaEvent),
                 def ("timeSignatureMetaEvent", &MidiMessageMembers::timeSignatureMetaEvent),
-                def ("midiChannelMetaEvent", &MidiMessage::midiChannelMetaEvent),
+                def ("midiChannelMetaEvent", &MidiMessageMembers::midiChannelMetaEvent),
                 def ("midiStart", &MidiMessage::midiStart),
                 def ("midiContinue", &MidiMessage::midiContinue),
                 def ("midiStop", &MidiMessage::midiStop),
@@ -205,7 +251,7 @@ void ZarvoMidiMessageBindings::wrapForLua (lua_State* state)
                 def ("readVariableLengthVal", &MidiMessageMembers::readVariableLengthVal),
                 def ("getMessageLengthFromFirstByte", &MidiMessage::getMessageLengthFromFirstByte),
                 def ("getMidiNoteName", &MidiMessageMembers::getMidiNoteName),
-                def ("getMidiNoteInHertz", &MidiMessage::getMidiNoteInHertz),
+                def ("getMidiNoteInHertz", &MidiMessageMembers::getMidiNoteInHertz),
                 def ("getGMInstrumentName", &MidiMessage::getGMInstrumentName),
                 def ("getGMInstrumentBankName", &MidiMessage::getGMInstrumentBankName),
                 def ("getRhythmInstrumentName", &MidiMessage::getRhythmInstrumentName),

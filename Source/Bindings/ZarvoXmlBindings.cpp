@@ -317,9 +317,10 @@ luabind::object getNextElementWithTagName (lua_State* state, const XmlElement& e
     return elementInTree (state, element.getNextElementWithTagName (tagName));
 }
 
+// The framework counts a negative index down past the lowest int; it has no element or attribute.
 luabind::object getChildElement (lua_State* state, const XmlElement& element, int index)
 {
-    return elementInTree (state, element.getChildElement (index));
+    return elementInTree (state, index >= 0 ? element.getChildElement (index) : nullptr);
 }
 
 luabind::object getChildByName (lua_State* state, const XmlElement& element, StringRef name)
@@ -342,8 +343,8 @@ luabind::object findParentElementOf (lua_State* state, XmlElement& element, cons
     return elementInTree (state, element.findParentElementOf (child));
 }
 
-String getAttributeName (const XmlElement& element, int index)   { return element.getAttributeName (index); }
-String getAttributeValue (const XmlElement& element, int index)  { return element.getAttributeValue (index); }
+String getAttributeName (const XmlElement& element, int index)   { return index >= 0 ? element.getAttributeName (index) : String(); }
+String getAttributeValue (const XmlElement& element, int index)  { return index >= 0 ? element.getAttributeValue (index) : String(); }
 String getText (const XmlElement& element)                       { return element.getText(); }
 
 void setText (XmlElement& element, const String& text)

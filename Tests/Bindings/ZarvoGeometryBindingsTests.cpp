@@ -79,6 +79,9 @@ TEST (ZarvoGeometryBindings, BadArgumentsAndHugeShapesGiveLuaErrors)
         { "Rectangle().findAreaContainingPoints (nil, 5)", luaError ("no points") },
         { "RelativeParallelogram():resolveFourCorners (nil, nil)", luaError ("no corner points") },
         { "RelativeParallelogram.getBoundingBox (nil)", luaError ("no corner points") },
+        { "RelativeParallelogram.getBoundingBox ({ Point (0, 0) })", luaError ("corner 2 of the table is no point") },
+        { "c = {} RelativeParallelogram (RectangleFloat (0, 0, 4, 2)):resolveFourCorners (c, nil) "
+          "return #c, c[4]:getX(), c[4]:getY(), RelativeParallelogram.getBoundingBox (c):getWidth()", "4, 4, 2, 4" },
         { "RelativeCoordinate (string.rep ('(', 5000) .. '1' .. string.rep (')', 5000))", luaError ("longer than") },
         { "RelativeCoordinate (string.rep ('(', 200) .. '1' .. string.rep (')', 200))", luaError ("nests deeper") },
         { "RelativePoint (string.rep ('-', 1000) .. '1, 2')", luaError ("nests deeper") },

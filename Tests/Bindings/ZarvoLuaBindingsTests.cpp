@@ -114,6 +114,7 @@ TEST (ZarvoLuaBindingsBadInput, WrongArgumentsNilObjectsAndBadIndexesGiveLuaErro
         { "XmlDocument (J ('<a><b></a>')):getLastParseError()", "" },
         { "XmlElement (J ('a')):getChildElement (-1)", "nil" },
         { "XmlElement (J ('a')):getAttributeName (3), XmlElement (J ('a')):getAttributeValue (-2)", ", " },
+        { "XmlElement (J ('a')):getChildElement (-2^31), XmlElement (J ('a')):getAttributeName (-2^31), XmlElement (J ('a')):getAttributeValue (-2^31)", "nil, , " },
         { "XmlElement (J ('a')):addChildElement (nil)", luaError ("an XmlElement is needed") },
         { "XmlElement (J ('a')):addChildElement (5)", luaError ("an XmlElement is needed") },
         { "XmlElement (J ('a')):replaceChildElement (nil, XmlElement (J ('b')))", "false" },

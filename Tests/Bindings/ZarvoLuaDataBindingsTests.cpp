@@ -37,6 +37,7 @@ TEST (ZarvoLuaDataBindings, MemoryBlocksConvertToAndFromTablesAndTextByteForByte
         { "MemoryBlock (-5, false)", luaError ("MemoryBlock: negative size") },
         { "i:setBitRange (0, 4, 1) return i:getBitRange (0, 8), i:getByte (0)", "1, 1" },
         { "i:setBitRange (0, 0, 0) i:setBitRange (4, 40, -1) return i:toHexString (1)", "f1 ff" },
+        { "f = MemoryBlock () f:fillWith (7) return f:getSize()", "0" },
         { "x = MemoryBlock () return x:fromBase64Encoding (MemoryBlock ({ 65, 66 }):toBase64Encoding()), x:toString()", "true, AB" },
         { "type (m:getData())", "userdata" },
         { "MemoryBlock ({ 'a' })", luaError ("") },

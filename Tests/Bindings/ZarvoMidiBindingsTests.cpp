@@ -123,6 +123,15 @@ TEST (ZarvoMidiBindings, MessagesAreChangedInPlaceAndRefuseWhatWouldCorruptThem)
         { "MidiMessage.timeSignatureMetaEvent (4, 2147483647)", luaError ("the denominator must be from 1 to") },
         { "MidiMessage.timeSignatureMetaEvent (4, 0):isTimeSignatureMetaEvent()", luaError ("the denominator must be from 1 to") },
         { "MidiMessage.fps24, MidiMessage.fps25, MidiMessage.fps30drop, MidiMessage.fps30", "0, 1, 2, 3" },
+        // The framework works with the channel less one, and the note less 69, in an int.
+        { "MidiMessage.programChange (-2^31, 1)", luaError ("programChange: the channel must be from 1 to 16, not -2147483648") },
+        { "MidiMessage.controllerEvent (0, 7, 1)", luaError ("controllerEvent: the channel must be from 1 to 16, not 0") },
+        { "MidiMessage.allNotesOff (17)", luaError ("allNotesOff: the channel must be from 1 to 16") },
+        { "MidiMessage.midiChannelMetaEvent (-2^31)", luaError ("the channel must be from 1 to 16") },
+        { "m:isForChannel (-2^31), m:isForChannel (1), MidiMessage.getMidiNoteInHertz (-2^31, 440), MidiMessage.getMidiNoteInHertz (81, 440)",
+          "false, true, 0, 880" },
+        { "MidiMessage.getMidiNoteName (60, true, true, -2^31)", luaError ("the octave of middle C must be within") },
+        { "MidiMessage.getMidiNoteName (61, true, true, 4)", "C#4" },
         { "MidiMessage.mmc_stop, MidiMessage.mmc_rewind, MidiMessage.mmc_pause", "1, 5, 9" },
     });
 }
