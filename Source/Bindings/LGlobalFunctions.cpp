@@ -6,6 +6,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace GlobalFunctions
 {
@@ -26,8 +28,17 @@ bool isPositiveAndNotGreaterThan (double value, double upper)  { return value >=
 int roundToInt (double value)                                  { return juce::roundToInt (value); }
 int roundFloatToInt (float value)                              { return juce::roundToInt (value); }
 int roundToIntAccurate (double value)                          { return juce::roundToIntAccurate (value); }
-bool isPowerOfTwo (int value)                                  { return juce::isPowerOfTwo (value); }
-int nextPowerOfTwo (int value)                                 { return juce::nextPowerOfTwo (value); }
+// The framework takes the value less one in an int, which at the lowest int is no number, and
+// its next power of two above 2^30 is none.
+bool isPowerOfTwo (int value)                                  { return juce::isPowerOfTwo ((juce::uint32) value); }
+
+int nextPowerOfTwo (int value)
+{
+    if (value > (1 << 30))
+        throw std::out_of_range ("nextPowerOfTwo: the value must be at most 2^30, not " + std::to_string (value));
+
+    return value > 0 ? juce::nextPowerOfTwo (value) : 0;
+}
 double int64ToDouble (juce::int64 value)                       { return (double) value; }
 int int64ToInt (juce::int64 value)                             { return (int) (juce::uint32) (juce::uint64) value; }
 void sleep (int milliseconds)                                  { juce::Thread::sleep (milliseconds); }

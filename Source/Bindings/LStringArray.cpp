@@ -60,6 +60,19 @@ String repeatedString (StringRef text, int count)
     return String::repeatedString (text, juce::jmax (0, count));
 }
 
+// The framework counts a start index down, and subtracts the number to drop from the length, in
+// an int: past the lowest int for the lowest int. A negative start searches from the start, and
+// dropping a negative number drops nothing, as the framework answers for other negative numbers.
+int indexOfFrom (const String& text, int startIndex, StringRef other)
+{
+    return text.indexOf (juce::jmax (0, startIndex), other);
+}
+
+String dropLastCharacters (const String& text, int numberToDrop)
+{
+    return text.dropLastCharacters (juce::jmax (0, numberToDrop));
+}
+
 // The framework counts the minimum length down by the text's characters, which runs past the
 // lowest int (and then pads to two thousand million characters) for a minimum near it.
 String paddedLeft (const String& text, juce::juce_wchar padCharacter, int minimumLength)
@@ -224,7 +237,7 @@ luabind::scope stringClass()
         .def ("containsOnly", &String::containsOnly)
         .def ("matchesWildcard", &String::matchesWildcard)
         .def ("indexOf", static_cast<IndexOf> (&String::indexOf))
-        .def ("indexOf", static_cast<int (String::*) (int, StringRef) const noexcept> (&String::indexOf))
+        .def ("indexOf", &indexOfFrom)
         .def ("indexOfIgnoreCase", static_cast<IndexOf> (&String::indexOfIgnoreCase))
         .def ("lastIndexOf", static_cast<IndexOf> (&String::lastIndexOf))
         .def ("lastIndexOfIgnoreCase", static_cast<IndexOf> (&String::lastIndexOfIgnoreCase))
@@ -234,7 +247,7 @@ luabind::scope stringClass()
         .def ("lastIndexOfAnyOf", &String::lastIndexOfAnyOf)
         .def ("substring", static_cast<String (String::*) (int, int) const> (&String::substring))
         .def ("substring", static_cast<String (String::*) (int) const> (&String::substring))
-        .def ("dropLastCharacters", &String::dropLastCharacters)
+        .def ("dropLastCharacters", &dropLastCharacters)
         .def ("getLastCharacters", &String::getLastCharacters)
         .def ("fromFirstOccurrenceOf", &String::fromFirstOccurrenceOf)
         .def ("fromLastOccurrenceOf", &String::fromLastOccurrenceOf)

@@ -293,6 +293,8 @@ TEST (ZarvoLuaBindingsBadInput, PaddedAndRepeatedTextsStayWithinTheLimit)
         { "#String ('x'):paddedLeft (48, 2^24)", "16777216" },
         { "String ('x'):paddedLeft (48, 2^31 - 1)", luaError ("at most 16777216 characters") },
         { "String ('xy'):paddedLeft (48, -2^31), String ('xy'):paddedRight (48, -2^31 + 1)", "xy, xy" },
+        { "String ('abc'):indexOf (-2^31, 'b'), String ('abc'):indexOf (2, 'b'), String ('abc'):dropLastCharacters (-2^31), String ('abc'):dropLastCharacters (1)",
+          "1, -1, abc, ab" },
         { "String ('x'):paddedRight (48, 2^24 + 1)", luaError ("at most 16777216 characters") },
         { "String.repeatedString ('ab', 1e9)", luaError ("at most 16777216 characters") },
         { "String.repeatedString ('ab', 2^23 + 1)", luaError ("at most 16777216 characters") },

@@ -16,6 +16,8 @@ TEST (ZarvoLuaGlobalFunctions, NumericHelpersFollowTheFrameworksRules)
         { "roundToInt (2.5), roundToInt (3.5), roundToInt (-2.5), roundToIntAccurate (2.5)", "2, 4, -2, 3" },
         { "roundDoubleToInt (2.5), roundFloatToInt (3.5)", "2, 4" },
         { "nextPowerOfTwo (5), nextPowerOfTwo (8), nextPowerOfTwo (1), isPowerOfTwo (0), isPowerOfTwo (6)", "8, 8, 1, true, false" },
+        { "isPowerOfTwo (-2^31), nextPowerOfTwo (-2^31), nextPowerOfTwo (0), nextPowerOfTwo (2^30)", "true, 0, 0, 1073741824" },
+        { "nextPowerOfTwo (2^30 + 1)", luaError ("must be at most 2^30") },
         { "int64ToInt (4294967297), int64ToDouble (2.7), int64ToDouble (-2.7)", "1, 2, -2" },
         { "sqrt (16), pow (2, 10), fmod (7, 3), ldexp (1, 4), floor (-1.5), fabsf (-2)", "4, 1024, 1, 16, -2, 2" },
         { "modf (2.75, nil), frexp (8, nil)", "0.75, 0.5" },
