@@ -9,17 +9,27 @@
 namespace
 {
 using juce::String;
-using Dialogs = ZarvoUserInterface::Dialogs;
 
 String orDefault (const String& text, const char* fallback)
 {
     return text.isEmpty() ? String (fallback) : text;
 }
 
-void messageBox (lua_State* state, int iconType, const String& title, const String& message, const String&)
+// The blocking boxes show the script's icon and buttons through the dialogs' message box.
+int askWithButtons (lua_State* state, const char* caller, int iconType, const String& title, const String& message,
+                    const juce::StringArray& buttonTexts)
 {
-    // The dialogs' message box has the one button "OK".
-    ZarvoLuaDialogs::onMessageThread (state, "AlertWindow.showMessageBox").showMessage (LAlertWindow::iconTypeOf (iconType), title, message);
+    ZarvoUserInterface::MessageBoxRequest request;
+    request.icon = LAlertWindow::iconTypeOf (iconType);
+    request.title = title;
+    request.message = message;
+    request.buttonTexts = buttonTexts;
+    return ZarvoLuaDialogs::onMessageThread (state, caller).showMessageBox (request);
+}
+
+void messageBox (lua_State* state, int iconType, const String& title, const String& message, const String& buttonText)
+{
+    askWithButtons (state, "AlertWindow.showMessageBox", iconType, title, message, { orDefault (buttonText, "OK") });
 }
 
 void messageBoxAsync (lua_State* state, int iconType, const String& title, const String& message, const String& buttonText)
@@ -32,17 +42,15 @@ void messageBoxAsync (lua_State* state, int iconType, const String& title, const
 bool okCancelBox (lua_State* state, int iconType, const String& title, const String& message, const String& button1Text,
                       const String& button2Text)
 {
-    LAlertWindow::iconTypeOf (iconType);
-    return ZarvoLuaDialogs::onMessageThread (state, "AlertWindow.showOkCancelBox")
-        .askOkCancel (title, message, orDefault (button1Text, "OK"), orDefault (button2Text, "Cancel"));
+    return askWithButtons (state, "AlertWindow.showOkCancelBox", iconType, title, message,
+                           { orDefault (button1Text, "OK"), orDefault (button2Text, "Cancel") }) == 1;
 }
 
 int yesNoCancelBox (lua_State* state, int iconType, const String& title, const String& message, const String& button1Text,
                         const String& button2Text, const String& button3Text)
 {
-    LAlertWindow::iconTypeOf (iconType);
-    return ZarvoLuaDialogs::onMessageThread (state, "AlertWindow.showYesNoCancelBox")
-        .askYesNoCancel (title, message, orDefault (button1Text, "Yes"), orDefault (button2Text, "No"), orDefault (button3Text, "Cancel"));
+    return askWithButtons (state, "AlertWindow.showYesNoCancelBox", iconType, title, message,
+                           { orDefault (button1Text, "Yes"), orDefault (button2Text, "No"), orDefault (button3Text, "Cancel") });
 }
 
 bool nativeDialogBox (lua_State* state, const String& title, const String& bodyText, bool isOkCancel)

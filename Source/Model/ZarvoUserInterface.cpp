@@ -54,6 +54,7 @@ void ZarvoUserInterface::setDialogs (Dialogs newDialogs)
     if (! newDialogs.showMessage)            newDialogs.showMessage = std::move (framework.showMessage);
     if (! newDialogs.askOkCancel)            newDialogs.askOkCancel = std::move (framework.askOkCancel);
     if (! newDialogs.askYesNoCancel)         newDialogs.askYesNoCancel = std::move (framework.askYesNoCancel);
+    if (! newDialogs.showMessageBox)         newDialogs.showMessageBox = std::move (framework.showMessageBox);
     if (! newDialogs.chooseFiles)            newDialogs.chooseFiles = std::move (framework.chooseFiles);
     if (! newDialogs.askForText)             newDialogs.askForText = std::move (framework.askForText);
     if (! newDialogs.runWithProgressWindow)  newDialogs.runWithProgressWindow = std::move (framework.runWithProgressWindow);
@@ -87,6 +88,23 @@ ZarvoUserInterface::Dialogs ZarvoUserInterface::makeFrameworkDialogs()
     {
         return juce::AlertWindow::showYesNoCancelBox (juce::MessageBoxIconType::QuestionIcon, title, message,
                                                       button1Text, button2Text, button3Text, nullptr, nullptr);
+    };
+
+    framework.showMessageBox = [] (const MessageBoxRequest& request)
+    {
+        const auto& buttons = request.buttonTexts;
+
+        if (buttons.size() >= 3)
+            return juce::AlertWindow::showYesNoCancelBox (request.icon, request.title, request.message,
+                                                          buttons[0], buttons[1], buttons[2], nullptr, nullptr);
+
+        if (buttons.size() == 2)
+            return juce::AlertWindow::showOkCancelBox (request.icon, request.title, request.message,
+                                                       buttons[0], buttons[1], nullptr, nullptr) ? 1 : 0;
+
+        juce::AlertWindow::showMessageBox (request.icon, request.title, request.message,
+                                           buttons.isEmpty() ? juce::String ("OK") : buttons[0]);
+        return 0;
     };
 
     framework.chooseFiles = [] (const FileChooserRequest& request)

@@ -57,6 +57,15 @@ public:
         bool accepted = false;
     };
 
+    /** The settings of a message box with the icon and the buttons of its caller's choice (a
+        script's): the texts of its one, two or three buttons, left to right. */
+    struct MessageBoxRequest
+    {
+        juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon;
+        juce::String title, message;
+        juce::StringArray buttonTexts;
+    };
+
     /** The modal windows through which scripts, the model and the editor ask the user. Each
         blocks its caller (on the message thread) until the user closes it; the defaults are the
         framework's windows, tests answer them instead. */
@@ -73,6 +82,11 @@ public:
             the third or when it was closed otherwise. */
         std::function<int (const juce::String& title, const juce::String& message, const juce::String& button1Text,
                            const juce::String& button2Text, const juce::String& button3Text)> askYesNoCancel;
+
+        /** A message box as the request says (one button when it names none); as the question
+            boxes, 1 when the first of two buttons closed it, 1 or 2 for the first two of three,
+            and otherwise 0. */
+        std::function<int (const MessageBoxRequest& request)> showMessageBox;
 
         /** A file chooser; the files the user confirmed, none when cancelled. */
         std::function<juce::Array<juce::File> (const FileChooserRequest& request)> chooseFiles;

@@ -30,11 +30,11 @@ struct DialogPanel
             asked.add ("ok " + title + " " + b1 + "/" + b2);
             return true;
         };
-        dialogs.askYesNoCancel = [this] (const juce::String& title, const juce::String&, const juce::String& b1, const juce::String& b2,
-                                         const juce::String& b3)
+        dialogs.showMessageBox = [this] (const ZarvoUserInterface::MessageBoxRequest& request)
         {
-            asked.add ("ync " + title + " " + b1 + "/" + b2 + "/" + b3);
-            return 0;
+            asked.add ("box " + juce::String ((int) request.icon) + " " + request.title + ": " + request.message + " "
+                       + request.buttonTexts.joinIntoString ("/"));
+            return boxAnswers.isEmpty() ? 0 : boxAnswers.removeAndReturn (0);
         };
         dialogs.askForText = [this] (const ZarvoUserInterface::TextInputRequest& request)
         {
@@ -54,39 +54,92 @@ struct DialogPanel
 
     LuaSnippetPanel lua;
     juce::StringArray asked;
+    juce::Array<int> boxAnswers;
 };
 
-/** Clicks the button of the text on the modal window once it shows. */
-void clickModalButtonSoon (const juce::String& buttonText)
+/** Clicks the button of the text on the modal window once it shows; the text returned then holds
+    what the window showed: its alert type and the texts of its buttons. */
+std::shared_ptr<juce::String> clickModalButtonSoon (const juce::String& buttonText)
 {
-    juce::Timer::callAfterDelay (300, [buttonText]
+    auto shown = std::make_shared<juce::String>();
+
+    juce::Timer::callAfterDelay (300, [buttonText, shown]
     {
         auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0);
 
         if (modal == nullptr)
             return;
 
+        if (auto* alert = dynamic_cast<juce::AlertWindow*> (modal))
+            *shown << (int) alert->getAlertType();
+
+        juce::Button* toClick = nullptr;
+
         for (auto* child : modal->getChildren())
-            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == buttonText)
-                PeerInput::click (*button, button->getLocalBounds().getCentre());
+        {
+            if (auto* button = dynamic_cast<juce::Button*> (child))
+            {
+                *shown << " " << button->getButtonText();
+
+                if (button->getButtonText() == buttonText)
+                    toClick = button;
+            }
+        }
+
+        if (toClick != nullptr)
+            PeerInput::click (*toClick, toClick->getLocalBounds().getCentre());
     });
+
+    return shown;
 }
 } // namespace
 
-TEST (LAlertWindow, TheStaticBoxesAskThroughThePanelsDialogs)
+TEST (LAlertWindow, TheStaticBoxesAskThroughThePanelsDialogsWithTheScriptsIconAndButtons)
 {
     DialogPanel panel;
+    panel.boxAnswers = { 0, 0, 1, 0, 2, 0 };
     panel.lua.expectAll ({
         { "AlertWindow.showMessageBox (AlertWindow.WarningIcon, 'T', 'M', '') return 1", "1" },
+        { "AlertWindow.showMessageBox (AlertWindow.NoIcon, 'T', 'M', 'Later') return 1", "1" },
         { "AlertWindow.showOkCancelBox (AlertWindow.QuestionIcon, 'Q', 'M', '', 'No')", "true" },
-        { "AlertWindow.showYesNoCancelBox (AlertWindow.InfoIcon, 'Y', 'M', 'a', 'b', 'c')", "0" },
+        { "AlertWindow.showOkCancelBox (AlertWindow.WarningIcon, 'Q', 'M', 'Keep', 'Drop')", "false" },
+        { "AlertWindow.showYesNoCancelBox (AlertWindow.InfoIcon, 'Y', 'M', 'a', 'b', 'c')", "2" },
+        { "AlertWindow.showYesNoCancelBox (AlertWindow.NoIcon, 'Y', 'M', '', '', '')", "0" },
         { "AlertWindow.showNativeDialogBox ('N', 'body', true), AlertWindow.showNativeDialogBox ('I', 'body', false)", "true, true" },
         { "local r = {} AlertWindow.queryText (AlertWindow.NoIcon, 'P', 'M', 'abc', 'Word', 'OK', 'Cancel', true, r) return r[1], r[2]",
           "0, abc!" },
     });
 
     EXPECT_EQ (panel.asked.joinIntoString ("|"),
-               "message 2 T: M|ok Q OK/No|ync Y a/b/c|ok N OK/Cancel|message 3 I: body|text P abc hidden");
+               "box 2 T: M OK|box 0 T: M Later|box 1 Q: M OK/No|box 2 Q: M Keep/Drop|box 3 Y: M a/b/c|box 0 Y: M Yes/No/Cancel"
+               "|ok N OK/Cancel|message 3 I: body|text P abc hidden");
+}
+
+TEST (LAlertWindow, TheProgramsMessageBoxesShowTheScriptsIconAndButtonsAndAnswerWithTheButtonClicked)
+{
+    // No dialogs of the test's: the framework's windows open, and the test clicks their buttons.
+    LuaSnippetPanel lua (DialogPanel::builder().tree);
+    const struct
+    {
+        const char* code;
+        const char* button;
+        const char* result;
+        const char* shown;
+    } cases[] = {
+        { "AlertWindow.showMessageBox (AlertWindow.WarningIcon, 'T', 'M', 'Later') return 1", "Later", "1", "2 Later" },
+        { "return AlertWindow.showOkCancelBox (AlertWindow.InfoIcon, 'Q', 'M', 'Keep', 'Drop')", "Keep", "true", "3 Keep Drop" },
+        { "return AlertWindow.showOkCancelBox (AlertWindow.NoIcon, 'Q', 'M', 'Keep', 'Drop')", "Drop", "false", "0 Keep Drop" },
+        { "return AlertWindow.showYesNoCancelBox (AlertWindow.WarningIcon, 'Y', 'M', 'a', 'b', 'c')", "b", "2", "2 a b c" },
+        { "return AlertWindow.showYesNoCancelBox (AlertWindow.QuestionIcon, 'Y', 'M', '', '', '')", "Cancel", "0", "1 Yes No Cancel" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.code);
+        const auto shown = clickModalButtonSoon (c.button);
+        EXPECT_EQ (lua.run (c.code), c.result);
+        EXPECT_EQ (*shown, c.shown);
+    }
 }
 
 TEST (LAlertWindow, BadArgumentsAreLuaErrorsAndOpenNoWindow)
