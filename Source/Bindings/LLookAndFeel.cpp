@@ -52,6 +52,20 @@ luabind::object makeLabel (lua_State* state)
     return toLua<juce::Label, juce::Component> (state, std::make_unique<Made<juce::Label>> (juce::String(), juce::String()));
 }
 
+// Scripts call these on the look-and-feel's Lua object, the call's first argument, which the
+// look-and-feel notes so as to hold it while it calls the functions stored.
+void setMethod (LookAndFeelBase& lookAndFeel, lua_State* state, const juce::String& name, const luabind::object& value)
+{
+    lookAndFeel.setLuaObject (state, 1);
+    lookAndFeel.setMethod (name, value);
+}
+
+void setImplementation (LookAndFeelBase& lookAndFeel, lua_State* state, const luabind::object& table)
+{
+    lookAndFeel.setLuaObject (state, 1);
+    lookAndFeel.setImplementation (table);
+}
+
 void refuseEffect (const char* name)
 {
     ZarvoBindingLimits::refuse (std::string (name) + ": image effects have no Lua class, so no script can hold one");
@@ -81,7 +95,7 @@ void LLookAndFeel::wrapForLua (lua_State* state)
 
         class_<LookAndFeelBase> ("LookAndFeel")
             .def (constructor<>())
-            .def ("setMethod", &LookAndFeelBase::setMethod)
-            .def ("setImplementation", &LookAndFeelBase::setImplementation)
+            .def ("setMethod", &setMethod)
+            .def ("setImplementation", &setImplementation)
     ];
 }

@@ -325,6 +325,16 @@ void LookAndFeelBase::setImplementation (const luabind::object& table)
     }
 }
 
+void LookAndFeelBase::setLuaObject (lua_State* callingState, int index)
+{
+    auto* manager = ZarvoLuaManager::fromState (callingState);
+
+    if (luaObject.has_value() || manager == nullptr || ZarvoLuaConversion::boundObject<LookAndFeelBase> (callingState, index) != this)
+        return;
+
+    luaObject.emplace (manager->getLuaState(), callingState, index);
+}
+
 LookAndFeelBase* LookAndFeelBase::fromLua (const luabind::object& value)
 {
     if (! value.is_valid())
@@ -447,6 +457,19 @@ std::optional<Result> LookAndFeelBase::ask (const char* name, Args&&... args)
 
     if (! methods.contains (key))
         return {};
+
+    luabind::object self;
+
+    if (luaObject.has_value())
+    {
+        const ZarvoLuaStackGuard guard (state);
+        luaObject->get (state);
+
+        if (lua_isnil (state, -1))
+            return {};
+
+        self = luabind::object (luabind::from_stack (state, -1));
+    }
 
     const auto function = methods[key];
     SavedGraphicsState savedGraphics;

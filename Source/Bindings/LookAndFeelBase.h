@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <luabind/object.hpp>
+#include <luabind/weak_ref.hpp>
 
 #include <map>
 #include <memory>
@@ -68,6 +69,13 @@ public:
         anything but a table does nothing. A key that is no string ends the call with an exception
         (a Lua error), the pairs visited before it staying applied. */
     void setImplementation (const luabind::object& table);
+
+    /** Notes the Lua object that scripts call this look-and-feel through: the value at the index
+        of the calling state's stack, when it is this look-and-feel (else nothing changes). Every
+        call into Lua then holds it, so that a function that drops the script's last reference
+        and collects it cannot delete this look-and-feel during its own call; while the object is
+        being collected, no function is called. */
+    void setLuaObject (lua_State* callingState, int index);
 
     /** The look-and-feel of a Lua value, or null when the value is none. */
     static LookAndFeelBase* fromLua (const luabind::object& value);
@@ -236,6 +244,7 @@ private:
     juce::StringArray reported;
     lua_State* state = nullptr;
     juce::CriticalSection* stateLock = nullptr;
+    std::optional<luabind::weak_ref> luaObject;
     std::map<juce::String, std::unique_ptr<juce::Drawable>> keptDrawables;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LookAndFeelBase)

@@ -378,3 +378,29 @@ TEST (LookAndFeelBase, AnObjectNotMadeByAFactoryOrHandedOnBeforeIsRefused)
     EXPECT_EQ (scripted.lua.run ("own = DrawableComposite () lf:setMethod ('getDefaultFolderImage', function () return own end) return 1"), "1");
     EXPECT_NE (scripted.look->getDefaultFolderImage(), scripted.object<juce::Drawable> ("own"));
 }
+
+TEST (LookAndFeelBase, AScriptThatCollectsItsLookAndFeelInsideAnOverrideKeepsItUntilTheCallEnds)
+{
+    // The function drops the script's only reference and collects it, then fails, so the look
+    // reports and draws the framework's background after Lua gave it up.
+    ScriptedLook scripted ("weak = setmetatable ({ lf }, { __mode = 'v' }) "
+                           "lf:setMethod ('drawButtonBackground', function (g) "
+                           "  lf = nil collectgarbage () collectgarbage () duringCall = tostring (weak[1] ~= nil) error ('dropped') end)");
+    juce::LookAndFeel_V2 framework;
+    Shown<juce::TextButton> frameworkButton (&framework);
+    LogCapture log;
+
+    {
+        juce::WeakReference<juce::LookAndFeel> look (scripted.look);
+        Shown<juce::TextButton> button (scripted.look);
+        EXPECT_EQ (button.pixel (60, 20), frameworkButton.pixel (60, 20));
+        EXPECT_EQ (luaGlobal (scripted.lua.panel, "duringCall"), "true");
+        EXPECT_TRUE (log.getTexts (LogWarn).joinIntoString ("\n").contains ("dropped"));
+
+        // Once the call has ended the look goes with the next collection, and the button draws with the default look.
+        EXPECT_EQ (scripted.lua.run ("collectgarbage () collectgarbage () return weak[1] == nil"), "true");
+        EXPECT_EQ (look.get(), nullptr);
+        Shown<juce::TextButton> defaultButton (nullptr);
+        EXPECT_EQ (button.pixel (60, 20), defaultButton.pixel (60, 20));
+    }
+}
