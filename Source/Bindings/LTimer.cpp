@@ -1,5 +1,6 @@
 #include "Bindings/LTimer.h"
-#include "Bindings/ZarvoScriptThreadFunction.h"
+#include "Lua/Methods/ZarvoLuaMethodManager.h"
+#include "Lua/ZarvoLuaManager.h"
 #include "Foundation/ZarvoLog.h"
 #include "Foundation/ZarvoLuabind.h"
 #include "Foundation/ZarvoLuaStackGuard.h"
@@ -21,7 +22,16 @@ void LTimer::timerCallback()
     if (state == nullptr || luabind::type (callback) != LUA_TFUNCTION)
         return;
 
-    const juce::ScopedLock lock (ZarvoScriptThreadFunction::getStateLock (state));
+    auto* manager = ZarvoLuaManager::fromState (state);
+
+    if (manager == nullptr)
+        return;
+
+    const ZarvoLuaMethodManager::ScopedEntry entry (manager->getMethodManager(), "a script timer");
+
+    if (! entry.isEntered())
+        return;
+
     const ZarvoLuaStackGuard guard (state);
     callback.push (state);
 

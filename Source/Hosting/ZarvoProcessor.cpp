@@ -16,6 +16,7 @@
 #include "Hosting/ZarvoOverridesFile.h"
 #include "Hosting/ZarvoStateChunk.h"
 #include "Hosting/ZarvoStateSnapshot.h"
+#include "Lua/ZarvoLuaDebugger.h"
 #include "MIDI/ZarvoMidiMessage.h"
 
 namespace
@@ -153,6 +154,9 @@ void ZarvoProcessor::prepareToPlay (double sampleRate, int)
 
 void ZarvoProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
+    // The Lua run from here must not wait for the user in the debugger.
+    const ZarvoLuaDebugger::NoWaitScope noDebuggerWait;
+
     if (! midi.isEmpty())
     {
         thruBuffer.clear();

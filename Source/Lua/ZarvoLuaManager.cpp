@@ -1,5 +1,6 @@
 #include "Lua/ZarvoLuaManager.h"
 #include "Lua/Methods/ZarvoLuaMethodManager.h"
+#include "Lua/ZarvoLuaDebugger.h"
 #include "Lua/ZarvoLuaMultiTimer.h"
 #include "Lua/ZarvoLuaObject.h"
 #include "Lua/ZarvoLuaRegistrarList.h"
@@ -34,15 +35,30 @@ ZarvoLuaManager::ZarvoLuaManager (Owner& ownerPanel)
     createLuaState();
     owner.getLuaRegistrars().registerAll (luaState);
     managerTree.addChild (methodManager->getManagerTree(), -1, nullptr);
+    debugger = std::make_unique<ZarvoLuaDebugger> (*this);
 }
 
 ZarvoLuaManager::~ZarvoLuaManager()
 {
+    stopDebugging();
     stopScriptThreads();
     methodManager.reset();
 
     if (luaState != nullptr)
         lua_close (luaState);
+
+    debugger.reset();
+}
+
+void ZarvoLuaManager::stopDebugging()
+{
+    if (debugger == nullptr)
+        return;
+
+    debugger->close();
+
+    // The thread that the debugger let go runs its code to the end; this waits until it has.
+    const juce::ScopedLock lock (methodManager->getLock());
 }
 
 void ZarvoLuaManager::createLuaState()
@@ -133,9 +149,9 @@ void ZarvoLuaManager::stopScriptThreads()
 
 bool ZarvoLuaManager::runCode (const juce::String& code, const juce::String& chunkName)
 {
-    const juce::ScopedLock lock (methodManager->getLock());
+    const ZarvoLuaMethodManager::ScopedEntry entry (*methodManager, "running Lua code");
 
-    if (luaState == nullptr || owner.isLuaDisabled())
+    if (! entry.isEntered() || luaState == nullptr || owner.isLuaDisabled())
         return false;
 
     const auto name = chunkName.isNotEmpty() ? chunkName : juce::String ("_runtime");
@@ -149,15 +165,19 @@ bool ZarvoLuaManager::runCode (const juce::String& code, const juce::String& chu
                            ? juce::String::fromUTF8 (lua_tostring (luaState, -1))
                            : "(error object is a " + juce::String (luaL_typename (luaState, -1)) + " value)";
 
-    lastError = "ERROR: " + message;
-    ZarvoLog::logToGlobal (lastError, LogLuaError);
+    {
+        const juce::ScopedLock errorLock (lastErrorLock);
+        lastError = "ERROR: " + message;
+    }
+
+    ZarvoLog::logToGlobal ("ERROR: " + message, LogLuaError);
     lua_settop (luaState, top);
     return false;
 }
 
 juce::String ZarvoLuaManager::getLastError() const
 {
-    const juce::ScopedLock lock (methodManager->getLock());
+    const juce::ScopedLock lock (lastErrorLock);
     return lastError;
 }
 

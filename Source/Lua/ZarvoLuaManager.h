@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 
+class ZarvoLuaDebugger;
 class ZarvoLuaMethodManager;
 class ZarvoLuaRegistrarList;
 struct lua_State;
@@ -40,12 +41,17 @@ public:
 
         /** The registrars that fill the new Lua state, run in their order. */
         virtual const ZarvoLuaRegistrarList& getLuaRegistrars() const = 0;
+
+        /** Shows the panel's Lua method editor window, making it when needed; a panel without a
+            user interface has none. Message thread. */
+        virtual void showLuaMethodEditor() = 0;
     };
 
     /** Creates the method manager and, unless Lua is disabled, the Lua state with its registrations. */
     explicit ZarvoLuaManager (Owner& owner);
 
-    /** Deletes the methods first, then closes the Lua state. */
+    /** Ends a debugger wait, waits for the Lua code still running, deletes the methods, then
+        closes the Lua state and deletes the debugger. */
     ~ZarvoLuaManager();
 
     /** Runs a chunk under the given name ("_runtime" when empty); on failure logs and keeps the error. */
@@ -59,6 +65,13 @@ public:
 
     /** The panel's method manager; exists also when Lua is disabled. */
     ZarvoLuaMethodManager& getMethodManager() noexcept  { return *methodManager; }
+
+    /** Ends debugging for good: code paused in the debugger on another thread is let go and
+        this waits until that code has returned. The panel calls it first when it closes. */
+    void stopDebugging();
+
+    /** The panel's debugger bridge, or null when Lua was disabled at construction. */
+    ZarvoLuaDebugger* getLuaDebugger() const noexcept  { return debugger.get(); }
 
     /** The panel's Lua state, or null when Lua was disabled at construction. */
     lua_State* getLuaState() const noexcept  { return luaState; }
@@ -97,7 +110,9 @@ private:
     void stopScriptThreads();
 
     std::unique_ptr<ZarvoLuaMethodManager> methodManager;
+    std::unique_ptr<ZarvoLuaDebugger> debugger;
     juce::String lastError;
+    juce::CriticalSection lastErrorLock;
     juce::ValueTree managerTree;
     Owner& owner;
     lua_State* luaState = nullptr;

@@ -1,12 +1,14 @@
 #include "Lua/ZarvoLuaMultiTimer.h"
 
 #include "Foundation/ZarvoUtilities.h"
+#include "Lua/Methods/ZarvoLuaMethodManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-ZarvoLuaMultiTimer::ZarvoLuaMultiTimer (lua_State* state, juce::CriticalSection& stateLock)
+ZarvoLuaMultiTimer::ZarvoLuaMultiTimer (lua_State* state, ZarvoLuaMethodManager& methodManager)
     : luaState (state),
-      lock (stateLock)
+      methods (methodManager),
+      lock (methodManager.getLock())
 {
 }
 
@@ -53,7 +55,11 @@ void ZarvoLuaMultiTimer::timerCallback (int timerId)
     juce::String luaMessage;
 
     {
-        const juce::ScopedLock scopedLock (lock);
+        const ZarvoLuaMethodManager::ScopedEntry entry (methods, "a timer callback");
+
+        if (! entry.isEntered())
+            return;
+
         const auto found = callbacks.find (timerId);
 
         if (found == callbacks.end() || ! found->second.enabled)

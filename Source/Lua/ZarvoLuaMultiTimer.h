@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 
+class ZarvoLuaMethodManager;
+
 /** Numbered timers for a panel's scripts, reached in Lua as the global "timer": a script stores a
     function under a timer id, and each tick of that timer calls it on the message thread with the
     id. A function that fails is switched off with an alert; its timer keeps running.
@@ -16,8 +18,9 @@ public:
     /** Shows the alert of a failed function; message thread. */
     using AlertFunction = std::function<void (const juce::String& title, const juce::String& message)>;
 
-    /** Makes the timers of a Lua state; every call into it holds the given lock. */
-    ZarvoLuaMultiTimer (lua_State* state, juce::CriticalSection& stateLock);
+    /** Makes the timers of a Lua state; every call into it holds the method manager's lock (and
+        is skipped while the debugger keeps another thread paused, see ZarvoLuaMethodManager::ScopedEntry). */
+    ZarvoLuaMultiTimer (lua_State* state, ZarvoLuaMethodManager& methodManager);
 
     /** Stops every timer and releases the stored functions. */
     ~ZarvoLuaMultiTimer() override;
@@ -56,6 +59,7 @@ private:
     void timerCallback (int timerId) override;
 
     lua_State* luaState;
+    ZarvoLuaMethodManager& methods;
     juce::CriticalSection& lock;
     std::map<int, Callback> callbacks;
     AlertFunction alertFunction;

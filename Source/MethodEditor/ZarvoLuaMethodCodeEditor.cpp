@@ -1,4 +1,5 @@
 #include "MethodEditor/ZarvoLuaMethodCodeEditor.h"
+#include "Lua/ZarvoLuaDebugger.h"
 
 #include "Foundation/ZarvoIDs.h"
 #include "Lua/Methods/ZarvoLuaMethodManager.h"
@@ -281,7 +282,53 @@ bool ZarvoLuaMethodCodeEditor::keyPressed (const juce::KeyPress& key, juce::Comp
         return true;
     }
 
+    if (code == juce::KeyPress::F9Key && ! mods.isAnyModifierKeyDown())
+    {
+        toggleBreakpoint (codeComponent->getCaretPos().getLineNumber() + 1);
+        return true;
+    }
+
     return false;
+}
+
+//==============================================================================
+juce::String ZarvoLuaMethodCodeEditor::getBreakpointFile() const
+{
+    return method != nullptr ? method->getName() : juce::String ("zarvo");
+}
+
+void ZarvoLuaMethodCodeEditor::toggleBreakpoint (int line)
+{
+    auto* debugger = owner.getLuaDebugger();
+
+    if (debugger == nullptr)
+        return;
+
+    const auto file = getBreakpointFile();
+    debugger->setBreakpoint (line, file, ! debugger->getBreakpointLines (file).contains (line));
+    repaint();
+}
+
+void ZarvoLuaMethodCodeEditor::paintOverChildren (juce::Graphics& g)
+{
+    auto* debugger = owner.getLuaDebugger();
+
+    if (debugger == nullptr)
+        return;
+
+    // A red dot in the line-number gutter marks each line with a breakpoint.
+    g.setColour (juce::Colours::red);
+
+    for (const auto line : debugger->getBreakpointLines (getBreakpointFile()))
+    {
+        if (line < 1 || line > document.getNumLines())
+            continue;
+
+        const auto bounds = codeComponent->getCharacterBounds ({ document, line - 1, 0 });
+        const auto size = juce::jmin (10.0f, (float) bounds.getHeight() - 2.0f);
+        const auto centre = getLocalPoint (codeComponent.get(), juce::Point<int> (0, bounds.getCentreY())).toFloat();
+        g.fillEllipse (codeComponent->getX() + 3.0f, centre.y - size / 2.0f, size, size);
+    }
 }
 
 //==============================================================================

@@ -83,6 +83,11 @@ public:
     juce::String getDocumentText() const override               { return document.getAllContent(); }
     void triggerRefresh() override                               { triggerAsyncUpdate(); }
 
+    /** Sets a breakpoint at the line (from 1) of the method, or deletes the one there (F9 at the
+        caret's line). */
+    void toggleBreakpoint (int line);
+
+    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
@@ -91,6 +96,7 @@ public:
 
 private:
     bool save (bool compile);
+    juce::String getBreakpointFile() const;
     void codeDocumentTextInserted (const juce::String&, int) override;
     void codeDocumentTextDeleted (int, int) override;
     void handleAsyncUpdate() override;

@@ -3,6 +3,7 @@
 #include "Editor/ZarvoLuaConsole.h"
 #include "Foundation/ZarvoIDs.h"
 #include "MethodEditor/ZarvoLuaMethodCodeEditor.h"
+#include "MethodEditor/ZarvoLuaMethodDebuggerPrompt.h"
 #include "MethodEditor/ZarvoLuaMethodEditor.h"
 #include "MethodEditor/ZarvoLuaMethodEditorTabs.h"
 #include "MethodEditor/ZarvoLuaMethodFind.h"
@@ -56,8 +57,12 @@ ZarvoLuaMethodEditArea::ZarvoLuaMethodEditArea (ZarvoLuaMethodEditor& ownerEdito
     auto consoleTabContent = std::make_unique<ZarvoLuaConsole> (owner.getPanel());
     console = consoleTabContent.get();
 
+    auto prompt = std::make_unique<ZarvoLuaMethodDebuggerPrompt> (owner);
+    debuggerPrompt = prompt.get();
+
     lowerTabs->addTab ("Output", tabColour, outputEditor.release(), true);
     lowerTabs->addTab ("Find and replace", tabColour, findTabContent.release(), true);
+    lowerTabs->addTab ("Debugger output", tabColour, prompt.release(), true);
     lowerTabs->addTab ("Console", tabColour, consoleTabContent.release(), true);
     lowerTabs->setTabBarDepth ((int) manager.getProperty (Ids::zarvoTabBarDepth));
 
@@ -98,6 +103,11 @@ void ZarvoLuaMethodEditArea::insertOutput (const juce::AttributedString& text)
 void ZarvoLuaMethodEditArea::showOutputTab()
 {
     lowerTabs->setCurrentTabIndex (outputTab);
+}
+
+void ZarvoLuaMethodEditArea::showDebuggerTab()
+{
+    lowerTabs->setCurrentTabIndex (debuggerTab);
 }
 
 void ZarvoLuaMethodEditArea::showConsoleTab()

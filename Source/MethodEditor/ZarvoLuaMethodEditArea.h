@@ -6,12 +6,13 @@
 #include <memory>
 
 class ZarvoLuaConsole;
+class ZarvoLuaMethodDebuggerPrompt;
 class ZarvoLuaMethodEditor;
 class ZarvoLuaMethodFind;
 class ZarvoTextEditor;
 
 /** The right-hand column of the Lua method editor: the tabs of the open methods above a resizer
-    bar and the lower tabs "Output", "Find and replace" and "Console". The Output collects save and compile results,
+    bar and the lower tabs "Output", "Find and replace", "Debugger output" and "Console". The Output collects save and compile results,
     search hits, the Lua log lines and the errors of the panel's methods; a double click on an
     error line or a search hit goes to that place in the method's code. Message thread only.
 */
@@ -24,7 +25,8 @@ public:
     {
         outputTab = 0,
         findTab = 1,
-        consoleTab = 2
+        debuggerTab = 2,
+        consoleTab = 3
     };
 
     /** Builds the tabs for the window (not owned) and listens to the log. */
@@ -46,6 +48,9 @@ public:
     /** The Console tab's console. */
     ZarvoLuaConsole& getConsole() noexcept           { return *console; }
 
+    /** The "Debugger output" tab's prompt. */
+    ZarvoLuaMethodDebuggerPrompt& getDebuggerPrompt() noexcept  { return *debuggerPrompt; }
+
     /** Appends the text in the colour at the end of the Output. */
     void insertOutput (const juce::String& text, juce::Colour colour);
 
@@ -53,6 +58,7 @@ public:
     void insertOutput (const juce::AttributedString& text);
 
     void showOutputTab();
+    void showDebuggerTab();
     void showConsoleTab();
 
     /** Selects the "Find and replace" tab and gives its search field the focus. */
@@ -95,6 +101,7 @@ private:
     ZarvoTextEditor* output = nullptr;
     ZarvoLuaMethodFind* find = nullptr;
     ZarvoLuaConsole* console = nullptr;
+    ZarvoLuaMethodDebuggerPrompt* debuggerPrompt = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoLuaMethodEditArea)
 };

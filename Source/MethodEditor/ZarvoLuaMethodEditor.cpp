@@ -2,9 +2,11 @@
 
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoUtilities.h"
+#include "Lua/ZarvoLuaDebugger.h"
 #include "Lua/ZarvoLuaManager.h"
 #include "MethodEditor/GenericCodeEditorComponent.h"
 #include "MethodEditor/ZarvoLuaMethodCodeEditor.h"
+#include "MethodEditor/ZarvoLuaMethodDebuggerPrompt.h"
 #include "MethodEditor/ZarvoLuaMethodEditArea.h"
 #include "MethodEditor/ZarvoLuaMethodCodeEditorSettings.h"
 #include "MethodEditor/ZarvoLuaMethodTree.h"
@@ -77,6 +79,11 @@ ZarvoLuaMethodEditor::~ZarvoLuaMethodEditor()
 ZarvoLuaMethodManager& ZarvoLuaMethodEditor::getMethodManager() const
 {
     return panel.getLuaManager()->getMethodManager();
+}
+
+ZarvoLuaDebugger* ZarvoLuaMethodEditor::getLuaDebugger() const
+{
+    return panel.getLuaManager()->getLuaDebugger();
 }
 
 juce::TabbedComponent& ZarvoLuaMethodEditor::getTabs()
@@ -259,7 +266,7 @@ void ZarvoLuaMethodEditor::closeAllTabs()
             return;
 }
 
-bool ZarvoLuaMethodEditor::canCloseWindow()
+bool ZarvoLuaMethodEditor::canCloseWithUnsavedCode()
 {
     auto unsaved = false;
 
@@ -277,10 +284,19 @@ bool ZarvoLuaMethodEditor::canCloseWindow()
 
     // The window closes after "Save" only when every method took its code: a failed save
     // leaves the window open with the code in it, and the Output says why.
-    if (answer == 1)
-        return saveAndCompileAll();
+    return (answer == 1 && saveAndCompileAll()) || answer == 2;
+}
 
-    return answer == 2;
+bool ZarvoLuaMethodEditor::canCloseWindow()
+{
+    if (! canCloseWithUnsavedCode())
+        return false;
+
+    // Code paused in the debugger waits in this window: it is let go and runs on.
+    if (auto* debugger = getLuaDebugger())
+        debugger->leave();
+
+    return true;
 }
 
 //==============================================================================
@@ -453,6 +469,53 @@ bool ZarvoLuaMethodEditor::keyPressed (const juce::KeyPress& key, juce::Componen
 void ZarvoLuaMethodEditor::insertOutput (const juce::String& text, juce::Colour colour)
 {
     editArea->insertOutput (text, colour);
+}
+
+//==============================================================================
+void ZarvoLuaMethodEditor::setDebuggerOutput (const juce::String& text)
+{
+    editArea->showDebuggerTab();
+    editArea->getDebuggerPrompt().insertDebuggerText (text);
+}
+
+int ZarvoLuaMethodEditor::waitForDebuggerCommand()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto* window = getTopLevelComponent();
+
+    if (window == this)
+        return 0;
+
+    window->toFront (true);
+    return window->runModalLoop();
+}
+
+void ZarvoLuaMethodEditor::beginDebuggerWait (std::function<void (int result)> onEnd)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    auto* window = getTopLevelComponent();
+
+    if (window == this)
+    {
+        onEnd (0);
+        return;
+    }
+
+    window->toFront (true);
+    window->enterModalState (true, juce::ModalCallbackFunction::create (std::move (onEnd)), false);
+}
+
+void ZarvoLuaMethodEditor::endDebuggerWait()
+{
+    auto* window = getTopLevelComponent();
+
+    if (window != this && window->isCurrentlyModal (false))
+        window->exitModalState (0);
+}
+
+juce::String ZarvoLuaMethodEditor::getDebuggerCommand (bool)
+{
+    return editArea->getDebuggerPrompt().getNextCommand();
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
+class ZarvoLuaDebugger;
 class ZarvoLuaMethod;
 class ZarvoLuaMethodCodeEditor;
 class ZarvoLuaMethodEditArea;
@@ -55,6 +56,9 @@ public:
     /** Lets the user choose the code editors' font and background in a modal dialog, and stores
         the choice when it closes. */
     void showSettings();
+
+    /** The panel's debugger bridge, or null without Lua. */
+    ZarvoLuaDebugger* getLuaDebugger() const;
 
     /** The tab bar of code editors. */
     juce::TabbedComponent& getTabs();
@@ -118,6 +122,22 @@ public:
 
     void insertOutput (const juce::String& text, juce::Colour colour) override;
 
+    /** Selects the "Debugger output" tab and shows the piece of debugger output there. */
+    void setDebuggerOutput (const juce::String& text) override;
+
+    /** Runs the modal loop of the window (the top-level component) until the debugger prompt
+        sends a command (1) or the wait ends otherwise (0 when the window closes). */
+    int waitForDebuggerCommand() override;
+
+    /** Makes the window modal for a wait on behalf of another thread; `onEnd` gets the result. */
+    void beginDebuggerWait (std::function<void (int result)> onEnd) override;
+
+    /** Ends a running wait with 0. */
+    void endDebuggerWait() override;
+
+    /** The prompt's most recent command, taken off its list. */
+    juce::String getDebuggerCommand (bool) override;
+
     void paint (juce::Graphics& g) override;
     void resized() override;
 
@@ -129,6 +149,7 @@ private:
     void applyFontAndColour();
     void relinkTabs();
     void closeTabsOfRemovedMethods();
+    bool canCloseWithUnsavedCode();
 
     ZarvoPanel& panel;
     juce::ValueTree methodsTree;

@@ -100,6 +100,10 @@ ZarvoPanel::ZarvoPanel (ZarvoManager& ownerManager)
 
 ZarvoPanel::~ZarvoPanel()
 {
+    // Lua code that the debugger keeps paused runs to its end while the panel is still whole.
+    if (luaManager != nullptr)
+        luaManager->stopDebugging();
+
     // The tool windows show this panel: they go before any of it.
     panelWindows.reset();
 
@@ -135,7 +139,7 @@ void ZarvoPanel::createMultiTimer()
         return;
 
     const juce::ScopedLock lock (luaManager->getMethodManager().getLock());
-    multiTimer = std::make_unique<ZarvoLuaMultiTimer> (state, luaManager->getMethodManager().getLock());
+    multiTimer = std::make_unique<ZarvoLuaMultiTimer> (state, luaManager->getMethodManager());
     luabind::globals (state)["timer"] = multiTimer.get();
 }
 
@@ -1020,7 +1024,10 @@ void ZarvoPanel::runCallback (Callback callback, const Args&... args)
     // Some callbacks run on the MIDI input threads: the reference is resolved under the lock
     // that a method's deletion holds, so a deleted method is never called.
     auto& methods = luaManager->getMethodManager();
-    const juce::ScopedLock lock (methods.getLock());
+    const ZarvoLuaMethodManager::ScopedEntry entry (methods, "a panel callback");
+
+    if (! entry.isEntered())
+        return;
 
     if (auto* method = getValidCallback (callback))
         methods.call (*method, args...);
@@ -1610,6 +1617,14 @@ std::unique_ptr<ZarvoModulatorComponent> ZarvoPanel::createComponentFromTree (co
 const ZarvoLuaRegistrarList& ZarvoPanel::getLuaRegistrars() const
 {
     return owner.getLuaRegistrars();
+}
+
+void ZarvoPanel::showLuaMethodEditor()
+{
+    constexpr int luaMethodEditorWindow = 1;
+
+    if (panelWindows != nullptr)
+        panelWindows->show (luaMethodEditorWindow);
 }
 
 bool ZarvoPanel::isLuaDisabled() const

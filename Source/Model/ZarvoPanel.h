@@ -481,6 +481,7 @@ public:
     const ZarvoUserInterface::Dialogs& getDialogs() const override;
     juce::File getLuaMethodSourceFile (const juce::ValueTree& methodTree) const override;
     const ZarvoLuaRegistrarList& getLuaRegistrars() const override;
+    void showLuaMethodEditor() override;
 
 private:
     enum Callback

@@ -52,6 +52,7 @@ public:
 
     bool canUseMethodFiles() const override                         { return true; }
     const ZarvoLuaRegistrarList& getLuaRegistrars() const override  { return registrars; }
+    void showLuaMethodEditor() override                             {}
 
     ZarvoLuaManager& getLuaManager()              { return *luaManager; }
     ZarvoLuaMethodManager& getMethodManager()     { return luaManager->getMethodManager(); }

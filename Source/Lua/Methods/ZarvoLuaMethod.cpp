@@ -109,7 +109,14 @@ bool ZarvoLuaMethod::compile (const juce::String& code)
     juce::String error;
 
     {
-        const juce::ScopedLock lock (owner.getLock());
+        const ZarvoLuaMethodManager::ScopedEntry entry (owner, "compiling a method");
+
+        if (! entry.isEntered())
+        {
+            appendToLog ("FAILED\nThe debugger keeps the panel's Lua paused: continue it, then compile again\n", logFailureColour);
+            return false;
+        }
+
         compiled = luaManager.runCode (code, methodName);
 
         if (compiled && methodName.isNotEmpty())

@@ -1,4 +1,5 @@
 #include "Lua/Methods/ZarvoLuaMethodManager.h"
+#include "Lua/ZarvoLuaDebugger.h"
 #include "Lua/ZarvoLuaManager.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
@@ -720,4 +721,45 @@ void ZarvoLuaMethodManager::handleAsyncUpdate()
 
     for (auto& function : functions)
         function();
+}
+
+//==============================================================================
+ZarvoLuaMethodManager::ScopedEntry::ScopedEntry (ZarvoLuaMethodManager& methodManager, const char* entryName)
+    : manager (methodManager)
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messageManager == nullptr || ! messageManager->isThisTheMessageThread())
+    {
+        manager.lock.enter();
+        entered = true;
+        return;
+    }
+
+    // The thread that holds the lock may start to wait for the user at any moment, and then
+    // needs the message thread: so the message thread never blocks on the lock.
+    for (;;)
+    {
+        if (manager.lock.tryEnter())
+        {
+            entered = true;
+            return;
+        }
+
+        if (auto* debugger = manager.owner.getLuaDebugger(); debugger != nullptr && debugger->isWaitingOffMessageThread())
+        {
+            ZarvoLog::logToGlobal (juce::String ("The panel's Lua is paused by the debugger on another thread: ")
+                                       + entryName + " was skipped",
+                                   LogWarn);
+            return;
+        }
+
+        juce::Thread::sleep (1);
+    }
+}
+
+ZarvoLuaMethodManager::ScopedEntry::~ScopedEntry()
+{
+    if (entered)
+        manager.lock.exit();
 }

@@ -34,6 +34,24 @@ public:
         /** Appends text in a colour to the editor's output pane. */
         virtual void insertOutput (const juce::String& text, juce::Colour colour) = 0;
 
+        /** Shows a piece of the debugger script's output in the debugger prompt. */
+        virtual void setDebuggerOutput (const juce::String& text) = 0;
+
+        /** Runs the modal loop of the editor's window until the debugger prompt gives a command
+            (result 1) or the wait ends otherwise (0 when the window closes). */
+        virtual int waitForDebuggerCommand() = 0;
+
+        /** As waitForDebuggerCommand, without blocking: the window becomes modal and `onEnd` is
+            called with the result when that ends. For a wait on behalf of another thread. */
+        virtual void beginDebuggerWait (std::function<void (int result)> onEnd) = 0;
+
+        /** Ends a running wait with the result 0. */
+        virtual void endDebuggerWait() = 0;
+
+        /** The command most recently entered in the debugger prompt, taken off its list; empty
+            when none was entered. */
+        virtual juce::String getDebuggerCommand (bool) = 0;
+
     private:
         JUCE_DECLARE_WEAK_REFERENCEABLE (MethodEditor)
     };
@@ -177,6 +195,28 @@ public:
     /** Links the panel's open method editor (null unlinks). */
     void setMethodEditor (MethodEditor* editor)  { methodEditor = editor; }
 
+    /** The panel's open method editor, or null. Message thread. */
+    MethodEditor* getMethodEditor() const  { return methodEditor.get(); }
+
+    /** Holds the lock for one entry into the panel's Lua state. On the message thread the entry
+        is not made while the Lua debugger keeps another thread waiting for the user with the
+        lock held (waiting for it would stop the program): the entry logs a WARN naming itself and
+        isEntered is false. Elsewhere it waits for the lock as usual. */
+    class ScopedEntry
+    {
+    public:
+        ScopedEntry (ZarvoLuaMethodManager& manager, const char* entryName);
+        ~ScopedEntry();
+
+        bool isEntered() const noexcept  { return entered; }
+
+    private:
+        ZarvoLuaMethodManager& manager;
+        bool entered = false;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedEntry)
+    };
+
     /** Replaces how a failed call's alert is shown; an empty function restores the alert window. */
     void setAlertFunction (AlertFunction function)  { alertFunction = std::move (function); }
 
@@ -244,7 +284,10 @@ private:
     Result invoke (ZarvoLuaMethod& method, const Answer<Result>& answer, ErrorReport report,
                    bool skipsWithoutFunction, const Args&... args)
     {
-        const juce::ScopedLock scopedLock (lock);
+        const ScopedEntry entry (*this, "a method call");
+
+        if (! entry.isEntered())
+            return answer.whenNotValid;
 
         switch (startCall (method, skipsWithoutFunction))
         {

@@ -1,6 +1,8 @@
 #include "Model/Modulator/ZarvoModulatorProcessor.h"
 
 #include "Model/ZarvoGlobalEvaluationScope.h"
+#include "Lua/Methods/ZarvoLuaMethodManager.h"
+#include "Lua/ZarvoLuaDebugger.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
 #include "Foundation/ZarvoMidiUtilities.h"
@@ -198,6 +200,8 @@ void ZarvoModulatorProcessor::setValueMapped (ZarvoValueChange change, bool forc
 
 void ZarvoModulatorProcessor::setValueFromHost (double normalisedValue)
 {
+    // A host's parameter change never waits for the user in the Lua debugger.
+    const ZarvoLuaDebugger::NoWaitScope noDebuggerWait;
     const auto valueFor = [this, normalisedValue]
     {
         return (int) denormalizeValue ((float) normalisedValue, minimumValue.load(), maximumValue.load());
@@ -289,8 +293,8 @@ void ZarvoModulatorProcessor::handleAsyncUpdate()
 
     if (manager != nullptr && ! owner.getRestoreState() && ! panel.getRestoreState() && ! panel.getBootstrapState())
     {
-        const juce::ScopedLock lock (manager->getLock());
-        const auto method = getMethod (valueChangedMethod);
+        const ZarvoLuaMethodManager::ScopedEntry entry (*manager, "a modulator's value change method");
+        const auto method = entry.isEntered() ? getMethod (valueChangedMethod) : juce::WeakReference<ZarvoLuaMethod>();
 
         if (method != nullptr && method->isValid())
             manager->call (*method.get(), &owner, value, source);
@@ -731,8 +735,8 @@ int ZarvoModulatorProcessor::callValueForMidiMethod (int midiValue)
     if (manager == nullptr)
         return midiValue;
 
-    const juce::ScopedLock lock (manager->getLock());
-    const auto method = getMethod (valueForMidiMethod);
+    const ZarvoLuaMethodManager::ScopedEntry entry (*manager, "a modulator's value for MIDI method");
+    const auto method = entry.isEntered() ? getMethod (valueForMidiMethod) : juce::WeakReference<ZarvoLuaMethod>();
 
     if (method == nullptr || ! method->isValid())
         return midiValue;
@@ -747,8 +751,8 @@ int ZarvoModulatorProcessor::callValueFromMidiMethod (const juce::MemoryBlock& m
     if (manager == nullptr)
         return value;
 
-    const juce::ScopedLock lock (manager->getLock());
-    const auto method = getMethod (valueFromMidiMethod);
+    const ZarvoLuaMethodManager::ScopedEntry entry (*manager, "a modulator's value from MIDI method");
+    const auto method = entry.isEntered() ? getMethod (valueFromMidiMethod) : juce::WeakReference<ZarvoLuaMethod>();
 
     if (method == nullptr || ! method->isValid())
         return value;

@@ -28,6 +28,13 @@ struct RecordingEditor final : public ZarvoLuaMethodManager::MethodEditor
         colours.add (colour);
     }
 
+    // This editor has no debugger prompt: output is dropped and a wait ends at once.
+    void setDebuggerOutput (const juce::String&) override                 {}
+    int waitForDebuggerCommand() override                                  { return 0; }
+    void beginDebuggerWait (std::function<void (int)> onEnd) override      { onEnd (0); }
+    void endDebuggerWait() override                                        {}
+    juce::String getDebuggerCommand (bool) override                        { return {}; }
+
     juce::StringArray texts;
     juce::Array<juce::Colour> colours;
 };
