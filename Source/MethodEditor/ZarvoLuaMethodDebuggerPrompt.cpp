@@ -236,6 +236,10 @@ void ZarvoLuaMethodDebuggerPrompt::resized()
     juce::Component* items[] = { outputField.get(), resizerBar.get(), panes.get() };
     layout.layOutComponents (items, 3, 0, 32, getWidth(), getHeight() - 50, false, true);
     inputField->setBounds (0, getHeight() - 18, getWidth(), 18);
+
+    // The panels of the container start folded to their headers: the two share its height.
+    panes->setPanelSize (stackTrace, panes->getHeight() / 2, false);
+    panes->setPanelSize (variables, panes->getHeight() / 2, false);
 }
 
 void ZarvoLuaMethodDebuggerPrompt::textEditorReturnKeyPressed (juce::TextEditor& editor)

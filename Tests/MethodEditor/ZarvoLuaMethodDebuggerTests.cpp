@@ -245,13 +245,15 @@ TEST (ZarvoLuaMethodDebugger, PanesReadTraceAndVariableBlocks)
 
     // A double click on a frame opens its method at its line.
     auto& table = prompt.getStackTracePane().getTable();
+    session.test.getWindow()->setBounds (20, 40, 1000, 1400);
     session.editor->getMethodEditArea().showDebuggerTab();
-    runMessageLoopFor (50);
-    const auto secondRow = table.getCellPosition (3, 1, true).getCentre();
-    PeerInput::click (table, secondRow);
-    PeerInput::click (table, secondRow);
+    runMessageLoopFor (100);
+    ASSERT_TRUE (table.getRowPosition (0, true).getBottom() <= table.getHeight()) << table.getHeight();
+    const auto firstRow = table.getCellPosition (3, 0, true).getCentre();
+    PeerInput::click (table, firstRow);
+    PeerInput::click (table, firstRow);
     runMessageLoopFor (50);
     ASSERT_NE (session.editor->getCurrentCodeEditor(), nullptr);
     EXPECT_EQ (session.editor->getCurrentCodeEditor()->getMethod()->getName(), juce::String ("stepper"));
-    EXPECT_EQ (session.editor->getCurrentCodeEditor()->getCodeComponent().getCaretPos().getLineNumber(), 2);
+    EXPECT_EQ (session.editor->getCurrentCodeEditor()->getCodeComponent().getCaretPos().getLineNumber(), 1);
 }

@@ -38,7 +38,7 @@ local function hasBreakpoints()
     return next (breakpoints) ~= nil
 end
 
--- The number of stack levels from the level given (as seen by the caller) to the bottom.
+-- The number of stack levels from the level given (counted from the caller) to the bottom.
 local function depthFrom (level)
     local depth = 0
 
@@ -49,7 +49,7 @@ local function depthFrom (level)
     return depth
 end
 
--- The level (as seen by the caller) of the code that stopped: the first level above the caller
+-- The level (counted from the caller) of the code that stopped: the first level above the caller
 -- that is not the debugger's own.
 local function stoppedLevel()
     local level = 3
@@ -102,14 +102,14 @@ local function countEntries (t)
 end
 
 -- One variable as a JSON member: "name": {"type": "value"}, a table as "name": {"table": "n", ...}.
-local function dumpValue (lines, indent, name, value, depth, seen)
+local function dumpValue (lines, indent, name, value, depth, visited)
     local kind = type (value)
 
     if kind == "table" then
         lines[#lines + 1] = indent .. quoted (name) .. ': {"table": ' .. quoted (countEntries (value)) .. ","
 
-        if depth < maxDumpDepth and not seen[value] then
-            seen[value] = true
+        if depth < maxDumpDepth and not visited[value] then
+            visited[value] = true
             local shown = 0
 
             for key, entry in pairs (value) do
@@ -119,10 +119,10 @@ local function dumpValue (lines, indent, name, value, depth, seen)
                     break
                 end
 
-                dumpValue (lines, indent .. "  ", tostring (key), entry, depth + 1, seen)
+                dumpValue (lines, indent .. "  ", tostring (key), entry, depth + 1, visited)
             end
 
-            seen[value] = nil
+            visited[value] = nil
         end
 
         lines[#lines + 1] = indent .. "},"
@@ -269,7 +269,7 @@ local function commandLoop()
     end
 end
 
--- Reports the stop of the code at the level (as seen by the caller) and asks for commands.
+-- Reports the stop of the code at the level (counted from the caller) and asks for commands.
 local function stopAt (level, atBreakpoint)
     local info = debug.getinfo (level + 1, "Sl")
     stopDepth = depthFrom (level + 1)

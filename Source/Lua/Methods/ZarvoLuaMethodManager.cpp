@@ -7,6 +7,8 @@
 #include "Foundation/ZarvoXmlText.h"
 #include "ZarvoBinaryData.h"
 
+#include <thread>
+
 namespace
 {
 // Element and attribute names of the embedded template document.
@@ -737,7 +739,8 @@ ZarvoLuaMethodManager::ScopedEntry::ScopedEntry (ZarvoLuaMethodManager& methodMa
     }
 
     // The thread that holds the lock may start to wait for the user at any moment, and then
-    // needs the message thread: so the message thread never blocks on the lock.
+    // needs the message thread: so the message thread never blocks on the lock. It keeps trying
+    // instead (a thread that takes the lock again and again leaves it only for moments).
     for (;;)
     {
         if (manager.lock.tryEnter())
@@ -754,7 +757,7 @@ ZarvoLuaMethodManager::ScopedEntry::ScopedEntry (ZarvoLuaMethodManager& methodMa
             return;
         }
 
-        juce::Thread::sleep (1);
+        std::this_thread::yield();
     }
 }
 

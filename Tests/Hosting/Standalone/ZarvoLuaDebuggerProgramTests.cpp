@@ -128,9 +128,11 @@ TEST (ZarvoLuaDebuggerProgram, AMethodPausesAtABreakpointStepsOverResumesAndClos
     clickAt (luaEditor, resume.x, resume.y);
     ASSERT_TRUE (ProgramSession::waitFor ([&] { return marksOf (marks) == "abc"; }, 5000)) << marksOf (marks);
 
-    // Paused again, the program is closed: the paused code runs to its end and the program ends.
+    // Paused again (the console keeps its input: it is typed over), the program is closed: the
+    // paused code runs to its end and the program ends.
     activate (console);
     clickAt (console, consoleSize.getWidth() / 2, consoleSize.getHeight() - 30);
+    key ({ "ctrl+a" });
     ProgramSession::run ({ "xdotool", "type", "--delay", "40", "stepper ()" });
     key ({ "Return" });
     juce::Thread::sleep (1000);
