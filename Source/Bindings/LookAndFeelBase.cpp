@@ -301,7 +301,7 @@ void LookAndFeelBase::setMethod (const String& name, const luabind::object& valu
             throw std::invalid_argument ("LookAndFeel:setMethod: this Lua state belongs to no panel");
 
         state = manager->getLuaState();
-        stateLock = &manager->getMethodManager().getLock();
+        stateMethods = &manager->getMethodManager();
     }
 
     methods.set (name, value);
@@ -452,7 +452,11 @@ std::optional<Result> LookAndFeelBase::ask (const char* name, Args&&... args)
     if (state == nullptr)
         return {};
 
-    const juce::ScopedLock lock (*stateLock);
+    const ZarvoLuaMethodManager::ScopedEntry entry (*stateMethods, "a Lua look-and-feel call");
+
+    if (! entry.isEntered())
+        return {};
+
     const String key (name);
 
     if (! methods.contains (key))

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+class ZarvoLuaMethodManager;
+
 struct lua_State;
 
 /** The look-and-feel whose drawing a panel script supplies: Lua functions stored under the names
@@ -243,7 +245,7 @@ private:
     juce::HashMap<juce::String, luabind::object> methods { 101 };
     juce::StringArray reported;
     lua_State* state = nullptr;
-    juce::CriticalSection* stateLock = nullptr;
+    ZarvoLuaMethodManager* stateMethods = nullptr;
     std::optional<luabind::weak_ref> luaObject;
     std::map<juce::String, std::unique_ptr<juce::Drawable>> keptDrawables;
 

@@ -95,13 +95,14 @@ TEST (ZarvoLuaDebuggerProgram, AMethodPausesAtABreakpointStepsOverResumesAndClos
     activate (window);
     juce::Thread::sleep (700);
 
-    // Panel > LUA Editor; a double click on "stepper" (the first row) opens it; F9 on its second
-    // line sets a breakpoint.
+    // Panel > LUA Editor; a double click on "stepper" (the first row below the tree's root row)
+    // opens it; F9 on its second line sets a breakpoint.
     pickPanelMenuItem (window, 2);
     const auto luaEditor = session.findWindow ("^Debug Synth/LUA Editor$");
     ASSERT_NE (luaEditor, 0);
     activate (luaEditor);
-    clickAt (luaEditor, 40, menuBarHeight + 10, 2);
+    clickAt (luaEditor, 80, menuBarHeight + 32 + 16, 2);
+    juce::Thread::sleep (500);
     clickAt (luaEditor, ProgramSession::getGeometry (luaEditor).getWidth() * 2 / 3, menuBarHeight + 24 + 40);
     key ({ "ctrl+Home", "Down", "F9" });
 
