@@ -315,11 +315,14 @@ TEST (ZarvoPanelModulatorList, ExportsWriteTheRowsAsHtmlCsvAndXmlUnderAPlainName
     const auto nameId = ZarvoPanelModulatorList::getPropertyIndex ("name") + 1;
     const auto typeId = ZarvoPanelModulatorList::getPropertyIndex ("uiType") + 1;
     const auto channelId = ZarvoPanelModulatorList::getPropertyIndex ("midiMessageChannel") + 1;
+    // The files land in the shared temporary folder: a name of this process's own keeps a run
+    // beside it (the shuffled run) from writing or blocking the same files.
+    const auto key = "k3y" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
     ModulatorListWindow test ({ "a<b", "\"q\"" }, [&] (ZarvoTest::PanelTreeBuilder& b)
     {
         b.ccModulator ("Cut \"off\"", 74, 5);
         b.property (Ids::name, "R&D <1>");
-        b.property (Ids::panelUID, "../x/k3y");
+        b.property (Ids::panelUID, "../x/" + key);
         b.property (Ids::panelModulatorListCsvDelimiter, ";");
         b.property (Ids::panelModulatorListColumns, layoutWith ({ nameId, typeId, channelId }));
     });
@@ -355,7 +358,7 @@ TEST (ZarvoPanelModulatorList, ExportsWriteTheRowsAsHtmlCsvAndXmlUnderAPlainName
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.item);
-        const auto file = temporary.getChildFile (juce::String ("xk3y.modlist.") + c.extension);
+        const auto file = temporary.getChildFile ("x" + key + ".modlist." + c.extension);
         file.deleteFile();
         test.opened.clear();
         ASSERT_TRUE (test.pick (0, { c.item }));
@@ -365,7 +368,7 @@ TEST (ZarvoPanelModulatorList, ExportsWriteTheRowsAsHtmlCsvAndXmlUnderAPlainName
     }
 
     // A file that cannot be written is reported, and the old one is not opened in its place.
-    const auto blocked = temporary.getChildFile ("xk3y.modlist.txt");
+    const auto blocked = temporary.getChildFile ("x" + key + ".modlist.txt");
     ASSERT_TRUE (blocked.getChildFile ("kept").create());
     test.opened.clear();
     ASSERT_TRUE (test.pick (0, { "Export as CSV" }));
