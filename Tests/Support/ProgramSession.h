@@ -141,6 +141,32 @@ public:
         return { value ("Absolute upper-left X:"), value ("Absolute upper-left Y:"), value ("Width:"), value ("Height:") };
     }
 
+    /** The pixels of the window's client area, brought to the front, through ImageMagick's
+        import; an invalid image when the tool failed. */
+    juce::Image capture (juce::int64 window) const
+    {
+        run ({ "xdotool", "windowactivate", "--sync", juce::String (window) });
+        juce::Thread::sleep (500);
+        const auto file = getHome().getChildFile ("capture.png");
+        file.deleteFile();
+        run ({ "import", "-window", juce::String (window), file.getFullPathName() });
+        return juce::ImageFileFormat::loadFrom (file);
+    }
+
+    /** The number of pixels of the image within the area (all of it when empty) that are of the colour. */
+    static int countPixels (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> area = {})
+    {
+        area = area.isEmpty() ? image.getBounds() : area.getIntersection (image.getBounds());
+        int count = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (image.getPixelAt (x, y).withAlpha (1.0f) == colour)
+                    ++count;
+
+        return count;
+    }
+
     /** Clicks the window manager's close button of the window. */
     static void clickCloseButton (juce::int64 window)
     {

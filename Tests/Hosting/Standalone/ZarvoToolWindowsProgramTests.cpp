@@ -54,27 +54,6 @@ void pickMenuItem (juce::int64 window, int menusToTheRight, int presses, const c
     run (commandLine);
 }
 
-// The pixels of the window, brought to the front, through ImageMagick's import.
-juce::Image capture (const ProgramSession& session, juce::int64 window)
-{
-    run ({ "xdotool", "windowactivate", "--sync", juce::String (window) });
-    const auto file = session.getHome().getChildFile ("capture.png");
-    ProgramSession::run ({ "import", "-window", juce::String (window), file.getFullPathName() });
-    return juce::ImageFileFormat::loadFrom (file);
-}
-
-int countPixels (const juce::Image& image, juce::Colour colour)
-{
-    int count = 0;
-
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt (x, y).withAlpha (1.0f) == colour)
-                ++count;
-
-    return count;
-}
-
 bool closeProgram (ProgramSession& session, juce::int64 window)
 {
     for (int attempt = 0; attempt < 3; ++attempt)
@@ -106,10 +85,10 @@ TEST (ZarvoStandaloneProgram, TheToolWindowsOpenFromTheMenusAndKeysAndKeepTheirP
     pickMenuItem (window, 7, 1);
     pickMenuItem (window, 6, 3);
     juce::Thread::sleep (500);
-    const auto viewerPixels = capture (session, viewer);
+    const auto viewerPixels = session.capture (viewer);
     ASSERT_TRUE (viewerPixels.isValid());
-    EXPECT_GT (countPixels (viewerPixels, juce::Colour (0xff555555)), 50);
-    EXPECT_GT (countPixels (viewerPixels, juce::Colours::black), 50);
+    EXPECT_GT (ProgramSession::countPixels (viewerPixels, juce::Colour (0xff555555)), 50);
+    EXPECT_GT (ProgramSession::countPixels (viewerPixels, juce::Colours::black), 50);
 
     // Ctrl+J and Ctrl+M open the calculator and the monitor; Ctrl+L again leaves one log viewer.
     // Each window takes the focus, so the user clicks back into the main window each time.
