@@ -1,5 +1,6 @@
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
+#include "Model/Modulator/ZarvoModulator.h"
 #include "Model/ZarvoPanel.h"
 #include "Hosting/ZarvoProcessor.h"
 #include "MIDI/ZarvoLoopbackMidiPortProvider.h"
@@ -141,6 +142,32 @@ void runCompareBlocks (benchmark::State& state, bool deviceFlood)
     state.counters["deviceMessages"] = (double) floodMessages.load();
 }
 
+/** What one change of a modulator costs the message thread in the plug-in, the state the host
+    may read from a thread of its own made again included: a panel of 2000 controller
+    modulators, one value changed, then the message loop's pending work done. */
+void changeWithStateForHostThreads (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    ZarvoProcessor processor;
+    processor.getLog().setAlertFunction ([] (const juce::String&, const juce::String&) {});
+    ZarvoTest::PanelTreeBuilder builder ("Large");
+
+    for (int i = 0; i < 2000; ++i)
+        builder.ccModulator ("cc-" + juce::String (i), i % 128, i % 128);
+
+    auto* panel = processor.getManager()->addPanel (builder.tree, true);
+    auto* modulator = panel->getModulatorByIndex (0);
+    auto* messages = juce::MessageManager::getInstance();
+    messages->runDispatchLoopUntil (200);
+    int value = 0;
+
+    for (auto _ : state)
+    {
+        modulator->getObjectTree().setProperty (Ids::modulatorValue, ++value % 128, nullptr);
+        messages->runDispatchLoopUntil (1);
+    }
+}
+
 void processBlockNoPanelListening (benchmark::State& state)   { runBlocks (state, false); }
 void processBlockCompareRoute (benchmark::State& state)       { runCompareBlocks (state, false); }
 void processBlockCompareRouteUnderDeviceFlood (benchmark::State& state)  { runCompareBlocks (state, true); }
@@ -148,6 +175,7 @@ void processBlockPanelThruToHost (benchmark::State& state)    { runBlocks (state
 void hostBufferRefillAlone (benchmark::State& state)          { runBlocks (state, false, false); }
 } // namespace
 
+BENCHMARK (changeWithStateForHostThreads)->Unit (benchmark::kMillisecond)->Repetitions (3)->ReportAggregatesOnly (true);
 BENCHMARK (processBlockNoPanelListening)->Arg (0)->Arg (64)->Repetitions (5)->ReportAggregatesOnly (true);
 BENCHMARK (processBlockPanelThruToHost)->Arg (64)->Repetitions (5)->ReportAggregatesOnly (true);
 BENCHMARK (hostBufferRefillAlone)->Arg (64)->Repetitions (5)->ReportAggregatesOnly (true);

@@ -14,12 +14,13 @@ ZarvoStateSnapshot::ZarvoStateSnapshot (ZarvoManager& ownerManager)
 ZarvoStateSnapshot::~ZarvoStateSnapshot()
 {
     managerTree.removeListener (this);
-    cancelPendingUpdate();
+    stopTimer();
 }
 
 void ZarvoStateSnapshot::refresh()
 {
     JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    const auto started = juce::Time::getMillisecondCounterHiRes();
     juce::MemoryBlock made;
 
     {
@@ -31,6 +32,7 @@ void ZarvoStateSnapshot::refresh()
     }
 
     store (made);
+    longestWaitMs = juce::jmax (1000.0, 5.0 * (juce::Time::getMillisecondCounterHiRes() - started));
 }
 
 void ZarvoStateSnapshot::store (const juce::MemoryBlock& madeChunk)
@@ -43,6 +45,8 @@ void ZarvoStateSnapshot::store (const juce::MemoryBlock& madeChunk)
         if (auto* modulator = map.get (index))
             names.emplace (index, modulator->getVstParameterName());
 
+    // The chunk is made from the trees as they are now: the changes waiting for one are in it.
+    stopTimer();
     auto newChunk = madeChunk;
     const juce::ScopedLock sl (lock);
     chunk.swapWith (newChunk);
@@ -113,11 +117,25 @@ bool ZarvoStateSnapshot::getParameterName (int index, juce::String& name) const
 
 void ZarvoStateSnapshot::changed()
 {
-    if (! making)
-        triggerAsyncUpdate();
+    if (making)
+        return;
+
+    lastChangeMs = juce::Time::getMillisecondCounter();
+
+    if (! isTimerRunning())
+    {
+        firstChangeMs = lastChangeMs;
+        startTimer (50);
+    }
 }
 
-void ZarvoStateSnapshot::handleAsyncUpdate()
+void ZarvoStateSnapshot::timerCallback()
 {
+    constexpr juce::uint32 restMs = 200;
+    const auto now = juce::Time::getMillisecondCounter();
+
+    if (now - lastChangeMs < restMs && (double) (now - firstChangeMs) < longestWaitMs)
+        return;
+
     refresh();
 }

@@ -10,11 +10,17 @@ class ZarvoManager;
     host parameter names, made on the message thread from the trees after each change and
     handed over under a lock that is held only to swap or copy them. A host call off the message
     thread reads them here, so it neither waits for the message thread nor reads a tree while
-    the message thread edits it. A chunk that the host set and the message thread has not yet
+    the message thread edits it.
+
+    Making the state of a large panel takes the message thread a good part of a second, so it
+    is not made again after every change: once the changes have rested for a moment, and while
+    they go on (a drag, a stream of MIDI) at most every second or five times as long as the
+    last making took. A host reading from its own thread meanwhile gets the state as it was
+    then; a host reading on the message thread gets the state made there and then. A chunk that the host set and the message thread has not yet
     restored is the state until it is: a host reading right after setting gets what it set.
 */
 class ZarvoStateSnapshot final : private juce::ValueTree::Listener,
-                                 private juce::AsyncUpdater
+                                 private juce::Timer
 {
 public:
     /** Follows the changes of the manager's tree (the settings and every panel), which must
@@ -53,7 +59,7 @@ public:
     bool getParameterName (int index, juce::String& name) const;
 
 private:
-    void handleAsyncUpdate() override;
+    void timerCallback() override;
     void changed();
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override  { changed(); }
     void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override             { changed(); }
@@ -63,6 +69,8 @@ private:
     ZarvoManager& manager;
     juce::ValueTree managerTree;
     bool making = false;
+    juce::uint32 firstChangeMs = 0, lastChangeMs = 0;
+    double longestWaitMs = 1000.0;
     mutable juce::CriticalSection lock; // held only to swap or copy the members below
     juce::MemoryBlock chunk;
     std::map<int, juce::String> parameterNames;

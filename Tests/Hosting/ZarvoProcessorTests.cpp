@@ -664,8 +664,16 @@ TEST_F (ProcessorFixture, StressHostSavesTheStateWhileTheMessageThreadEditsModul
     std::atomic<bool> running { true }, stopped { false };
     std::atomic<int> saves { 0 }, badStates { 0 };
 
-    // A host thread gets the state as the message thread made it after the last change.
-    ZarvoTest::runMessageLoopFor (20);
+    // A host thread gets the state as the message thread made it once the changes rested.
+    const auto hostReadsThePanel = [this]
+    {
+        juce::MemoryBlock block;
+        std::thread reader ([&] { processor.getStateInformation (block); });
+        reader.join();
+        const auto state = getXmlFromStateChunk (block.getData(), (int) block.getSize());
+        return state != nullptr && state->getChildByName ("panel") != nullptr;
+    };
+    ASSERT_TRUE (ZarvoTest::runMessageLoopUntil (hostReadsThePanel));
 
     // A host that saves its document (or autosaves it) on a thread of its own.
     std::thread host ([&]
@@ -773,6 +781,32 @@ TEST_F (ProcessorFixture, ARestoreAskedWhileARestoreTurnsTheMessageLoopFollowsIt
     EXPECT_EQ (1, boxes);
     ASSERT_EQ (1, manager().getNumPanels()) << "the later state followed the first one";
     EXPECT_EQ (juce::String ("Other"), manager().getPanel (0)->getName());
+}
+
+TEST_F (ProcessorFixture, AHostThreadsStateFollowsChangesThatRestAndChangesThatNeverRest)
+{
+    auto& panel = addPanel (ZarvoTest::exportedPanel ("Edited", numberedNames ("m", 4), 0));
+    const auto authorAHostReads = [this]
+    {
+        juce::MemoryBlock block;
+        std::thread reader ([&] { processor.getStateInformation (block); });
+        reader.join();
+        const auto state = getXmlFromStateChunk (block.getData(), (int) block.getSize());
+        const auto* saved = state != nullptr ? state->getChildByName ("panel") : nullptr;
+        return saved != nullptr ? saved->getStringAttribute (Ids::panelAuthorName.toString()) : juce::String();
+    };
+
+    panel.setProperty (Ids::panelAuthorName, "Resting", false);
+    EXPECT_TRUE (ZarvoTest::runMessageLoopUntil ([&] { return authorAHostReads() == "Resting"; }));
+
+    // A change every few milliseconds, as a drag or a stream of MIDI makes them: the state a
+    // host thread reads still moves on while they go on.
+    int round = 0;
+    EXPECT_TRUE (ZarvoTest::runMessageLoopUntil ([&]
+    {
+        panel.setProperty (Ids::panelAuthorName, "Streaming " + juce::String (++round), false);
+        return authorAHostReads().startsWith ("Streaming");
+    }, 10000));
 }
 
 TEST_F (ProcessorFixture, AHostThreadsRestoresReturnWithoutTheMessageThreadAndTheLastOneSetIsTheState)
