@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 using namespace ZarvoTest;
 
@@ -66,7 +67,8 @@ struct Shown
         component.setLookAndFeel (nullptr);
     }
 
-    juce::Colour pixel (int x, int y)  { return component.createComponentSnapshot (component.getLocalBounds()).getPixelAt (x, y); }
+    juce::Image snapshot()             { return component.createComponentSnapshot (component.getLocalBounds()); }
+    juce::Colour pixel (int x, int y)  { return snapshot().getPixelAt (x, y); }
 
     ComponentType component;
     std::unique_ptr<DesktopWindow> window;
@@ -80,6 +82,33 @@ int countCarets (juce::Component& component)
         carets += countCarets (*child);
 
     return carets;
+}
+
+// The pixels of the area that are darker than mid grey: text and ticks in black on light ground.
+int countDark (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt (x, y).getBrightness() < 0.4f)
+                ++count;
+
+    return count;
+}
+
+// A ticked popup menu item drawn by the look on white, as a menu window draws its rows.
+juce::Image tickedMenuItem (juce::LookAndFeel& look)
+{
+    juce::Image image (juce::Image::RGB, 200, 30, true);
+
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::white);
+        look.drawPopupMenuItem (g, { 0, 0, 200, 30 }, false, true, false, true, false, "Item", {}, nullptr, nullptr);
+    }
+
+    return image;
 }
 
 struct ScrolledContent final : public juce::Component
@@ -143,10 +172,16 @@ TEST (LookAndFeelBase, AnOverrideOfEachResultKindReachesTheFramework)
           "lf:setMethod ('getComboBoxFont', function (box) return Font (31, 0) end)",
           [] (ScriptedLook& s)
           {
-              Shown<juce::ComboBox> box (s.look, [] (juce::ComboBox& c) { c.addItem ("One", 1); c.setSelectedId (1); });
+              const auto prepare = [] (juce::ComboBox& c) { c.addItem ("One", 1); c.setSelectedId (1); };
+              juce::LookAndFeel_V2 framework;
+              Shown<juce::ComboBox> box (s.look, prepare), frameworkBox (&framework, prepare);
               auto* label = dynamic_cast<juce::Label*> (box.component.getChildComponent (0));
               ASSERT_NE (label, nullptr);
               EXPECT_FLOAT_EQ (label->getFont().getHeight(), 31.0f);
+
+              // The text left of the arrow darkens many more pixels than the framework's 15 pixel text.
+              const juce::Rectangle<int> textArea (0, 0, 80, 40);
+              EXPECT_GT (countDark (box.snapshot(), textArea), 2 * countDark (frameworkBox.snapshot(), textArea));
           } },
         { "rectangle: a property row's editor where the function puts it",
           "lf:setMethod ('getPropertyComponentContentPosition', function (p) return Rectangle (50, 2, 60, 20) end)",
@@ -204,6 +239,14 @@ TEST (LookAndFeelBase, AnOverrideOfEachResultKindReachesTheFramework)
           [] (ScriptedLook& s)
           {
               EXPECT_EQ (s.look->getTickShape (3.0f).getBounds(), juce::Rectangle<float> (0, 0, 3, 6));
+
+              // A ticked menu item fills the tick's place with the bar, scaled into its 29 by 22
+              // icon area at 4, 4: 11 by 22 from 13, 4. The framework's tick leaves part of it light.
+              juce::LookAndFeel_V2 framework;
+              const juce::Rectangle<int> insideTheBar (15, 6, 7, 18);
+              EXPECT_EQ (countDark (tickedMenuItem (*s.look), insideTheBar), insideTheBar.getWidth() * insideTheBar.getHeight());
+              EXPECT_LT (countDark (tickedMenuItem (framework), insideTheBar), insideTheBar.getWidth() * insideTheBar.getHeight());
+
               juce::Label label;
               EXPECT_EQ (s.look->getMouseCursorFor (label), juce::MouseCursor (juce::MouseCursor::WaitCursor));
               EXPECT_EQ (s.look->createFileChooserHeaderText ("Open", "a file").getText(), "Open/a file");
@@ -255,6 +298,30 @@ TEST (LookAndFeelBase, WithoutAnOverrideItDrawsAndAnswersAsTheFrameworkDoes)
     EXPECT_FALSE (isNear (label.pixel (60, 20), juce::Colours::red, 10));
     EXPECT_EQ (scripted.look->getDefaultScrollbarWidth(), framework.getDefaultScrollbarWidth());
     EXPECT_EQ (scripted.look->getPopupMenuFont().getHeight(), framework.getPopupMenuFont().getHeight());
+}
+
+TEST (LookAndFeelBase, ADrawingFunctionWaitsWhileAnotherThreadRunsThePanelsLua)
+{
+    // A script thread holds the panel's Lua while it moves its phase on; the button painted
+    // meanwhile runs its function only once the thread has let go, so it sees the last phase.
+    ScriptedLook scripted ("phase = 'before' lf:setMethod ('drawButtonBackground', function (g) seen = phase end)");
+    auto& methods = scripted.lua.panel.getLuaManager()->getMethodManager();
+    auto* state = scripted.lua.getState();
+    juce::WaitableEvent holding;
+    std::thread script ([&]
+    {
+        const juce::ScopedLock lock (methods.getLock());
+        luaL_dostring (state, "phase = 'running'");
+        holding.signal();
+        juce::Thread::sleep (300);
+        luaL_dostring (state, "phase = 'done'");
+    });
+
+    holding.wait();
+    Shown<juce::TextButton> button (scripted.look);
+    button.snapshot();
+    script.join();
+    EXPECT_EQ (luaGlobal (scripted.lua.panel, "seen"), "done");
 }
 
 TEST (LookAndFeelBase, AFailingOverrideFallsBackToTheFrameworkAndIsReportedOnce)
