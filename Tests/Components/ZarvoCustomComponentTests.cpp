@@ -106,6 +106,13 @@ TEST (ZarvoCustomComponent, EachCallbackRunsWithTheArgumentsOfItsEvent)
         auto& pad = test.component<ZarvoCustomComponent> ("Pad");
         DesktopWindow window (pad);
 
+        // A window that opens under the pointer hears the window system's own enter: only what
+        // the case's events run counts.
+        runMessageLoopFor (20);
+        auto* state = test.panel->getLuaManager()->getLuaState();
+        lua_pushnil (state);
+        lua_setglobal (state, "trace");
+
         c.event (test, pad);
         runMessageLoopFor (20);
 
