@@ -437,9 +437,11 @@ void ZarvoPanelResourceEditor::buttonClicked (juce::Button* button)
 
 void ZarvoPanelResourceEditor::resized()
 {
+    // The buttons narrow together on a pane too narrow for them side by side.
+    const auto buttonWidth = juce::jlimit (0, 64, (getWidth() - 3 * 8) / 4);
     table.setBounds (0, 0, getWidth(), getHeight() - 32);
-    addButton.setBounds (0, getHeight() - 28, 64, 24);
-    removeButton.setBounds (72, getHeight() - 28, 64, 24);
-    moveButton.setBounds (144, getHeight() - 28, 64, 24);
-    reloadButton.setBounds (getWidth() - 64, getHeight() - 28, 64, 24);
+    addButton.setBounds (0, getHeight() - 28, buttonWidth, 24);
+    removeButton.setBounds (buttonWidth + 8, getHeight() - 28, buttonWidth, 24);
+    moveButton.setBounds (2 * (buttonWidth + 8), getHeight() - 28, buttonWidth, 24);
+    reloadButton.setBounds (getWidth() - buttonWidth, getHeight() - 28, buttonWidth, 24);
 }

@@ -97,6 +97,24 @@ struct ResourcePage
 };
 } // namespace
 
+TEST (ZarvoPanelResourceEditor, EachButtonTakesTheClicksOnItAtAnyWidthOfThePane)
+{
+    ResourcePage test;
+
+    for (const auto width : { 330, 256, 200 })
+    {
+        SCOPED_TRACE (width);
+        test.page->setSize (width, 300);
+
+        for (const auto* text : { "Add", "Remove", "Move...", "Reload" })
+        {
+            auto& button = test.button (text);
+            EXPECT_TRUE (test.page->getLocalBounds().contains (button.getBounds())) << text;
+            EXPECT_EQ (test.page->getComponentAt (button.getBounds().getCentre()), &button) << text;
+        }
+    }
+}
+
 TEST (ZarvoPanelResourceEditor, AddAsksBeforeReplacingKeepsWhatCannotBeReplacedAndRemovesTheSelectedRows)
 {
     ResourcePage p;
