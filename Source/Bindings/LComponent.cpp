@@ -14,6 +14,12 @@ void LComponent::addToDesktop (juce::Component& component, int windowStyleFlags)
     component.addToDesktop (windowStyleFlags, nullptr);
 }
 
+void LComponent::checkCanBeModal (const juce::Component& component, const char* what)
+{
+    if (component.getPeer() == nullptr)
+        ZarvoBindingLimits::refuse (std::string (what) + ": the component is on no window, so it cannot be modal");
+}
+
 namespace bound
 {
 using juce::Component;
@@ -98,6 +104,7 @@ juce::Image createComponentSnapshot (Component& component, juce::Rectangle<int> 
 void enterModalState (Component& component, bool takeKeyboardFocus, juce::ModalComponentManager::Callback* callback, bool)
 {
     checkMessageThread ("enterModalState");
+    LComponent::checkCanBeModal (component, "Component:enterModalState");
     component.enterModalState (takeKeyboardFocus, callback, false);
 }
 

@@ -21,6 +21,13 @@ public:
         ComponentPeer constants, OR-ed; 0 for a borderless window) and no native parent. */
     static void addToDesktop (juce::Component& component, int windowStyleFlags);
 
+    /** Ends the bound call `what` with a Lua error unless the component is inside a window, so
+        that it can become modal. The framework brings the windows of the modal components to
+        the front whenever a window comes to the front or a modal component leaves, and starts
+        again each time the top one is on no window: with one modal component on no window above
+        one on a window, it never ends (a stack overflow). */
+    static void checkCanBeModal (const juce::Component& component, const char* what);
+
     /** Registers "Component" (with this class as its wrapped type), "LComponent", "DropShadower"
         and "DropShadow" in the state. */
     static void wrapForLua (lua_State* state);

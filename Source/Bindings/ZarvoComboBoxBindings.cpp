@@ -1,4 +1,5 @@
 #include "Bindings/ZarvoComboBoxBindings.h"
+#include "Bindings/LComponent.h"
 #include "Bindings/ZarvoBindingLimits.h"
 #include "Bindings/ZarvoLuaWidgetListeners.h"
 #include "Foundation/ZarvoLuabind.h"
@@ -20,6 +21,13 @@ void showPopup (ComboBox& box)
         ZarvoBindingLimits::refuse ("ComboBox:showPopup: menus are refused off the message thread");
 
     box.showPopup();
+}
+
+// The editor makes the box's label modal.
+void showEditor (ComboBox& box)
+{
+    LComponent::checkCanBeModal (box, "ComboBox:showEditor");
+    box.showEditor();
 }
 } // namespace
 
@@ -56,7 +64,7 @@ void ZarvoComboBoxBindings::wrapForLua (lua_State* state)
             .def ("setSelectedItemIndex", (void (ComboBox::*) (int, juce::NotificationType)) &ComboBox::setSelectedItemIndex)
             .def ("getText", &ComboBox::getText)
             .def ("setText", (void (ComboBox::*) (const juce::String&, juce::NotificationType)) &ComboBox::setText)
-            .def ("showEditor", &ComboBox::showEditor)
+            .def ("showEditor", &showEditor)
             .def ("showPopup", &showPopup)
             .def ("addListener", &addListener)
             .def ("removeListener", &removeListener)

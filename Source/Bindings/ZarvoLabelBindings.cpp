@@ -1,4 +1,5 @@
 #include "Bindings/ZarvoLabelBindings.h"
+#include "Bindings/LComponent.h"
 #include "Bindings/ZarvoBindingLimits.h"
 #include "Bindings/ZarvoLuaWidgetListeners.h"
 #include "Foundation/ZarvoLuabind.h"
@@ -28,6 +29,13 @@ void setMinimumHorizontalScale (Label& label, float scale)
         ZarvoBindingLimits::refuse ("Label:setMinimumHorizontalScale: the scale must be a finite number");
 
     label.setMinimumHorizontalScale (scale);
+}
+
+// The editor makes the label modal.
+void showEditor (Label& label)
+{
+    LComponent::checkCanBeModal (label, "Label:showEditor");
+    label.showEditor();
 }
 } // namespace
 
@@ -59,7 +67,7 @@ void ZarvoLabelBindings::wrapForLua (lua_State* state)
             .def ("isEditableOnDoubleClick", &Label::isEditableOnDoubleClick)
             .def ("doesLossOfFocusDiscardChanges", &Label::doesLossOfFocusDiscardChanges)
             .def ("isEditable", &Label::isEditable)
-            .def ("showEditor", &Label::showEditor)
+            .def ("showEditor", &showEditor)
             .def ("hideEditor", &Label::hideEditor)
             .def ("isBeingEdited", &Label::isBeingEdited)
             .enum_ ("ColourIds")

@@ -1,4 +1,5 @@
 #include "Bindings/ZarvoSliderBindings.h"
+#include "Bindings/LComponent.h"
 #include "Bindings/ZarvoBindingLimits.h"
 #include "Bindings/ZarvoLuaWidgetListeners.h"
 #include "Foundation/ZarvoLuabind.h"
@@ -35,6 +36,13 @@ void setMouseDragSensitivity (Slider& slider, int distance)
         ZarvoBindingLimits::refuse ("Slider:setMouseDragSensitivity: the distance must be at least 1 pixel");
 
     slider.setMouseDragSensitivity (distance);
+}
+
+// The text box's editor makes the box modal.
+void showTextBox (Slider& slider)
+{
+    LComponent::checkCanBeModal (slider, "Slider:showTextBox");
+    slider.showTextBox();
 }
 
 void setVelocityModeParameters (Slider& slider, double sensitivity, int threshold, double offset,
@@ -142,7 +150,7 @@ void ZarvoSliderBindings::wrapForLua (lua_State* state)
             .def ("getTextBoxHeight", &Slider::getTextBoxHeight)
             .def ("setTextBoxIsEditable", &Slider::setTextBoxIsEditable)
             .def ("isTextBoxEditable", &Slider::isTextBoxEditable)
-            .def ("showTextBox", &Slider::showTextBox)
+            .def ("showTextBox", &showTextBox)
             .def ("hideTextBox", &Slider::hideTextBox)
             .def ("setValue", &setValue)
             .def ("getValue", &Slider::getValue)

@@ -137,7 +137,7 @@ TEST (ZarvoGuiComponentBindings, ModalStateNeverDeletesTheScriptsComponentAndIsR
     LuaSnippetPanel lua;
 
     // Asked to delete it when dismissed, the modal manager still leaves the script's component alone.
-    EXPECT_EQ (lua.run ("m = Component ('modal') m:setSize (50, 50) m:enterModalState (false, nil, true) "
+    EXPECT_EQ (lua.run ("m = Component ('modal') m:setSize (50, 50) m:addToDesktop (0) m:enterModalState (false, nil, true) "
                         "return m:isCurrentlyModal (true), Component.getNumCurrentlyModalComponents()"),
                "true, 1");
     EXPECT_EQ (lua.run ("m:exitModalState (3) return m:isCurrentlyModal (false)"), "false");
@@ -162,6 +162,37 @@ TEST (ZarvoGuiComponentBindings, ModalStateNeverDeletesTheScriptsComponentAndIsR
         EXPECT_TRUE (result.startsWith ("error: ") && result.contains ("modal calls are refused off the message thread")) << result;
 
     EXPECT_EQ (lua.run ("return m:isCurrentlyModal (false), m:getComponentID()"), "false, still here");
+}
+
+// A modal component on no window above one on a window made the framework bring the windows to
+// the front without end whenever one came to the front (a stack overflow): what would make a
+// component on no window modal is refused.
+TEST (ZarvoGuiComponentBindings, OnlyAComponentOnAWindowBecomesModal)
+{
+    ensureGuiDisplay();
+    PanelTreeBuilder builder = panelWithComponents();
+    builder.addModulator ("L", Ids::uiLabel);
+    LuaSnippetPanel lua (builder.tree);
+
+    ASSERT_EQ (lua.run ("w = Component ('window') w:setBounds (40, 60, 200, 120) w:addToDesktop (0) w:setVisible (true) "
+                        "box = ComboBox ('on the window') box:setBounds (10, 10, 120, 24) box:setEditableText (true) w:addAndMakeVisible (box, -1) "
+                        "w:enterModalState (false, nil, false) return w:isCurrentlyModal (true)"),
+               "true");
+
+    const auto refused = luaError ("the component is on no window, so it cannot be modal");
+
+    lua.expectAll ({
+        { "ComboBox ('off'):showEditor()", refused },
+        { "panel:getComponent ('L'):getChildComponent (0):showEditor()", refused },
+        { "s = panel:getComponent ('S'):getOwnedSlider() s:setTextBoxIsEditable (true) return s:showTextBox()", refused },
+        { "Component ('off'):enterModalState (false, nil, false)", refused },
+        { "w:toFront (false) return Component.getNumCurrentlyModalComponents(), w:isCurrentlyModal (true)", "1, true" },
+
+        // On the window, the editor shows, the window comes to the front and the editor goes.
+        { "box:showEditor() return Component.getNumCurrentlyModalComponents()", "2" },
+        { "w:toFront (false) box:getChildComponent (0):hideEditor (true) return Component.getNumCurrentlyModalComponents()", "1" },
+        { "w:exitModalState (0) w = nil box = nil collectgarbage() return Component.getNumCurrentlyModalComponents()", "0" },
+    });
 }
 
 TEST (ZarvoGuiComponentBindings, AComponentKeptByAScriptAfterItsOwnerDeletedItGivesALuaError)

@@ -89,6 +89,8 @@ local skipMembers = {
     -- show a message box, alert window or menu and wait for the user's answer
     show = true, showAt = true, showMessageBox = true, showMessageBoxAsync = true, showNativeDialogBox = true,
     showOkCancelBox = true, showYesNoCancelBox = true, queryText = true,
+    -- open a combo box's menu, a modal window that would stay open over the rest of the walk
+    showPopup = true,
 }
 
 local kindOf = {}
