@@ -729,6 +729,13 @@ void ZarvoLuaMethodManager::handleAsyncUpdate()
 ZarvoLuaMethodManager::ScopedEntry::ScopedEntry (ZarvoLuaMethodManager& methodManager, const char* entryName)
     : manager (methodManager)
 {
+    // A free lock, or one this thread holds already, is taken at once on any thread.
+    if (manager.lock.tryEnter())
+    {
+        entered = true;
+        return;
+    }
+
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
 
     if (messageManager == nullptr || ! messageManager->isThisTheMessageThread())
@@ -743,12 +750,6 @@ ZarvoLuaMethodManager::ScopedEntry::ScopedEntry (ZarvoLuaMethodManager& methodMa
     // instead (a thread that takes the lock again and again leaves it only for moments).
     for (;;)
     {
-        if (manager.lock.tryEnter())
-        {
-            entered = true;
-            return;
-        }
-
         if (auto* debugger = manager.owner.getLuaDebugger(); debugger != nullptr && debugger->isWaitingOffMessageThread())
         {
             ZarvoLog::logToGlobal (juce::String ("The panel's Lua is paused by the debugger on another thread: ")
@@ -758,6 +759,12 @@ ZarvoLuaMethodManager::ScopedEntry::ScopedEntry (ZarvoLuaMethodManager& methodMa
         }
 
         std::this_thread::yield();
+
+        if (manager.lock.tryEnter())
+        {
+            entered = true;
+            return;
+        }
     }
 }
 
