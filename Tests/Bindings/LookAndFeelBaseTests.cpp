@@ -152,6 +152,24 @@ TEST (LookAndFeelBase, AnOverrideOfEachResultKindReachesTheFramework)
               EXPECT_TRUE (isNear (button.pixel (60, 20), juce::Colours::lime, 10));
               EXPECT_EQ (luaGlobal (s.lua.panel, "seen"), "120 false false");
           } },
+        { "an argument of a class without a Lua class of its own: the progress bar reaches the function as a Component",
+          "lf:setMethod ('drawProgressBar', function (g, bar, w, h, progress, text) "
+          "  barSeen = class_info (bar).name .. ' ' .. bar:getWidth () .. ' ' .. w .. ' ' .. progress g:fillAll (Colour (0xff0000ff)) end)",
+          [] (ScriptedLook& s)
+          {
+              double progress = 0.5;
+              juce::ProgressBar bar (progress);
+              bar.setLookAndFeel (s.look);
+              bar.setBounds (0, 0, 120, 20);
+
+              {
+                  DesktopWindow window (bar);
+                  EXPECT_TRUE (isNear (bar.createComponentSnapshot (bar.getLocalBounds()).getPixelAt (100, 10), juce::Colours::blue, 10));
+              }
+
+              bar.setLookAndFeel (nullptr);
+              EXPECT_EQ (luaGlobal (s.lua.panel, "barSeen"), "Component 120 120 0.5");
+          } },
         { "integer: the scroll bar is as wide as the function says",
           "lf:setMethod ('getDefaultScrollbarWidth', function () return 40 end)",
           [] (ScriptedLook& s)
@@ -444,6 +462,26 @@ TEST (LookAndFeelBase, AnObjectNotMadeByAFactoryOrHandedOnBeforeIsRefused)
 
     EXPECT_EQ (scripted.lua.run ("own = DrawableComposite () lf:setMethod ('getDefaultFolderImage', function () return own end) return 1"), "1");
     EXPECT_NE (scripted.look->getDefaultFolderImage(), scripted.object<juce::Drawable> ("own"));
+}
+
+TEST (LookAndFeelBase, FactoryObjectsThatADrawingFunctionMakesAndDropsGoWithTheirLuaObjects)
+{
+    // Each paint makes a label and a drawable that nothing takes over; once the script lets go of
+    // them, a collection deletes them.
+    ScriptedLook scripted ("lf:setMethod ('drawButtonBackground', function (g) "
+                           "  label = createLabel () drawable = createDrawableComposite () g:fillAll (Colour (0xff00ff00)) end)");
+    Shown<juce::TextButton> button (scripted.look);
+    button.snapshot();
+    juce::Component::SafePointer<juce::Component> label (scripted.object<juce::Component> ("label")),
+                                                 drawable (scripted.object<juce::Drawable> ("drawable"));
+    ASSERT_NE (label, nullptr);
+    ASSERT_NE (drawable, nullptr);
+
+    button.snapshot();
+    EXPECT_NE (scripted.object<juce::Component> ("label"), label.getComponent());
+    EXPECT_EQ (scripted.lua.run ("collectgarbage () collectgarbage () return 1"), "1");
+    EXPECT_EQ (label, nullptr);
+    EXPECT_EQ (drawable, nullptr);
 }
 
 TEST (LookAndFeelBase, AScriptThatCollectsItsLookAndFeelInsideAnOverrideKeepsItUntilTheCallEnds)

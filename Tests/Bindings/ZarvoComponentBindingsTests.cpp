@@ -219,3 +219,20 @@ TEST (ZarvoComponentBindings, ACustomLookAndFeelReachesTheWidgetAndItsControlsAn
     EXPECT_EQ (warnings[0], "Unable to cast passed LookAndFeel object to anything usable: a number is not a LookAndFeel");
     test.expectAll ({ { "panel:getComponent('La'):setCustomLookAndFeel()", luaError ("No matching overload") } });
 }
+
+TEST (ZarvoComponentBindings, AComboTellsItsListenersAtOnceOnlyWhenTheScriptDoesNotSayOtherwise)
+{
+    PanelTreeBuilder builder;
+    builder.addModulator ("Co", Ids::uiCombo).getChildWithName (Ids::component).setProperty (Ids::uiComboContent, "a\nb\nc", nullptr);
+    LuaSnippetPanel panel (builder.tree);
+    panel.expectAll ({
+        { "c = panel:getComponent ('Co') heard = {} "
+          "c:getOwnedComboBox ():addListener ({ comboBoxChanged = function (box) heard[#heard + 1] = box:getSelectedId () end }) return 1",
+          "1" },
+        { "c:setSelectedId (2, true) c:setSelectedItemIndex (2, true) c:setText ('a', true) return #heard, c:getSelectedId (), c:getText ()", "0, 1, a" },
+        // Each call without the flag has told the listener before it returns.
+        { "c:setSelectedId (2, false) local first = #heard c:setSelectedItemIndex (2, false) c:setText ('a', false) "
+          "return first, table.concat (heard, ' ')",
+          "1, 2 3 1" },
+    });
+}
