@@ -63,19 +63,32 @@ public:
         return panel.writeTo (file) ? file : juce::File();
     }
 
-    /** Writes the panel into the home folder, starts the program with it and waits for the
-        program's window of that panel (titled "Zarvo - <name>"; the name is matched as a pattern),
-        then activates the window and gives it a second to settle. Returns the window, 0 when the
-        panel could not be written or no window came. */
-    juce::int64 startWithPanel (const juce::String& program, const juce::XmlElement& panel)
+    /** Writes the panel into the home folder and starts the program with it as startWithPanelFile
+        does. Returns the window, 0 when the panel could not be written or no window came. */
+    juce::int64 startWithPanel (const juce::String& program, const juce::XmlElement& panel, bool answersLuaQuestion = false)
     {
         const auto file = writePanel (panel);
 
         if (file == juce::File())
             return 0;
 
+        return startWithPanelFile (program, file, panel.getStringAttribute (Ids::name), answersLuaQuestion);
+    }
+
+    /** Starts the program with the panel file; where the panel holds Lua the program asks about
+        it first, and answersLuaQuestion answers "Open and run its Lua". Then waits for the program's
+        window of that panel (titled "Zarvo - <name>"; the name is matched as a pattern), activates
+        the window and gives it a second to settle. Returns the window, 0 when the question or the
+        window did not come. */
+    juce::int64 startWithPanelFile (const juce::String& program, const juce::File& file, const juce::String& panelName,
+                                    bool answersLuaQuestion)
+    {
         start ({ program, file.getFullPathName() });
-        const auto window = findWindow ("^Zarvo - " + panel.getStringAttribute (Ids::name) + "$");
+
+        if (answersLuaQuestion && ! answer ("^Open panel$", "Return"))
+            return 0;
+
+        const auto window = findWindow ("^Zarvo - " + panelName + "$");
 
         if (window != 0)
         {
@@ -84,6 +97,35 @@ public:
         }
 
         return window;
+    }
+
+    /** Waits for the window whose name matches (a question the program asks), activates it and
+        presses the key in it; false when no such window came. */
+    bool answer (const juce::String& namePattern, const juce::String& key) const
+    {
+        const auto window = findWindow (namePattern);
+
+        if (window != 0)
+            run ({ "xdotool", "windowactivate", "--sync", juce::String (window), "key", key });
+
+        return window != 0;
+    }
+
+    /** Waits for the dialog whose name matches, types the text over the field at the position (a
+        click into it, Ctrl+A, the text) and clicks the button at the other position; true when the
+        dialog then goes within five seconds. */
+    bool fillInDialog (const juce::String& namePattern, juce::Point<int> field, const juce::String& text, juce::Point<int> button) const
+    {
+        const auto dialog = findWindow (namePattern);
+
+        if (dialog == 0)
+            return false;
+
+        const auto id = juce::String (dialog);
+        run ({ "xdotool", "windowactivate", "--sync", id, "mousemove", "--window", id, juce::String (field.x), juce::String (field.y),
+               "click", "1", "sleep", "0.3", "key", "ctrl+a", "type", "--delay", "40", text });
+        run ({ "xdotool", "mousemove", "--window", id, juce::String (button.x), juce::String (button.y), "click", "1" });
+        return waitFor ([&] { return ! hasWindow (namePattern); }, 5000);
     }
 
     /** Waits until every program started so far has ended (a closed window's program may still
@@ -98,6 +140,36 @@ public:
 
                             return true;
                         }, timeoutMs);
+    }
+
+    /** Waits until no window's name matches and every program started so far has ended; false
+        when either is still there after 15 seconds. */
+    bool waitForExit (const juce::String& namePattern)
+    {
+        return waitFor ([&] { return ! hasWindow (namePattern); }, 15000) && waitForProgramsToEnd (15000);
+    }
+
+    /** Closes the window through its close button until no window's name matches; a click that a
+        busy display lost is given again, three times at most. False when one still matches. */
+    bool closeWindow (juce::int64 window, const juce::String& namePattern) const
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            clickCloseButton (window);
+
+            if (waitFor ([&] { return ! hasWindow (namePattern); }, 5000))
+                return true;
+        }
+
+        return false;
+    }
+
+    /** Closes a program's window as closeWindow does, then waits for the program's end as
+        waitForExit does. */
+    bool closeAndWaitForExit (juce::int64 window, const juce::String& namePattern)
+    {
+        closeWindow (window, namePattern);
+        return waitForExit (namePattern);
     }
 
     /** Runs a tool to its end and returns what it wrote. */
@@ -180,6 +252,34 @@ public:
     {
         run ({ "xdotool", "mousemove", juce::String (origin.x + x), juce::String (origin.y + y), "click", button });
         juce::Thread::sleep (400);
+    }
+
+    /** Clicks the left button that many times at the position within the window's client area,
+        then gives the program a moment to answer. */
+    static void clickInWindow (juce::int64 window, int x, int y, int clicks = 1)
+    {
+        run ({ "xdotool", "mousemove", "--window", juce::String (window), juce::String (x), juce::String (y),
+               "click", "--repeat", juce::String (clicks), "--delay", "80", "1" });
+        juce::Thread::sleep (400);
+    }
+
+    /** Picks an item of the window's menu bar with the keys, as a user does: a click on the bar's
+        menu at menuX (the first menu, "File", by default), the right arrow that many menus on, the
+        arrow key that many times (the up arrow selects a menu's last enabled item first, the down
+        arrow its first) and Return; then gives the program a moment to answer. */
+    static void pickMenuItem (juce::int64 window, int menusToTheRight, int presses, const char* arrow = "Up", int menuX = 15)
+    {
+        juce::StringArray commandLine { "xdotool", "windowactivate", "--sync", juce::String (window),
+                                        "mousemove", "--window", juce::String (window), juce::String (menuX), "10", "click", "1", "sleep", "0.8" };
+
+        for (int i = 0; i < menusToTheRight; ++i)
+            commandLine.addArray ({ "key", "Right", "sleep", "0.3" });
+
+        for (int i = 0; i < presses; ++i)
+            commandLine.addArray ({ "key", arrow, "sleep", "0.2" });
+
+        commandLine.addArray ({ "key", "Return", "sleep", "0.8" });
+        run (commandLine);
     }
 
     /** Types the text into the filter box of the editor's property pane, which leaves the rows

@@ -42,9 +42,7 @@ TEST (ZarvoStandaloneProgram, APanelScriptsOwnWindowRunsItsButtonListenerOnAClic
 
     // A panel file with Lua asks first: open it and run its Lua.
     session.start ({ program, file.getFullPathName() });
-    const auto question = session.findWindow ("^Open panel$");
-    ASSERT_NE (question, 0);
-    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (question), "key", "Return" });
+    ASSERT_TRUE (session.answer ("^Open panel$", "Return"));
 
     const auto window = session.findWindow ("^Script Window$");
     ASSERT_NE (window, 0);

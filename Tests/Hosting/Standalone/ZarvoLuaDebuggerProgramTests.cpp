@@ -18,33 +18,10 @@ void key (const juce::StringArray& keys)
     juce::Thread::sleep (300);
 }
 
-void clickAt (juce::int64 window, int x, int y, int clicks = 1)
-{
-    ProgramSession::run ({ "xdotool", "mousemove", "--window", juce::String (window), juce::String (x), juce::String (y),
-                           "click", "--repeat", juce::String (clicks), "--delay", "80", "1" });
-    juce::Thread::sleep (400);
-}
-
 void activate (juce::int64 window)
 {
     ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (window) });
     juce::Thread::sleep (300);
-}
-
-// Picks the item counted from the bottom of the Panel menu (the fourth from the left).
-void pickPanelMenuItem (juce::int64 window, int itemsFromTheBottom)
-{
-    juce::StringArray commandLine { "xdotool", "windowactivate", "--sync", juce::String (window),
-                                    "mousemove", "--window", juce::String (window), "15", "10", "click", "1", "sleep", "0.8" };
-
-    for (int i = 0; i < 3; ++i)
-        commandLine.addArray ({ "key", "Right", "sleep", "0.3" });
-
-    for (int i = 0; i < itemsFromTheBottom; ++i)
-        commandLine.addArray ({ "key", "Up", "sleep", "0.2" });
-
-    commandLine.addArray ({ "key", "Return", "sleep", "0.5" });
-    ProgramSession::run (commandLine);
 }
 
 // Where a debugger button's centre lies in the method editor window: the prompt is the
@@ -84,35 +61,29 @@ TEST (ZarvoLuaDebuggerProgram, AMethodPausesAtABreakpointStepsOverResumesAndClos
                                            "end")
                           .tree;
     const auto file = session.writePanel (*tree.createXml());
-    session.start ({ program, file.getFullPathName() });
 
     // The panel's Lua is let run.
-    const auto question = session.findWindow ("^Open panel$");
-    ASSERT_NE (question, 0);
-    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (question), "key", "Return" });
-    const auto window = session.findWindow ("^Zarvo - Debug Synth$");
+    const auto window = session.startWithPanelFile (program, file, "Debug Synth", true);
     ASSERT_NE (window, 0);
-    activate (window);
-    juce::Thread::sleep (700);
 
-    // Panel > LUA Editor; a double click on "stepper" (the first row below the tree's root row)
-    // opens it; F9 on its second line sets a breakpoint.
-    pickPanelMenuItem (window, 2);
+    // Panel > LUA Editor (the Panel menu is the fourth from the left); a double click on "stepper"
+    // (the first row below the tree's root row) opens it; F9 on its second line sets a breakpoint.
+    ProgramSession::pickMenuItem (window, 3, 2);
     const auto luaEditor = session.findWindow ("^Debug Synth/LUA Editor$");
     ASSERT_NE (luaEditor, 0);
     activate (luaEditor);
-    clickAt (luaEditor, 80, menuBarHeight + 32 + 16, 2);
+    ProgramSession::clickInWindow (luaEditor, 80, menuBarHeight + 32 + 16, 2);
     juce::Thread::sleep (500);
-    clickAt (luaEditor, ProgramSession::getGeometry (luaEditor).getWidth() * 2 / 3, menuBarHeight + 24 + 40);
+    ProgramSession::clickInWindow (luaEditor, ProgramSession::getGeometry (luaEditor).getWidth() * 2 / 3, menuBarHeight + 24 + 40);
     key ({ "ctrl+Home", "Down", "F9" });
 
     // Panel > LUA Console runs the method: it stops before its second line, and waits.
-    pickPanelMenuItem (window, 1);
+    ProgramSession::pickMenuItem (window, 3, 1);
     const auto console = session.findWindow ("^Debug Synth/LUA Console$");
     ASSERT_NE (console, 0);
     activate (console);
     const auto consoleSize = ProgramSession::getGeometry (console);
-    clickAt (console, consoleSize.getWidth() / 2, consoleSize.getHeight() - 30);
+    ProgramSession::clickInWindow (console, consoleSize.getWidth() / 2, consoleSize.getHeight() - 30);
     ProgramSession::run ({ "xdotool", "type", "--delay", "40", "stepper ()" });
     key ({ "Return" });
     juce::Thread::sleep (1000);
@@ -121,30 +92,25 @@ TEST (ZarvoLuaDebuggerProgram, AMethodPausesAtABreakpointStepsOverResumesAndClos
     // Step Over runs the second line only; Continue runs the rest.
     activate (luaEditor);
     const auto stepOver = debuggerButton (luaEditor, 1);
-    clickAt (luaEditor, stepOver.x, stepOver.y);
+    ProgramSession::clickInWindow (luaEditor, stepOver.x, stepOver.y);
     ASSERT_TRUE (ProgramSession::waitFor ([&] { return marksOf (marks) == "a"; }, 5000)) << marksOf (marks);
     juce::Thread::sleep (500);
     EXPECT_EQ (marksOf (marks), "a");
     const auto resume = debuggerButton (luaEditor, 0);
-    clickAt (luaEditor, resume.x, resume.y);
+    ProgramSession::clickInWindow (luaEditor, resume.x, resume.y);
     ASSERT_TRUE (ProgramSession::waitFor ([&] { return marksOf (marks) == "abc"; }, 5000)) << marksOf (marks);
 
     // Paused again (the console keeps its input: it is typed over), the program is closed: the
     // paused code runs to its end and the program ends.
     activate (console);
-    clickAt (console, consoleSize.getWidth() / 2, consoleSize.getHeight() - 30);
+    ProgramSession::clickInWindow (console, consoleSize.getWidth() / 2, consoleSize.getHeight() - 30);
     key ({ "ctrl+a" });
     ProgramSession::run ({ "xdotool", "type", "--delay", "40", "stepper ()" });
     key ({ "Return" });
     juce::Thread::sleep (1000);
     EXPECT_EQ (marksOf (marks), "abc");
 
-    for (int attempt = 0; attempt < 3 && session.hasWindow ("^Zarvo - Debug Synth$"); ++attempt)
-    {
-        ProgramSession::clickCloseButton (window);
-        ProgramSession::waitFor ([&] { return ! session.hasWindow ("^Zarvo - Debug Synth$"); }, 5000);
-    }
-
+    session.closeWindow (window, "^Zarvo - Debug Synth$");
     EXPECT_TRUE (session.waitForProgramsToEnd (15000));
     EXPECT_EQ (marksOf (marks), "abcabc");
 }

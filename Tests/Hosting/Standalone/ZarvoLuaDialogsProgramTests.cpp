@@ -8,20 +8,6 @@ using ZarvoTest::ProgramSession;
 
 const juce::String program (ZARVO_PROGRAM_PATH);
 const juce::String examplePanel (ZARVO_EXAMPLE_PANEL_PATH);
-
-// Closes the window through its close button; a click that a busy display lost is given again.
-bool closeAndWaitForExit (ProgramSession& session, juce::int64 window, const juce::String& namePattern)
-{
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        ProgramSession::clickCloseButton (window);
-
-        if (ProgramSession::waitFor ([&] { return ! session.hasWindow (namePattern); }, 5000))
-            return session.waitForProgramsToEnd (15000);
-    }
-
-    return session.waitForProgramsToEnd (15000);
-}
 } // namespace
 
 TEST (ZarvoStandaloneProgram, APanelScriptsPopupMenuAndBubbleShowOnAClickAndTheItemPickedReachesTheScript)
@@ -52,17 +38,8 @@ TEST (ZarvoStandaloneProgram, APanelScriptsPopupMenuAndBubbleShowOnAClickAndTheI
                           "  bubble:showAt (mod:getComponent (), 'Picked ' .. chosen, 0, true, true)\n"
                           "  File (os.getenv ('HOME') .. '/menu.txt'):replaceWithText (chosen .. ' ' .. bubble:getWidth (), false, false, '\\n')\n"
                           "end");
-    const auto file = session.writePanel (*panel);
-    ASSERT_TRUE (file.existsAsFile());
-
-    session.start ({ program, file.getFullPathName() });
-    const auto question = session.findWindow ("^Open panel$");
-    ASSERT_NE (question, 0);
-    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (question), "key", "Return" });
-    const auto window = session.findWindow ("^Zarvo - Menu Synth$");
+    const auto window = session.startWithPanel (program, *panel, true);
     ASSERT_NE (window, 0);
-    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (window) });
-    juce::Thread::sleep (1000);
 
     // The button's face, below its name, at 460, 40 (120 by 40) on the canvas under the menu bar and the tab bar.
     const auto result = session.getHome().getChildFile ("menu.txt");
@@ -77,5 +54,5 @@ TEST (ZarvoStandaloneProgram, APanelScriptsPopupMenuAndBubbleShowOnAClickAndTheI
     EXPECT_EQ (words[0], "12");
     EXPECT_GT (words[1].getIntValue(), 0);
 
-    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+    ASSERT_TRUE (session.closeAndWaitForExit (window, "^Zarvo"));
 }

@@ -64,16 +64,8 @@ TEST (ZarvoStandaloneProgram, APanelScriptsLookAndFeelDrawsItsControlsAndDrawsAg
     for (const auto& [name, area] : { std::pair { "Knob", knob }, std::pair { "Bare", bare } })
         addWidget (builder, name, Ids::uiSlider, area, { { Ids::uiSliderStyle, "RotaryVerticalDrag" } });
 
-    const auto xml = builder.tree.createXml();
-    const auto file = session.writePanel (*xml);
-    ASSERT_NE (file, juce::File());
-
     // A panel file with Lua asks first: open it and run its Lua.
-    session.start ({ program, file.getFullPathName() });
-    const auto question = session.findWindow ("^Open panel$");
-    ASSERT_NE (question, 0);
-    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (question), "key", "Return" });
-    const auto window = session.findWindow ("^Zarvo - Styled Controls$");
+    const auto window = session.startWithPanel (program, *builder.tree.createXml(), true);
     ASSERT_NE (window, 0);
 
     // Most of each restyled control shows the script's colour; none of the others does.
@@ -136,18 +128,8 @@ TEST (ZarvoStandaloneProgram, APanelScriptsMessageBoxAndTextQuestionAnswerWithTh
     addWidget (builder, "Ask", Ids::uiButton, ask, {});
     builder.tree.getChildWithName (Ids::modulator).setProperty (Ids::luaModulatorValueChange, "askUser", nullptr);
 
-    const auto xml = builder.tree.createXml();
-    const auto file = session.writePanel (*xml);
-    ASSERT_NE (file, juce::File());
-
-    session.start ({ program, file.getFullPathName() });
-    const auto question = session.findWindow ("^Open panel$");
-    ASSERT_NE (question, 0);
-    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (question), "key", "Return" });
-    const auto window = session.findWindow ("^Zarvo - Asking Panel$");
+    const auto window = session.startWithPanel (program, *builder.tree.createXml(), true);
     ASSERT_NE (window, 0);
-    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (window) });
-    juce::Thread::sleep (1000);
     ProgramSession::clickAt (ProgramSession::getGeometry (window).getPosition(), ask.getCentreX(), canvasTop + ask.getCentreY());
 
     // The script's second button, then a new name typed over the first and its first button.

@@ -13,23 +13,6 @@ const juce::String program (ZARVO_PROGRAM_PATH);
 /** Where a tool window's "Edit" menu stands in its menu bar, after "File". */
 constexpr int editMenuX = 75;
 
-/** Clicks the menu of the window's menu bar at x (the first menu by default), moves right through
-    the menus, down through the enabled items and picks the last one with Return. */
-void pickMenu (juce::int64 window, int menusToTheRight, int itemsDown, int x = 15)
-{
-    juce::StringArray commandLine { "xdotool", "windowactivate", "--sync", juce::String (window),
-                                    "mousemove", "--window", juce::String (window), juce::String (x), "10", "click", "1", "sleep", "0.8" };
-
-    for (int i = 0; i < menusToTheRight; ++i)
-        commandLine.addArray ({ "key", "Right", "sleep", "0.3" });
-
-    for (int i = 0; i < itemsDown; ++i)
-        commandLine.addArray ({ "key", "Down", "sleep", "0.2" });
-
-    commandLine.addArray ({ "key", "Return", "sleep", "0.8" });
-    ProgramSession::run (commandLine);
-}
-
 int countChildren (const juce::XmlElement* parent, const juce::String& tag)
 {
     int count = 0;
@@ -59,24 +42,24 @@ TEST (ZarvoStandaloneProgram, TheLayerAndModulatorListWindowsOpenFromThePanelMen
     ASSERT_NE (window, 0);
 
     // Panel > Layer editor (the fifth enabled item), then Edit > Add layer in its window.
-    pickMenu (window, 3, 5);
+    ProgramSession::pickMenuItem (window, 3, 5, "Down");
     const auto layers = session.findWindow ("^Synth/Panel layers$");
     ASSERT_NE (layers, 0);
-    pickMenu (layers, 0, 1, editMenuX);
+    ProgramSession::pickMenuItem (layers, 0, 1, "Down", editMenuX);
 
     // Panel > Modulator list (the fourth); a click on the first row's name cell selects it and
     // Edit > Delete selected deletes its modulator.
-    pickMenu (window, 3, 4);
+    ProgramSession::pickMenuItem (window, 3, 4, "Down");
     const auto list = session.findWindow ("^Synth/Panel modulator list$");
     ASSERT_NE (list, 0);
     ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (list), "mousemove", "--window", juce::String (list),
                            "30", juce::String (24 + 20 + 11), "click", "1", "sleep", "0.5" });
-    pickMenu (list, 0, 1, editMenuX);
+    ProgramSession::pickMenuItem (list, 0, 1, "Down", editMenuX);
 
     // File > Export as CSV (the third item, below "Close" and "Export as HTML").
     const auto csv = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (uid + ".modlist.txt");
     csv.deleteFile();
-    pickMenu (list, 0, 3);
+    ProgramSession::pickMenuItem (list, 0, 3, "Down");
     ASSERT_TRUE (ProgramSession::waitFor ([&] { return csv.existsAsFile(); }, 5000));
     const auto exported = csv.loadFileAsString();
     EXPECT_TRUE (exported.startsWith ("\"name\",\"modulatorValue\",\"vstIndex\",\"uiType\"")) << exported;

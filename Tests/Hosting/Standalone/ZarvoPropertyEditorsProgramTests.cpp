@@ -20,6 +20,28 @@ juce::int64 startInEditMode (ProgramSession& session, ZarvoTest::PanelTreeBuilde
     return session.startWithPanel (program, *builder.tree.createXml());
 }
 
+/** Starts the program in edit mode with a panel "Synth" of one CC slider "Cutoff" whose MIDI
+    message has the type and the property's value, selects the slider on the canvas and filters
+    the property pane to the property's row; the window, 0 when none showed. */
+juce::int64 startWithTheSliderSelected (ProgramSession& session, int messageType, const juce::Identifier& property, const juce::String& value)
+{
+    ZarvoTest::PanelTreeBuilder builder ("Synth");
+    ZarvoTest::addCCSlider (builder, "Cutoff", 74, { 40, 40, 80, 60 });
+    auto midi = builder.tree.getChildWithName (Ids::modulator).getChildWithName (Ids::midi);
+    midi.setProperty (Ids::midiMessageType, messageType, nullptr);
+    midi.setProperty (property, value, nullptr);
+    const auto window = startInEditMode (session, builder);
+
+    if (window != 0)
+    {
+        const auto origin = ProgramSession::getGeometry (window).getPosition();
+        ProgramSession::clickAt (origin, 80, 28 + 70);
+        ProgramSession::filterPropertyPane (origin, property.toString());
+    }
+
+    return window;
+}
+
 /** Clicks empty canvas at the point and saves with Ctrl+S, then reads the attribute of the saved
     file's element found by the child names, until the text is accepted or five seconds pass. */
 juce::String saveAndRead (juce::Point<int> origin, juce::Point<int> canvasPoint, const juce::File& file,
@@ -61,13 +83,7 @@ TEST (ZarvoStandaloneProgram, ALuaCallbackRowAddsAMethodUnderTheTypedName)
     click (742, 28 + 32 + 22 + 12);
 
     // The name window: a click into its field, the typed name and a click on "OK".
-    const auto ask = session.findWindow ("^Method name$", 5000);
-    ASSERT_NE (ask, 0);
-    const auto id = juce::String (ask);
-    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", id, "mousemove", "--window", id, "180", "127", "click", "1",
-                           "sleep", "0.3", "key", "ctrl+a", "type", "--delay", "20", "onLoaded" });
-    ProgramSession::run ({ "xdotool", "mousemove", "--window", id, "123", "170", "click", "1" });
-    EXPECT_TRUE (ProgramSession::waitFor ([&] { return ! session.hasWindow ("^Method name$"); }, 5000));
+    EXPECT_TRUE (session.fillInDialog ("^Method name$", { 180, 127 }, "onLoaded", { 123, 170 }));
 
     // Saved with Ctrl+S on the canvas, the panel holds the method linked to the row's property.
     click (300, 28 + 300);
@@ -134,21 +150,12 @@ TEST (ZarvoStandaloneProgram, TheSysExByteEditorOfAModulatorChangesItsFormula)
     ProgramSession session;
     ASSERT_TRUE (session.isReady());
 
-    ZarvoTest::PanelTreeBuilder builder ("Synth");
-    ZarvoTest::addCCSlider (builder, "Cutoff", 74, { 40, 40, 80, 60 });
-    auto midi = builder.tree.getChildWithName (Ids::modulator).getChildWithName (Ids::midi);
-    midi.setProperty (Ids::midiMessageType, 5, nullptr);
-    midi.setProperty (Ids::midiMessageSysExFormula, "F0:41;10 F7", nullptr);
+    // The slider selected on the canvas, the pane filtered to its formula's row, then "Edit".
     const auto file = session.getHome().getChildFile ("Synth.panel");
-    const auto window = startInEditMode (session, builder);
+    const auto window = startWithTheSliderSelected (session, 5, Ids::midiMessageSysExFormula, "F0:41;10 F7");
     ASSERT_NE (window, 0);
     const auto origin = ProgramSession::getGeometry (window).getPosition();
-    const auto click = [&origin] (int x, int y) { ProgramSession::clickAt (origin, x, y); };
-
-    // The slider selected on the canvas, the pane filtered to its formula's row, then "Edit".
-    click (80, 28 + 70);
-    ProgramSession::filterPropertyPane (origin, "midiMessageSysExFormula");
-    click (730, 28 + 32 + 22 + 11);
+    ProgramSession::clickAt (origin, 730, 28 + 32 + 22 + 11);
 
     // The byte editor's second cell typed over, then the dialog closed with Escape.
     const auto editor = session.findWindow ("^Synth/Cutoff/midiMessageSysExFormula$", 5000);
@@ -170,21 +177,12 @@ TEST (ZarvoStandaloneProgram, TheMidiListRowAddsAMessageThroughItsForm)
     ProgramSession session;
     ASSERT_TRUE (session.isReady());
 
-    ZarvoTest::PanelTreeBuilder builder ("Synth");
-    ZarvoTest::addCCSlider (builder, "Cutoff", 74, { 40, 40, 80, 60 });
-    auto midi = builder.tree.getChildWithName (Ids::modulator).getChildWithName (Ids::midi);
-    midi.setProperty (Ids::midiMessageType, 6, nullptr);
-    midi.setProperty (Ids::midiMessageMultiList, "", nullptr);
+    // The slider selected, the pane filtered to its list's row, then the row's "Add" button.
     const auto file = session.getHome().getChildFile ("Synth.panel");
-    const auto window = startInEditMode (session, builder);
+    const auto window = startWithTheSliderSelected (session, 6, Ids::midiMessageMultiList, "");
     ASSERT_NE (window, 0);
     const auto origin = ProgramSession::getGeometry (window).getPosition();
-    const auto click = [&origin] (int x, int y) { ProgramSession::clickAt (origin, x, y); };
-
-    // The slider selected, the pane filtered to its list's row, then the row's "Add" button.
-    click (80, 28 + 70);
-    ProgramSession::filterPropertyPane (origin, "midiMessageMultiList");
-    click (726, 99);
+    ProgramSession::clickAt (origin, 726, 99);
     const auto form = session.findWindow ("^Add MIDI message$", 5000);
     ASSERT_NE (form, 0);
 

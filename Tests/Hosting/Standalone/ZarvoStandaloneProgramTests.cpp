@@ -38,26 +38,6 @@ juce::String getModulatorValue (const juce::XmlElement& state, const juce::Strin
     return {};
 }
 
-bool waitForExit (ProgramSession& session, const juce::String& namePattern)
-{
-    return ProgramSession::waitFor ([&] { return ! session.hasWindow (namePattern); }, 15000)
-        && session.waitForProgramsToEnd (15000);
-}
-
-// Closes the window through its close button; a click that a busy display lost is given again.
-bool closeAndWaitForExit (ProgramSession& session, juce::int64 window, const juce::String& namePattern)
-{
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        ProgramSession::clickCloseButton (window);
-
-        if (ProgramSession::waitFor ([&] { return ! session.hasWindow (namePattern); }, 5000))
-            return session.waitForProgramsToEnd (15000);
-    }
-
-    return waitForExit (session, namePattern);
-}
-
 // The saved panel of that name in the state.
 const juce::XmlElement* findPanel (const juce::XmlElement& state, const juce::String& name)
 {
@@ -120,7 +100,7 @@ TEST (ZarvoStandaloneProgram, KeepsItsBoundsAndTheSliderValueAcrossARestart)
 
     ProgramSession::run ({ "xdotool", "mouseup", "1" });
     juce::Thread::sleep (1000);
-    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+    ASSERT_TRUE (session.closeAndWaitForExit (window, "^Zarvo"));
 
     auto settings = openSettings();
     auto state = settings->getXmlValue ("ZARVO_FILTER_STATE");
@@ -134,7 +114,7 @@ TEST (ZarvoStandaloneProgram, KeepsItsBoundsAndTheSliderValueAcrossARestart)
     ASSERT_NE (window, 0);
     juce::Thread::sleep (1500);
     EXPECT_EQ (ProgramSession::getGeometry (window), bounds);
-    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+    ASSERT_TRUE (session.closeAndWaitForExit (window, "^Zarvo"));
 
     settings = openSettings();
     state = settings->getXmlValue ("ZARVO_FILTER_STATE");
@@ -160,7 +140,7 @@ TEST (ZarvoStandaloneProgram, ThePropertyPaneFiltersThePanelsRowsAndEditsOne)
     ProgramSession::run ({ "xdotool", "type", "--delay", "20", "Pane Author" });
     ProgramSession::run ({ "xdotool", "key", "Return" });
     juce::Thread::sleep (500);
-    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+    ASSERT_TRUE (session.closeAndWaitForExit (window, "^Zarvo"));
 
     auto settings = openSettings();
     const auto state = settings->getXmlValue ("ZARVO_FILTER_STATE");
@@ -191,7 +171,7 @@ TEST (ZarvoStandaloneProgram, TheCanvasMenuAddsAComponentWhereTheRightButtonWasP
         juce::Thread::sleep (300);
     }
 
-    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+    ASSERT_TRUE (session.closeAndWaitForExit (window, "^Zarvo"));
 
     auto settings = openSettings();
     const auto state = settings->getXmlValue ("ZARVO_FILTER_STATE");
@@ -217,23 +197,6 @@ TEST (ZarvoStandaloneProgram, MenuItemsPickedWithPointerAndKeysChangeThePanelSav
     ASSERT_NE (window, 0);
     juce::Thread::sleep (1000);
 
-    // A click on "File" opens the first menu; the right arrow moves on to the next menus, the up
-    // arrow selects items from the bottom of a menu, and Return picks one.
-    const auto pick = [&] (int menusToTheRight, int itemsFromTheBottom)
-    {
-        juce::StringArray commandLine { "xdotool", "windowactivate", "--sync", juce::String (window),
-                                        "mousemove", "--window", juce::String (window), "15", "10", "click", "1", "sleep", "0.8" };
-
-        for (int i = 0; i < menusToTheRight; ++i)
-            commandLine.addArray ({ "key", "Right", "sleep", "0.3" });
-
-        for (int i = 0; i < itemsFromTheBottom; ++i)
-            commandLine.addArray ({ "key", "Up", "sleep", "0.2" });
-
-        commandLine.addArray ({ "key", "Return", "sleep", "0.5" });
-        ProgramSession::run (commandLine);
-    };
-
     const auto savedPanelProperty = [] (const juce::Identifier& property)
     {
         const auto state = openSettings()->getXmlValue ("ZARVO_FILTER_STATE");
@@ -242,15 +205,15 @@ TEST (ZarvoStandaloneProgram, MenuItemsPickedWithPointerAndKeysChangeThePanelSav
     };
 
     // View > Property IDs/Names, then File > Save ZARVO state.
-    pick (2, 1);
-    pick (0, 2);
+    ProgramSession::pickMenuItem (window, 2, 1);
+    ProgramSession::pickMenuItem (window, 0, 2);
     EXPECT_TRUE (ProgramSession::waitFor ([&] { return savedPanelProperty (Ids::panelPropertyDisplayIDs) == "1"; }, 5000))
         << savedPanelProperty (Ids::panelPropertyDisplayIDs);
 
     // View > Property IDs/Names again, then File > Quit, which saves on the way out.
-    pick (2, 1);
-    pick (0, 1);
-    EXPECT_TRUE (waitForExit (session, "^Zarvo"));
+    ProgramSession::pickMenuItem (window, 2, 1);
+    ProgramSession::pickMenuItem (window, 0, 1);
+    EXPECT_TRUE (session.waitForExit ("^Zarvo"));
     EXPECT_EQ (savedPanelProperty (Ids::panelPropertyDisplayIDs), juce::String ("0"));
 }
 
@@ -266,7 +229,7 @@ TEST (ZarvoStandaloneProgram, ACrashStartsTheReportRunWhichStoresTheTraceAndQuit
     ASSERT_NE (window, 0);
     juce::Thread::sleep (500);
     const auto settingsFile = ZarvoProperties::getStorageOptions ("Zarvo").getDefaultFile();
-    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+    ASSERT_TRUE (session.closeAndWaitForExit (window, "^Zarvo"));
     juce::MemoryBlock settingsBefore;
     settingsFile.loadFileAsData (settingsBefore);
 
@@ -280,7 +243,7 @@ TEST (ZarvoStandaloneProgram, ACrashStartsTheReportRunWhichStoresTheTraceAndQuit
     EXPECT_FALSE (session.hasWindow ("^Zarvo - "));
     ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (report), "key", "Return" });
     ASSERT_TRUE (ProgramSession::waitFor ([&] { return crashFile.existsAsFile(); }, 10000));
-    ASSERT_TRUE (waitForExit (session, "^Zarvo"));
+    ASSERT_TRUE (session.waitForExit ("^Zarvo"));
 
     const auto text = crashFile.loadFileAsString();
     EXPECT_TRUE (text.startsWith ("Zarvo crash at: ")) << text;
@@ -294,36 +257,30 @@ TEST (ZarvoStandaloneProgram, ACrashStartsTheReportRunWhichStoresTheTraceAndQuit
 
     // The next start asks before it opens the saved panels, once: Return opens them.
     session.start ({ copy.getFullPathName() });
-    auto question = session.findWindow ("^Zarvo crashed last time$");
-    ASSERT_NE (question, 0);
-    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (question), "key", "Return" });
+    ASSERT_TRUE (session.answer ("^Zarvo crashed last time$", "Return"));
     auto restarted = session.findWindow ("^Zarvo - Synth Controls$");
     ASSERT_NE (restarted, 0);
-    ASSERT_TRUE (closeAndWaitForExit (session, restarted, "^Zarvo"));
+    ASSERT_TRUE (session.closeAndWaitForExit (restarted, "^Zarvo"));
 
     // An empty trace gives "?".
     session.start ({ copy.getFullPathName(), "--crashReport=" + copy.getFullPathName(), "--stackTrace=" });
-    const auto second = session.findWindow ("^Zarvo has crashed$");
-    ASSERT_NE (second, 0);
-    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (second), "key", "Return" });
-    ASSERT_TRUE (waitForExit (session, "^Zarvo"));
+    ASSERT_TRUE (session.answer ("^Zarvo has crashed$", "Return"));
+    ASSERT_TRUE (session.waitForExit ("^Zarvo"));
     EXPECT_TRUE (crashFile.loadFileAsString().endsWith ("Stack trace:\r\n?"));
 
     // After that report the user starts without the saved panels (Escape), and is not asked again.
     session.start ({ copy.getFullPathName() });
-    question = session.findWindow ("^Zarvo crashed last time$");
-    ASSERT_NE (question, 0);
-    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (question), "key", "Escape" });
+    ASSERT_TRUE (session.answer ("^Zarvo crashed last time$", "Escape"));
     restarted = session.findWindow ("^Zarvo$");
     ASSERT_NE (restarted, 0);
-    ASSERT_TRUE (closeAndWaitForExit (session, restarted, "^Zarvo"));
+    ASSERT_TRUE (session.closeAndWaitForExit (restarted, "^Zarvo"));
 
     session.start ({ copy.getFullPathName() });
     restarted = session.findWindow ("^Zarvo$");
     ASSERT_NE (restarted, 0);
     EXPECT_FALSE (session.hasWindow ("^Zarvo crashed last time$"));
     EXPECT_FALSE (session.hasWindow ("^Zarvo - Synth Controls$"));
-    ASSERT_TRUE (closeAndWaitForExit (session, restarted, "^Zarvo"));
+    ASSERT_TRUE (session.closeAndWaitForExit (restarted, "^Zarvo"));
 }
 
 TEST (ZarvoStandaloneProgram, CommandLines)
@@ -369,7 +326,7 @@ TEST (ZarvoStandaloneProgram, CommandLines)
             ProgramSession::clickCloseButton (window);
         }
 
-        EXPECT_TRUE (waitForExit (session, "^Zarvo"));
+        EXPECT_TRUE (session.waitForExit ("^Zarvo"));
     }
 }
 
@@ -402,7 +359,7 @@ TEST (ZarvoStandaloneProgram, ADamagedSavedStateStartsWithDefaultsAndSaysSoInThe
         juce::Thread::sleep (500);
         EXPECT_EQ (ProgramSession::getGeometry (window).getWidth(), 800);
         EXPECT_EQ (ProgramSession::getGeometry (window).getHeight(), 600);
-        ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo$"));
+        ASSERT_TRUE (session.closeAndWaitForExit (window, "^Zarvo$"));
 
         const auto log = copy.withFileExtension ("log").loadFileAsString();
         EXPECT_TRUE (log.contains (logged)) << log.substring (0, 2000);
@@ -483,13 +440,11 @@ TEST (ZarvoStandaloneProgram, APanelWithLuaNamedOnTheCommandLineAsksBeforeItsLua
         SCOPED_TRACE (c.name);
         openSettings()->getFile().deleteFile();
         session.start ({ program, file.getFullPathName() });
-        const auto question = session.findWindow ("^Open panel$");
-        ASSERT_NE (question, 0);
-        ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (question), "key", c.key });
+        ASSERT_TRUE (session.answer ("^Open panel$", c.key));
 
         const auto window = session.findWindow (c.mainWindow);
         ASSERT_NE (window, 0);
-        ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+        ASSERT_TRUE (session.closeAndWaitForExit (window, "^Zarvo"));
 
         const auto state = openSettings()->getXmlValue ("ZARVO_FILTER_STATE");
         ASSERT_NE (state, nullptr);
@@ -501,7 +456,7 @@ TEST (ZarvoStandaloneProgram, APanelWithLuaNamedOnTheCommandLineAsksBeforeItsLua
     const auto window = session.findWindow ("^Zarvo - Scripted Synth$");
     ASSERT_NE (window, 0);
     EXPECT_FALSE (session.hasWindow ("^Open panel$"));
-    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+    ASSERT_TRUE (session.closeAndWaitForExit (window, "^Zarvo"));
 }
 
 TEST (ZarvoStandaloneProgram, APanelSavedInTheProgramOpensWithoutTheLuaQuestionUntilItHoldsLuaOfItsOwn)
@@ -538,13 +493,13 @@ TEST (ZarvoStandaloneProgram, APanelSavedInTheProgramOpensWithoutTheLuaQuestionU
     ASSERT_NE (window, 0);
     ASSERT_TRUE (save (window));
     ASSERT_TRUE (file.loadFileAsString().contains ("Built-In"));
-    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+    ASSERT_TRUE (session.closeAndWaitForExit (window, "^Zarvo"));
 
     start();
     window = session.findWindow ("^Zarvo - Synth Controls\\*?$");
     ASSERT_NE (window, 0);
     EXPECT_FALSE (session.hasWindow ("^Open panel$"));
-    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+    ASSERT_TRUE (session.closeAndWaitForExit (window, "^Zarvo"));
 
     // A method of the user's own added outside the program makes it ask; the user runs it.
     auto saved = juce::parseXML (file);
@@ -558,20 +513,18 @@ TEST (ZarvoStandaloneProgram, APanelSavedInTheProgramOpensWithoutTheLuaQuestionU
     ASSERT_TRUE (saved->writeTo (file));
 
     start();
-    const auto question = session.findWindow ("^Open panel$");
-    ASSERT_NE (question, 0);
-    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (question), "key", "Return" });
+    ASSERT_TRUE (session.answer ("^Open panel$", "Return"));
     window = session.findWindow ("^Zarvo - Synth Controls\\*?$");
     ASSERT_NE (window, 0);
 
     // Saved in the program, the file is trusted under its new content.
     ASSERT_TRUE (save (window));
-    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+    ASSERT_TRUE (session.closeAndWaitForExit (window, "^Zarvo"));
     start();
     window = session.findWindow ("^Zarvo - Synth Controls\\*?$");
     ASSERT_NE (window, 0);
     EXPECT_FALSE (session.hasWindow ("^Open panel$"));
-    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+    ASSERT_TRUE (session.closeAndWaitForExit (window, "^Zarvo"));
 }
 
 TEST (ZarvoStandaloneProgram, APanelFileAlreadyOpenComesToTheFrontInsteadOfOpeningTwice)
@@ -601,7 +554,7 @@ TEST (ZarvoStandaloneProgram, APanelFileAlreadyOpenComesToTheFrontInsteadOfOpeni
         session.start ({ program, file.getFullPathName() });
         const auto window = session.findWindow ("^Zarvo - Synth Controls$");
         ASSERT_NE (window, 0);
-        ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+        ASSERT_TRUE (session.closeAndWaitForExit (window, "^Zarvo"));
         EXPECT_EQ (savedPanels(), 1) << "start " << start;
     }
 
@@ -617,7 +570,7 @@ TEST (ZarvoStandaloneProgram, APanelFileAlreadyOpenComesToTheFrontInsteadOfOpeni
         commandLine.addArray ({ "key", key, "sleep", "0.3" });
 
     ProgramSession::run (commandLine);
-    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+    ASSERT_TRUE (session.closeAndWaitForExit (window, "^Zarvo"));
     EXPECT_EQ (savedPanels(), 1);
 }
 
@@ -631,37 +584,19 @@ TEST (ZarvoStandaloneProgram, CrashZarvoAsksBeforeItCrashes)
     ASSERT_NE (window, 0);
     juce::Thread::sleep (1000);
 
-    // Help > Crash Zarvo: a click on "File", the right arrow to "Help", the second item from the bottom.
-    const auto pickCrashZarvo = [&]
-    {
-        juce::StringArray commandLine { "xdotool", "windowactivate", "--sync", juce::String (window),
-                                        "mousemove", "--window", juce::String (window), "15", "10", "click", "1", "sleep", "0.8" };
-
-        for (int i = 0; i < 7; ++i)
-            commandLine.addArray ({ "key", "Right", "sleep", "0.2" });
-
-        commandLine.addArray ({ "key", "Up", "sleep", "0.2", "key", "Up", "sleep", "0.2", "key", "Return" });
-        ProgramSession::run (commandLine);
-        return session.findWindow ("^Crash Zarvo$");
-    };
-
-    // Cancel keeps the program running.
-    auto question = pickCrashZarvo();
-    ASSERT_NE (question, 0);
-    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (question), "key", "Escape" });
+    // Help > Crash Zarvo (the menu's second item from the bottom); Cancel keeps the program running.
+    ProgramSession::pickMenuItem (window, 7, 2);
+    ASSERT_TRUE (session.answer ("^Crash Zarvo$", "Escape"));
     ASSERT_TRUE (ProgramSession::waitFor ([&] { return ! session.hasWindow ("^Crash Zarvo$"); }, 5000));
     juce::Thread::sleep (500);
     EXPECT_TRUE (session.hasWindow ("^Zarvo - Synth Controls$"));
     EXPECT_FALSE (session.hasWindow ("^Zarvo has crashed$"));
 
     // "Crash" crashes it, and the crash report follows.
-    question = pickCrashZarvo();
-    ASSERT_NE (question, 0);
-    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (question), "key", "Return" });
-    const auto report = session.findWindow ("^Zarvo has crashed$");
-    ASSERT_NE (report, 0);
-    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (report), "key", "Return" });
-    EXPECT_TRUE (waitForExit (session, "^Zarvo"));
+    ProgramSession::pickMenuItem (window, 7, 2);
+    ASSERT_TRUE (session.answer ("^Crash Zarvo$", "Return"));
+    ASSERT_TRUE (session.answer ("^Zarvo has crashed$", "Return"));
+    EXPECT_TRUE (session.waitForExit ("^Zarvo"));
     EXPECT_TRUE (juce::File (copy.getFullPathName() + ".crash").existsAsFile());
 }
 
@@ -708,20 +643,14 @@ TEST (ZarvoStandaloneProgram, APanelsLuaReadsAudioConvertsSamplesAndBuildsMidiAn
                           "                  bounds:getWidth () > 0 and 'bounds' or 'no bounds', afm:getNumKnownFormats () }\n"
                           "  File (home .. '/bindings.txt'):replaceWithText (table.concat (lines, '\\n'), false, false, '\\n')\n"
                           "end");
-    const auto file = session.writePanel (*panel);
-    ASSERT_TRUE (file.existsAsFile());
 
     // The panel's Lua runs once the user lets it, at the question the program asks.
-    session.start ({ program, file.getFullPathName() });
-    const auto question = session.findWindow ("^Open panel$");
-    ASSERT_NE (question, 0);
-    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (question), "key", "Return" });
-    const auto window = session.findWindow ("^Zarvo - Binding Synth$");
+    const auto window = session.startWithPanel (program, *panel, true);
     ASSERT_NE (window, 0);
 
     const auto result = session.getHome().getChildFile ("bindings.txt");
     ASSERT_TRUE (ProgramSession::waitFor ([&] { return result.existsAsFile(); }, 10000));
-    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+    ASSERT_TRUE (session.closeAndWaitForExit (window, "^Zarvo"));
     EXPECT_EQ (result.loadFileAsString(), "80 ff 00 c0\n0.5 -0.5\nf0 43 10 f7\n240\n16 100 false\nbounds\n4");
 }
 
@@ -753,19 +682,12 @@ TEST (ZarvoStandaloneProgram, APanelsLuaReachesTheProgramsObjectsItsEditorAndCan
                           "  end)\n"
                           "  timer:startTimer (1, 300)\n"
                           "end");
-    const auto file = session.writePanel (*panel);
-    ASSERT_TRUE (file.existsAsFile());
-
-    session.start ({ program, file.getFullPathName() });
-    const auto question = session.findWindow ("^Open panel$");
-    ASSERT_NE (question, 0);
-    ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (question), "key", "Return" });
-    const auto window = session.findWindow ("^Zarvo - Object Synth$");
+    const auto window = session.startWithPanel (program, *panel, true);
     ASSERT_NE (window, 0);
 
     const auto result = session.getHome().getChildFile ("objects.txt");
     ASSERT_TRUE (ProgramSession::waitFor ([&] { return result.existsAsFile(); }, 10000));
-    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+    ASSERT_TRUE (session.closeAndWaitForExit (window, "^Zarvo"));
     EXPECT_EQ (result.loadFileAsString(),
                "ZarvoNative\nZarvoMIDIDeviceManager\nZarvoPanelEditor true\nZarvoPanelCanvas true\ntrue\n7 100\nfalse");
 }
@@ -792,7 +714,7 @@ TEST (ZarvoStandaloneProgram, TheTitleMarksUnsavedChangesAsTheyComeAndGo)
     click (360, 28 + 330);
     ProgramSession::run ({ "xdotool", "key", "ctrl+s" });
     EXPECT_NE (session.findWindow ("^Zarvo - Synth Controls$", 5000), 0);
-    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+    ASSERT_TRUE (session.closeAndWaitForExit (window, "^Zarvo"));
 
     // Restored and not changed, the panel has no mark.
     session.start ({ program });
@@ -800,7 +722,7 @@ TEST (ZarvoStandaloneProgram, TheTitleMarksUnsavedChangesAsTheyComeAndGo)
     ASSERT_NE (window, 0);
     juce::Thread::sleep (1500);
     EXPECT_TRUE (session.hasWindow ("^Zarvo - Synth Controls$"));
-    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+    ASSERT_TRUE (session.closeAndWaitForExit (window, "^Zarvo"));
 }
 
 TEST (ZarvoStandaloneProgram, CommandKeysWorkFromTheStartAndAfterAToolWindowHadTheFocus)
@@ -828,7 +750,7 @@ TEST (ZarvoStandaloneProgram, CommandKeysWorkFromTheStartAndAfterAToolWindowHadT
     ASSERT_EQ (session.writePanel (*example), file);
     ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (window), "sleep", "0.5", "key", "ctrl+s" });
     EXPECT_TRUE (ProgramSession::waitFor ([&] { return file.loadFileAsString().contains ("Built-In"); }, 10000));
-    ASSERT_TRUE (closeAndWaitForExit (session, window, "^Zarvo"));
+    ASSERT_TRUE (session.closeAndWaitForExit (window, "^Zarvo"));
 }
 
 TEST (ZarvoStandaloneProgram, AClickOnAMenuTitleThatBringsTheWindowToTheFrontOpensTheMenu)

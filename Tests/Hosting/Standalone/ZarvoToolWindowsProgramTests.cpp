@@ -36,36 +36,6 @@ void keys (juce::int64 window, const juce::StringArray& keyNames, juce::Point<in
 
     run (commandLine);
 }
-
-// Opens the main window's menu that many menus right of "File" and picks an item with the arrow
-// keys: the up arrow first selects the menu's last enabled item, the down arrow its first.
-void pickMenuItem (juce::int64 window, int menusToTheRight, int presses, const char* arrow = "Up")
-{
-    juce::StringArray commandLine { "xdotool", "windowactivate", "--sync", juce::String (window),
-                                    "mousemove", "--window", juce::String (window), "15", "10", "click", "1", "sleep", "0.8" };
-
-    for (int i = 0; i < menusToTheRight; ++i)
-        commandLine.addArray ({ "key", "Right", "sleep", "0.3" });
-
-    for (int i = 0; i < presses; ++i)
-        commandLine.addArray ({ "key", arrow, "sleep", "0.2" });
-
-    commandLine.addArray ({ "key", "Return", "sleep", "0.8" });
-    run (commandLine);
-}
-
-bool closeProgram (ProgramSession& session, juce::int64 window)
-{
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        ProgramSession::clickCloseButton (window);
-
-        if (ProgramSession::waitFor ([&] { return ! session.hasWindow (mainWindow); }, 5000))
-            return session.waitForProgramsToEnd (15000);
-    }
-
-    return false;
-}
 } // namespace
 
 TEST (ZarvoStandaloneProgram, TheToolWindowsOpenFromTheMenusAndKeysAndKeepTheirPlaceAndOptionsAcrossARestart)
@@ -79,12 +49,12 @@ TEST (ZarvoStandaloneProgram, TheToolWindowsOpenFromTheMenusAndKeysAndKeepTheirP
 
     // Tools > Log viewer (the menu's last item but three), then Help > Dump Memory Info (its last)
     // and Tools > Comparator tables: their dumps stand in the viewer in the DEBUG and INFO colours.
-    pickMenuItem (window, 6, 4);
+    ProgramSession::pickMenuItem (window, 6, 4);
     const auto viewer = session.findWindow ("^Zarvo/Log viewer$");
     ASSERT_NE (viewer, 0);
-    pickMenuItem (window, 7, 1);
-    pickMenuItem (window, 6, 3);
-    juce::Thread::sleep (500);
+    ProgramSession::pickMenuItem (window, 7, 1);
+    ProgramSession::pickMenuItem (window, 6, 3);
+    juce::Thread::sleep (1000);
     const auto viewerPixels = session.capture (viewer);
     ASSERT_TRUE (viewerPixels.isValid());
     EXPECT_GT (ProgramSession::countPixels (viewerPixels, juce::Colour (0xff555555)), 50);
@@ -112,23 +82,23 @@ TEST (ZarvoStandaloneProgram, TheToolWindowsOpenFromTheMenusAndKeysAndKeepTheirP
 
     // Edit > Preferences (its last enabled item) and Help > About (its first) show their dialogs,
     // which escape closes.
-    pickMenuItem (window, 1, 1);
+    ProgramSession::pickMenuItem (window, 1, 1);
     const auto settings = session.findWindow ("^Zarvo/Settings$");
     EXPECT_NE (settings, 0);
     keys (settings, { "Escape" }, { 5, 5 });
     EXPECT_FALSE (session.hasWindow ("^Zarvo/Settings$"));
 
-    pickMenuItem (window, 7, 1, "Down");
+    ProgramSession::pickMenuItem (window, 7, 1, "Down");
     const auto about = session.findWindow ("^Zarvo/About$");
     EXPECT_NE (about, 0);
     EXPECT_EQ (ProgramSession::getGeometry (about).getWidth(), 600);
     keys (about, { "Escape" }, { 5, 5 });
 
     // MIDI > Settings (its first item) opens the panel's MIDI settings window.
-    pickMenuItem (window, 4, 1, "Down");
+    ProgramSession::pickMenuItem (window, 4, 1, "Down");
     EXPECT_NE (session.findWindow ("^Synth Controls/MIDI Settings$"), 0);
 
-    ASSERT_TRUE (closeProgram (session, window));
+    ASSERT_TRUE (session.closeAndWaitForExit (window, mainWindow));
     auto state = savedState();
     ASSERT_NE (state, nullptr);
     EXPECT_EQ (state->getIntAttribute (Ids::zarvoLogOptions), 32 | 256);
@@ -151,5 +121,5 @@ TEST (ZarvoStandaloneProgram, TheToolWindowsOpenFromTheMenusAndKeysAndKeepTheirP
     const auto reopened = session.findWindow ("^Zarvo/MIDI Monitor$");
     ASSERT_NE (reopened, 0);
     EXPECT_EQ (ProgramSession::getGeometry (reopened), monitorBounds);
-    ASSERT_TRUE (closeProgram (session, window));
+    ASSERT_TRUE (session.closeAndWaitForExit (window, mainWindow));
 }
