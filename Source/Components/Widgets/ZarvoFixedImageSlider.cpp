@@ -6,9 +6,7 @@
 #include "Model/ZarvoFontManager.h"
 
 ZarvoFixedImageSlider::ZarvoFixedImageSlider (ZarvoModulator& ownerModulator)
-    : ZarvoComponent (ownerModulator),
-      lookAndFeel (*this, getObjectTree()),
-      slider (*this)
+    : ZarvoSliderWidget (ownerModulator)
 {
     slider.setName ("zarvoSlider");
     slider.setEntries (&entries);
@@ -63,17 +61,6 @@ ZarvoFixedImageSlider::ZarvoFixedImageSlider (ZarvoModulator& ownerModulator)
     setSize (64, 64);
 }
 
-ZarvoFixedImageSlider::~ZarvoFixedImageSlider()
-{
-    getObjectTree().removeListener (this);
-    slider.setLookAndFeel (nullptr);
-}
-
-void ZarvoFixedImageSlider::setComponentValue (double newValue, bool sendChangeMessage)
-{
-    ZarvoSliderProperties::setValue (*this, slider, newValue, sendChangeMessage);
-}
-
 double ZarvoFixedImageSlider::getComponentValue() const
 {
     return ZarvoValueMapWidget::toIndex (slider.getValue());
@@ -109,19 +96,6 @@ void ZarvoFixedImageSlider::customLookAndFeelChanged (juce::LookAndFeel*)
 {
 }
 
-void ZarvoFixedImageSlider::resized()
-{
-    ZarvoComponent::resized();
-
-    if (! isRestoringState())
-        slider.setBounds (getUsableRect());
-}
-
-void ZarvoFixedImageSlider::mouseUp (const juce::MouseEvent&)
-{
-    ZarvoSliderProperties::springBack (slider, getObjectTree());
-}
-
 void ZarvoFixedImageSlider::sliderValueChanged (juce::Slider*)
 {
     setComponentValue (slider.getValue(), true);
@@ -144,9 +118,4 @@ void ZarvoFixedImageSlider::valueTreePropertyChanged (juce::ValueTree& tree, con
     }
 
     relayoutUnlessRestoring();
-}
-
-void ZarvoFixedImageSlider::restoreEnded()
-{
-    slider.applyHeldLookAndFeel();
 }

@@ -1,28 +1,19 @@
 #pragma once
 
-#include "Components/Base/ZarvoComponent.h"
 #include "Components/Base/ZarvoValueMapWidget.h"
 #include "Components/LookAndFeel/ZarvoImageSliderLF.h"
-#include "Components/Widgets/ZarvoSliderInternal.h"
+#include "Components/Widgets/ZarvoSliderWidget.h"
 
 /** The slider that steps through the entries of a value map and is drawn from a film strip of
     the panel's resources (`uiFixedImageSlider`): with as many frames as entries, entry k draws
     frame k. Its text box shows and reads entry texts, and the modulator turns the index into the
     entry's mapped value. Message thread only.
 */
-class ZarvoFixedImageSlider final : public ZarvoComponent,
-                                    public juce::Slider::Listener
+class ZarvoFixedImageSlider final : public ZarvoSliderWidget<ZarvoImageSliderLF>
 {
 public:
     /** Makes the fixed image slider of a modulator with its defaults (no strip, no entries), 64 by 64. */
     explicit ZarvoFixedImageSlider (ZarvoModulator& owner);
-
-    /** Stops listening to the tree before the inner slider and then the look-and-feel go. */
-    ~ZarvoFixedImageSlider() override;
-
-    /** Moves the inner slider silently; with sendChangeMessage the truncated index goes to the
-        modulator (source changedByGUI, not forced). */
-    void setComponentValue (double newValue, bool sendChangeMessage) override;
 
     /** Returns the index of the current entry. */
     double getComponentValue() const override;
@@ -45,17 +36,8 @@ public:
     /** The fixed image slider keeps its own drawing. */
     void customLookAndFeelChanged (juce::LookAndFeel* lookAndFeel) override;
 
-    /** Returns the inner framework slider. */
-    juce::Slider& getOwnedSlider() noexcept                         { return slider; }
-
     /** Returns the slider's own copy of the modulator's value map. */
     ZarvoValueMap& getValueMap() noexcept                           { return entries.getValueMap(); }
-
-    /** Runs the base layout, then gives the inner slider the usable area unless the component restores. */
-    void resized() override;
-
-    /** With spring mode on, returns the slider to its spring value, which then reaches the modulator. */
-    void mouseUp (const juce::MouseEvent& event) override;
 
     /** Sends a change of the inner slider to the modulator (also in edit mode). */
     void sliderValueChanged (juce::Slider* changedSlider) override;
@@ -63,14 +45,8 @@ public:
     /** Handles the slider's own properties, then the base's. */
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
-protected:
-    /** Rebuilds the inner slider's text box and buttons once, if its restore held that back. */
-    void restoreEnded() override;
-
 private:
     ZarvoValueMapWidget entries;
-    ZarvoImageSliderLF lookAndFeel;
-    ZarvoSliderInternal slider;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoFixedImageSlider)
 };

@@ -6,9 +6,7 @@
 #include "Model/ZarvoFontManager.h"
 
 ZarvoFixedSlider::ZarvoFixedSlider (ZarvoModulator& ownerModulator)
-    : ZarvoComponent (ownerModulator),
-      lookAndFeel (*this, getObjectTree()),
-      slider (*this)
+    : ZarvoSliderWidget (ownerModulator)
 {
     slider.setName ("zarvoSlider");
     slider.setEntries (&entries);
@@ -56,17 +54,6 @@ ZarvoFixedSlider::ZarvoFixedSlider (ZarvoModulator& ownerModulator)
     setSize (64, 64);
 }
 
-ZarvoFixedSlider::~ZarvoFixedSlider()
-{
-    getObjectTree().removeListener (this);
-    slider.setLookAndFeel (nullptr);
-}
-
-void ZarvoFixedSlider::setComponentValue (double newValue, bool sendChangeMessage)
-{
-    ZarvoSliderProperties::setValue (*this, slider, newValue, sendChangeMessage);
-}
-
 double ZarvoFixedSlider::getComponentValue() const
 {
     return ZarvoValueMapWidget::toIndex (slider.getValue());
@@ -96,19 +83,6 @@ void ZarvoFixedSlider::customLookAndFeelChanged (juce::LookAndFeel*)
 {
 }
 
-void ZarvoFixedSlider::resized()
-{
-    ZarvoComponent::resized();
-
-    if (! isRestoringState())
-        slider.setBounds (getUsableRect());
-}
-
-void ZarvoFixedSlider::mouseUp (const juce::MouseEvent&)
-{
-    ZarvoSliderProperties::springBack (slider, getObjectTree());
-}
-
 void ZarvoFixedSlider::sliderValueChanged (juce::Slider*)
 {
     setComponentValue (slider.getValue(), true);
@@ -135,15 +109,4 @@ void ZarvoFixedSlider::valueTreePropertyChanged (juce::ValueTree& tree, const ju
     }
 
     relayoutUnlessRestoring();
-}
-
-void ZarvoFixedSlider::resetLookAndFeel()
-{
-    slider.setLookAndFeel (nullptr);
-    slider.setLookAndFeel (&lookAndFeel);
-}
-
-void ZarvoFixedSlider::restoreEnded()
-{
-    slider.applyHeldLookAndFeel();
 }

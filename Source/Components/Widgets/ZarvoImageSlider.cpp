@@ -6,9 +6,7 @@
 #include "Model/ZarvoFontManager.h"
 
 ZarvoImageSlider::ZarvoImageSlider (ZarvoModulator& ownerModulator)
-    : ZarvoComponent (ownerModulator),
-      lookAndFeel (*this, getObjectTree()),
-      slider (*this)
+    : ZarvoSliderWidget (ownerModulator)
 {
     slider.addListener (this);
     slider.setLookAndFeel (&lookAndFeel);
@@ -52,17 +50,6 @@ ZarvoImageSlider::ZarvoImageSlider (ZarvoModulator& ownerModulator)
     setSize (64, 64);
 }
 
-ZarvoImageSlider::~ZarvoImageSlider()
-{
-    getObjectTree().removeListener (this);
-    slider.setLookAndFeel (nullptr);
-}
-
-void ZarvoImageSlider::setComponentValue (double newValue, bool sendChangeMessage)
-{
-    ZarvoSliderProperties::setValue (*this, slider, newValue, sendChangeMessage);
-}
-
 double ZarvoImageSlider::getComponentValue() const
 {
     return (int) slider.getValue();
@@ -93,19 +80,6 @@ void ZarvoImageSlider::customLookAndFeelChanged (juce::LookAndFeel*)
 {
 }
 
-void ZarvoImageSlider::resized()
-{
-    ZarvoComponent::resized();
-
-    if (! isRestoringState())
-        slider.setBounds (getUsableRect());
-}
-
-void ZarvoImageSlider::mouseUp (const juce::MouseEvent&)
-{
-    ZarvoSliderProperties::springBack (slider, getObjectTree());
-}
-
 void ZarvoImageSlider::sliderValueChanged (juce::Slider* changedSlider)
 {
     if (changedSlider == &slider)
@@ -129,9 +103,4 @@ void ZarvoImageSlider::valueTreePropertyChanged (juce::ValueTree& tree, const ju
     }
 
     relayoutUnlessRestoring();
-}
-
-void ZarvoImageSlider::restoreEnded()
-{
-    slider.applyHeldLookAndFeel();
 }

@@ -5,9 +5,7 @@
 #include "Model/ZarvoFontManager.h"
 
 ZarvoSlider::ZarvoSlider (ZarvoModulator& ownerModulator)
-    : ZarvoComponent (ownerModulator),
-      lookAndFeel (*this, getObjectTree()),
-      slider (*this)
+    : ZarvoSliderWidget (ownerModulator)
 {
     addAndMakeVisibleWithListeners (slider);
     slider.setRange (1.0, 127.0, 1.0);
@@ -63,17 +61,6 @@ ZarvoSlider::ZarvoSlider (ZarvoModulator& ownerModulator)
     setSize (64, 64);
 }
 
-ZarvoSlider::~ZarvoSlider()
-{
-    getObjectTree().removeListener (this);
-    slider.setLookAndFeel (nullptr);
-}
-
-void ZarvoSlider::setComponentValue (double newValue, bool sendChangeMessage)
-{
-    ZarvoSliderProperties::setValue (*this, slider, newValue, sendChangeMessage);
-}
-
 double ZarvoSlider::getComponentValue() const
 {
     return slider.getValue();
@@ -97,21 +84,6 @@ juce::String ZarvoSlider::getComponentText() const
 void ZarvoSlider::customLookAndFeelChanged (juce::LookAndFeel* newLookAndFeel)
 {
     slider.setLookAndFeel (newLookAndFeel != nullptr ? newLookAndFeel : &lookAndFeel);
-}
-
-void ZarvoSlider::resized()
-{
-    // The base places the label and records the bounds first (also for the default size the
-    // constructor sets, so a saved tree keeps its order of properties), then the slider takes the rest.
-    ZarvoComponent::resized();
-
-    if (! isRestoringState())
-        slider.setBounds (getUsableRect());
-}
-
-void ZarvoSlider::mouseUp (const juce::MouseEvent&)
-{
-    ZarvoSliderProperties::springBack (slider, getObjectTree());
 }
 
 void ZarvoSlider::sliderValueChanged (juce::Slider* changedSlider)
@@ -143,15 +115,4 @@ void ZarvoSlider::valueTreePropertyChanged (juce::ValueTree& tree, const juce::I
     }
 
     relayoutUnlessRestoring();
-}
-
-void ZarvoSlider::resetLookAndFeel()
-{
-    slider.setLookAndFeel (nullptr);
-    slider.setLookAndFeel (&lookAndFeel);
-}
-
-void ZarvoSlider::restoreEnded()
-{
-    slider.applyHeldLookAndFeel();
 }

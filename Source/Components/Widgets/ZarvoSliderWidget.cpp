@@ -1,0 +1,59 @@
+#include "Components/Widgets/ZarvoSliderWidget.h"
+
+#include "Components/LookAndFeel/ZarvoImageSliderLF.h"
+#include "Components/LookAndFeel/ZarvoSliderLookAndFeel_V2.h"
+#include "Components/Widgets/ZarvoSliderProperties.h"
+
+template <typename LookAndFeelType>
+ZarvoSliderWidget<LookAndFeelType>::ZarvoSliderWidget (ZarvoModulator& ownerModulator)
+    : ZarvoComponent (ownerModulator),
+      lookAndFeel (*this, getObjectTree()),
+      slider (*this)
+{
+}
+
+template <typename LookAndFeelType>
+ZarvoSliderWidget<LookAndFeelType>::~ZarvoSliderWidget()
+{
+    getObjectTree().removeListener (this);
+    slider.setLookAndFeel (nullptr);
+}
+
+template <typename LookAndFeelType>
+void ZarvoSliderWidget<LookAndFeelType>::setComponentValue (double newValue, bool sendChangeMessage)
+{
+    ZarvoSliderProperties::setValue (*this, slider, newValue, sendChangeMessage);
+}
+
+template <typename LookAndFeelType>
+void ZarvoSliderWidget<LookAndFeelType>::resized()
+{
+    // The base places the label and records the bounds first (also for the default size the
+    // constructor sets, so a saved tree keeps its order of properties), then the slider takes the rest.
+    ZarvoComponent::resized();
+
+    if (! isRestoringState())
+        slider.setBounds (getUsableRect());
+}
+
+template <typename LookAndFeelType>
+void ZarvoSliderWidget<LookAndFeelType>::mouseUp (const juce::MouseEvent&)
+{
+    ZarvoSliderProperties::springBack (slider, getObjectTree());
+}
+
+template <typename LookAndFeelType>
+void ZarvoSliderWidget<LookAndFeelType>::restoreEnded()
+{
+    slider.applyHeldLookAndFeel();
+}
+
+template <typename LookAndFeelType>
+void ZarvoSliderWidget<LookAndFeelType>::resetLookAndFeel()
+{
+    slider.setLookAndFeel (nullptr);
+    slider.setLookAndFeel (&lookAndFeel);
+}
+
+template class ZarvoSliderWidget<ZarvoSliderLookAndFeel_V2>;
+template class ZarvoSliderWidget<ZarvoImageSliderLF>;

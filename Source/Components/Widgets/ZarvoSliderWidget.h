@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Components/Base/ZarvoComponent.h"
+#include "Components/Widgets/ZarvoSliderInternal.h"
+
+/** What the four slider widgets share: the inner framework slider drawn by the widget's own
+    look-and-feel (made before the slider, so it goes after it), the value handed to the
+    modulator, the layout, the spring return and the end of a restore. Each widget adds its
+    defaults, its values and its own properties. Message thread only.
+*/
+template <typename LookAndFeelType>
+class ZarvoSliderWidget : public ZarvoComponent,
+                          public juce::Slider::Listener
+{
+public:
+    /** Stops listening to the tree before the inner slider and then the look-and-feel go. */
+    ~ZarvoSliderWidget() override;
+
+    /** Moves the inner slider silently; with sendChangeMessage the truncated value goes to the
+        modulator (source changedByGUI, not forced). */
+    void setComponentValue (double newValue, bool sendChangeMessage) override;
+
+    /** Returns the inner framework slider. */
+    juce::Slider& getOwnedSlider() noexcept                         { return slider; }
+
+    /** Runs the base layout, then gives the inner slider the usable area unless the component restores. */
+    void resized() override;
+
+    /** With spring mode on, returns the slider to its spring value, which then reaches the modulator. */
+    void mouseUp (const juce::MouseEvent& event) override;
+
+protected:
+    /** Makes the widget's look-and-feel, reading the component's tree, then the inner slider. */
+    explicit ZarvoSliderWidget (ZarvoModulator& owner);
+
+    /** Rebuilds the inner slider's text box and buttons once, if its restore held that back. */
+    void restoreEnded() override;
+
+    /** Takes the look-and-feel off the inner slider and puts it back, which makes the slider's
+        text box and buttons anew. */
+    void resetLookAndFeel();
+
+    LookAndFeelType lookAndFeel;
+    ZarvoSliderInternal slider;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoSliderWidget)
+};
