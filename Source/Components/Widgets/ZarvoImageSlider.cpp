@@ -12,7 +12,7 @@ ZarvoImageSlider::ZarvoImageSlider (ZarvoModulator& ownerModulator)
     slider.setLookAndFeel (&lookAndFeel);
     addAndMakeVisibleWithListeners (slider);
 
-    const std::initializer_list<std::pair<const juce::Identifier&, juce::var>> defaults {
+    writeDefaults ({
         { Ids::uiSliderStyle, "RotaryVerticalDrag" },
         { Ids::uiImageSliderResource, "-- None" },
         { Ids::resourceImageWidth, 32 },
@@ -32,20 +32,9 @@ ZarvoImageSlider::ZarvoImageSlider (ZarvoModulator& ownerModulator)
         { Ids::uiSliderValueFont, getFontManager().getStringFromFont (juce::Font (12.0f)) },
         { Ids::uiSliderValueTextJustification, "centred" },
         { Ids::uiSliderValueHighlightColour, "0xff0000ff" },
-        { Ids::uiSliderValueOutlineColour, "0xffffffff" },
-        { Ids::uiSliderVelocitySensitivity, 1.0 },
-        { Ids::uiSliderVelocityThreshold, 1 },
-        { Ids::uiSliderVelocityOffset, 0.0 },
-        { Ids::uiSliderVelocityMode, false },
-        { Ids::uiSliderVelocityModeKeyTrigger, true },
-        { Ids::uiSliderSpringMode, false },
-        { Ids::uiSliderSpringValue, 0 },
-        { Ids::uiSliderMouseWheelInterval, 1 },
-        { Ids::uiSliderPopupBubble, false }
-    };
-
-    for (const auto& [property, value] : defaults)
-        setProperty (property, value, false);
+        { Ids::uiSliderValueOutlineColour, "0xffffffff" }
+    });
+    writeLastDefaults();
 
     setSize (64, 64);
 }

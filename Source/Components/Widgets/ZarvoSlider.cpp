@@ -14,7 +14,7 @@ ZarvoSlider::ZarvoSlider (ZarvoModulator& ownerModulator)
     slider.addListener (this);
     slider.setLookAndFeel (&lookAndFeel);
 
-    const std::initializer_list<std::pair<const juce::Identifier&, juce::var>> defaults {
+    writeDefaults ({
         { Ids::uiSliderStyle, "RotaryVerticalDrag" },
         { Ids::uiSliderMin, 0 },
         { Ids::uiSliderMax, 127 },
@@ -43,20 +43,9 @@ ZarvoSlider::ZarvoSlider (ZarvoModulator& ownerModulator)
         { Ids::uiSliderIncDecButtonColour, "0xff0000ff" },
         { Ids::uiSliderIncDecTextColour, "0xffffffff" },
         { Ids::uiSliderValueFont, getFontManager().getStringFromFont (juce::Font (12.0f)) },
-        { Ids::uiSliderValueTextJustification, "centred" },
-        { Ids::uiSliderVelocitySensitivity, 1.0 },
-        { Ids::uiSliderVelocityThreshold, 1 },
-        { Ids::uiSliderVelocityOffset, 0.0 },
-        { Ids::uiSliderVelocityMode, false },
-        { Ids::uiSliderVelocityModeKeyTrigger, true },
-        { Ids::uiSliderSpringMode, false },
-        { Ids::uiSliderSpringValue, 0 },
-        { Ids::uiSliderMouseWheelInterval, 1 },
-        { Ids::uiSliderPopupBubble, false }
-    };
-
-    for (const auto& [property, value] : defaults)
-        setProperty (property, value, false);
+        { Ids::uiSliderValueTextJustification, "centred" }
+    });
+    writeLastDefaults();
 
     setSize (64, 64);
 }

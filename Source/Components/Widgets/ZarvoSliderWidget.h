@@ -36,6 +36,20 @@ protected:
     /** Rebuilds the inner slider's text box and buttons once, if its restore held that back. */
     void restoreEnded() override;
 
+    /** Defaults of properties, written in their order. */
+    using Defaults = std::initializer_list<std::pair<const juce::Identifier&, juce::var>>;
+
+    /** Writes the defaults in their order. */
+    void writeDefaults (Defaults defaults);
+
+    /** Writes the defaults of the rows of the value-map sliders (range, double-click, text box,
+        colours, content, font and buttons), in their order. */
+    void writeValueMapDefaults();
+
+    /** Writes the defaults of the rows every slider widget writes last (velocity mode, spring,
+        wheel step and popup bubble), in their order. */
+    void writeLastDefaults();
+
     /** Takes the look-and-feel off the inner slider and puts it back, which makes the slider's
         text box and buttons anew. */
     void resetLookAndFeel();
