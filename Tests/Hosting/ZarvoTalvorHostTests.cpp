@@ -256,6 +256,44 @@ protected:
         return editor;
     }
 
+    /** Runs the work on a host thread of its own while the host's message thread keeps the
+        plug-in's busy (the host moves "Level"), as a host does while the plug-in's editor is open:
+        the plug-in's message thread is then the host's, which serves it only inside the host's
+        calls, so a host thread's call that waited for it waited for ever. Such a wait ends the
+        test process after 30 seconds, with the message given. */
+    static void runOnAHostThread (juce::AudioPluginInstance& instance, const std::function<void()>& work, const char* neverReturned)
+    {
+        auto& parameters = instance.getParameters();
+        std::atomic<bool> done { false };
+        std::thread watchdog ([&done, neverReturned]
+        {
+            for (int i = 0; i < 300 && ! done; ++i)
+                juce::Thread::sleep (100);
+
+            if (! done)
+            {
+                std::fprintf (stderr, "%s\n", neverReturned);
+                std::fflush (nullptr);
+                std::_Exit (1);
+            }
+        });
+
+        std::thread host ([&]
+        {
+            work();
+            done = true;
+        });
+
+        for (int round = 0; ! done; ++round)
+        {
+            parameters[0]->setValue ((float) (round % 100) / 100.0f);
+            ZarvoTest::runMessageLoopFor (5);
+        }
+
+        host.join();
+        watchdog.join();
+    }
+
     std::unique_ptr<juce::AudioPluginFormat> format = GetParam().makeFormat();
     juce::PluginDescription description;
 };
@@ -379,44 +417,17 @@ TEST_P (TalvorJuceHost, AHostThreadSavesTheStateAndReadsTheNamesWhileTheEditorIs
     ASSERT_NE (nullptr, editor);
     auto& parameters = talvor->getParameters();
 
-    // While the editor is open the plug-in's message thread is the host's, which serves it only
-    // inside the host's calls; a save from another host thread that waited for it waited for ever.
-    std::atomic<bool> done { false };
-    std::thread watchdog ([&done]
-    {
-        for (int i = 0; i < 300 && ! done; ++i)
-            juce::Thread::sleep (100);
-
-        if (! done)
-        {
-            std::fprintf (stderr, "A host thread's save or name never returned\n");
-            std::fflush (nullptr);
-            std::_Exit (1);
-        }
-    });
-
+    // While the editor is open, a host thread saves the state and reads the names.
     std::vector<Bytes> chunks;
     juce::StringArray names;
-    std::thread host ([&]
+    runOnAHostThread (*talvor, [&]
     {
         for (int round = 0; round < 50; ++round)
         {
             chunks.push_back (readChunk (*talvor));
             names.add (parameters[0]->getName (64) + " " + parameters[1]->getName (64) + " " + parameters[2]->getName (64));
         }
-
-        done = true;
-    });
-
-    // The host's message thread keeps the plug-in's busy meanwhile: the host moves "Level".
-    for (int round = 0; ! done; ++round)
-    {
-        parameters[0]->setValue ((float) (round % 100) / 100.0f);
-        ZarvoTest::runMessageLoopFor (5);
-    }
-
-    host.join();
-    watchdog.join();
+    }, "A host thread's save or name never returned");
 
     for (size_t round = 0; round < chunks.size(); ++round)
     {
@@ -443,51 +454,23 @@ TEST_P (TalvorJuceHost, AHostThreadRestoresStatesWhileTheEditorIsOpenAndTheLastO
     setState (*talvor, panelState ({}));
     auto editor = showEditor (*talvor);
     ASSERT_NE (nullptr, editor);
-    auto& parameters = talvor->getParameters();
 
     std::vector<Bytes> states;
 
     for (int channel = 1; channel <= 4; ++channel)
         states.push_back (panelState ({ { Ids::panelMidiOutputChannelHost, channel } }));
 
-    // A restore from another host thread that waited for the plug-in's message thread, which the
-    // host serves only inside its own calls, waited for ever.
-    std::atomic<bool> done { false };
-    std::thread watchdog ([&done]
-    {
-        for (int i = 0; i < 300 && ! done; ++i)
-            juce::Thread::sleep (100);
-
-        if (! done)
-        {
-            std::fprintf (stderr, "A host thread's restore never returned\n");
-            std::fflush (nullptr);
-            std::_Exit (1);
-        }
-    });
-
+    // While the editor is open, a host thread restores one state after another.
     constexpr int rounds = 43;
     std::vector<Bytes> readBack;
-    std::thread host ([&]
+    runOnAHostThread (*talvor, [&]
     {
         for (int round = 0; round < rounds; ++round)
         {
             handState (*talvor, states[(size_t) round % states.size()]);
             readBack.push_back (readChunk (*talvor));
         }
-
-        done = true;
-    });
-
-    // The host's message thread keeps the plug-in's busy meanwhile: the host moves "Level".
-    for (int round = 0; ! done; ++round)
-    {
-        parameters[0]->setValue ((float) (round % 100) / 100.0f);
-        ZarvoTest::runMessageLoopFor (5);
-    }
-
-    host.join();
-    watchdog.join();
+    }, "A host thread's restore never returned");
 
     // A read gives the state just set: its chunk while the plug-in has not restored it, else
     // the restored state, made from the trees (where the open editor adds its own settings).
