@@ -223,18 +223,12 @@ Bytes probeChunk (float level, int numEventsEchoed)
 TEST (PluginProbeOwnVst2Host, DrivesTheLibraryThroughTheRawInterface)
 {
     ZarvoTest::Vst2TestHost host (ZARVO_PROBE_VST2_PATH);
-    ASSERT_NE (nullptr, host.library.getNativeHandle());
-    ASSERT_NE (nullptr, host.effect);
 
+    // One parameter, one program, stereo each way, an effect (no synth) that replaces and keeps
+    // its program in chunks.
+    ASSERT_TRUE (host.hasHeader (0x5a707262, 1, 1, 2, 2, Vst2::effFlagsCanReplacing | Vst2::effFlagsProgramChunks | Vst2::effFlagsIsSynth,
+                                 Vst2::effFlagsCanReplacing | Vst2::effFlagsProgramChunks));
     auto& effect = *host.effect;
-    EXPECT_EQ (0x56737450, effect.magic);
-    EXPECT_EQ (0x5a707262, effect.uniqueID);
-    EXPECT_EQ (1, effect.numParams);
-    EXPECT_EQ (1, effect.numPrograms);
-    EXPECT_EQ (2, effect.numInputs);
-    EXPECT_EQ (2, effect.numOutputs);
-    EXPECT_EQ (Vst2::effFlagsCanReplacing | Vst2::effFlagsProgramChunks,
-               effect.flags & (Vst2::effFlagsCanReplacing | Vst2::effFlagsProgramChunks | Vst2::effFlagsIsSynth));
 
     host.dispatch (Vst2::effOpen);
     EXPECT_EQ ("ZarvoProbe", host.askString (Vst2::effGetEffectName));

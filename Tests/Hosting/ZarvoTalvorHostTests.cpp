@@ -716,18 +716,12 @@ TEST (TalvorVst3Host, RefusesMalformedChunksChangingNothing)
 TEST (TalvorOwnVst2Host, DrivesTheLibraryThroughTheRawInterface)
 {
     ZarvoTest::Vst2TestHost host (ZARVO_TALVOR_VST2_PATH);
-    ASSERT_NE (nullptr, host.library.getNativeHandle());
-    ASSERT_NE (nullptr, host.effect);
 
+    // 64 parameters, one program, two channels each way (the processor's one stereo bus each
+    // way), a synth with program chunks.
+    constexpr auto flags = Vst2::effFlagsProgramChunks | Vst2::effFlagsIsSynth;
+    ASSERT_TRUE (host.hasHeader (0x5a52564f, 64, 1, 2, 2, flags, flags));
     auto& effect = *host.effect;
-    EXPECT_EQ (0x56737450, effect.magic);
-    EXPECT_EQ (0x5a52564f, effect.uniqueID);
-    EXPECT_EQ (64, effect.numParams);
-    EXPECT_EQ (1, effect.numPrograms);
-    EXPECT_EQ (2, effect.numInputs) << "the processor's one stereo input bus";
-    EXPECT_EQ (2, effect.numOutputs) << "the processor's one stereo output bus";
-    EXPECT_EQ (Vst2::effFlagsProgramChunks | Vst2::effFlagsIsSynth,
-               effect.flags & (Vst2::effFlagsProgramChunks | Vst2::effFlagsIsSynth));
 
     host.start (44100.0f, 512);
     EXPECT_EQ ("Talvor", host.askString (Vst2::effGetEffectName));

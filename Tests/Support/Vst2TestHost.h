@@ -75,6 +75,37 @@ public:
         dispatch (Vst2::effSetChunk, 0, (Vst2::VstIntPtr) chunk.size(), chunk.data());
     }
 
+    /** Checks what the effect's header says: the library loaded and gave an effect of the VST2
+        magic with that id, those parameter and program counts and channels, and of the flags in
+        the mask just those given; the failure names every field that differs. */
+    ::testing::AssertionResult hasHeader (Vst2::VstInt32 uniqueID, Vst2::VstInt32 numParams, Vst2::VstInt32 numPrograms,
+                                          Vst2::VstInt32 numInputs, Vst2::VstInt32 numOutputs,
+                                          Vst2::VstInt32 flagMask, Vst2::VstInt32 flags) const
+    {
+        if (library.getNativeHandle() == nullptr || effect == nullptr)
+            return ::testing::AssertionFailure() << "no effect loaded";
+
+        std::string differences;
+        const auto check = [&differences] (const char* field, Vst2::VstInt32 expected, Vst2::VstInt32 actual)
+        {
+            if (expected != actual)
+                differences += std::string (field) + " is " + std::to_string (actual) + ", not " + std::to_string (expected) + "; ";
+        };
+
+        check ("magic", 0x56737450, effect->magic);
+        check ("uniqueID", uniqueID, effect->uniqueID);
+        check ("numParams", numParams, effect->numParams);
+        check ("numPrograms", numPrograms, effect->numPrograms);
+        check ("numInputs", numInputs, effect->numInputs);
+        check ("numOutputs", numOutputs, effect->numOutputs);
+        check ("flags in the mask", flags, effect->flags & flagMask);
+
+        if (differences.empty())
+            return ::testing::AssertionSuccess();
+
+        return ::testing::AssertionFailure() << differences;
+    }
+
     /** Sends the messages with effProcessEvents, runs processReplacing and returns what the plug-in sent back. */
     std::vector<TimedMidi> process (const std::vector<TimedMidi>& in, int numFrames)
     {
