@@ -216,36 +216,12 @@ juce::Result ZarvoLinux::sendKeyPressEvent (const juce::KeyPress& key, const juc
                                       targetWindowTitle);
 }
 
-juce::Result ZarvoLinux::sendKeyPressEvent (const juce::KeyPress& key)
-{
-    return sendKeyPressEvent (key, {});
-}
-
 juce::Result ZarvoLinux::exportInstance (const juce::String& panelName, bool useNativeDialog,
                                          const ExportDataBuilder& buildData)
 {
     const auto source = getModuleFile();
-    juce::File chosen;
-    const auto result = chooseExportTarget (source, panelName, useNativeDialog, chosen);
-    if (result.failed())
-        return result;
-
-    return writeInstance (source, withSourceExtension (chosen, source), buildData);
-}
-
-juce::Result ZarvoLinux::chooseExportTarget (const juce::File& source, const juce::String& panelName,
-                                             bool useNativeDialog, juce::File& target) const
-{
-    const auto extension = source.getFileExtension();
-    juce::FileChooser chooser ("Write new instance here",
-                               source.getSiblingFile (juce::File::createLegalFileName (panelName) + extension),
-                               "*" + extension, useNativeDialog);
-
-    if (! chooser.browseForFileToSave (true))
-        return juce::Result::fail (exportFailure (quoted ("Save file") + " dialog failed"));
-
-    target = chooser.getResult();
-    return juce::Result::ok();
+    return exportInstanceOf (source, panelName, useNativeDialog, exportFailure (quoted ("Save file") + " dialog failed"),
+                             [&] (const juce::File& target) { return writeInstance (source, target, buildData); });
 }
 
 juce::Result ZarvoLinux::writeInstance (const juce::File& source, const juce::File& target,
@@ -293,15 +269,6 @@ juce::File ZarvoLinux::getUserDataFolder()
         return juce::File (dataHome);
 
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share");
-}
-
-juce::File ZarvoLinux::withSourceExtension (const juce::File& chosen, const juce::File& source)
-{
-    const auto extension = source.getFileExtension();
-    if (extension.isEmpty() || chosen.hasFileExtension (extension))
-        return chosen;
-
-    return chosen.getSiblingFile (chosen.getFileName() + extension);
 }
 
 juce::uint32 ZarvoLinux::getKeySymForKeyCode (int keyCode)

@@ -17,7 +17,7 @@ public:
     juce::Result registerFileHandler() override;
     juce::Result getExtraResource (juce::MemoryBlock& destination) override;
     juce::Result sendKeyPressEvent (const juce::KeyPress& key, const juce::String& targetWindowTitle) override;
-    juce::Result sendKeyPressEvent (const juce::KeyPress& key) override;
+    using ZarvoNative::sendKeyPressEvent;
 
     /** Fills the block with the resource of the given module file, or of the running module when
         no file is given. */
@@ -38,9 +38,6 @@ public:
     /** The user's data folder: XDG_DATA_HOME when it is an absolute path, else ~/.local/share. */
     static juce::File getUserDataFolder();
 
-    /** The chosen export file with the source's extension put on when it lacks it. */
-    static juce::File withSourceExtension (const juce::File& chosen, const juce::File& source);
-
     /** The X key symbol that types the framework's key code. */
     static juce::uint32 getKeySymForKeyCode (int keyCode);
 
@@ -57,8 +54,5 @@ public:
     static juce::File getMimePackageFile (const juce::String& extension);
 
 private:
-    juce::Result chooseExportTarget (const juce::File& source, const juce::String& panelName, bool useNativeDialog,
-                                     juce::File& target) const;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoLinux)
 };

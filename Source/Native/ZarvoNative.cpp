@@ -55,9 +55,33 @@ juce::Result ZarvoNative::sendKeyPressEvent (const juce::KeyPress&, const juce::
     return notImplemented();
 }
 
-juce::Result ZarvoNative::sendKeyPressEvent (const juce::KeyPress&)
+juce::Result ZarvoNative::sendKeyPressEvent (const juce::KeyPress& key)
 {
-    return notImplemented();
+    return sendKeyPressEvent (key, {});
+}
+
+juce::File ZarvoNative::withSourceExtension (const juce::File& chosen, const juce::File& source)
+{
+    const auto extension = source.getFileExtension();
+    if (extension.isEmpty() || chosen.hasFileExtension (extension))
+        return chosen;
+
+    return chosen.getSiblingFile (chosen.getFileName() + extension);
+}
+
+juce::Result ZarvoNative::exportInstanceOf (const juce::File& source, const juce::String& panelName, bool useNativeDialog,
+                                            const juce::String& dialogFailure,
+                                            const std::function<juce::Result (const juce::File& target)>& write)
+{
+    const auto extension = source.getFileExtension();
+    juce::FileChooser chooser ("Write new instance here",
+                               source.getSiblingFile (juce::File::createLegalFileName (panelName) + extension),
+                               "*" + extension, useNativeDialog);
+
+    if (! chooser.browseForFileToSave (true))
+        return juce::Result::fail (dialogFailure);
+
+    return write (withSourceExtension (chooser.getResult(), source));
 }
 
 juce::String ZarvoNative::getFileTypeName (const juce::String& extension)

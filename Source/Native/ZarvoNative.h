@@ -54,8 +54,12 @@ public:
     /** Types the key into the first top-level window whose title contains the text. */
     virtual juce::Result sendKeyPressEvent (const juce::KeyPress& key, const juce::String& targetWindowTitle);
 
-    /** Types the key into the first top-level window. */
-    virtual juce::Result sendKeyPressEvent (const juce::KeyPress& key);
+    /** Types the key into the first top-level window, as sendKeyPressEvent with a title does
+        with an empty one. */
+    juce::Result sendKeyPressEvent (const juce::KeyPress& key);
+
+    /** The chosen export file with the source's extension put on when it lacks it. */
+    static juce::File withSourceExtension (const juce::File& chosen, const juce::File& source);
 
     /** The symbolic name a panel file extension is registered under, "zarvo" and the extension. */
     static juce::String getFileTypeName (const juce::String& extension);
@@ -71,6 +75,15 @@ public:
 
     /** The failure for a title that no window contains. */
     static juce::Result getWindowNotFoundFailure (const juce::String& targetWindowTitle);
+
+protected:
+    /** Writes a new instance of the source file where the user chooses, as exportInstance does:
+        the save dialog starts beside the source under the panel's name with the source's
+        extension, the chosen file takes that extension when it lacks it, and write makes the
+        instance there. Fails with the dialog failure when the dialog gives no file. */
+    static juce::Result exportInstanceOf (const juce::File& source, const juce::String& panelName, bool useNativeDialog,
+                                          const juce::String& dialogFailure,
+                                          const std::function<juce::Result (const juce::File& target)>& write);
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoNative)

@@ -199,36 +199,12 @@ juce::Result ZarvoWindows::sendKeyPressEvent (const juce::KeyPress& key, const j
     return juce::Result::ok();
 }
 
-juce::Result ZarvoWindows::sendKeyPressEvent (const juce::KeyPress& key)
-{
-    return sendKeyPressEvent (key, {});
-}
-
 juce::Result ZarvoWindows::exportInstance (const juce::String& panelName, bool useNativeDialog,
                                            const ExportDataBuilder& buildData)
 {
     const auto source = getModuleFile();
-    juce::File chosen;
-    const auto result = chooseExportTarget (source, panelName, useNativeDialog, chosen);
-    if (result.failed())
-        return result;
-
-    return writeInstance (source, withSourceExtension (chosen, source), buildData);
-}
-
-juce::Result ZarvoWindows::chooseExportTarget (const juce::File& source, const juce::String& panelName,
-                                               bool useNativeDialog, juce::File& target) const
-{
-    const auto extension = source.getFileExtension();
-    juce::FileChooser chooser ("Write new instance here",
-                               source.getSiblingFile (juce::File::createLegalFileName (panelName) + extension),
-                               "*" + extension, useNativeDialog);
-
-    if (! chooser.browseForFileToSave (true))
-        return juce::Result::fail (exportFailure (quoted ("Save file") + " dialog failed"));
-
-    target = chooser.getResult();
-    return juce::Result::ok();
+    return exportInstanceOf (source, panelName, useNativeDialog, exportFailure (quoted ("Save file") + " dialog failed"),
+                             [&] (const juce::File& target) { return writeInstance (source, target, buildData); });
 }
 
 juce::Result ZarvoWindows::writeInstance (const juce::File& source, const juce::File& target,
@@ -272,15 +248,6 @@ juce::File ZarvoWindows::getModuleFile()
         return {};
 
     return juce::File (juce::String (path.get(), (size_t) length));
-}
-
-juce::File ZarvoWindows::withSourceExtension (const juce::File& chosen, const juce::File& source)
-{
-    const auto extension = source.getFileExtension();
-    if (extension.isEmpty() || chosen.hasFileExtension (extension))
-        return chosen;
-
-    return chosen.getSiblingFile (chosen.getFileName() + extension);
 }
 
 int ZarvoWindows::getVirtualKeyForKeyCode (int keyCode)

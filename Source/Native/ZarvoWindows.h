@@ -21,7 +21,7 @@ public:
     juce::Result registerFileHandler() override;
     juce::Result getExtraResource (juce::MemoryBlock& destination) override;
     juce::Result sendKeyPressEvent (const juce::KeyPress& key, const juce::String& targetWindowTitle) override;
-    juce::Result sendKeyPressEvent (const juce::KeyPress& key) override;
+    using ZarvoNative::sendKeyPressEvent;
 
     /** Fills the block with a resource of the module (an HMODULE), or of the loaded module of the
         running program or plug-in file when the module is null. */
@@ -42,9 +42,6 @@ public:
     /** The file of the loaded module that holds this code: the executable or the plug-in. */
     static juce::File getModuleFile();
 
-    /** The chosen export file with the source's extension put on when it lacks it. */
-    static juce::File withSourceExtension (const juce::File& chosen, const juce::File& source);
-
     /** The virtual-key code that types the framework's key code. */
     static int getVirtualKeyForKeyCode (int keyCode);
 
@@ -52,8 +49,5 @@ public:
     static juce::String getOpenCommand (const juce::File& program);
 
 private:
-    juce::Result chooseExportTarget (const juce::File& source, const juce::String& panelName, bool useNativeDialog,
-                                     juce::File& target) const;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoWindows)
 };
