@@ -2,6 +2,7 @@
 #include "Foundation/ZarvoPanelFileType.h"
 #include "Native/ZarvoLinux.h"
 #include "Native/ZarvoResourceBlock.h"
+#include "Support/InstanceExportData.h"
 #include "Support/ScopedEnvironmentVariable.h"
 #include "Support/ScopedReadOnlyFolder.h"
 #include "Support/ScopedTemporaryFolder.h"
@@ -12,19 +13,9 @@ namespace
 {
 const juce::File probe (ZARVO_NATIVE_PROBE_PATH);
 
-juce::MemoryBlock makeBytes (int size, int seed)
-{
-    juce::MemoryBlock bytes ((size_t) size);
-    for (int i = 0; i < size; ++i)
-        bytes[(size_t) i] = (char) ((i * 13 + seed) & 0xff);
-
-    return bytes;
-}
-
-juce::String toHex (const juce::MemoryBlock& bytes)
-{
-    return juce::String::toHexString (bytes.getData(), (int) bytes.getSize(), 0);
-}
+using ZarvoTest::makeBytes;
+using ZarvoTest::toHex;
+using ZarvoTest::makeExportDataBuilder;
 
 // Runs a copy of the probe and returns the lines it printed.
 juce::StringArray runProbe (const juce::File& program)
@@ -36,20 +27,6 @@ juce::StringArray runProbe (const juce::File& program)
     const auto output = process.readAllProcessOutput();
     process.waitForProcessToFinish (10000);
     return juce::StringArray::fromLines (output.trimEnd());
-}
-
-ZarvoLinux::ExportDataBuilder makeBuilder (const juce::MemoryBlock& panel, const juce::MemoryBlock& resources,
-                                           juce::File* seenTarget = nullptr, const juce::String& error = {})
-{
-    return [=] (const juce::File& target, juce::MemoryBlock& panelData, juce::MemoryBlock& resourceListData)
-    {
-        if (seenTarget != nullptr)
-            *seenTarget = target;
-
-        panelData = panel;
-        resourceListData = resources;
-        return error;
-    };
 }
 
 class ZarvoLinuxTest : public ::testing::Test
@@ -68,7 +45,7 @@ TEST_F (ZarvoLinuxTest, AnExportedInstanceReadsItsOwnResources)
     const auto resources = makeBytes (777, 2);
     juce::File seenTarget;
 
-    const auto result = native.writeInstance (probe, copy, makeBuilder (panel, resources, &seenTarget));
+    const auto result = native.writeInstance (probe, copy, makeExportDataBuilder (panel, resources, &seenTarget));
     ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
     EXPECT_EQ (copy, seenTarget);
 
@@ -85,7 +62,7 @@ TEST_F (ZarvoLinuxTest, AnExportedInstanceReadsItsOwnResources)
 
     // Exporting again from the instance gives it a fresh block of its own.
     const auto again = temporary.getFolder().getChildFile ("again");
-    ASSERT_TRUE (native.writeInstance (copy, again, makeBuilder (resources, panel)).wasOk());
+    ASSERT_TRUE (native.writeInstance (copy, again, makeExportDataBuilder (resources, panel)).wasOk());
     const auto lines = runProbe (again);
     ASSERT_EQ (7, lines.size());
     EXPECT_EQ (juce::String ("entry 1040 400 777"), lines[2]);
@@ -121,14 +98,14 @@ TEST_F (ZarvoLinuxTest, AFailedExportReportsWhyAndLeavesTheCopyOfTheSource)
     const auto source = temporary.getFolder().getChildFile ("source");
     ASSERT_TRUE (source.replaceWithText ("program bytes"));
 
-    const auto result = native.writeInstance (source, copy, makeBuilder ({}, {}, nullptr, "no panel data"));
+    const auto result = native.writeInstance (source, copy, makeExportDataBuilder ({}, {}, nullptr, "no panel data"));
     EXPECT_EQ (juce::String ("Linux Native: exportMeWithNewResource exportPanel error: \"no panel data\""), result.getErrorMessage());
     EXPECT_EQ (juce::String ("program bytes"), copy.loadFileAsString());
 
     const auto nowhere = temporary.getFolder().getChildFile ("missing/instance");
     EXPECT_EQ ("Linux Native: exportMeWithNewResource can't copy \"" + source.getFullPathName() + "\" to \""
                    + nowhere.getFullPathName() + "\"",
-               native.writeInstance (source, nowhere, makeBuilder ({}, {})).getErrorMessage());
+               native.writeInstance (source, nowhere, makeExportDataBuilder ({}, {})).getErrorMessage());
 }
 
 TEST_F (ZarvoLinuxTest, AnExportIntoAReadOnlyFolderFailsAndWritesNothing)

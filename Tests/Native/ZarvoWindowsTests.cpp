@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Native/ZarvoWindows.h"
+#include "Support/InstanceExportData.h"
 #include "Support/ScopedTemporaryFolder.h"
 
 #include <windows.h>
@@ -11,28 +12,9 @@ namespace
 const juce::File program (ZARVO_INSTANCE_PROBE_PATH);
 const juce::File keyProbe (ZARVO_KEY_PROBE_PATH);
 
-juce::MemoryBlock makeBytes (int size, int seed)
-{
-    juce::MemoryBlock bytes ((size_t) size);
-    for (int i = 0; i < size; ++i)
-        bytes[(size_t) i] = (char) ((i * 13 + seed) & 0xff);
-
-    return bytes;
-}
-
-ZarvoNative::ExportDataBuilder makeBuilder (const juce::MemoryBlock& panel, const juce::MemoryBlock& resources,
-                                            juce::File* seenTarget = nullptr, const juce::String& error = {})
-{
-    return [=] (const juce::File& target, juce::MemoryBlock& panelData, juce::MemoryBlock& resourceListData)
-    {
-        if (seenTarget != nullptr)
-            *seenTarget = target;
-
-        panelData = panel;
-        resourceListData = resources;
-        return error;
-    };
-}
+using ZarvoTest::makeBytes;
+using ZarvoTest::toHex;
+using ZarvoTest::makeExportDataBuilder;
 
 // A program file opened for its resources only, as the resource functions see a loaded module.
 class ResourceModule final
@@ -70,11 +52,6 @@ juce::String readResourceText (const ZarvoWindows& native, const ResourceModule&
     juce::MemoryBlock data;
     const auto result = native.readResource (module.get(), id, ZarvoWindows::dataResourceType, data);
     return result.wasOk() ? juce::String::toHexString (data.getData(), (int) data.getSize(), 0) : result.getErrorMessage();
-}
-
-juce::String toHex (const juce::MemoryBlock& bytes)
-{
-    return juce::String::toHexString (bytes.getData(), (int) bytes.getSize(), 0);
 }
 
 // Runs Wine's (or Windows') own reg.exe and returns what it printed.
@@ -117,7 +94,7 @@ TEST_F (ZarvoWindowsTest, AnExportWritesThePanelAndResourceListAsNeutralLanguage
     const auto resources = makeBytes (777, 2);
     juce::File seenTarget;
 
-    const auto result = native.writeInstance (program, copy, makeBuilder (panel, resources, &seenTarget));
+    const auto result = native.writeInstance (program, copy, makeExportDataBuilder (panel, resources, &seenTarget));
     ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
     EXPECT_EQ (copy, seenTarget);
 
@@ -133,7 +110,7 @@ TEST_F (ZarvoWindowsTest, AnExportWritesThePanelAndResourceListAsNeutralLanguage
 
     // Exporting again from the instance replaces its data instead of adding to it.
     const auto again = temporary.getFolder().getChildFile ("again.exe");
-    ASSERT_TRUE (native.writeInstance (copy, again, makeBuilder (resources, makeBytes (3, 9))).wasOk());
+    ASSERT_TRUE (native.writeInstance (copy, again, makeExportDataBuilder (resources, makeBytes (3, 9))).wasOk());
     const ResourceModule module (again);
     EXPECT_EQ (toHex (resources), readResourceText (native, module, ZarvoNative::panelResourceId));
     EXPECT_EQ (juce::String ("091623"), readResourceText (native, module, ZarvoNative::resourceListResourceId));
@@ -154,7 +131,7 @@ TEST_F (ZarvoWindowsTest, TheProgramWithoutEmbeddedDataFindsNoResources)
 
 TEST_F (ZarvoWindowsTest, AFailedExportReportsWhyAndLeavesTheCopyWithTheSourcesResources)
 {
-    const auto result = native.writeInstance (program, copy, makeBuilder ({}, {}, nullptr, "no panel data"));
+    const auto result = native.writeInstance (program, copy, makeExportDataBuilder ({}, {}, nullptr, "no panel data"));
     EXPECT_EQ (juce::String ("Windows Native: exportMeWithNewResource exportPanel error: \"no panel data\""), result.getErrorMessage());
     juce::MemoryBlock source, copied;
     ASSERT_TRUE (program.loadFileAsData (source));
@@ -164,7 +141,7 @@ TEST_F (ZarvoWindowsTest, AFailedExportReportsWhyAndLeavesTheCopyWithTheSourcesR
     const auto nowhere = temporary.getFolder().getChildFile ("missing\\instance.exe");
     EXPECT_EQ ("Windows Native: exportMeWithNewResource can't copy \"" + program.getFullPathName() + "\" to \""
                    + nowhere.getFullPathName() + "\"",
-               native.writeInstance (program, nowhere, makeBuilder ({}, {})).getErrorMessage());
+               native.writeInstance (program, nowhere, makeExportDataBuilder ({}, {})).getErrorMessage());
 
     // A file that is no program cannot take resources; the data is never built.
     const auto text = temporary.getFolder().getChildFile ("notes.exe");
