@@ -4,6 +4,8 @@
 #include "Model/ZarvoManager.h"
 #include "MIDI/ZarvoMidiMessage.h"
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace ZarvoTest
@@ -113,6 +115,21 @@ public:
         modulator.appendChild (component, nullptr);
         tree.appendChild (modulator, nullptr);
         return modulator;
+    }
+
+    /** Adds a modulator with a component of the type at the place given on the canvas, without
+        its name label, and with the component properties given. */
+    PanelTreeBuilder& widget (const juce::String& modulatorName, const juce::Identifier& uiType, juce::Rectangle<int> area,
+                              std::initializer_list<std::pair<juce::Identifier, juce::var>> properties = {})
+    {
+        auto component = addModulator (modulatorName, uiType).getChildWithName (Ids::component);
+        component.setProperty (Ids::componentRectangle, area.toString(), nullptr);
+        component.setProperty (Ids::componentLabelVisible, false, nullptr);
+
+        for (const auto& [property, value] : properties)
+            component.setProperty (property, value, nullptr);
+
+        return *this;
     }
 
     juce::ValueTree tree { Ids::panel };

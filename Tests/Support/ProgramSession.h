@@ -21,6 +21,9 @@ namespace ZarvoTest
 class ProgramSession final
 {
 public:
+    /** How far down a panel's window its canvas starts: below the panel's menu bar and the panels' tab bar. */
+    static constexpr int canvasTop = 48;
+
     ProgramSession()
         : displayVariable ("DISPLAY", server.getName()),
           homeVariable ("HOME", home.getFolder().getFullPathName())
