@@ -70,69 +70,93 @@ void savePanel (juce::int64 window)
 {
     ProgramSession::pickMenuItem (window, 0, 7);
 }
+
+// Types a line at the end of the code in the editor's open tab and stores the code with the key.
+void appendLine (const juce::String& line, const char* storeKey)
+{
+    ProgramSession::run ({ "xdotool", "key", "--delay", "80", "ctrl+End", "Return" });
+    ProgramSession::run ({ "xdotool", "type", "--delay", "40", line });
+    ProgramSession::run ({ "xdotool", "key", "--delay", "80", storeKey });
+    juce::Thread::sleep (500);
+}
 } // namespace
 
-TEST (ZarvoLuaMethodEditorProgram, CodeTypedIntoTheMethodEditorIsSavedWithThePanelAndComesBackWhenItReopens)
+// The program on a display of its own; most tests open the method editor of a panel "Lua Synth"
+// of one method "greet".
+class ZarvoLuaMethodEditorProgram : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (session.isReady());
+    }
+
+    // Starts the program with the panel of the method's code, lets the panel's Lua run and
+    // opens its method editor; false when a window did not come.
+    bool openTheEditorOfAPanelWith (const juce::String& code)
+    {
+        file = session.writePanel (*ZarvoTest::PanelTreeBuilder ("Lua Synth").method ("greet", code).tree.createXml());
+        window = file.existsAsFile() ? session.startWithPanelFile (program, file, "Lua Synth", true) : 0;
+        luaEditor = window != 0 ? openLuaEditor (session, window) : 0;
+        return luaEditor != 0;
+    }
+
+    // Closes the method editor, which asks nothing, then writes the panel file with File > Save;
+    // false when the editor stayed.
+    bool closeTheEditorAndSave()
+    {
+        if (! session.closeWindow (luaEditor, "^Lua Synth/LUA Editor$"))
+            return false;
+
+        savePanel (window);
+        return true;
+    }
+
+    // Closes the program's window and waits for its end.
+    bool closeTheProgram()
+    {
+        return session.closeWindow (window, "^Zarvo") && session.waitForProgramsToEnd (15000);
+    }
+
     ProgramSession session;
-    ASSERT_TRUE (session.isReady());
+    juce::File file;
+    juce::int64 window = 0, luaEditor = 0;
+};
 
-    const auto panelTree = ZarvoTest::PanelTreeBuilder ("Lua Synth").method ("greet", "function greet()\n\treturn 1\nend").tree;
-    const auto file = session.writePanel (*panelTree.createXml());
-    ASSERT_TRUE (file.existsAsFile());
-
-    auto window = session.startWithPanelFile (program, file, "Lua Synth", true);
-    ASSERT_NE (window, 0);
-
+TEST_F (ZarvoLuaMethodEditorProgram, CodeTypedIntoTheMethodEditorIsSavedWithThePanelAndComesBackWhenItReopens)
+{
     // The editor opens from the Panel menu with the method's tab, the caret in its code.
-    const auto luaEditor = openLuaEditor (session, window);
-    ASSERT_NE (luaEditor, 0);
+    ASSERT_TRUE (openTheEditorOfAPanelWith ("function greet()\n\treturn 1\nend"));
     openFirstMethod (luaEditor);
-
-    ProgramSession::run ({ "xdotool", "key", "--delay", "80", "ctrl+End", "Return" });
-    ProgramSession::run ({ "xdotool", "type", "--delay", "40", "local typed = 1" });
-    ProgramSession::run ({ "xdotool", "key", "--delay", "80", "ctrl+s" });
-    juce::Thread::sleep (500);
+    appendLine ("local typed = 1", "ctrl+s");
 
     // The code is the panel's now: closing the editor asks nothing, File > Save writes the panel
     // file.
-    ASSERT_TRUE (session.closeWindow (luaEditor, "^Lua Synth/LUA Editor$"));
-    savePanel (window);
+    ASSERT_TRUE (closeTheEditorAndSave());
     ASSERT_TRUE (ProgramSession::waitFor ([&] { return savedMethodCode (file).contains ("local typed = 1"); }, 5000))
         << savedMethodCode (file);
     EXPECT_EQ (savedMethodCode (file), juce::String ("function greet()\n\treturn 1\nend\nlocal typed = 1"));
-    ASSERT_TRUE (session.closeWindow (window, "^Zarvo"));
-    ASSERT_TRUE (session.waitForProgramsToEnd (15000));
+    ASSERT_TRUE (closeTheProgram());
 
     // Reopened, the panel asks nothing (the save trusted its new content); the editor opens with
     // the tab it had, showing the typed code, F7 stores more and File > Save writes it.
     window = session.startWithPanelFile (program, file, "Lua Synth", false);
     ASSERT_NE (window, 0);
-    const auto reopened = openLuaEditor (session, window);
-    ASSERT_NE (reopened, 0);
-    ProgramSession::clickInWindow (reopened, ProgramSession::getGeometry (reopened).getWidth() * 2 / 3, 24 + 24 + 40);
-    ProgramSession::run ({ "xdotool", "key", "--delay", "80", "ctrl+End", "Return" });
-    ProgramSession::run ({ "xdotool", "type", "--delay", "40", "local again = 2" });
-    ProgramSession::run ({ "xdotool", "key", "--delay", "80", "F7" });
-    juce::Thread::sleep (500);
-    ASSERT_TRUE (session.closeWindow (reopened, "^Lua Synth/LUA Editor$"));
-    savePanel (window);
+    luaEditor = openLuaEditor (session, window);
+    ASSERT_NE (luaEditor, 0);
+    ProgramSession::clickInWindow (luaEditor, ProgramSession::getGeometry (luaEditor).getWidth() * 2 / 3, 24 + 24 + 40);
+    appendLine ("local again = 2", "F7");
+    ASSERT_TRUE (closeTheEditorAndSave());
     EXPECT_TRUE (ProgramSession::waitFor ([&] { return savedMethodCode (file).endsWith ("local typed = 1\nlocal again = 2"); }, 5000))
         << savedMethodCode (file);
-    ASSERT_TRUE (session.closeWindow (window, "^Zarvo"));
-    EXPECT_TRUE (session.waitForProgramsToEnd (15000));
+    EXPECT_TRUE (closeTheProgram());
 }
 
-TEST (ZarvoLuaMethodEditorProgram, CodeTypedIntoTheLuaConsoleRunsInThePanel)
+TEST_F (ZarvoLuaMethodEditorProgram, CodeTypedIntoTheLuaConsoleRunsInThePanel)
 {
-    ProgramSession session;
-    ASSERT_TRUE (session.isReady());
-
     // The example panel holds no Lua, so it opens without a question.
-    session.start ({ program, juce::String (ZARVO_EXAMPLE_PANEL_PATH) });
-    const auto window = session.findWindow ("^Zarvo - Synth Controls$");
+    window = session.startWithPanelFile (program, juce::File (ZARVO_EXAMPLE_PANEL_PATH), "Synth Controls", false);
     ASSERT_NE (window, 0);
-    juce::Thread::sleep (1000);
 
     // Panel > LUA Console, the last item; Return runs the line typed into its input pane.
     ProgramSession::pickMenuItem (window, 3, 1);
@@ -145,8 +169,7 @@ TEST (ZarvoLuaMethodEditorProgram, CodeTypedIntoTheLuaConsoleRunsInThePanel)
     ProgramSession::run ({ "xdotool", "key", "Return" });
     juce::Thread::sleep (500);
 
-    ASSERT_TRUE (session.closeWindow (window, "^Zarvo"));
-    ASSERT_TRUE (session.waitForProgramsToEnd (15000));
+    ASSERT_TRUE (closeTheProgram());
 
     const auto state = std::make_unique<juce::PropertiesFile> (ZarvoProperties::getStorageOptions ("Zarvo"))->getXmlValue ("ZARVO_FILTER_STATE");
     ASSERT_NE (state, nullptr);
@@ -160,27 +183,18 @@ TEST (ZarvoLuaMethodEditorProgram, CodeTypedIntoTheLuaConsoleRunsInThePanel)
     EXPECT_EQ (cutoff, juce::String ("99"));
 }
 
-TEST (ZarvoLuaMethodEditorProgram, AGroupAddedFromTheTreesMenuIsSavedWithThePanel)
+TEST_F (ZarvoLuaMethodEditorProgram, AGroupAddedFromTheTreesMenuIsSavedWithThePanel)
 {
-    ProgramSession session;
-    ASSERT_TRUE (session.isReady());
-
-    const auto panelTree = ZarvoTest::PanelTreeBuilder ("Lua Synth").method ("greet", "function greet()\nend").tree;
-    const auto file = session.writePanel (*panelTree.createXml());
-    const auto window = session.startWithPanelFile (program, file, "Lua Synth", true);
-    ASSERT_NE (window, 0);
-    const auto luaEditor = openLuaEditor (session, window);
-    ASSERT_NE (luaEditor, 0);
+    ASSERT_TRUE (openTheEditorOfAPanelWith ("function greet()\nend"));
 
     // The root row's menu, its third item "Add group": the name typed into the window that asks
     // for it, and its "OK" clicked.
     ASSERT_TRUE (addFromTheTreesMenu (session, luaEditor, 3, "^Add new group$", { 180, 90 }, "Voices", { 121, 138 }));
 
-    ASSERT_TRUE (session.closeWindow (luaEditor, "^Lua Synth/LUA Editor$"));
-    savePanel (window);
+    ASSERT_TRUE (closeTheEditorAndSave());
 
     // The saved panel holds the group after the method.
-    const auto groups = [&file]
+    const auto groups = [this]
     {
         juce::StringArray names;
 
@@ -193,21 +207,12 @@ TEST (ZarvoLuaMethodEditorProgram, AGroupAddedFromTheTreesMenuIsSavedWithThePane
         return names.joinIntoString (",");
     };
     EXPECT_TRUE (ProgramSession::waitFor ([&] { return groups().contains ("Voices"); }, 5000)) << groups();
-    ASSERT_TRUE (session.closeWindow (window, "^Zarvo"));
-    EXPECT_TRUE (session.waitForProgramsToEnd (15000));
+    EXPECT_TRUE (closeTheProgram());
 }
 
-TEST (ZarvoLuaMethodEditorProgram, ControlHReplacesInTheCodeThroughTheFindPanelAndTheReplacementIsSaved)
+TEST_F (ZarvoLuaMethodEditorProgram, ControlHReplacesInTheCodeThroughTheFindPanelAndTheReplacementIsSaved)
 {
-    ProgramSession session;
-    ASSERT_TRUE (session.isReady());
-
-    const auto panelTree = ZarvoTest::PanelTreeBuilder ("Lua Synth").method ("greet", "function greet()\n\treturn 1 + 1\nend").tree;
-    const auto file = session.writePanel (*panelTree.createXml());
-    const auto window = session.startWithPanelFile (program, file, "Lua Synth", true);
-    ASSERT_NE (window, 0);
-    const auto luaEditor = openLuaEditor (session, window);
-    ASSERT_NE (luaEditor, 0);
+    ASSERT_TRUE (openTheEditorOfAPanelWith ("function greet()\n\treturn 1 + 1\nend"));
     const auto width = ProgramSession::getGeometry (luaEditor).getWidth();
     openFirstMethod (luaEditor);
 
@@ -227,25 +232,15 @@ TEST (ZarvoLuaMethodEditorProgram, ControlHReplacesInTheCodeThroughTheFindPanelA
     ProgramSession::clickInWindow (luaEditor, width * 2 / 3, 24 + 24 + 120);
     ProgramSession::run ({ "xdotool", "key", "--delay", "80", "ctrl+s" });
     juce::Thread::sleep (500);
-    ASSERT_TRUE (session.closeWindow (luaEditor, "^Lua Synth/LUA Editor$"));
-    savePanel (window);
+    ASSERT_TRUE (closeTheEditorAndSave());
     EXPECT_TRUE (ProgramSession::waitFor ([&] { return savedMethodCode (file).contains ("return 21 + 21"); }, 5000))
         << savedMethodCode (file);
-    ASSERT_TRUE (session.closeWindow (window, "^Zarvo"));
-    EXPECT_TRUE (session.waitForProgramsToEnd (15000));
+    EXPECT_TRUE (closeTheProgram());
 }
 
-TEST (ZarvoLuaMethodEditorProgram, TheSettingsDialogOfTheEditMenuStoresABoldFontWithThePanel)
+TEST_F (ZarvoLuaMethodEditorProgram, TheSettingsDialogOfTheEditMenuStoresABoldFontWithThePanel)
 {
-    ProgramSession session;
-    ASSERT_TRUE (session.isReady());
-
-    const auto panelTree = ZarvoTest::PanelTreeBuilder ("Lua Synth").method ("greet", "function greet()\nend").tree;
-    const auto file = session.writePanel (*panelTree.createXml());
-    const auto window = session.startWithPanelFile (program, file, "Lua Synth", true);
-    ASSERT_NE (window, 0);
-    const auto luaEditor = openLuaEditor (session, window);
-    ASSERT_NE (luaEditor, 0);
+    ASSERT_TRUE (openTheEditorOfAPanelWith ("function greet()\nend"));
 
     // Edit > Settings, the last item of the editor's "Edit" menu (its title right of "File"):
     // "Bold" is ticked in the dialog, which Escape closes.
@@ -258,11 +253,10 @@ TEST (ZarvoLuaMethodEditorProgram, TheSettingsDialogOfTheEditMenuStoresABoldFont
                            "sleep", "0.5", "key", "Escape" });
     ASSERT_TRUE (ProgramSession::waitFor ([&] { return ! session.hasWindow ("^Code editor settings$"); }, 5000));
 
-    ASSERT_TRUE (session.closeWindow (luaEditor, "^Lua Synth/LUA Editor$"));
-    savePanel (window);
+    ASSERT_TRUE (closeTheEditorAndSave());
 
     // The editor's state in the saved panel holds the font, bold (its third field).
-    const auto storedFont = [&file]
+    const auto storedFont = [this]
     {
         const auto saved = juce::parseXML (file);
         std::function<juce::String (const juce::XmlElement&)> find = [&find] (const juce::XmlElement& element) -> juce::String
@@ -281,31 +275,21 @@ TEST (ZarvoLuaMethodEditorProgram, TheSettingsDialogOfTheEditMenuStoresABoldFont
     };
     EXPECT_TRUE (ProgramSession::waitFor ([&] { return juce::StringArray::fromTokens (storedFont(), ";", "\"'")[2] == "1"; }, 5000))
         << storedFont();
-    ASSERT_TRUE (session.closeWindow (window, "^Zarvo"));
-    EXPECT_TRUE (session.waitForProgramsToEnd (15000));
+    EXPECT_TRUE (closeTheProgram());
 }
 
-TEST (ZarvoLuaMethodEditorProgram, AMethodAddedThroughTheTreesFormIsSavedWithThePanel)
+TEST_F (ZarvoLuaMethodEditorProgram, AMethodAddedThroughTheTreesFormIsSavedWithThePanel)
 {
-    ProgramSession session;
-    ASSERT_TRUE (session.isReady());
-
-    const auto panelTree = ZarvoTest::PanelTreeBuilder ("Lua Synth").method ("greet", "function greet()\nend").tree;
-    const auto file = session.writePanel (*panelTree.createXml());
-    const auto window = session.startWithPanelFile (program, file, "Lua Synth", true);
-    ASSERT_NE (window, 0);
-    const auto luaEditor = openLuaEditor (session, window);
-    ASSERT_NE (luaEditor, 0);
+    ASSERT_TRUE (openTheEditorOfAPanelWith ("function greet()\nend"));
 
     // The root row's menu, its first item "Add method": the form's name field typed into, the
     // template left at "-- None", and its "OK" clicked.
     ASSERT_TRUE (addFromTheTreesMenu (session, luaEditor, 1, "^Add new method$", { 160, 70 }, "onSweep", { 121, 168 }));
 
-    ASSERT_TRUE (session.closeWindow (luaEditor, "^Lua Synth/LUA Editor$"));
-    savePanel (window);
+    ASSERT_TRUE (closeTheEditorAndSave());
 
     // The saved panel holds the new method with the plain code of a method of that name.
-    const auto codeOf = [&file] (const juce::String& name)
+    const auto codeOf = [this] (const juce::String& name)
     {
         if (const auto saved = juce::parseXML (file))
             if (auto* lua = saved->getChildByName (Ids::luaManager))
@@ -317,6 +301,5 @@ TEST (ZarvoLuaMethodEditorProgram, AMethodAddedThroughTheTreesFormIsSavedWithThe
         return juce::String ("(none)");
     };
     EXPECT_TRUE (ProgramSession::waitFor ([&] { return codeOf ("onSweep").startsWith ("function onSweep()"); }, 5000)) << codeOf ("onSweep");
-    ASSERT_TRUE (session.closeWindow (window, "^Zarvo"));
-    EXPECT_TRUE (session.waitForProgramsToEnd (15000));
+    EXPECT_TRUE (closeTheProgram());
 }

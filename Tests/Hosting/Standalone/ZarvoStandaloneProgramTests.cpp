@@ -65,6 +65,32 @@ juce::int64 startExamplePanelInEditMode (ProgramSession& session)
     return session.startWithPanel (program, *panel);
 }
 
+// The example panel written into the session's home folder as "Synth Controls.panel"; no file
+// when it could not be read or written.
+juce::File writeExamplePanel (const ProgramSession& session)
+{
+    const auto example = juce::parseXML (juce::File (examplePanel));
+    return example != nullptr ? session.writePanel (*example) : juce::File();
+}
+
+// The example panel under another name, whose method "panelLoaded" of the code runs when the
+// panel has loaded; null when the example could not be read.
+std::unique_ptr<juce::XmlElement> examplePanelRunningWhenLoaded (const juce::String& name, const juce::String& code)
+{
+    auto panel = juce::parseXML (juce::File (examplePanel));
+
+    if (panel != nullptr)
+    {
+        panel->setAttribute ("name", name);
+        panel->setAttribute ("luaPanelLoaded", "panelLoaded");
+        auto* method = panel->createNewChildElement ("luaManager")->createNewChildElement ("luaManagerMethods")->createNewChildElement ("luaMethod");
+        method->setAttribute ("luaMethodName", "panelLoaded");
+        method->setAttribute ("luaMethodCode", code);
+    }
+
+    return panel;
+}
+
 // A copy of the program in a folder of the test, so that its crash file lands there.
 juce::File copyProgramTo (const juce::File& folder)
 {
@@ -80,8 +106,7 @@ TEST (ZarvoStandaloneProgram, KeepsItsBoundsAndTheSliderValueAcrossARestart)
     ProgramSession session;
     ASSERT_TRUE (session.isReady());
 
-    session.start ({ program, examplePanel });
-    auto window = session.findWindow ("^Zarvo - Synth Controls$");
+    auto window = session.startWithPanelFile (program, juce::File (examplePanel), "Synth Controls", false);
     ASSERT_NE (window, 0);
     EXPECT_EQ (ProgramSession::getGeometry (window).getWidth(), 800);
     EXPECT_EQ (ProgramSession::getGeometry (window).getHeight(), 600);
@@ -192,10 +217,8 @@ TEST (ZarvoStandaloneProgram, MenuItemsPickedWithPointerAndKeysChangeThePanelSav
     ProgramSession session;
     ASSERT_TRUE (session.isReady());
 
-    session.start ({ program, examplePanel });
-    const auto window = session.findWindow ("^Zarvo - Synth Controls$");
+    const auto window = session.startWithPanelFile (program, juce::File (examplePanel), "Synth Controls", false);
     ASSERT_NE (window, 0);
-    juce::Thread::sleep (1000);
 
     const auto savedPanelProperty = [] (const juce::Identifier& property)
     {
@@ -224,10 +247,8 @@ TEST (ZarvoStandaloneProgram, ACrashStartsTheReportRunWhichStoresTheTraceAndQuit
     const auto copy = copyProgramTo (session.getHome());
     const auto crashFile = juce::File (copy.getFullPathName() + ".crash");
 
-    session.start ({ copy.getFullPathName(), examplePanel });
-    const auto window = session.findWindow ("^Zarvo - Synth Controls$");
+    const auto window = session.startWithPanelFile (copy.getFullPathName(), juce::File (examplePanel), "Synth Controls", false);
     ASSERT_NE (window, 0);
-    juce::Thread::sleep (500);
     const auto settingsFile = ZarvoProperties::getStorageOptions ("Zarvo").getDefaultFile();
     ASSERT_TRUE (session.closeAndWaitForExit (window, "^Zarvo"));
     juce::MemoryBlock settingsBefore;
@@ -412,13 +433,9 @@ TEST (ZarvoStandaloneProgram, APanelWithLuaNamedOnTheCommandLineAsksBeforeItsLua
     ASSERT_TRUE (session.isReady());
 
     // The example panel with a method that sets "Cutoff" to 99 when the panel has loaded.
-    auto panel = juce::parseXML (juce::File (examplePanel));
+    const auto panel = examplePanelRunningWhenLoaded ("Scripted Synth",
+                                                      "function panelLoaded (mode) panel:getModulatorByName (\"Cutoff\"):setValue (99, false) end");
     ASSERT_NE (panel, nullptr);
-    panel->setAttribute ("name", "Scripted Synth");
-    panel->setAttribute ("luaPanelLoaded", "panelLoaded");
-    auto* method = panel->createNewChildElement ("luaManager")->createNewChildElement ("luaManagerMethods")->createNewChildElement ("luaMethod");
-    method->setAttribute ("luaMethodName", "panelLoaded");
-    method->setAttribute ("luaMethodCode", "function panelLoaded (mode) panel:getModulatorByName (\"Cutoff\"):setValue (99, false) end");
     const auto file = session.writePanel (*panel);
     ASSERT_TRUE (file.existsAsFile());
 
@@ -463,9 +480,7 @@ TEST (ZarvoStandaloneProgram, APanelSavedInTheProgramOpensWithoutTheLuaQuestionU
 {
     ProgramSession session;
     ASSERT_TRUE (session.isReady());
-    const auto example = juce::parseXML (juce::File (examplePanel));
-    ASSERT_NE (example, nullptr);
-    const auto file = session.writePanel (*example);
+    const auto file = writeExamplePanel (session);
     ASSERT_TRUE (file.existsAsFile());
 
     // Each start opens the file from the command line alone: the saved state is forgotten, the
@@ -531,9 +546,7 @@ TEST (ZarvoStandaloneProgram, APanelFileAlreadyOpenComesToTheFrontInsteadOfOpeni
 {
     ProgramSession session;
     ASSERT_TRUE (session.isReady());
-    const auto example = juce::parseXML (juce::File (examplePanel));
-    ASSERT_NE (example, nullptr);
-    const auto file = session.writePanel (*example);
+    const auto file = writeExamplePanel (session);
     ASSERT_TRUE (file.existsAsFile());
 
     const auto savedPanels = []
@@ -579,10 +592,8 @@ TEST (ZarvoStandaloneProgram, CrashZarvoAsksBeforeItCrashes)
     ProgramSession session;
     ASSERT_TRUE (session.isReady());
     const auto copy = copyProgramTo (session.getHome());
-    session.start ({ copy.getFullPathName(), examplePanel });
-    const auto window = session.findWindow ("^Zarvo - Synth Controls$");
+    const auto window = session.startWithPanelFile (copy.getFullPathName(), juce::File (examplePanel), "Synth Controls", false);
     ASSERT_NE (window, 0);
-    juce::Thread::sleep (1000);
 
     // Help > Crash Zarvo (the menu's second item from the bottom); Cancel keeps the program running.
     ProgramSession::pickMenuItem (window, 7, 2);
@@ -620,29 +631,24 @@ TEST (ZarvoStandaloneProgram, APanelsLuaReadsAudioConvertsSamplesAndBuildsMidiAn
         ASSERT_TRUE (writer->writeFromAudioSampleBuffer (levels, 0, 4));
     }
 
-    auto panel = juce::parseXML (juce::File (examplePanel));
+    const auto panel = examplePanelRunningWhenLoaded ("Binding Synth",
+                                                      "function panelLoaded (mode)\n"
+                                                      "  local home = os.getenv ('HOME')\n"
+                                                      "  local reader = afm:createReaderFor (File (home .. '/levels.wav'))\n"
+                                                      "  local bytes = converter:convertToUInt8 (reader, 4, 0, 0, true):toHexString (1)\n"
+                                                      "  local floats = AudioSampleBuffer (1, 2)\n"
+                                                      "  converter:convertInt16 (MemoryBlock ({ 0x00, 0x40, 0x00, 0xC0 }), floats, 2, 1, true)\n"
+                                                      "  local sysex = ZarvoLuaMemoryBlock ({ 0xF0, 0x43, 0x10 }) sysex:append (0x1F7)\n"
+                                                      "  local bits = ZarvoLuaBigInteger (0) bits:setBitRangeAsInt (4, 4, 0x1F)\n"
+                                                      "  local message = MidiMessage.controllerEvent (2, 7, 100) message:setChannel (16)\n"
+                                                      "  local ok = pcall (function () message:setChannel (17) end)\n"
+                                                      "  local bounds = panel:getComponent ('Cutoff'):getLuaBounds ()\n"
+                                                      "  local lines = { bytes, floats:getSample (0, 0) .. ' ' .. floats:getSample (0, 1), sysex:toHexString (1),\n"
+                                                      "                  bits:getBitRangeAsInt (0, 8), message:getChannel () .. ' ' .. message:getControllerValue () .. ' ' .. tostring (ok),\n"
+                                                      "                  bounds:getWidth () > 0 and 'bounds' or 'no bounds', afm:getNumKnownFormats () }\n"
+                                                      "  File (home .. '/bindings.txt'):replaceWithText (table.concat (lines, '\\n'), false, false, '\\n')\n"
+                                                      "end");
     ASSERT_NE (panel, nullptr);
-    panel->setAttribute ("name", "Binding Synth");
-    panel->setAttribute ("luaPanelLoaded", "panelLoaded");
-    auto* method = panel->createNewChildElement ("luaManager")->createNewChildElement ("luaManagerMethods")->createNewChildElement ("luaMethod");
-    method->setAttribute ("luaMethodName", "panelLoaded");
-    method->setAttribute ("luaMethodCode",
-                          "function panelLoaded (mode)\n"
-                          "  local home = os.getenv ('HOME')\n"
-                          "  local reader = afm:createReaderFor (File (home .. '/levels.wav'))\n"
-                          "  local bytes = converter:convertToUInt8 (reader, 4, 0, 0, true):toHexString (1)\n"
-                          "  local floats = AudioSampleBuffer (1, 2)\n"
-                          "  converter:convertInt16 (MemoryBlock ({ 0x00, 0x40, 0x00, 0xC0 }), floats, 2, 1, true)\n"
-                          "  local sysex = ZarvoLuaMemoryBlock ({ 0xF0, 0x43, 0x10 }) sysex:append (0x1F7)\n"
-                          "  local bits = ZarvoLuaBigInteger (0) bits:setBitRangeAsInt (4, 4, 0x1F)\n"
-                          "  local message = MidiMessage.controllerEvent (2, 7, 100) message:setChannel (16)\n"
-                          "  local ok = pcall (function () message:setChannel (17) end)\n"
-                          "  local bounds = panel:getComponent ('Cutoff'):getLuaBounds ()\n"
-                          "  local lines = { bytes, floats:getSample (0, 0) .. ' ' .. floats:getSample (0, 1), sysex:toHexString (1),\n"
-                          "                  bits:getBitRangeAsInt (0, 8), message:getChannel () .. ' ' .. message:getControllerValue () .. ' ' .. tostring (ok),\n"
-                          "                  bounds:getWidth () > 0 and 'bounds' or 'no bounds', afm:getNumKnownFormats () }\n"
-                          "  File (home .. '/bindings.txt'):replaceWithText (table.concat (lines, '\\n'), false, false, '\\n')\n"
-                          "end");
 
     // The panel's Lua runs once the user lets it, at the question the program asks.
     const auto window = session.startWithPanel (program, *panel, true);
@@ -660,28 +666,23 @@ TEST (ZarvoStandaloneProgram, APanelsLuaReachesTheProgramsObjectsItsEditorAndCan
     ASSERT_TRUE (session.isReady());
 
     // Once the panel shows, a timer of its Lua writes what the script reaches into a file.
-    auto panel = juce::parseXML (juce::File (examplePanel));
+    const auto panel = examplePanelRunningWhenLoaded ("Object Synth",
+                                                      "function panelLoaded (mode)\n"
+                                                      "  timer:setCallback (1, function ()\n"
+                                                      "    timer:stopTimer (1)\n"
+                                                      "    local editor, canvas = panel:getPanelEditor (), panel:getCanvas ()\n"
+                                                      "    local bounds = panel:getComponent ('Cutoff'):getBounds ()\n"
+                                                      "    local message = ZarvoMidiMessage (ZarvoLuaObjectWrapper ({ 0xB0, 7, 100 }))\n"
+                                                      "    local lines = { class_info (native).name, class_info (devices).name,\n"
+                                                      "                    class_info (editor).name .. ' ' .. tostring (editor:getWidth () > 0),\n"
+                                                      "                    class_info (canvas).name .. ' ' .. tostring (canvas:getNumLayers () > 0 and canvas:getLayerFromArray (0) ~= nil),\n"
+                                                      "                    tostring (bounds:getWidth () > 0), message:getNumber () .. ' ' .. message:getValue (),\n"
+                                                      "                    tostring (pcall (panel.getInputComparator, panel)) }\n"
+                                                      "    File (os.getenv ('HOME') .. '/objects.txt'):replaceWithText (table.concat (lines, '\\n'), false, false, '\\n')\n"
+                                                      "  end)\n"
+                                                      "  timer:startTimer (1, 300)\n"
+                                                      "end");
     ASSERT_NE (panel, nullptr);
-    panel->setAttribute ("name", "Object Synth");
-    panel->setAttribute ("luaPanelLoaded", "panelLoaded");
-    auto* method = panel->createNewChildElement ("luaManager")->createNewChildElement ("luaManagerMethods")->createNewChildElement ("luaMethod");
-    method->setAttribute ("luaMethodName", "panelLoaded");
-    method->setAttribute ("luaMethodCode",
-                          "function panelLoaded (mode)\n"
-                          "  timer:setCallback (1, function ()\n"
-                          "    timer:stopTimer (1)\n"
-                          "    local editor, canvas = panel:getPanelEditor (), panel:getCanvas ()\n"
-                          "    local bounds = panel:getComponent ('Cutoff'):getBounds ()\n"
-                          "    local message = ZarvoMidiMessage (ZarvoLuaObjectWrapper ({ 0xB0, 7, 100 }))\n"
-                          "    local lines = { class_info (native).name, class_info (devices).name,\n"
-                          "                    class_info (editor).name .. ' ' .. tostring (editor:getWidth () > 0),\n"
-                          "                    class_info (canvas).name .. ' ' .. tostring (canvas:getNumLayers () > 0 and canvas:getLayerFromArray (0) ~= nil),\n"
-                          "                    tostring (bounds:getWidth () > 0), message:getNumber () .. ' ' .. message:getValue (),\n"
-                          "                    tostring (pcall (panel.getInputComparator, panel)) }\n"
-                          "    File (os.getenv ('HOME') .. '/objects.txt'):replaceWithText (table.concat (lines, '\\n'), false, false, '\\n')\n"
-                          "  end)\n"
-                          "  timer:startTimer (1, 300)\n"
-                          "end");
     const auto window = session.startWithPanel (program, *panel, true);
     ASSERT_NE (window, 0);
 
@@ -729,11 +730,10 @@ TEST (ZarvoStandaloneProgram, CommandKeysWorkFromTheStartAndAfterAToolWindowHadT
 {
     ProgramSession session;
     ASSERT_TRUE (session.isReady());
-    const auto example = juce::parseXML (juce::File (examplePanel));
-    ASSERT_NE (example, nullptr);
-    const auto window = session.startWithPanel (program, *example);
+    const auto file = writeExamplePanel (session);
+    ASSERT_TRUE (file.existsAsFile());
+    const auto window = session.startWithPanelFile (program, file, "Synth Controls", false);
     ASSERT_NE (window, 0);
-    const auto file = session.getHome().getChildFile ("Synth Controls.panel");
 
     // Ctrl+S, typed before any click, saves the panel into its file, which it gives the shipped
     // utilities.
@@ -747,7 +747,7 @@ TEST (ZarvoStandaloneProgram, CommandKeysWorkFromTheStartAndAfterAToolWindowHadT
     const auto viewer = session.findWindow ("^Zarvo/Log viewer$");
     ASSERT_NE (viewer, 0);
     ASSERT_TRUE (ProgramSession::waitFor ([&] { return ProgramSession::run ({ "xdotool", "getwindowfocus" }).getLargeIntValue() == viewer; }, 5000));
-    ASSERT_EQ (session.writePanel (*example), file);
+    ASSERT_EQ (writeExamplePanel (session), file);
     ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (window), "sleep", "0.5", "key", "ctrl+s" });
     EXPECT_TRUE (ProgramSession::waitFor ([&] { return file.loadFileAsString().contains ("Built-In"); }, 10000));
     ASSERT_TRUE (session.closeAndWaitForExit (window, "^Zarvo"));
@@ -757,10 +757,8 @@ TEST (ZarvoStandaloneProgram, AClickOnAMenuTitleThatBringsTheWindowToTheFrontOpe
 {
     ProgramSession session;
     ASSERT_TRUE (session.isReady());
-    session.start ({ program, examplePanel });
-    const auto window = session.findWindow ("^Zarvo - Synth Controls$");
+    const auto window = session.startWithPanelFile (program, juce::File (examplePanel), "Synth Controls", false);
     ASSERT_NE (window, 0);
-    juce::Thread::sleep (1000);
 
     // A clock comes up in front of the window, which keeps the keyboard focus (the clock takes
     // none). The click on "File" then brings the window to the front as it opens the menu, whose

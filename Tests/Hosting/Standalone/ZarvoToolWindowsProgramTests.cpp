@@ -42,10 +42,8 @@ TEST (ZarvoStandaloneProgram, TheToolWindowsOpenFromTheMenusAndKeysAndKeepTheirP
 {
     ProgramSession session;
     ASSERT_TRUE (session.isReady());
-    session.start ({ program, examplePanel });
-    auto window = session.findWindow (mainWindow);
+    auto window = session.startWithPanelFile (program, juce::File (examplePanel), "Synth Controls", false);
     ASSERT_NE (window, 0);
-    juce::Thread::sleep (1000);
 
     // Tools > Log viewer (the menu's last item but three), then Help > Dump Memory Info (its last)
     // and Tools > Comparator tables: their dumps stand in the viewer in the DEBUG and INFO colours.
