@@ -2,17 +2,10 @@
 
 #include "Components/Widgets/ZarvoSliderProperties.h"
 #include "Foundation/ZarvoIDs.h"
-#include "Model/Modulator/ZarvoModulator.h"
 
 ZarvoFixedImageSlider::ZarvoFixedImageSlider (ZarvoModulator& ownerModulator)
-    : ZarvoSliderWidget (ownerModulator)
+    : ZarvoValueMapSlider (ownerModulator)
 {
-    slider.setName ("zarvoSlider");
-    slider.setEntries (&entries);
-    slider.addListener (this);
-    slider.setLookAndFeel (&lookAndFeel);
-    addAndMakeVisibleWithListeners (slider);
-
     writeDefaults ({
         { Ids::uiImageSliderResource, "" },
         { Ids::resourceImageWidth, 32 },
@@ -29,44 +22,10 @@ ZarvoFixedImageSlider::ZarvoFixedImageSlider (ZarvoModulator& ownerModulator)
     setSize (64, 64);
 }
 
-double ZarvoFixedImageSlider::getComponentValue() const
-{
-    return ZarvoValueMapWidget::toIndex (slider.getValue());
-}
-
-int ZarvoFixedImageSlider::getComponentMidiValue() const
-{
-    return entries.getMappedValue (slider.getValue());
-}
-
-double ZarvoFixedImageSlider::getComponentMaxValue() const
-{
-    return entries.getLastIndex();
-}
-
-juce::String ZarvoFixedImageSlider::getComponentText() const
-{
-    return entries.getText (slider.getValue());
-}
-
-juce::String ZarvoFixedImageSlider::getTextForValue (double value) const
-{
-    return entries.getText (value);
-}
-
 void ZarvoFixedImageSlider::reloadResources (juce::Array<ZarvoPanelResource*> changedResources)
 {
     lookAndFeel.reloadResources (slider, changedResources);
     relayoutUnlessRestoring();
-}
-
-void ZarvoFixedImageSlider::customLookAndFeelChanged (juce::LookAndFeel*)
-{
-}
-
-void ZarvoFixedImageSlider::sliderValueChanged (juce::Slider*)
-{
-    setComponentValue (slider.getValue(), true);
 }
 
 void ZarvoFixedImageSlider::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
@@ -76,7 +35,7 @@ void ZarvoFixedImageSlider::valueTreePropertyChanged (juce::ValueTree& tree, con
 
     if (property == Ids::uiFixedSliderContent)
     {
-        ZarvoSliderProperties::applyContent (entries, getOwner().getProcessor(), slider, tree[property].toString());
+        applyContent (tree);
     }
     else if (! lookAndFeel.applyProperty (slider, property)
              && ! ZarvoSliderProperties::apply (*this, slider, tree, property, ZarvoSliderProperties::Colours::dialAndTextBoxNoHighlight))

@@ -4,7 +4,6 @@
 #include "Components/LookAndFeel/ZarvoSliderLookAndFeel_V2.h"
 #include "Components/Widgets/ZarvoSliderProperties.h"
 #include "Foundation/ZarvoIDs.h"
-#include "Model/ZarvoFontManager.h"
 
 template <typename LookAndFeelType>
 ZarvoSliderWidget<LookAndFeelType>::ZarvoSliderWidget (ZarvoModulator& ownerModulator)
@@ -55,35 +54,6 @@ void ZarvoSliderWidget<LookAndFeelType>::writeDefaults (Defaults defaults)
 {
     for (const auto& [property, value] : defaults)
         setProperty (property, value, false);
-}
-
-template <typename LookAndFeelType>
-void ZarvoSliderWidget<LookAndFeelType>::writeValueMapDefaults()
-{
-    writeDefaults ({
-        { Ids::uiSliderStyle, "RotaryVerticalDrag" },
-        { Ids::uiSliderMin, 0 },
-        { Ids::uiSliderMax, 1 },
-        { Ids::uiSliderInterval, 1 },
-        { Ids::uiSliderDoubleClickEnabled, true },
-        { Ids::uiSliderDoubleClickValue, 0 },
-        { Ids::uiSliderValueHeight, 12 },
-        { Ids::uiSliderValuePosition, 4 },
-        { Ids::uiSliderValueWidth, 64 },
-        { Ids::uiSliderValueTextColour, "0xff000000" },
-        { Ids::uiSliderValueBgColour, "0xffffffff" },
-        { Ids::uiSliderRotaryOutlineColour, "0xff0000ff" },
-        { Ids::uiSliderRotaryFillColour, "0xff0000ff" },
-        { Ids::uiSliderThumbColour, "0xffff0000" },
-        { Ids::uiSliderValueHighlightColour, "0xff0000ff" },
-        { Ids::uiSliderValueOutlineColour, "0xffffffff" },
-        { Ids::uiSliderTrackColour, "0xff0f0f0f" },
-        { Ids::uiFixedSliderContent, "" },
-        { Ids::uiSliderValueFont, getFontManager().getStringFromFont (juce::Font (12.0f)) },
-        { Ids::uiSliderIncDecButtonColour, "0xff0000ff" },
-        { Ids::uiSliderIncDecTextColour, "0xffffffff" },
-        { Ids::uiSliderValueTextJustification, "centred" }
-    });
 }
 
 template <typename LookAndFeelType>

@@ -42,10 +42,6 @@ protected:
     /** Writes the defaults in their order. */
     void writeDefaults (Defaults defaults);
 
-    /** Writes the defaults of the rows of the value-map sliders (range, double-click, text box,
-        colours, content, font and buttons), in their order. */
-    void writeValueMapDefaults();
-
     /** Writes the defaults of the rows every slider widget writes last (velocity mode, spring,
         wheel step and popup bubble), in their order. */
     void writeLastDefaults();
