@@ -12,11 +12,10 @@
 #include "Support/MessageLoop.h"
 #include "Support/PanelTrees.h"
 #include "Support/PluginTestHosting.h"
+#include "Support/ProcessWatchdog.h"
 
 #include <gtest/gtest.h>
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
@@ -738,7 +737,7 @@ TEST_F (ProcessorFixture, ARestoreAskedWhileARestoreTurnsTheMessageLoopFollowsIt
                                        .method ("ask", "function ask (mode)\n    utils.infoWindow ('Loading', 'one moment')\nend")
                                        .property (Ids::luaPanelLoaded, "ask"));
     const auto other = chunkWith (ZarvoTest::PanelTreeBuilder ("Other"));
-    std::atomic<bool> hostDone { false }, finished { false };
+    std::atomic<bool> hostDone { false };
     int boxes = 0;
 
     ZarvoUserInterface::Dialogs dialogs;
@@ -760,22 +759,9 @@ TEST_F (ProcessorFixture, ARestoreAskedWhileARestoreTurnsTheMessageLoopFollowsIt
 
     // A restore run inside the other closes the asking panel under its running Lua and waits for
     // the message thread that waits for it.
-    std::thread watchdog ([&finished]
-    {
-        for (int i = 0; i < 300 && ! finished; ++i)
-            juce::Thread::sleep (100);
-
-        if (! finished)
-        {
-            std::fprintf (stderr, "A restore ran inside another and never returned\n");
-            std::fflush (nullptr);
-            std::_Exit (1);
-        }
-    });
-
+    ZarvoTest::ProcessWatchdog watchdog ("A restore ran inside another and never returned");
     processor.setStateInformation (asking.getData(), (int) asking.getSize());
-    finished = true;
-    watchdog.join();
+    watchdog.stop();
 
     EXPECT_TRUE (hostDone.load()) << "the host's restore returned while the box was open";
     EXPECT_EQ (1, boxes);
@@ -821,20 +807,7 @@ TEST_F (ProcessorFixture, AHostThreadsRestoresReturnWithoutTheMessageThreadAndTh
     };
 
     const std::vector<juce::MemoryBlock> chunks { chunkWith ("First"), chunkWith ("Second"), chunkWith ("Third") };
-    std::atomic<bool> finished { false };
-
-    std::thread watchdog ([&finished]
-    {
-        for (int i = 0; i < 300 && ! finished; ++i)
-            juce::Thread::sleep (100);
-
-        if (! finished)
-        {
-            std::fprintf (stderr, "A host thread's restore waited for the message thread\n");
-            std::fflush (nullptr);
-            std::_Exit (1);
-        }
-    });
+    ZarvoTest::ProcessWatchdog watchdog ("A host thread's restore waited for the message thread");
 
     // The message thread waits for the host thread here and turns no message loop meanwhile.
     std::vector<juce::MemoryBlock> readBack;
@@ -849,8 +822,7 @@ TEST_F (ProcessorFixture, AHostThreadsRestoresReturnWithoutTheMessageThreadAndTh
         }
     });
     host.join();
-    finished = true;
-    watchdog.join();
+    watchdog.stop();
 
     EXPECT_EQ (chunks, readBack) << "a read right after a set gives what was set";
     EXPECT_EQ (0, manager().getNumPanels());

@@ -9,6 +9,7 @@
 #include "Support/GuiDisplay.h"
 #include "Support/MessageLoop.h"
 #include "Support/PluginTestHosting.h"
+#include "Support/ProcessWatchdog.h"
 #include "Support/RunTool.h"
 #include "Support/ScopedTemporaryFolder.h"
 #include "Support/Vst2TestHost.h"
@@ -265,19 +266,7 @@ protected:
     {
         auto& parameters = instance.getParameters();
         std::atomic<bool> done { false };
-        std::thread watchdog ([&done, neverReturned]
-        {
-            for (int i = 0; i < 300 && ! done; ++i)
-                juce::Thread::sleep (100);
-
-            if (! done)
-            {
-                std::fprintf (stderr, "%s\n", neverReturned);
-                std::fflush (nullptr);
-                std::_Exit (1);
-            }
-        });
-
+        ZarvoTest::ProcessWatchdog watchdog (neverReturned);
         std::thread host ([&]
         {
             work();
@@ -291,7 +280,7 @@ protected:
         }
 
         host.join();
-        watchdog.join();
+        watchdog.stop();
     }
 
     std::unique_ptr<juce::AudioPluginFormat> format = GetParam().makeFormat();
