@@ -7,6 +7,7 @@
 #include "Foundation/ZarvoXmlText.h"
 #include "ZarvoBinaryData.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace
@@ -93,6 +94,7 @@ ZarvoLuaMethodManager::~ZarvoLuaMethodManager()
 {
     cancelPendingUpdate();
     methods.freeObjects();
+    emptyObjectSlots();
 }
 
 std::unique_ptr<juce::XmlElement> ZarvoLuaMethodManager::parseTemplates()
@@ -594,19 +596,21 @@ ZarvoLuaMethodManager::CallStart ZarvoLuaMethodManager::startCall (ZarvoLuaMetho
     return CallStart::ready;
 }
 
-void ZarvoLuaMethodManager::pushErrorHandler (lua_State* state)
+bool ZarvoLuaMethodManager::pushErrorHandler (lua_State* state)
 {
     if (errorHandlerReference == LUA_NOREF)
     {
-        if (auto handler = luabind::get_pcall_callback())
-            lua_pushcfunction (state, handler);
-        else
-            lua_pushnil (state);
+        const auto handler = luabind::get_pcall_callback();
 
+        if (handler == nullptr)
+            return false;
+
+        lua_pushcfunction (state, handler);
         errorHandlerReference = luaL_ref (state, LUA_REGISTRYINDEX);
     }
 
     lua_rawgeti (state, LUA_REGISTRYINDEX, errorHandlerReference);
+    return true;
 }
 
 void ZarvoLuaMethodManager::pushObjectCache (lua_State* state, const std::type_info& staticType, const std::type_info& dynamicType)
@@ -633,9 +637,8 @@ bool ZarvoLuaMethodManager::protectedCall (ZarvoLuaMethod& method, int numArgume
                                            int errorHandlerIndex, ErrorReport report)
 {
     auto* state = getState();
-    const auto handlerIndex = lua_isnil (state, errorHandlerIndex) ? 0 : errorHandlerIndex;
 
-    if (lua_pcall (state, numArguments, numResults, handlerIndex) == 0)
+    if (lua_pcall (state, numArguments, numResults, errorHandlerIndex) == 0)
         return true;
 
     reportError (method, lua_isstring (state, -1) ? juce::String::fromUTF8 (lua_tostring (state, -1)) : juce::String(), report);
@@ -692,6 +695,64 @@ void ZarvoLuaMethodManager::alertCallbackError (const juce::String& name, const 
     });
 }
 
+void ZarvoLuaMethodManager::fillObjectSlot (lua_State* state, ZarvoLuaObjectSlot& slot)
+{
+    const juce::ScopedLock scopedLock (objectSlotLock);
+    ZarvoLuaMethodManager* none = nullptr;
+
+    // A slot that another panel's manager filled stays with it.
+    if (! slot.manager.compare_exchange_strong (none, this))
+        return;
+
+    lua_pushvalue (state, -1);
+    slot.reference = luaL_ref (state, LUA_REGISTRYINDEX);
+    objectSlots.push_back (&slot);
+}
+
+void ZarvoLuaMethodManager::forgetObjectSlot (ZarvoLuaObjectSlot& slot)
+{
+    const juce::ScopedLock scopedLock (objectSlotLock);
+
+    if (slot.manager.load() != this)
+        return;
+
+    objectSlots.erase (std::find (objectSlots.begin(), objectSlots.end(), &slot));
+    forgottenReferences.push_back (slot.reference);
+    slot.manager = nullptr;
+    hasForgottenObjects = true;
+}
+
+void ZarvoLuaMethodManager::releaseForgottenObjects()
+{
+    auto* state = getState();
+    const juce::ScopedLock scopedLock (objectSlotLock);
+
+    for (const auto reference : forgottenReferences)
+        luaL_unref (state, LUA_REGISTRYINDEX, reference);
+
+    forgottenReferences.clear();
+    hasForgottenObjects = false;
+}
+
+void ZarvoLuaMethodManager::emptyObjectSlots()
+{
+    const juce::ScopedLock luaLock (lock);
+
+    {
+        const juce::ScopedLock scopedLock (objectSlotLock);
+
+        for (auto* slot : objectSlots)
+        {
+            forgottenReferences.push_back (slot->reference);
+            slot->manager = nullptr;
+        }
+
+        objectSlots.clear();
+    }
+
+    releaseForgottenObjects();
+}
+
 void ZarvoLuaMethodManager::writeValidPropertyLater (const juce::ValueTree& methodTree)
 {
     post ([this, methodTree]
@@ -727,22 +788,26 @@ void ZarvoLuaMethodManager::handleAsyncUpdate()
 
 //==============================================================================
 ZarvoLuaMethodManager::ScopedEntry::ScopedEntry (ZarvoLuaMethodManager& methodManager, const char* entryName)
-    : manager (methodManager)
+    : manager (methodManager),
+      entered (enter (entryName))
+{
+    // The Lua objects of objects that went are let go by the next entry.
+    if (entered && manager.hasForgottenObjects.load (std::memory_order_acquire))
+        manager.releaseForgottenObjects();
+}
+
+bool ZarvoLuaMethodManager::ScopedEntry::enter (const char* entryName)
 {
     // A free lock, or one this thread holds already, is taken at once on any thread.
     if (manager.lock.tryEnter())
-    {
-        entered = true;
-        return;
-    }
+        return true;
 
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
 
     if (messageManager == nullptr || ! messageManager->isThisTheMessageThread())
     {
         manager.lock.enter();
-        entered = true;
-        return;
+        return true;
     }
 
     // The thread that holds the lock may start to wait for the user at any moment, and then
@@ -755,16 +820,13 @@ ZarvoLuaMethodManager::ScopedEntry::ScopedEntry (ZarvoLuaMethodManager& methodMa
             ZarvoLog::logToGlobal (juce::String ("The panel's Lua is paused by the debugger on another thread: ")
                                        + entryName + " was skipped",
                                    LogWarn);
-            return;
+            return false;
         }
 
         std::this_thread::yield();
 
         if (manager.lock.tryEnter())
-        {
-            entered = true;
-            return;
-        }
+            return true;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Lua/Methods/ZarvoLuaMethod.h"
+#include "Lua/Methods/ZarvoLuaObjectSlot.h"
 #include "Foundation/ZarvoLuaConverters.h"
 #include "Foundation/ZarvoValueTreeObjectList.h"
 
@@ -211,11 +212,17 @@ public:
         bool isEntered() const noexcept  { return entered; }
 
     private:
+        bool enter (const char* entryName);
+
         ZarvoLuaMethodManager& manager;
-        bool entered = false;
+        const bool entered;
 
         JUCE_DECLARE_NON_COPYABLE (ScopedEntry)
     };
+
+    /** Takes back the Lua object of a slot whose object goes; called by the slot. It does not wait
+        for the lock: the next entry into Lua releases the object. */
+    void forgetObjectSlot (ZarvoLuaObjectSlot& slot);
 
     /** Replaces how a failed call's alert is shown; an empty function restores the alert window. */
     void setAlertFunction (AlertFunction function)  { alertFunction = std::move (function); }
@@ -301,9 +308,11 @@ private:
         auto* state = getState();
         const auto top = lua_gettop (state);
 
+        int errorHandlerIndex = 0;
+
         try
         {
-            pushErrorHandler (state);
+            errorHandlerIndex = pushErrorHandler (state) ? top + 1 : 0;
             method.getObject().push (state);
             (pushArgument (state, args), ...);
         }
@@ -314,7 +323,7 @@ private:
             return answer.afterError;
         }
 
-        if (! protectedCall (method, (int) sizeof... (Args), readsAnswer ? 1 : 0, top + 1, report))
+        if (! protectedCall (method, (int) sizeof... (Args), readsAnswer ? 1 : 0, errorHandlerIndex, report))
         {
             lua_settop (state, top);
             return answer.afterError;
@@ -349,8 +358,18 @@ private:
         return instance != nullptr && instance->get_instance (staticClass).first == address;
     }
 
+    // A class whose objects keep their Lua object in a slot of their own: final, so that the one
+    // Lua object is the one of the class itself.
+    template <typename Object, typename = void>
+    struct HasObjectSlot : std::false_type {};
+
+    template <typename Object>
+    struct HasObjectSlot<Object, std::void_t<decltype (std::declval<Object&>().getLuaObjectSlot())>>
+        : std::bool_constant<std::is_final_v<Object> && ! std::is_const_v<Object>> {};
+
     // Objects passed by pointer are pushed once and then found again in a weak table (per static
-    // and dynamic type, keyed by address), which spares a new userdata on every call.
+    // and dynamic type, keyed by address), which spares a new userdata on every call. Objects
+    // with a slot are found there first.
     template <typename T>
     void pushArgument (lua_State* state, const T& value)
     {
@@ -360,6 +379,17 @@ private:
             {
                 lua_pushnil (state);
                 return;
+            }
+
+            if constexpr (HasObjectSlot<std::remove_pointer_t<T>>::value)
+            {
+                auto& slot = value->getLuaObjectSlot();
+
+                if (slot.manager.load (std::memory_order_relaxed) == this)
+                {
+                    lua_rawgeti (state, LUA_REGISTRYINDEX, slot.reference);
+                    return;
+                }
             }
 
             if constexpr (std::is_polymorphic_v<std::remove_pointer_t<T>>)
@@ -388,6 +418,9 @@ private:
             }
 
             lua_remove (state, -2);
+
+            if constexpr (HasObjectSlot<std::remove_pointer_t<T>>::value)
+                fillObjectSlot (state, value->getLuaObjectSlot());
         }
         else
         {
@@ -400,13 +433,15 @@ private:
     {
         if constexpr (std::is_same_v<Result, int>)
         {
-            if (lua_type (state, -1) != LUA_TNUMBER || std::isnan (lua_tonumber (state, -1)))
+            if (lua_type (state, -1) != LUA_TNUMBER)
                 return {};
 
-            const auto value = juce::jlimit ((double) std::numeric_limits<int>::min(),
-                                             (double) std::numeric_limits<int>::max(),
-                                             (double) lua_tonumber (state, -1));
-            return (int) value;
+            const auto number = (double) lua_tonumber (state, -1);
+
+            if (std::isnan (number))
+                return {};
+
+            return (int) juce::jlimit ((double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max(), number);
         }
         else if constexpr (std::is_same_v<Result, double>)
         {
@@ -439,8 +474,11 @@ private:
 
     lua_State* getState() const;
     CallStart startCall (ZarvoLuaMethod& method, bool skipsWithoutFunction);
-    void pushErrorHandler (lua_State* state);
+    bool pushErrorHandler (lua_State* state);
     void pushObjectCache (lua_State* state, const std::type_info& staticType, const std::type_info& dynamicType);
+    void fillObjectSlot (lua_State* state, ZarvoLuaObjectSlot& slot);
+    void releaseForgottenObjects();
+    void emptyObjectSlots();
     bool protectedCall (ZarvoLuaMethod& method, int numArguments, int numResults, int errorHandlerIndex, ErrorReport report);
     void reportError (ZarvoLuaMethod& method, const juce::String& errorText, ErrorReport report);
     void alertCallbackError (const juce::String& name, const juce::String& errorText, const juce::String& consequence);
@@ -497,6 +535,13 @@ private:
 
     std::vector<ObjectCache> objectCaches;
     int errorHandlerReference = LUA_NOREF;
+
+    // The slots holding a Lua object of this manager, and the references of those whose object
+    // went, released at the next entry; under objectSlotLock.
+    juce::CriticalSection objectSlotLock;
+    std::vector<ZarvoLuaObjectSlot*> objectSlots;
+    std::vector<int> forgottenReferences;
+    std::atomic<bool> hasForgottenObjects { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoLuaMethodManager)
 };

@@ -5,6 +5,7 @@
 #include "Model/Modulator/ZarvoModulatorComponent.h"
 #include "Model/Modulator/ZarvoModulatorProcessor.h"
 #include "Lua/ZarvoLuaObject.h"
+#include "Lua/Methods/ZarvoLuaObjectSlot.h"
 
 #include <juce_events/juce_events.h>
 #include <atomic>
@@ -149,6 +150,9 @@ public:
     /** Sets the mapped value from a script with the source changedByLua. */
     void setValueMappedFromLua (int mappedValue, bool force, bool mute);
 
+    /** Where the panel's Lua methods keep the Lua object that stands for this modulator. */
+    ZarvoLuaObjectSlot& getLuaObjectSlot() noexcept             { return luaObjectSlot; }
+
     /** Registers the Lua class "ZarvoModulator" with its change sources. */
     static void wrapForLua (lua_State* state);
 
@@ -176,6 +180,7 @@ private:
     bool panelLinkArmed = false;
     std::atomic<bool> exportedToHost { false };
     std::atomic<int> vstIndex { -1 };
+    ZarvoLuaObjectSlot luaObjectSlot;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ZarvoModulator)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoModulator)

@@ -379,3 +379,44 @@ TEST_F (ZarvoLuaMethodCallTest, AComponentAMethodKeepsIsALuaErrorOnceItsModulato
     EXPECT_EQ (juce::String ("new"), global ("same_"));
     EXPECT_EQ (panel.run ("last:getOwner():getName()"), "Cutoff");
 }
+
+TEST_F (ZarvoLuaMethodCallTest, AModulatorIsOneLuaObjectWhileItLivesAndItsLuaObjectGoesWithIt)
+{
+    // Lua holds the modulators only weakly here.
+    auto& hold = add ("hold", R"(
+        held = setmetatable ({}, { __mode = "v" })
+        function hold(mod, i)
+            same_ = rawequal (held[i], mod) and "same" or "new"
+            held[i] = mod
+            return 1
+        end)");
+    auto& resonance = *panel.panel.getModulatorByName ("Resonance");
+    const auto pass = [&] (ZarvoModulator& passed, int index)
+    {
+        EXPECT_EQ (1, methods.call (ZarvoLuaMethodManager::Answer<int> { 0, 0, 0 }, hold, &passed, index));
+        return global ("same_");
+    };
+
+    EXPECT_EQ (juce::String ("new"), pass (modulator, 1));
+    EXPECT_EQ (juce::String ("new"), pass (resonance, 2));
+    EXPECT_TRUE (luaManager.runCode ("collectgarbage ()"));
+    EXPECT_EQ (juce::String ("same"), pass (modulator, 1));
+    EXPECT_EQ (juce::String ("same"), pass (resonance, 2));
+
+    // One modulator goes while another thread passes the other one again and again.
+    std::atomic<int> failures { 0 };
+    std::thread caller ([&]
+    {
+        for (int i = 0; i < 500; ++i)
+            if (methods.call (ZarvoLuaMethodManager::Answer<int> { 0, 0, 0 }, hold, &modulator, 1) != 1)
+                ++failures;
+    });
+    panel.panel.removeModulator (&resonance);
+    caller.join();
+
+    EXPECT_EQ (0, failures.load());
+    EXPECT_TRUE (luaManager.runCode ("collectgarbage ()"));
+    EXPECT_EQ (panel.run ("held[2] == nil"), "true");
+    EXPECT_EQ (panel.run ("held[1]:getName()"), "Cutoff");
+    EXPECT_EQ (juce::String ("same"), pass (modulator, 1));
+}
