@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds the tests with ThreadSanitizer into build/tsan and runs the threaded stress tests there,
 # then with AddressSanitizer into build/asan (scripts/configure-asan.sh) and runs the Lua binding
-# tests (bad script input, and the walk that calls every registered member with hostile
-# arguments). Each build compiles only the test files that hold the tests it runs.
+# tests (bad script input, the walk that calls every registered member with hostile
+# arguments, and panel resources that scripts read, whose files may hold XML the framework's
+# reader cannot take). Each build compiles only the test files that hold the tests it runs.
 set -e
 cd "$(dirname "$0")/.."
 JOB_MEMORY_KB=2500000
@@ -28,10 +29,10 @@ done
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" xvfb-run -a build/tsan/Tests/zarvo_tests \
     --gtest_filter='ZarvoPanelMidiInput.MethodsDeletedWhileTheInputThreadCallsThemStress' --gtest_repeat=100
 
-BINDINGS='ZarvoLua(Bindings|Converters|DataBindings|FileBindings|GlobalFunctions|TreeBindings|HostileCalls)[A-Za-z0-9_]*,'
+BINDINGS='(ZarvoLua(Bindings|Converters|DataBindings|FileBindings|GlobalFunctions|TreeBindings|HostileCalls)[A-Za-z0-9_]*|ZarvoPanelResourceLuaTest),'
 ./scripts/configure-asan.sh "-DZARVO_TEST_FILES=$(test_files "$BINDINGS")"
 cmake --build build/asan --parallel "$JOBS" --target zarvo_tests
 ASAN_OPTIONS="detect_leaks=0 halt_on_error=1" \
 UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1 suppressions=$(pwd)/scripts/ubsan-suppressions.txt" \
     xvfb-run -a build/asan/Tests/zarvo_tests \
-    --gtest_filter='ZarvoLuaBindings*:ZarvoLuaConverters*:ZarvoLuaDataBindings*:ZarvoLuaFileBindings*:ZarvoLuaGlobalFunctions*:ZarvoLuaTreeBindings*:ZarvoLuaHostileCalls*'
+    --gtest_filter='ZarvoLuaBindings*:ZarvoLuaConverters*:ZarvoLuaDataBindings*:ZarvoLuaFileBindings*:ZarvoLuaGlobalFunctions*:ZarvoLuaTreeBindings*:ZarvoLuaHostileCalls*:ZarvoPanelResourceLuaTest.*'

@@ -1,6 +1,9 @@
 #include "Model/ZarvoPanelResource.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Model/ZarvoPanelResourceManager.h"
+#include "Model/ZarvoPanelFile.h"
+#include "Foundation/ZarvoLog.h"
+#include "Foundation/ZarvoXmlText.h"
 #include "Model/ZarvoFontManager.h"
 #include "Foundation/ZarvoLuaConverters.h"
 
@@ -111,7 +114,36 @@ juce::Font ZarvoPanelResource::asFont() const
 
 std::unique_ptr<juce::XmlElement> ZarvoPanelResource::asXml() const
 {
-    return juce::XmlDocument::parse (file);
+    juce::String reason;
+    auto element = readXml (file, reason);
+
+    if (element == nullptr)
+        ZarvoLog::logToGlobal ("ZarvoPanelResource::asXml the resource " + name + " " + reason, LogWarn);
+
+    return element;
+}
+
+std::unique_ptr<juce::XmlElement> ZarvoPanelResource::readXml (const juce::File& file, juce::String& reason)
+{
+    juce::MemoryBlock bytes;
+
+    if (file.getSize() > ZarvoPanelFile::maxDataSize || ! file.loadFileAsData (bytes))
+    {
+        reason = "can't be read";
+        return {};
+    }
+
+    const std::string_view text (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    reason = ZarvoPanelFile::findXmlStructureProblem (text.data(), text.size());
+
+    if (reason.isNotEmpty())
+        return {};
+
+    std::unique_ptr<juce::XmlElement> element;
+    juce::String repairNote;
+    const auto parsed = ZarvoXmlText::parse (text, element, repairNote);
+    reason = parsed.getErrorMessage();
+    return parsed.wasOk() ? std::move (element) : nullptr;
 }
 
 juce::AudioFormatReader* ZarvoPanelResource::asAudioFormat()

@@ -68,8 +68,13 @@ public:
     /** Returns a font of a typeface built from the file's bytes. */
     juce::Font asFont() const;
 
-    /** Returns a new element parsed from the file, or null. */
+    /** Returns a new element parsed from the file, or null (and a log line saying why). */
     std::unique_ptr<juce::XmlElement> asXml() const;
+
+    /** Reads an XML file as every XML text from outside is read (the panel file's checks of its
+        structure, then ZarvoXmlText::parse); returns null when it is no XML, or XML that the
+        framework's reader cannot take safely, with the reason in `reason`. */
+    static std::unique_ptr<juce::XmlElement> readXml (const juce::File& file, juce::String& reason);
 
     /** Returns a new reader of the file owned by the resource (valid until the next call), or null. */
     juce::AudioFormatReader* asAudioFormat();

@@ -290,7 +290,7 @@ ZarvoPanelResourceType ZarvoPanelResourceManager::getResourceType (const juce::F
     if (file.hasFileExtension ("ttf;otf"))
         return ResourceFont;
 
-    if (juce::XmlDocument::parse (file) != nullptr)
+    if (juce::String reason; ZarvoPanelResource::readXml (file, reason) != nullptr)
         return ResourceXml;
 
     if (file.hasFileExtension ("txt"))

@@ -1,6 +1,7 @@
 #include "Model/ZarvoPanelResourceManager.h"
 #include "Foundation/ZarvoLuabind.h"
 #include "Support/HeadlessManager.h"
+#include "Support/LogCapture.h"
 #include "Support/PanelLuaGlobals.h"
 #include "Support/ResourcePanel.h"
 #include "Support/ScopedTemporaryFolder.h"
@@ -156,4 +157,33 @@ TEST_F (ZarvoPanelResourceLuaTest, AReplacedFileReachesScriptsOnlyAfterLoad)
     EXPECT_NE (knob->getHashCode(), oldHash);
     EXPECT_EQ (number ("after"), (double) knob->getHashCode());
     EXPECT_EQ (number ("width"), 8.0);
+}
+
+// A resource file is outside text: the framework's XML reader, which reads past the end of some
+// texts and expands entities without end, gets it only through the checks every other XML file
+// goes through. Such a file is no XML resource, and a script asking for its XML gets nil.
+TEST_F (ZarvoPanelResourceLuaTest, XmlTheFrameworksReaderCannotTakeSafelyIsNoXmlAndGivesScriptsNil)
+{
+    struct Case { const char* name; std::string bytes; const char* logged; };
+    const Case cases[] = {
+        { "cut", "<v><v></<!--O>&#X", "ends inside an entity reference" },
+        { "zeros", std::string ("<v>&#X\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0</v>", 26), "is zero" },
+        { "entities", "<!DOCTYPE r [<!ENTITY a '&b;&b;'><!ENTITY b '&a;'>]><r>&a;</r>", "declares entities" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = sources.getFolder().getChildFile (juce::String (c.name) + ".xml");
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+        ASSERT_TRUE (resources.addResource (file, {}).wasOk());
+
+        ZarvoTest::LogCapture log;
+        const auto resource = "resources:getResource ('" + juce::String (c.name) + "')";
+        EXPECT_EQ (evaluate (resource + ":getTypeDescription()"), "Data");
+        EXPECT_EQ (evaluate (resource + ":asXml()"), "nil");
+        EXPECT_TRUE (log.getTexts (LogWarn).joinIntoString ("\n").contains (c.logged)) << log.getTexts (LogWarn).joinIntoString ("\n");
+    }
+
+    EXPECT_EQ (evaluate ("resources:getResource ('list'):asXml():getStringAttribute ('a')"), "1");
 }
