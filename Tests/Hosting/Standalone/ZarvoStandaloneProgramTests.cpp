@@ -91,6 +91,26 @@ std::unique_ptr<juce::XmlElement> examplePanelRunningWhenLoaded (const juce::Str
     return panel;
 }
 
+// After a start: the panel's window comes without the question about the panel's Lua, and its
+// close ends the program.
+testing::AssertionResult opensWithoutTheLuaQuestion (ProgramSession& session, const juce::String& windowPattern)
+{
+    const auto window = session.findWindow (windowPattern);
+
+    if (window == 0)
+        return testing::AssertionFailure() << "no window " << windowPattern;
+
+    const auto asked = session.hasWindow ("^Open panel$");
+
+    if (! session.closeAndWaitForExit (window, "^Zarvo"))
+        return testing::AssertionFailure() << "the program did not end";
+
+    if (asked)
+        return testing::AssertionFailure() << "the program asked about the panel's Lua";
+
+    return testing::AssertionSuccess();
+}
+
 // A copy of the program in a folder of the test, so that its crash file lands there.
 juce::File copyProgramTo (const juce::File& folder)
 {
@@ -470,10 +490,7 @@ TEST (ZarvoStandaloneProgram, APanelWithLuaNamedOnTheCommandLineAsksBeforeItsLua
 
     // Trusted now, by the settings file: the next start asks nothing.
     session.start ({ program, file.getFullPathName() });
-    const auto window = session.findWindow ("^Zarvo - Scripted Synth$");
-    ASSERT_NE (window, 0);
-    EXPECT_FALSE (session.hasWindow ("^Open panel$"));
-    ASSERT_TRUE (session.closeAndWaitForExit (window, "^Zarvo"));
+    EXPECT_TRUE (opensWithoutTheLuaQuestion (session, "^Zarvo - Scripted Synth$"));
 }
 
 TEST (ZarvoStandaloneProgram, APanelSavedInTheProgramOpensWithoutTheLuaQuestionUntilItHoldsLuaOfItsOwn)
@@ -511,10 +528,7 @@ TEST (ZarvoStandaloneProgram, APanelSavedInTheProgramOpensWithoutTheLuaQuestionU
     ASSERT_TRUE (session.closeAndWaitForExit (window, "^Zarvo"));
 
     start();
-    window = session.findWindow ("^Zarvo - Synth Controls\\*?$");
-    ASSERT_NE (window, 0);
-    EXPECT_FALSE (session.hasWindow ("^Open panel$"));
-    ASSERT_TRUE (session.closeAndWaitForExit (window, "^Zarvo"));
+    ASSERT_TRUE (opensWithoutTheLuaQuestion (session, "^Zarvo - Synth Controls\\*?$"));
 
     // A method of the user's own added outside the program makes it ask; the user runs it.
     auto saved = juce::parseXML (file);
@@ -536,10 +550,7 @@ TEST (ZarvoStandaloneProgram, APanelSavedInTheProgramOpensWithoutTheLuaQuestionU
     ASSERT_TRUE (save (window));
     ASSERT_TRUE (session.closeAndWaitForExit (window, "^Zarvo"));
     start();
-    window = session.findWindow ("^Zarvo - Synth Controls\\*?$");
-    ASSERT_NE (window, 0);
-    EXPECT_FALSE (session.hasWindow ("^Open panel$"));
-    ASSERT_TRUE (session.closeAndWaitForExit (window, "^Zarvo"));
+    ASSERT_TRUE (opensWithoutTheLuaQuestion (session, "^Zarvo - Synth Controls\\*?$"));
 }
 
 TEST (ZarvoStandaloneProgram, APanelFileAlreadyOpenComesToTheFrontInsteadOfOpeningTwice)
