@@ -1,4 +1,5 @@
 #include "Bindings/ZarvoButtonBindings.h"
+#include "Bindings/ZarvoBindingLimits.h"
 #include "Bindings/ZarvoLuaWidgetListeners.h"
 #include "Foundation/ZarvoLuabind.h"
 
@@ -15,6 +16,24 @@ juce::Value getToggleStateValue (Button& button)                             { r
 void addListener (Button& button, const luabind::object& listener)           { ZarvoLuaWidgetListeners::add (button, listener); }
 void removeListener (Button& button, const luabind::object& listener)        { ZarvoLuaWidgetListeners::remove (button, listener); }
 juce::String getTooltip (Button& button)                                     { return button.getTooltip(); }
+
+// The button keeps the notification and the state in their own types and reads them back: a
+// number that is none of their values has no value of the type.
+void setToggleState (Button& button, bool shouldBeOn, int notification)
+{
+    if (notification < juce::dontSendNotification || notification > juce::sendNotificationAsync)
+        ZarvoBindingLimits::refuse ("Button:setToggleState: the notification must be a NotificationType (0 to 3)");
+
+    button.setToggleState (shouldBeOn, static_cast<juce::NotificationType> (notification));
+}
+
+void setState (Button& button, int state)
+{
+    if (state < Button::buttonNormal || state > Button::buttonDown)
+        ZarvoBindingLimits::refuse ("Button:setState: the state must be a ButtonState (0 to 2)");
+
+    button.setState (static_cast<Button::ButtonState> (state));
+}
 } // namespace
 
 void ZarvoButtonBindings::wrapButton (lua_State* state)
@@ -34,7 +53,7 @@ void ZarvoButtonBindings::wrapButton (lua_State* state)
             .def ("getButtonText", &Button::getButtonText)
             .def ("isDown", &Button::isDown)
             .def ("isOver", &Button::isOver)
-            .def ("setToggleState", (void (Button::*) (bool, juce::NotificationType)) &Button::setToggleState)
+            .def ("setToggleState", &setToggleState)
             .def ("getToggleState", &Button::getToggleState)
             .def ("getToggleStateValue", &getToggleStateValue)
             .def ("setClickingTogglesState", &Button::setClickingTogglesState)
@@ -60,7 +79,7 @@ void ZarvoButtonBindings::wrapButton (lua_State* state)
             .def ("isConnectedOnRight", &Button::isConnectedOnRight)
             .def ("isConnectedOnTop", &Button::isConnectedOnTop)
             .def ("isConnectedOnBottom", &Button::isConnectedOnBottom)
-            .def ("setState", &Button::setState)
+            .def ("setState", &setState)
     ];
 }
 

@@ -219,6 +219,10 @@ TEST (ZarvoGuiWidgetBindings, BadInputIsRefusedWithALuaErrorAndChangesNothing)
         { "c:setSelectedItemIndex (99, 0) return c:getSelectedId()", "0" },
         { "return TextEditor():getTextInRange (Range (-5, 99))", "" },
         { "b:setToggleState (true, 1e300)", luaError ("is not an integer") },
+        { "b:setToggleState (true, 7)", luaError ("the notification must be a NotificationType (0 to 3)") },
+        { "b:setToggleState (true, -1)", luaError ("the notification must be a NotificationType (0 to 3)") },
+        { "b:setState (7)", luaError ("the state must be a ButtonState (0 to 2)") },
+        { "b:setState (2) b:setToggleState (true, 3) return b:isDown(), b:getToggleState()", "true, true" },
     });
 
     // The popup is a menu of the message thread.
