@@ -1,0 +1,59 @@
+#include "Support/ProgramSession.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using ZarvoTest::ProgramSession;
+
+const juce::String program (ZARVO_PROGRAM_PATH);
+const juce::String examplePanel (ZARVO_EXAMPLE_PANEL_PATH);
+
+// A tool window and what opens it from the program's window, with the pointer on its "File".
+struct ToolWindow
+{
+    const char* namePattern;
+    juce::StringArray whatOpensIt;
+};
+} // namespace
+
+TEST (ZarvoStandaloneProgram, AClickOnAToolWindowsMenuTitleThatBringsItToTheFrontOpensTheMenu)
+{
+    ProgramSession session;
+    ASSERT_TRUE (session.isReady());
+    const auto example = juce::parseXML (juce::File (examplePanel));
+    ASSERT_NE (example, nullptr);
+    const auto window = session.startWithPanel (program, *example);
+    ASSERT_NE (window, 0);
+
+    // A clock takes the front from the tool window; the click on the tool window's "File" then
+    // brings it to the front as it opens the menu, whose last item, picked with the keys, is
+    // "Close". The method editor opens from the program's Panel menu, the log viewer with its key.
+    session.start ({ "xclock", "-geometry", "100x100+0+0" });
+    const auto clock = session.findWindow ("^xclock$");
+    ASSERT_NE (clock, 0);
+
+    const ToolWindow toolWindows[] {
+        { "^Synth Controls/LUA Editor$", { "click", "1", "sleep", "0.8", "key", "Right", "sleep", "0.3", "key", "Right", "sleep", "0.3",
+                                           "key", "Right", "sleep", "0.3", "key", "Up", "sleep", "0.2", "key", "Up", "sleep", "0.2", "key", "Return" } },
+        { "^Zarvo/Log viewer$", { "key", "ctrl+l" } },
+    };
+
+    for (const auto& toolWindow : toolWindows)
+    {
+        SCOPED_TRACE (toolWindow.namePattern);
+        juce::StringArray open { "xdotool", "windowactivate", "--sync", juce::String (window), "sleep", "0.5",
+                                 "mousemove", "--window", juce::String (window), "15", "10" };
+        open.addArray (toolWindow.whatOpensIt);
+        ProgramSession::run (open);
+        const auto toolWindowId = session.findWindow (toolWindow.namePattern);
+        ASSERT_NE (toolWindowId, 0);
+        juce::Thread::sleep (1000);
+
+        ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (clock), "sleep", "0.5",
+                               "mousemove", "--window", juce::String (toolWindowId), "15", "10", "click", "1", "sleep", "0.8",
+                               "key", "Up", "sleep", "0.2", "key", "Return" });
+        EXPECT_TRUE (ProgramSession::waitFor ([&] { return ! session.hasWindow (toolWindow.namePattern); }, 10000));
+        EXPECT_TRUE (session.hasWindow ("^Zarvo - Synth Controls$"));
+    }
+}
