@@ -7,10 +7,10 @@
 #include "Hosting/ZarvoDocumentPanel.h"
 #include "Hosting/ZarvoEditorCommandSet.h"
 #include "Hosting/ZarvoEditorMenuBar.h"
-#include "Hosting/ZarvoMenuBarComponent.h"
 #include "Hosting/ZarvoProcessor.h"
 #include "Model/ZarvoPanel.h"
 #include "Model/ZarvoPanelFile.h"
+#include "Windows/ZarvoMenuBarComponent.h"
 #include "Windows/ZarvoWindowManager.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>

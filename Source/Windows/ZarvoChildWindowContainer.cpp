@@ -3,6 +3,7 @@
 #include "Editor/ZarvoChildWindowContent.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Model/ZarvoManager.h"
+#include "Windows/ZarvoMenuBarComponent.h"
 #include "Windows/ZarvoWindowManager.h"
 
 namespace
@@ -19,7 +20,7 @@ bool hasItems (const juce::PopupMenu& menu)
 
 ZarvoChildWindowContainer::ZarvoChildWindowContainer (ZarvoWindowManager& windowOwner)
     : owner (windowOwner),
-      menuBar (std::make_unique<juce::MenuBarComponent> (this))
+      menuBar (std::make_unique<ZarvoMenuBarComponent> (this))
 {
     addAndMakeVisible (*menuBar);
     setSize (600, 400);
@@ -39,7 +40,7 @@ void ZarvoChildWindowContainer::setContent (ZarvoChildWindowContent* newContent)
 
     if (content != nullptr)
     {
-        menuBar = std::make_unique<juce::MenuBarComponent> (this);
+        menuBar = std::make_unique<ZarvoMenuBarComponent> (this);
         addAndMakeVisible (*menuBar);
         addAndMakeVisible (*content);
         content->setContainer (this);

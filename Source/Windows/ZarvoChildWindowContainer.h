@@ -4,6 +4,7 @@
 #include <memory>
 
 class ZarvoChildWindowContent;
+class ZarvoMenuBarComponent;
 class ZarvoWindowManager;
 
 /** What fills a tool window: a menu bar across the top, whose menus the content gives, and the
@@ -41,7 +42,7 @@ public:
 private:
     ZarvoWindowManager& owner;
     ZarvoChildWindowContent* content = nullptr;
-    std::unique_ptr<juce::MenuBarComponent> menuBar;
+    std::unique_ptr<ZarvoMenuBarComponent> menuBar;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoChildWindowContainer)
 };

@@ -26,10 +26,11 @@ TEST (ZarvoStandaloneProgram, AClickOnAToolWindowsMenuTitleThatBringsItToTheFron
     const auto window = session.startWithPanel (program, *example);
     ASSERT_NE (window, 0);
 
-    // A clock takes the front from the tool window; the click on the tool window's "File" then
-    // brings it to the front as it opens the menu, whose last item, picked with the keys, is
-    // "Close". The method editor opens from the program's Panel menu, the log viewer with its key.
-    session.start ({ "xclock", "-geometry", "100x100+0+0" });
+    // A clock in the screen's far corner takes the front from the tool window (which keeps the
+    // keyboard focus: the clock takes none); the click on the tool window's "File" then brings it
+    // to the front as it opens the menu, whose last item, picked with the keys, is "Close". The
+    // method editor opens from the program's Panel menu, the log viewer with its key.
+    session.start ({ "xclock", "-geometry", "100x100-0-0" });
     const auto clock = session.findWindow ("^xclock$");
     ASSERT_NE (clock, 0);
 
@@ -48,9 +49,12 @@ TEST (ZarvoStandaloneProgram, AClickOnAToolWindowsMenuTitleThatBringsItToTheFron
         ProgramSession::run (open);
         const auto toolWindowId = session.findWindow (toolWindow.namePattern);
         ASSERT_NE (toolWindowId, 0);
-        juce::Thread::sleep (1000);
+        // Seconds after it opened, as a person meets it: in the first second or two the window
+        // manager's raise on the click reached the program before the press, which then showed
+        // no fault.
+        juce::Thread::sleep (3000);
 
-        ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (clock), "sleep", "0.5",
+        ProgramSession::run ({ "xdotool", "windowactivate", juce::String (clock), "sleep", "0.5",
                                "mousemove", "--window", juce::String (toolWindowId), "15", "10", "click", "1", "sleep", "0.8",
                                "key", "Up", "sleep", "0.2", "key", "Return" });
         EXPECT_TRUE (ProgramSession::waitFor ([&] { return ! session.hasWindow (toolWindow.namePattern); }, 10000));

@@ -1,4 +1,4 @@
-#include "Hosting/ZarvoMenuBarComponent.h"
+#include "Windows/ZarvoMenuBarComponent.h"
 
 #include <utility>
 
@@ -35,8 +35,10 @@ void ZarvoMenuBarComponent::mouseDown (const juce::MouseEvent& e)
 
 void ZarvoMenuBarComponent::handleCommandMessage (int commandId)
 {
-    juce::MenuBarComponent::handleCommandMessage (commandId);
+    // A picked item may delete the window and this bar with it (a tool window's "Close"): the
+    // bar takes its state before it hands the item on and touches nothing of itself after that.
     const auto title = std::exchange (pressedTitle, -1);
+    juce::MenuBarComponent::handleCommandMessage (commandId);
 
     if (commandId != 0 || title < 0)
         return;
