@@ -1,6 +1,7 @@
 #include "Support/ProgramSession.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace
 {
@@ -9,11 +10,11 @@ using ZarvoTest::ProgramSession;
 const juce::String program (ZARVO_PROGRAM_PATH);
 const juce::String examplePanel (ZARVO_EXAMPLE_PANEL_PATH);
 
-// A tool window and what opens it from the program's window, with the pointer on its "File".
+// A tool window and how it opens from the program's window.
 struct ToolWindow
 {
     const char* namePattern;
-    juce::StringArray whatOpensIt;
+    std::function<void (juce::int64 programWindow)> open;
 };
 } // namespace
 
@@ -35,18 +36,15 @@ TEST (ZarvoStandaloneProgram, AClickOnAToolWindowsMenuTitleThatBringsItToTheFron
     ASSERT_NE (clock, 0);
 
     const ToolWindow toolWindows[] {
-        { "^Synth Controls/LUA Editor$", { "click", "1", "sleep", "0.8", "key", "Right", "sleep", "0.3", "key", "Right", "sleep", "0.3",
-                                           "key", "Right", "sleep", "0.3", "key", "Up", "sleep", "0.2", "key", "Up", "sleep", "0.2", "key", "Return" } },
-        { "^Zarvo/Log viewer$", { "key", "ctrl+l" } },
+        { "^Synth Controls/LUA Editor$", [] (juce::int64 programWindow) { ProgramSession::pickMenuItem (programWindow, 3, 2); } },
+        { "^Zarvo/Log viewer$", [] (juce::int64 programWindow)
+                                { ProgramSession::run ({ "xdotool", "windowactivate", "--sync", juce::String (programWindow), "key", "ctrl+l" }); } },
     };
 
     for (const auto& toolWindow : toolWindows)
     {
         SCOPED_TRACE (toolWindow.namePattern);
-        juce::StringArray open { "xdotool", "windowactivate", "--sync", juce::String (window), "sleep", "0.5",
-                                 "mousemove", "--window", juce::String (window), "15", "10" };
-        open.addArray (toolWindow.whatOpensIt);
-        ProgramSession::run (open);
+        toolWindow.open (window);
         const auto toolWindowId = session.findWindow (toolWindow.namePattern);
         ASSERT_NE (toolWindowId, 0);
         // Seconds after it opened, as a person meets it: in the first second or two the window
@@ -58,6 +56,7 @@ TEST (ZarvoStandaloneProgram, AClickOnAToolWindowsMenuTitleThatBringsItToTheFron
                                "mousemove", "--window", juce::String (toolWindowId), "15", "10", "click", "1", "sleep", "0.8",
                                "key", "Up", "sleep", "0.2", "key", "Return" });
         EXPECT_TRUE (ProgramSession::waitFor ([&] { return ! session.hasWindow (toolWindow.namePattern); }, 10000));
+        // The program goes on without the window and the menu bar it held.
         EXPECT_TRUE (session.hasWindow ("^Zarvo - Synth Controls$"));
     }
 }
