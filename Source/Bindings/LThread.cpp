@@ -1,6 +1,7 @@
 #include "Bindings/LThread.h"
 #include "Foundation/ZarvoLog.h"
 #include "Foundation/ZarvoLuabind.h"
+#include "Foundation/ZarvoRecursiveLock.h"
 
 LThread::LThread (const juce::String& threadName)
     : juce::Thread (threadName)
@@ -72,7 +73,7 @@ void LThread::wrapForLua (lua_State* state)
             .def ("threadShoudExit", &LThread::threadShouldExit)
             .def ("waitForThreadToExit", +[] (const LThread& t, lua_State* s, int timeOut)
                                            {
-                                               const juce::ScopedUnlock unlock (ZarvoScriptThreadFunction::getStateLock (s));
+                                               const ZarvoRecursiveLock::ScopedUnlockType unlock (ZarvoScriptThreadFunction::getStateLock (s));
                                                return t.waitForThreadToExit (timeOut);
                                            })
             .def ("setPriority", +[] (LThread& t, int priority) { return t.setPriority (ZarvoScriptThreadFunction::priorityFromNumber (priority)); })

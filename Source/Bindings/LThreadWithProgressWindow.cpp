@@ -34,7 +34,7 @@ bool LThreadWithProgressWindow::runFromLua (lua_State* callingState, int threadO
     const auto& dialogs = panel->getOwner().getUserInterface().getDialogs();
 
     // The thread's function takes the lock that this Lua caller holds: free it while the window runs.
-    const juce::ScopedUnlock unlock (manager->getMethodManager().getLock());
+    const ZarvoRecursiveLock::ScopedUnlockType unlock (manager->getMethodManager().getLock());
     const auto finished = dialogs.runWithProgressWindow (*this, ZarvoScriptThreadFunction::priorityFromNumber (priority));
 
     if (callsLua && threadFunction.isPrepared() && ! isThreadRunning())

@@ -59,7 +59,7 @@ protected:
         juce::String error;
 
         {
-            const juce::ScopedLock lock (methods.getLock());
+            const ZarvoRecursiveLock::ScopedLockType lock (methods.getLock());
             const ZarvoLuaStackGuard guard (state);
 
             try

@@ -29,7 +29,7 @@ void checkBetweenInstructions (lua_State* state, lua_Debug*)
             return;
 
         {
-            const juce::ScopedUnlock unlock (manager->getMethodManager().getLock());
+            const ZarvoRecursiveLock::ScopedUnlockType unlock (manager->getMethodManager().getLock());
             juce::Thread::sleep (1);
         }
 
@@ -83,7 +83,7 @@ juce::String ZarvoScriptThreadFunction::run()
     juce::String error;
 
     {
-        const juce::ScopedLock lock (manager->getMethodManager().getLock());
+        const ZarvoRecursiveLock::ScopedLockType lock (manager->getMethodManager().getLock());
         auto* state = manager->getLuaState();
 
         // A coroutine of its own gives the thread a stack on which no other caller's calls sit
@@ -122,7 +122,7 @@ bool ZarvoScriptThreadFunction::waitOnThread (lua_State* state, const juce::Thre
 
     // The script thread holds the lock once, for its run, and waits outside Lua: others may use
     // the state meanwhile. It waits in slices, so a closing panel does not wait for it long.
-    const juce::ScopedUnlock unlock (manager->getMethodManager().getLock());
+    const ZarvoRecursiveLock::ScopedUnlockType unlock (manager->getMethodManager().getLock());
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + juce::jmax (0, timeOutMilliseconds);
 
     while (! manager->isClosing())
@@ -150,7 +150,7 @@ juce::Thread::Priority ZarvoScriptThreadFunction::priorityFromNumber (int priori
     return Priority::highest;
 }
 
-juce::CriticalSection& ZarvoScriptThreadFunction::getStateLock (lua_State* state)
+ZarvoRecursiveLock& ZarvoScriptThreadFunction::getStateLock (lua_State* state)
 {
     auto* manager = ZarvoLuaManager::fromState (state);
 

@@ -4,6 +4,7 @@
 #include <luabind/object.hpp>
 
 class ZarvoLuaManager;
+class ZarvoRecursiveLock;
 struct lua_State;
 
 /** The Lua function of a script thread and the running of it on that thread.
@@ -51,7 +52,7 @@ public:
 
     /** The method-manager lock of the state's panel; refused with an exception for a state that
         no panel made. */
-    static juce::CriticalSection& getStateLock (lua_State* state);
+    static ZarvoRecursiveLock& getStateLock (lua_State* state);
 
 private:
     luabind::object function, threadObject;

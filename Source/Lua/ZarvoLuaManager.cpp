@@ -58,7 +58,7 @@ void ZarvoLuaManager::stopDebugging()
     debugger->close();
 
     // The thread that the debugger let go runs its code to the end; this waits until it has.
-    const juce::ScopedLock lock (methodManager->getLock());
+    const ZarvoRecursiveLock::ScopedLockType lock (methodManager->getLock());
 }
 
 void ZarvoLuaManager::createLuaState()

@@ -14,13 +14,13 @@ ZarvoLuaMultiTimer::ZarvoLuaMultiTimer (lua_State* state, ZarvoLuaMethodManager&
 
 ZarvoLuaMultiTimer::~ZarvoLuaMultiTimer()
 {
-    const juce::ScopedLock scopedLock (lock);
+    const ZarvoRecursiveLock::ScopedLockType scopedLock (lock);
     callbacks.clear();
 }
 
 void ZarvoLuaMultiTimer::setCallback (int timerId, const luabind::object& function)
 {
-    const juce::ScopedLock scopedLock (lock);
+    const ZarvoRecursiveLock::ScopedLockType scopedLock (lock);
     callbacks[timerId] = { true, function };
 }
 
@@ -36,7 +36,7 @@ void ZarvoLuaMultiTimer::stopTimer (int timerId)
 
 bool ZarvoLuaMultiTimer::isRegistered (int timerId) const
 {
-    const juce::ScopedLock scopedLock (lock);
+    const ZarvoRecursiveLock::ScopedLockType scopedLock (lock);
     return callbacks.count (timerId) > 0;
 }
 

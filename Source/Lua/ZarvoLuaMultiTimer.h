@@ -7,6 +7,7 @@
 #include <map>
 
 class ZarvoLuaMethodManager;
+class ZarvoRecursiveLock;
 
 /** Numbered timers for a panel's scripts, reached in Lua as the global "timer": a script stores a
     function under a timer id, and each tick of that timer calls it on the message thread with the
@@ -60,7 +61,7 @@ private:
 
     lua_State* luaState;
     ZarvoLuaMethodManager& methods;
-    juce::CriticalSection& lock;
+    ZarvoRecursiveLock& lock;
     std::map<int, Callback> callbacks;
     AlertFunction alertFunction;
 

@@ -138,7 +138,7 @@ void ZarvoPanel::createMultiTimer()
     if (state == nullptr)
         return;
 
-    const juce::ScopedLock lock (luaManager->getMethodManager().getLock());
+    const ZarvoRecursiveLock::ScopedLockType lock (luaManager->getMethodManager().getLock());
     multiTimer = std::make_unique<ZarvoLuaMultiTimer> (state, luaManager->getMethodManager());
     luabind::globals (state)["timer"] = multiTimer.get();
 }

@@ -185,7 +185,7 @@ TEST (LBubbleMessageComponent, ABubbleShowsBesideTheComponentAndStaysItsLuaObjec
     auto* bubble = [&]
     {
         auto& methods = panel.lua.panel.getLuaManager()->getMethodManager();
-        const juce::ScopedLock lock (methods.getLock());
+        const ZarvoRecursiveLock::ScopedLockType lock (methods.getLock());
         const ZarvoLuaStackGuard guard (panel.lua.getState());
         lua_getglobal (panel.lua.getState(), "bubble");
         return ZarvoLuaConversion::boundObject<LBubbleMessageComponent> (panel.lua.getState(), -1);

@@ -27,7 +27,7 @@ struct ScriptedLook
     LookAndFeelBase* get (const char* global)
     {
         auto& methods = lua.panel.getLuaManager()->getMethodManager();
-        const juce::ScopedLock lock (methods.getLock());
+        const ZarvoRecursiveLock::ScopedLockType lock (methods.getLock());
         return LookAndFeelBase::fromLua (luabind::globals (lua.getState())[global]);
     }
 
@@ -36,7 +36,7 @@ struct ScriptedLook
     T* object (const char* global)
     {
         auto& methods = lua.panel.getLuaManager()->getMethodManager();
-        const juce::ScopedLock lock (methods.getLock());
+        const ZarvoRecursiveLock::ScopedLockType lock (methods.getLock());
         const ZarvoLuaStackGuard guard (lua.getState());
         lua_getglobal (lua.getState(), global);
         return ZarvoLuaConversion::boundObject<T> (lua.getState(), -1);
@@ -328,7 +328,7 @@ TEST (LookAndFeelBase, ADrawingFunctionWaitsWhileAnotherThreadRunsThePanelsLua)
     juce::WaitableEvent holding;
     std::thread script ([&]
     {
-        const juce::ScopedLock lock (methods.getLock());
+        const ZarvoRecursiveLock::ScopedLockType lock (methods.getLock());
         luaL_dostring (state, "phase = 'running'");
         holding.signal();
         juce::Thread::sleep (300);

@@ -10,7 +10,7 @@ namespace
 // The bytes of the MidiMessage that a snippet leaves in the global "message", as hex pairs.
 juce::String bytesOfGlobalMessage (LuaSnippetPanel& lua)
 {
-    const juce::ScopedLock lock (lua.panel.getLuaManager()->getMethodManager().getLock());
+    const ZarvoRecursiveLock::ScopedLockType lock (lua.panel.getLuaManager()->getMethodManager().getLock());
     const luabind::object value = luabind::globals (lua.getState())["message"];
     const auto* message = luabind::object_cast_nothrow<juce::MidiMessage*> (value).get_value_or (nullptr);
 

@@ -130,7 +130,7 @@ TEST (ZarvoLuaManager, NativeAndDevicesGlobalsAreTheProgramsObjects)
 
     auto* panel = manager->addPanel (ZarvoTest::PanelTreeBuilder().tree, true);
     auto& luaManager = *panel->getLuaManager();
-    const juce::ScopedLock lock (luaManager.getMethodManager().getLock());
+    const ZarvoRecursiveLock::ScopedLockType lock (luaManager.getMethodManager().getLock());
     auto* state = luaManager.getLuaState();
     const auto globals = luabind::globals (state);
 

@@ -41,7 +41,7 @@ struct LuaPortPanel
     juce::String run (const juce::String& code)
     {
         auto& methods = ports.panel->getLuaManager()->getMethodManager();
-        const juce::ScopedLock lock (methods.getLock());
+        const ZarvoRecursiveLock::ScopedLockType lock (methods.getLock());
         auto* state = ports.panel->getLuaManager()->getLuaState();
         const ZarvoLuaStackGuard guard (state);
         const auto chunk = code.contains ("return") ? code : "return " + code;

@@ -43,7 +43,7 @@ inline juce::String luaError (const juce::String& partOfMessage)
 inline juce::String runLuaSnippet (ZarvoPanel& panel, const juce::String& code)
 {
     auto& methods = panel.getLuaManager()->getMethodManager();
-    const juce::ScopedLock lock (methods.getLock());
+    const ZarvoRecursiveLock::ScopedLockType lock (methods.getLock());
     auto* state = panel.getLuaManager()->getLuaState();
     const ZarvoLuaStackGuard guard (state);
     const auto chunk = code.contains ("return") ? code : "return " + code;

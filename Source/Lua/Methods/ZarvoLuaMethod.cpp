@@ -38,7 +38,7 @@ ZarvoLuaMethod::~ZarvoLuaMethod()
 
     // Another thread resolves its reference to the method under this lock, and so finds it
     // either whole or gone.
-    const juce::ScopedLock lock (owner.getLock());
+    const ZarvoRecursiveLock::ScopedLockType lock (owner.getLock());
     masterReference.clear();
     functionObject = luabind::object();
 }
@@ -160,7 +160,7 @@ void ZarvoLuaMethod::writeValidProperty()
 
 void ZarvoLuaMethod::setObject (const luabind::object& newObject)
 {
-    const juce::ScopedLock lock (owner.getLock());
+    const ZarvoRecursiveLock::ScopedLockType lock (owner.getLock());
     functionObject = newObject;
 }
 
@@ -206,7 +206,7 @@ void ZarvoLuaMethod::remove()
     setValid (false);
 
     {
-        const juce::ScopedLock lock (owner.getLock());
+        const ZarvoRecursiveLock::ScopedLockType lock (owner.getLock());
 
         if (isTrue (functionObject))
             luabind::globals (owner.getLuaManager().getLuaState())[getName().toStdString()] = 0;

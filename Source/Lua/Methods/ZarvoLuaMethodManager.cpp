@@ -570,7 +570,7 @@ bool ZarvoLuaMethodManager::isLuaDisabled() const
 
 juce::String ZarvoLuaMethodManager::getLastError() const
 {
-    const juce::ScopedLock scopedLock (lock);
+    const ZarvoRecursiveLock::ScopedLockType scopedLock (lock);
     return lastError;
 }
 
@@ -633,11 +633,9 @@ void ZarvoLuaMethodManager::pushObjectCache (lua_State* state, const std::type_i
     objectCaches.push_back ({ &staticType, &dynamicType, luaL_ref (state, LUA_REGISTRYINDEX) });
 }
 
-bool ZarvoLuaMethodManager::protectedCall (ZarvoLuaMethod& method, int numArguments, int numResults,
+bool ZarvoLuaMethodManager::protectedCall (lua_State* state, ZarvoLuaMethod& method, int numArguments, int numResults,
                                            int errorHandlerIndex, ErrorReport report)
 {
-    auto* state = getState();
-
     if (lua_pcall (state, numArguments, numResults, errorHandlerIndex) == 0)
         return true;
 
@@ -736,7 +734,7 @@ void ZarvoLuaMethodManager::releaseForgottenObjects()
 
 void ZarvoLuaMethodManager::emptyObjectSlots()
 {
-    const juce::ScopedLock luaLock (lock);
+    const ZarvoRecursiveLock::ScopedLockType luaLock (lock);
 
     {
         const juce::ScopedLock scopedLock (objectSlotLock);

@@ -14,6 +14,7 @@
 #include "Lua/Methods/ZarvoLuaMethod.h"
 #include "Lua/Methods/ZarvoLuaObjectSlot.h"
 #include "Foundation/ZarvoLuaConverters.h"
+#include "Foundation/ZarvoRecursiveLock.h"
 #include "Foundation/ZarvoValueTreeObjectList.h"
 
 class ZarvoLuaManager;
@@ -188,7 +189,7 @@ public:
     juce::Result checkMethodFileUse (const juce::ValueTree& methodTree) const;
 
     /** The recursive lock held by every entry into the panel's Lua state. */
-    juce::CriticalSection& getLock() noexcept  { return lock; }
+    ZarvoRecursiveLock& getLock() noexcept  { return lock; }
 
     /** The error text of the last call that failed. */
     juce::String getLastError() const;
@@ -323,7 +324,7 @@ private:
             return answer.afterError;
         }
 
-        if (! protectedCall (method, (int) sizeof... (Args), readsAnswer ? 1 : 0, errorHandlerIndex, report))
+        if (! protectedCall (state, method, (int) sizeof... (Args), readsAnswer ? 1 : 0, errorHandlerIndex, report))
         {
             lua_settop (state, top);
             return answer.afterError;
@@ -479,7 +480,7 @@ private:
     void fillObjectSlot (lua_State* state, ZarvoLuaObjectSlot& slot);
     void releaseForgottenObjects();
     void emptyObjectSlots();
-    bool protectedCall (ZarvoLuaMethod& method, int numArguments, int numResults, int errorHandlerIndex, ErrorReport report);
+    bool protectedCall (lua_State* state, ZarvoLuaMethod& method, int numArguments, int numResults, int errorHandlerIndex, ErrorReport report);
     void reportError (ZarvoLuaMethod& method, const juce::String& errorText, ErrorReport report);
     void alertCallbackError (const juce::String& name, const juce::String& errorText, const juce::String& consequence);
     void post (std::function<void()> function);
@@ -520,7 +521,7 @@ private:
     ZarvoLuaManager& owner;
     std::unique_ptr<juce::XmlElement> templates;
     juce::XmlElement* utilities = nullptr;
-    juce::CriticalSection lock;
+    ZarvoRecursiveLock lock;
     juce::WeakReference<MethodEditor> methodEditor;
     AlertFunction alertFunction;
     juce::CriticalSection queueLock;

@@ -83,7 +83,7 @@ extern "C" int luaopen_usb (lua_State* state)
     return 1;
 }
 
-void ZarvoUsbModule::setCallbackLock (lua_State* state, juce::CriticalSection* lock)
+void ZarvoUsbModule::setCallbackLock (lua_State* state, ZarvoRecursiveLock* lock)
 {
     ZarvoUsbSession::get (state).setCallbackLock (lock);
 }

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+class ZarvoRecursiveLock;
 struct lua_State;
 
 /** Opens the "usb" module in a Lua state: registers the module table under the name given as the
@@ -15,7 +16,7 @@ public:
     /** Sets the lock that every completion callback of the state holds while it runs Lua (null for
         none). The lock must outlive every event-handling call made in the state; once the state
         starts closing, completions run no Lua and take no lock. Call after opening the module. */
-    static void setCallbackLock (lua_State* state, juce::CriticalSection* lock);
+    static void setCallbackLock (lua_State* state, ZarvoRecursiveLock* lock);
 
 private:
     ZarvoUsbModule() = delete;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+class ZarvoRecursiveLock;
 struct lua_State;
 
 /** What the "usb" module keeps per Lua state: the state's own default context (so that one panel's
@@ -43,10 +44,10 @@ public:
 
     /** The lock held while a completion callback runs Lua; null for none. The lock must outlive
         every event-handling call made in the state. */
-    void setCallbackLock (juce::CriticalSection* lockToUse) noexcept  { callbackLock = lockToUse; }
+    void setCallbackLock (ZarvoRecursiveLock* lockToUse) noexcept  { callbackLock = lockToUse; }
 
     /** The lock for completion callbacks, or null. */
-    juce::CriticalSection* getCallbackLock() const noexcept  { return callbackLock; }
+    ZarvoRecursiveLock* getCallbackLock() const noexcept  { return callbackLock; }
 
     /** Notes that the Lua state is being closed; from now on completions never run Lua. */
     void markClosing() noexcept  { closing = true; }
@@ -76,7 +77,7 @@ private:
 
     static int collect (lua_State* state);
 
-    juce::CriticalSection* callbackLock = nullptr;
+    ZarvoRecursiveLock* callbackLock = nullptr;
     lua_State* luaThread = nullptr;
     juce::Array<Pending*> pending;
     std::atomic<bool> closing { false };

@@ -1,6 +1,7 @@
 #include "Lua/Usb/ZarvoUsbTransfers.h"
 #include "Lua/Usb/ZarvoUsbContexts.h"
 #include "Lua/Usb/ZarvoUsbDevices.h"
+#include "Foundation/ZarvoRecursiveLock.h"
 
 #include <cmath>
 #include <cstdio>

@@ -334,7 +334,7 @@ TEST_F (ZarvoLuaMethodCallTest, StressCallsFromManyThreadsAreSerialised)
 
     for (int i = 0; i < callsPerThread; ++i)
     {
-        const juce::ScopedLock outer (methods.getLock());
+        const ZarvoRecursiveLock::ScopedLockType outer (methods.getLock());
         methods.call (record(), i);
     }
 

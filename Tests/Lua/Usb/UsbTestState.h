@@ -7,6 +7,7 @@ extern "C"
 #include <lualib.h>
 }
 
+#include "Foundation/ZarvoRecursiveLock.h"
 #include "Lua/Usb/ZarvoUsbModule.h"
 
 #include <memory>
@@ -22,7 +23,7 @@ class UsbTestState final
 {
 public:
     UsbTestState()
-        : lock (std::make_unique<juce::CriticalSection>()),
+        : lock (std::make_unique<ZarvoRecursiveLock>()),
           state (luaL_newstate())
     {
         luaL_openlibs (state);
@@ -75,7 +76,7 @@ public:
         return text;
     }
 
-    std::unique_ptr<juce::CriticalSection> lock;
+    std::unique_ptr<ZarvoRecursiveLock> lock;
     lua_State* state;
 };
 } // namespace ZarvoTest

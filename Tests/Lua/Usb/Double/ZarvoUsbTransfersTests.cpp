@@ -22,7 +22,7 @@ int noteCallback (lua_State*)
 // lock_held_elsewhere (): true when another thread cannot take the state's callback lock now.
 int lockHeldElsewhere (lua_State* state)
 {
-    auto* lock = static_cast<juce::CriticalSection*> (lua_touserdata (state, lua_upvalueindex (1)));
+    auto* lock = static_cast<ZarvoRecursiveLock*> (lua_touserdata (state, lua_upvalueindex (1)));
     bool taken = false;
     std::thread other ([&] {
         taken = lock->tryEnter();
@@ -245,7 +245,7 @@ TEST_F (UsbTransfers, ClosingTheStateCancelsTransfersInFlightWithoutRunningLua)
     std::promise<void> release;
     std::promise<void> taken;
     std::thread holder ([&] {
-        const juce::ScopedLock scopedLock (*lock);
+        const ZarvoRecursiveLock::ScopedLockType scopedLock (*lock);
         taken.set_value();
         release.get_future().wait();
     });
