@@ -5,9 +5,14 @@
 #include "Foundation/ZarvoIDs.h"
 
 ZarvoSliderInternal::ZarvoSliderInternal (ZarvoComponent& ownerComponent)
-    : juce::Slider (ownerComponent.getName()),
+    : juce::Slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox),
       owner (ownerComponent)
 {
+    // The framework's slider would make its text box at once, and again at every change while the
+    // owner restores; made without one and given the framework's default text box here, it makes
+    // the box once, when the owner's restore ends.
+    setName (ownerComponent.getName());
+    setTextBoxStyle (juce::Slider::TextBoxLeft, false, 80, 20);
 }
 
 juce::String ZarvoSliderInternal::getTextFromValue (double value)

@@ -14,7 +14,8 @@ class ZarvoValueMapWidget;
 class ZarvoSliderInternal final : public juce::Slider
 {
 public:
-    /** Makes the slider of a widget, named after the widget's component name. */
+    /** Makes the slider of a widget, named after the widget's component name, with the framework's
+        default text box, which is made when the owner's restore ends. */
     explicit ZarvoSliderInternal (ZarvoComponent& owner);
 
     /** Returns the owner's getTextForValue. */
