@@ -86,12 +86,14 @@ void ZarvoFontManager::reloadFonts()
 
 void ZarvoFontManager::reloadOSFonts()
 {
+    lastFontText.clear();
     osFontList.clear();
     juce::Font::findFonts (osFontList);
 }
 
 void ZarvoFontManager::reloadBuiltInFonts()
 {
+    lastFontText.clear();
     builtInFontList.clear();
 
     for (int i = 0; i < getNumBuiltInFonts(); ++i)
@@ -100,6 +102,7 @@ void ZarvoFontManager::reloadBuiltInFonts()
 
 void ZarvoFontManager::reloadImportedFonts (ZarvoPanelResourceManager* resources)
 {
+    lastFontText.clear();
     importedFontList.clear();
 
     if (resources == nullptr && activePanelResources != nullptr)
@@ -115,6 +118,7 @@ void ZarvoFontManager::reloadImportedFonts (ZarvoPanelResourceManager* resources
 
 void ZarvoFontManager::reloadDefaultFonts()
 {
+    lastFontText.clear();
     defaultFontList.clear();
     defaultFontList.add (juce::Font (juce::Font::getDefaultMonospacedFontName(), defaultFontHeight, juce::Font::plain));
     defaultFontList.add (juce::Font (juce::Font::getDefaultSansSerifFontName(), defaultFontHeight, juce::Font::plain));
@@ -225,6 +229,11 @@ juce::Font ZarvoFontManager::getFontFromString (const juce::String& text) const
 
 juce::String ZarvoFontManager::getStringFromFont (const juce::Font& font) const
 {
+    // Every component of a panel writes the same few fonts; the last one's text is kept until a
+    // set of fonts changes, since the set a font's typeface is in is part of the text.
+    if (lastFontText.isNotEmpty() && font == lastFont)
+        return lastFontText;
+
     juce::StringArray fields;
     fields.add (font.getTypefaceName());
     fields.add (numberToText (font.getHeight()));
@@ -234,7 +243,9 @@ juce::String ZarvoFontManager::getStringFromFont (const juce::Font& font) const
     fields.add (numberToText (font.getExtraKerningFactor()));
     fields.add (numberToText (font.getHorizontalScale()));
     fields.add (juce::String (getFontSetIndex (font)));
-    return fields.joinIntoString (";");
+    lastFont = font;
+    lastFontText = fields.joinIntoString (";");
+    return lastFontText;
 }
 
 int ZarvoFontManager::getFontSetIndex (const juce::Font& font) const

@@ -107,6 +107,8 @@ private:
     juce::Array<juce::Font> defaultFontList;
     const juce::Font defaultFont;
     juce::int64 itemIdCounter = 0;
+    mutable juce::Font lastFont;
+    mutable juce::String lastFontText;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoFontManager)
 };
