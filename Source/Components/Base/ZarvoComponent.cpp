@@ -29,8 +29,9 @@ ZarvoComponent::ZarvoComponent (ZarvoModulator& ownerModulator)
       owner (ownerModulator),
       ownerPanel (dynamic_cast<ZarvoPanel&> (ownerModulator.getOwnerPanel()))
 {
+    // The component hears its tree from the end of its first restore on: the defaults written
+    // here and the saved properties are handled then, once each.
     owner.getObjectTree().appendChild (componentTree, nullptr);
-    componentTree.addListener (this);
 
     resizeBorder = std::make_unique<ZarvoComponentResizableBorder> (*this);
     resizeBorder->setBorderThickness (juce::BorderSize<int> (borderThickness));
@@ -79,6 +80,9 @@ ZarvoComponent::ZarvoComponent (ZarvoModulator& ownerModulator)
 
     for (const auto& [property, value] : defaults)
         setProperty (property, value, false);
+
+    // The label takes its place among the children now, before the widget adds its own.
+    labelPropertiesChanged();
 }
 
 ZarvoComponent::~ZarvoComponent()
@@ -143,6 +147,9 @@ void ZarvoComponent::restoreState (const juce::ValueTree& savedTree)
         componentTree.setProperty (property, savedTree[property], nullptr);
     }
 
+    if (! listening)
+        startListening (savedTree);
+
     for (const auto& child : savedTree)
         componentTree.appendChild (child.createCopy(), nullptr);
 
@@ -153,6 +160,31 @@ void ZarvoComponent::restoreState (const juce::ValueTree& savedTree)
 
 void ZarvoComponent::restoreEnded()
 {
+}
+
+void ZarvoComponent::startListening (const juce::ValueTree& savedTree)
+{
+    // Each property is handled once, in the order in which the component heard them before it
+    // held them back: the defaults the saved tree leaves as they are, then the saved properties
+    // last to first. The name label and the effect, which several properties make up, are made
+    // once after them.
+    listening = true;
+    handlingHeldProperties = true;
+    handlingHeldDefaults = true;
+
+    for (int i = 0; i < componentTree.getNumProperties(); ++i)
+        if (const auto property = componentTree.getPropertyName (i); ! savedTree.hasProperty (property))
+            valueTreePropertyChanged (componentTree, property);
+
+    handlingHeldDefaults = false;
+
+    for (int i = savedTree.getNumProperties(); --i >= 0;)
+        valueTreePropertyChanged (componentTree, savedTree.getPropertyName (i));
+
+    handlingHeldProperties = false;
+    labelPropertiesChanged();
+    effectPropertiesChanged();
+    componentTree.addListener (this);
 }
 
 void ZarvoComponent::updateChildrenGroupName (const juce::String&)
@@ -314,7 +346,8 @@ void ZarvoComponent::layoutBase()
     const auto w = getWidth();
     const auto h = getHeight();
 
-    if (! getTransform().isIdentity())
+    // While the held properties are handled, the tree holds the bounds; the layout follows them.
+    if (handlingHeldProperties || ! getTransform().isIdentity())
         return;
 
     if ((bool) componentTree[Ids::componentLabelVisible])
@@ -346,7 +379,7 @@ void ZarvoComponent::layoutBase()
 
 void ZarvoComponent::moved()
 {
-    if (getTransform().isIdentity())
+    if (! handlingHeldProperties && getTransform().isIdentity())
         setProperty (Ids::componentRectangle, getBounds().toString(), true);
 }
 
@@ -415,7 +448,8 @@ void ZarvoComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce
              || property == Ids::componentLabelAlwaysOnTop || property == Ids::componentSentBack
              || property == Ids::componentLabelJustification)
     {
-        labelPropertiesChanged();
+        if (! handlingHeldProperties)
+            labelPropertiesChanged();
     }
     else if (property == Ids::componentMouseCursor)
     {
@@ -449,7 +483,8 @@ void ZarvoComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce
              || property == Ids::componentEffectOffsetX || property == Ids::componentEffectOffsetY
              || property == Ids::componentEffectRadius)
     {
-        effectPropertiesChanged();
+        if (! handlingHeldProperties)
+            effectPropertiesChanged();
     }
     else if (property == Ids::componentVisibility)
     {

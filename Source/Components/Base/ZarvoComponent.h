@@ -28,7 +28,7 @@ class ZarvoComponent : public juce::Component,
 public:
     /** Makes the component of a modulator of a panel: appends a new `component` tree to the
         modulator's tree and writes the base's defaults. The component stays restoring until
-        restoreState has run once. */
+        restoreState has run once, and hears its tree from then on. */
     explicit ZarvoComponent (ZarvoModulator& owner);
 
     /** Stops listening; the tree stays in the modulator's tree until the modulator removes it. */
@@ -73,7 +73,8 @@ public:
     virtual juce::String getTextForValue (double value) const;
 
     /** Copies every property (last to first) and child of the saved tree into the component's
-        tree, then lays the component out. */
+        tree, then lays the component out. The first restore handles every property of the tree
+        once, after copying the saved ones, and before the children come. */
     virtual void restoreState (const juce::ValueTree& savedTree);
 
     /** Called when the modulator's name changes; nothing for the base. */
@@ -201,6 +202,10 @@ protected:
         handling one of their own properties. */
     void relayoutUnlessRestoring();
 
+    /** True while the first restore handles the properties that the saved tree leaves at the
+        values the component wrote when it was made. */
+    bool isHandlingHeldDefaults() const noexcept                    { return handlingHeldDefaults; }
+
     /** Called at the end of every restoreState, once the component no longer restores and before
         it is laid out: widgets apply here what they held back while restoring. Nothing for the base. */
     virtual void restoreEnded();
@@ -215,6 +220,7 @@ private:
         numMouseCallbacks
     };
 
+    void startListening (const juce::ValueTree& savedTree);
     void layoutBase();
     void labelPropertiesChanged();
     void effectPropertiesChanged();
@@ -225,6 +231,9 @@ private:
     juce::ValueTree getEditorTree() const;
 
     bool restoring = true;
+    bool listening = false;
+    bool handlingHeldProperties = false;
+    bool handlingHeldDefaults = false;
     int snapSize = 0;
     std::unique_ptr<ZarvoComponentResizableBorder> resizeBorder;
     juce::ValueTree componentTree;

@@ -185,11 +185,13 @@ void ZarvoMidiKeyboard::valueTreePropertyChanged (juce::ValueTree& tree, const j
     }
     else if (property == Ids::uiMidiKeyboardBaseOctaveKeyPress)
     {
-        keyboard.setKeyPressBaseOctave (juce::jlimit (0, 10, (int) tree[property]));
+        if (! isHandlingHeldDefaults())
+            keyboard.setKeyPressBaseOctave (juce::jlimit (0, 10, (int) tree[property]));
     }
     else if (property == Ids::uiMidiKeyboardOctaveFroMiddleC)
     {
-        keyboard.setOctaveForMiddleC ((int) tree[property]);
+        if (! isHandlingHeldDefaults())
+            keyboard.setOctaveForMiddleC ((int) tree[property]);
     }
     else if (property != Ids::uiMidiKeyboardMapToNoteNumber)
     {
