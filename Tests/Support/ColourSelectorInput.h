@@ -44,25 +44,27 @@ public:
         typing is clicked again. */
     static bool typeComponent (Pane& pane, const juce::String& component, const juce::String& digits)
     {
-        auto* box = slider (pane, component);
-        auto* label = box != nullptr ? find<juce::Label> (*box, [] (juce::Label&) { return true; }) : nullptr;
+        // The box closes, and deletes the pane, when it loses the keyboard focus to another
+        // window: what the message loop may have deleted is held through safe pointers.
+        juce::Component::SafePointer<juce::Slider> box (slider (pane, component));
+        juce::Component::SafePointer<juce::Label> label (box != nullptr ? find<juce::Label> (*box, [] (juce::Label&) { return true; }) : nullptr);
 
-        if (label == nullptr)
-            return false;
-
-        for (int attempt = 0; attempt < 3; ++attempt)
+        for (int attempt = 0; attempt < 3 && label != nullptr; ++attempt)
         {
             PeerInput::click (*label, label->getLocalBounds().getCentre());
             runMessageLoopFor (50);
+
+            if (label == nullptr)
+                return false;
 
             if (auto* editor = label->getCurrentTextEditor())
             {
                 editor->selectAll();
                 PeerInput::type (*label, digits + "\n");
                 const auto wanted = (double) digits.getHexValue32();
-                runMessageLoopUntil ([box, wanted] { return box->getValue() == wanted; }, 1000);
+                runMessageLoopUntil ([box, wanted] { return box == nullptr || box->getValue() == wanted; }, 1000);
                 runMessageLoopFor (50);
-                return box->getValue() == wanted;
+                return box != nullptr && box->getValue() == wanted;
             }
         }
 
