@@ -64,6 +64,23 @@ protected:
         return panel;
     }
 
+    /** The state a host reads from a thread of its own; null when there is none. */
+    std::unique_ptr<juce::XmlElement> stateAHostThreadReads()
+    {
+        juce::MemoryBlock block;
+        std::thread reader ([&] { processor.getStateInformation (block); });
+        reader.join();
+        return getXmlFromStateChunk (block.getData(), (int) block.getSize());
+    }
+
+    /** The author of the first panel in the state a host reads from a thread of its own. */
+    juce::String panelAuthorAHostThreadReads()
+    {
+        const auto state = stateAHostThreadReads();
+        const auto* panel = state != nullptr ? state->getChildByName ("panel") : nullptr;
+        return panel != nullptr ? panel->getStringAttribute (Ids::panelAuthorName.toString()) : juce::String();
+    }
+
     static std::string stateText (ZarvoProcessor& p)
     {
         juce::MemoryBlock block;
@@ -664,15 +681,11 @@ TEST_F (ProcessorFixture, StressHostSavesTheStateWhileTheMessageThreadEditsModul
     std::atomic<int> saves { 0 }, badStates { 0 };
 
     // A host thread gets the state as the message thread made it once the changes rested.
-    const auto hostReadsThePanel = [this]
+    ASSERT_TRUE (ZarvoTest::runMessageLoopUntil ([this]
     {
-        juce::MemoryBlock block;
-        std::thread reader ([&] { processor.getStateInformation (block); });
-        reader.join();
-        const auto state = getXmlFromStateChunk (block.getData(), (int) block.getSize());
+        const auto state = stateAHostThreadReads();
         return state != nullptr && state->getChildByName ("panel") != nullptr;
-    };
-    ASSERT_TRUE (ZarvoTest::runMessageLoopUntil (hostReadsThePanel));
+    }));
 
     // A host that saves its document (or autosaves it) on a thread of its own.
     std::thread host ([&]
@@ -772,18 +785,8 @@ TEST_F (ProcessorFixture, ARestoreAskedWhileARestoreTurnsTheMessageLoopFollowsIt
 TEST_F (ProcessorFixture, AHostThreadsStateFollowsChangesThatRestAndChangesThatNeverRest)
 {
     auto& panel = addPanel (ZarvoTest::exportedPanel ("Edited", numberedNames ("m", 4), 0));
-    const auto authorAHostReads = [this]
-    {
-        juce::MemoryBlock block;
-        std::thread reader ([&] { processor.getStateInformation (block); });
-        reader.join();
-        const auto state = getXmlFromStateChunk (block.getData(), (int) block.getSize());
-        const auto* saved = state != nullptr ? state->getChildByName ("panel") : nullptr;
-        return saved != nullptr ? saved->getStringAttribute (Ids::panelAuthorName.toString()) : juce::String();
-    };
-
     panel.setProperty (Ids::panelAuthorName, "Resting", false);
-    EXPECT_TRUE (ZarvoTest::runMessageLoopUntil ([&] { return authorAHostReads() == "Resting"; }));
+    EXPECT_TRUE (ZarvoTest::runMessageLoopUntil ([&] { return panelAuthorAHostThreadReads() == "Resting"; }));
 
     // A change every few milliseconds, as a drag or a stream of MIDI makes them: the state a
     // host thread reads still moves on while they go on.
@@ -791,7 +794,7 @@ TEST_F (ProcessorFixture, AHostThreadsStateFollowsChangesThatRestAndChangesThatN
     EXPECT_TRUE (ZarvoTest::runMessageLoopUntil ([&]
     {
         panel.setProperty (Ids::panelAuthorName, "Streaming " + juce::String (++round), false);
-        return authorAHostReads().startsWith ("Streaming");
+        return panelAuthorAHostThreadReads().startsWith ("Streaming");
     }, 10000));
 }
 
@@ -839,16 +842,7 @@ TEST_F (ProcessorFixture, AHostThreadsRestoresReturnWithoutTheMessageThreadAndTh
 
     // Once restored, the state follows the trees again.
     manager().getPanel (0)->setProperty (Ids::panelAuthorName, "Restored and changed", false);
-    const auto hostReads = [this]
-    {
-        juce::MemoryBlock block;
-        std::thread reader ([&] { processor.getStateInformation (block); });
-        reader.join();
-        const auto state = getXmlFromStateChunk (block.getData(), (int) block.getSize());
-        const auto* panel = state != nullptr ? state->getChildByName ("panel") : nullptr;
-        return panel != nullptr ? panel->getStringAttribute (Ids::panelAuthorName.toString()) : juce::String();
-    };
-    EXPECT_TRUE (ZarvoTest::runMessageLoopUntil ([&] { return hostReads() == "Restored and changed"; }));
+    EXPECT_TRUE (ZarvoTest::runMessageLoopUntil ([&] { return panelAuthorAHostThreadReads() == "Restored and changed"; }));
 }
 
 TEST_F (ProcessorFixture, StressHostSetsParametersWhilePanelsOpenAndClose)
