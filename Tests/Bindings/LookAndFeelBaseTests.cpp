@@ -58,6 +58,9 @@ struct Shown
         if (prepare)
             prepare (component);
 
+        // The window opens at the screen's corner: a pointer left there by an earlier test would
+        // draw it as under the mouse.
+        juce::Desktop::setMousePosition ({ 600, 600 });
         window = std::make_unique<DesktopWindow> (component);
     }
 
