@@ -2,7 +2,7 @@
 #include "Foundation/ZarvoUTF8.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -65,19 +65,97 @@ juce::String findReferenceProblem (std::string_view rest, size_t& length)
     return {};
 }
 
+bool isAsciiWhitespace (juce::uint8 c)
+{
+    return c == ' ' || (c <= 13 && c >= 9);
+}
+
+// The whitespace of the reader, which asks the C library about characters beyond ASCII.
+bool isWhitespace (juce::juce_wchar c)
+{
+    return c < 128 ? isAsciiWhitespace ((juce::uint8) c) : juce::CharacterFunctions::isWhitespace (c);
+}
+
+// The length of the UTF-8 sequence at the start of the bytes as the reader of repaired text steps
+// over it: a byte that starts no valid sequence is one character (U+FFFD).
+size_t sequenceLength (std::string_view bytes, bool& invalid)
+{
+    if (const auto length = ZarvoUTF8::validSequenceLength (bytes); length > 0)
+        return length;
+
+    invalid = true;
+    return 1;
+}
+
+// Whether the bytes hold a byte that starts no valid UTF-8 sequence, ASCII eight bytes at a time.
+bool holdsInvalidUTF8 (std::string_view bytes)
+{
+    bool invalid = false;
+
+    for (size_t position = 0; position < bytes.size();)
+    {
+        if (position + 8 <= bytes.size())
+        {
+            juce::uint64 word;
+            std::memcpy (&word, bytes.data() + position, 8);
+
+            if ((word & 0x8080808080808080ull) == 0)
+            {
+                position += 8;
+                continue;
+            }
+        }
+
+        position += (juce::uint8) bytes[position] < 0x80 ? 1 : sequenceLength (bytes.substr (position), invalid);
+    }
+
+    return invalid;
+}
+
+// Appends the bytes, each byte that starts no valid sequence replaced by U+FFFD, valid runs at once.
+void appendRepaired (std::string& text, std::string_view bytes)
+{
+    size_t runStart = 0;
+
+    for (size_t position = 0; position < bytes.size();)
+    {
+        if ((juce::uint8) bytes[position] < 0x80)
+        {
+            ++position;
+            continue;
+        }
+
+        if (const auto length = ZarvoUTF8::validSequenceLength (bytes.substr (position)); length > 0)
+        {
+            position += length;
+            continue;
+        }
+
+        text.append (bytes.substr (runStart, position - runStart));
+        text.append ("\xef\xbf\xbd");
+        runStart = ++position;
+    }
+
+    text.append (bytes.substr (runStart));
+}
+
+// Where an attribute value that holds a reference stands in the bytes (inside its quotes), with
+// the number of its start tag (counted from 0 in the order the reader makes their elements) and
+// its own number in the tag.
+struct ValueWithReferences
+{
+    int tag, attribute;
+    size_t start, end;
+};
+
 // Reads XML bytes where and as the framework's reader reads them, for what it cannot take: it
 // goes on reading after some of its errors (a start tag it cannot read leaves the rest of the tag
-// to the element's content), so each such place is refused here rather than modelled.
+// to the element's content), so each such place is refused here rather than modelled. On the way
+// it checks the UTF-8 of every byte, and notes the attribute values that hold references.
 class MarkupScan final
 {
 public:
-    /** Where an attribute's value stands in the bytes (inside its quotes), with the number of
-        its start tag (counted from 0 in the order the reader makes their elements) and its own
-        number in the tag. */
-    using AttributeVisitor = std::function<void (int tag, int attribute, size_t valueStart, size_t valueEnd)>;
-
-    explicit MarkupScan (std::string_view bytesToScan, AttributeVisitor visitor = {})
-        : bytes (bytesToScan), onAttribute (std::move (visitor)) {}
+    explicit MarkupScan (std::string_view bytesToScan) : bytes (bytesToScan) {}
 
     // The problem, or an empty text. Before the first element, the reader takes nothing but
     // whitespace, comments, processing instructions and a document type declaration; after that
@@ -90,22 +168,43 @@ public:
             {
                 size_t length = 0;
 
-                if (! juce::CharacterFunctions::isWhitespace (characterAt (length)))
-                    return {};
+                if (! isWhitespace (characterAt (length)))
+                    break;
 
                 position += length;
             }
-            else if (const auto problem = bytes[position] == '<' ? readMarkup() : readContent(); problem.isNotEmpty())
+            else if (const auto problem = bytes[position] == '<' ? readMarkup() : readText(); problem.isNotEmpty())
             {
                 return problem;
             }
         }
 
+        if (position < bytes.size())
+            checkUTF8 (bytes.substr (position));
+
         return {};
     }
 
+    /** Whether a byte of the text starts no valid UTF-8 sequence; known once findProblem found none. */
+    bool holdsInvalidUTF8() const noexcept  { return invalidUTF8; }
+
+    /** The attribute values that hold references, in the order of the text. */
+    const std::vector<ValueWithReferences>& getValuesWithReferences() const noexcept  { return valuesWithReferences; }
+
 private:
     bool startsWith (std::string_view text) const  { return bytes.compare (position, text.size(), text) == 0; }
+
+    void checkUTF8 (std::string_view skipped)
+    {
+        invalidUTF8 = invalidUTF8 || ::holdsInvalidUTF8 (skipped);
+    }
+
+    // Moves to the given position past bytes that the reader skips, checking their UTF-8.
+    void skipTo (size_t newPosition)
+    {
+        checkUTF8 (bytes.substr (position, newPosition - position));
+        position = newPosition;
+    }
 
     // Moves past the opener at the position and the terminator after it, which the reader looks
     // for only after the opener ("<!-->" does not close itself); false when there is none.
@@ -116,18 +215,25 @@ private:
         if (end == std::string_view::npos)
             return false;
 
-        position = end + terminator.size();
+        skipTo (end + terminator.size());
         return true;
     }
 
     // The character at the position as the reader sees it (a byte that is no UTF-8 becomes U+FFFD).
-    juce::juce_wchar characterAt (size_t& length) const
+    juce::juce_wchar characterAt (size_t& length)
     {
-        length = ZarvoUTF8::validSequenceLength (bytes.substr (position));
-
-        if (length == 0)
+        if (const auto lead = (juce::uint8) bytes[position]; lead < 0x80)
         {
             length = 1;
+            return lead;
+        }
+
+        bool invalid = false;
+        length = sequenceLength (bytes.substr (position), invalid);
+
+        if (invalid)
+        {
+            invalidUTF8 = true;
             return 0xfffd;
         }
 
@@ -158,17 +264,33 @@ private:
         size_t length = 0;
         auto problem = findReferenceProblem (bytes.substr (position), length);
         position += length + 1;
+        ++numReferences;
         return problem;
     }
 
-    juce::String readContent()
+    // Moves over text, checking its UTF-8, up to the next "&" (whose reference it reads) or the
+    // next byte that ends it (or the end).
+    template <typename EndsText>
+    juce::String readText (EndsText endsText)
     {
-        if (bytes[position] == '&')
-            return readReference();
+        while (position < bytes.size())
+        {
+            const auto c = (juce::uint8) bytes[position];
 
-        ++position;
+            if (c >= 0x80)
+                position += sequenceLength (bytes.substr (position), invalidUTF8);
+            else if (c == '&')
+                return readReference();
+            else if (endsText (c))
+                return {};
+            else
+                ++position;
+        }
+
         return {};
     }
+
+    juce::String readText()  { return readText ([] (juce::uint8 c) { return c == '<'; }); }
 
     // Whitespace, comments and processing instructions, which the reader skips inside tags and
     // between elements.
@@ -176,12 +298,12 @@ private:
     {
         for (size_t length = 0; position < bytes.size();)
         {
-            if (startsWith ("<!--"))
+            if (bytes[position] == '<' && startsWith ("<!--"))
             {
                 if (! skipPast ("<!--", "-->"))
                     return "it holds a comment that is never closed";
             }
-            else if (startsWith ("<?"))
+            else if (bytes[position] == '<' && startsWith ("<?"))
             {
                 if (rootStarted)
                     return processingInstructionProblem;
@@ -189,7 +311,7 @@ private:
                 if (! skipPast ("<?", "?>"))
                     return "it holds a processing instruction that is never closed";
             }
-            else if (juce::CharacterFunctions::isWhitespace (characterAt (length)))
+            else if (isWhitespace (characterAt (length)))
             {
                 position += length;
             }
@@ -216,7 +338,7 @@ private:
             --depth;
 
             if (! skipPast ("<", ">"))
-                position = bytes.size();
+                skipTo (bytes.size());
 
             return {};
         }
@@ -230,7 +352,7 @@ private:
             if (end == std::string_view::npos || bytes[end] == '<')
                 return "its document type declaration declares entities or other markup";
 
-            position = end + 1;
+            skipTo (end + 1);
             return {};
         }
 
@@ -294,18 +416,19 @@ private:
             if (position >= bytes.size() || (bytes[position] != '"' && bytes[position] != '\''))
                 return startTagProblem;
 
-            const auto quote = bytes[position++];
+            const auto quote = (juce::uint8) bytes[position++];
             const auto valueStart = position;
+            const auto referencesBefore = numReferences;
 
-            while (position < bytes.size() && bytes[position] != quote)
-                if (auto problem = readContent(); problem.isNotEmpty())
+            while (position < bytes.size() && (juce::uint8) bytes[position] != quote)
+                if (auto problem = readText ([quote] (juce::uint8 c) { return c == quote; }); problem.isNotEmpty())
                     return problem;
 
             if (position >= bytes.size())
                 return {};
 
-            if (onAttribute)
-                onAttribute (tag, attribute, valueStart, position);
+            if (numReferences != referencesBefore)
+                valuesWithReferences.push_back ({ tag, attribute, valueStart, position });
 
             ++attribute;
 
@@ -319,11 +442,12 @@ private:
     static constexpr const char* startTagProblem = "it holds a start tag that the reader cannot read";
 
     const std::string_view bytes;
-    const AttributeVisitor onAttribute;
     size_t position = 0;
-    bool rootStarted = false;
+    bool rootStarted = false, invalidUTF8 = false;
     int depth = 0;
     int numStartTags = 0;
+    size_t numReferences = 0;
+    std::vector<ValueWithReferences> valuesWithReferences;
 };
 
 void appendUTF8 (std::string& text, juce::uint32 code)
@@ -334,22 +458,43 @@ void appendUTF8 (std::string& text, juce::uint32 code)
     text.append (encoded, (size_t) (writer.getAddress() - encoded));
 }
 
+// Whether the text starts with the lower-case ASCII start, in any case (a reference is ASCII).
+bool startsWithIgnoringCase (std::string_view text, std::string_view start)
+{
+    if (text.size() < start.size())
+        return false;
+
+    for (size_t i = 0; i < start.size(); ++i)
+        if ((text[i] >= 'A' && text[i] <= 'Z' ? (char) (text[i] - 'A' + 'a') : text[i]) != start[i])
+            return false;
+
+    return true;
+}
+
 // An attribute's value as the framework's reader makes it, from its text between the quotes,
 // which the scan has found complete: the five predefined entities in any case, character
-// references (a reference to 0 adds nothing) and, for any other entity, its name.
-std::string decodeAttributeValue (std::string_view raw)
+// references (a reference to 0 adds nothing) and, for any other entity, its name. Bytes that are
+// no UTF-8 are repaired when `repair` is set.
+void decodeAttributeValue (std::string_view raw, bool repair, std::string& value)
 {
     static constexpr std::pair<std::string_view, char> predefined[] {
         { "amp;", '&' }, { "quot;", '"' }, { "apos;", '\'' }, { "lt;", '<' }, { "gt;", '>' }
     };
 
-    std::string value;
-    value.reserve (raw.size());
+    const auto append = [&value, repair] (std::string_view piece)
+    {
+        if (repair)
+            appendRepaired (value, piece);
+        else
+            value.append (piece);
+    };
+
+    value.clear();
 
     for (size_t position = 0; position < raw.size();)
     {
         const auto ampersand = raw.find ('&', position);
-        value.append (raw.substr (position, ampersand - position));
+        append (raw.substr (position, ampersand - position));
 
         if (ampersand == std::string_view::npos)
             break;
@@ -359,20 +504,14 @@ std::string decodeAttributeValue (std::string_view raw)
 
         if (semicolon == std::string_view::npos || semicolon == 0)
         {
-            value.append (raw.substr (ampersand));
+            append (raw.substr (ampersand));
             break;
         }
 
         position = ampersand + 2 + semicolon;
 
-        const auto isEntity = [&reference] (std::string_view name)
-        {
-            return reference.size() >= name.size()
-                && juce::String (reference.data(), name.size()).equalsIgnoreCase (juce::String (name.data(), name.size()));
-        };
-
         if (const auto* entity = std::find_if (std::begin (predefined), std::end (predefined),
-                                               [&isEntity] (const auto& e) { return isEntity (e.first); });
+                                               [&reference] (const auto& e) { return startsWithIgnoringCase (reference, e.first); });
             entity != std::end (predefined))
         {
             value += entity->second;
@@ -392,127 +531,95 @@ std::string decodeAttributeValue (std::string_view raw)
         }
         else
         {
-            value.append (reference.substr (0, semicolon));
+            append (reference.substr (0, semicolon));
         }
     }
-
-    return value;
 }
 
 // The framework's reader grows an attribute's value by one piece per reference, each time
 // copying what it has read: a long value full of references takes time in the square of its
-// length. The values holding references are read here instead, and the reader is given the text
-// with those values empty.
-class AttributeValues final
+// length. The values holding references are read here instead, after the reader was given the
+// text with those values empty. Puts them into the elements that the reader made of the text, in
+// the order of their start tags; false when the elements are not what the scan found.
+bool applyValues (std::string_view text, const std::vector<ValueWithReferences>& values, bool repair, juce::XmlElement& root)
 {
-public:
-    explicit AttributeValues (std::string_view text)
+    const auto nextElement = [] (juce::XmlElement* element)
     {
-        size_t copied = 0;
-        withoutValues.reserve (text.size());
+        while (element != nullptr && element->isTextElement())
+            element = element->getNextElement();
 
-        const auto problem = MarkupScan (text, [&] (int tag, int attribute, size_t valueStart, size_t valueEnd)
-        {
-            const auto raw = text.substr (valueStart, valueEnd - valueStart);
+        return element;
+    };
 
-            if (raw.find ('&') == std::string_view::npos)
-                return;
+    auto next = values.begin();
+    int tag = 0;
+    std::string value;
+    std::vector<juce::XmlElement*> parents;
 
-            values.push_back ({ tag, attribute, decodeAttributeValue (raw) });
-            withoutValues.append (text.substr (copied, valueStart - copied));
-            copied = valueEnd;
-        }).findProblem();
-
-        withoutValues.append (text.substr (copied));
-        jassert (problem.isEmpty()); // the text passed the same scan before
-        juce::ignoreUnused (problem);
-    }
-
-    /** The text with the values that hold references made empty. */
-    const std::string& getText() const noexcept  { return withoutValues; }
-
-    /** Puts the values into the elements that the reader made of the text, in the order of their
-        start tags; false when the elements are not what the scan found. */
-    bool applyTo (juce::XmlElement& root) const
+    for (auto* element = &root; element != nullptr && next != values.end(); ++tag)
     {
-        auto next = values.begin();
-        int tag = 0;
-        std::vector<juce::XmlElement*> pending { &root };
-
-        while (! pending.empty() && next != values.end())
+        if (next->tag == tag)
         {
-            auto* element = pending.back();
-            pending.pop_back();
+            const auto numAttributes = element->getNumAttributes();
 
             for (; next != values.end() && next->tag == tag; ++next)
             {
-                if (next->attribute >= element->getNumAttributes() || element->getAttributeValue (next->attribute).isNotEmpty())
+                if (next->attribute >= numAttributes || element->getAttributeValue (next->attribute).isNotEmpty())
                     return false;
 
                 // The element gives its attributes by index only for reading; the value is the
                 // element's own, which a lookup by name cannot reach when names repeat.
-                const_cast<juce::String&> (element->getAttributeValue (next->attribute)) = juce::String::fromUTF8 (next->value.data(), (int) next->value.size());
+                decodeAttributeValue (text.substr (next->start, next->end - next->start), repair, value);
+                const_cast<juce::String&> (element->getAttributeValue (next->attribute)) = juce::String::fromUTF8 (value.data(), (int) value.size());
             }
-
-            ++tag;
-            std::vector<juce::XmlElement*> children;
-
-            for (auto* child : element->getChildIterator())
-                if (! child->isTextElement())
-                    children.push_back (child);
-
-            pending.insert (pending.end(), children.rbegin(), children.rend());
         }
 
-        return next == values.end();
+        // The next element in the order of the start tags: the first child, else the next
+        // element after this one or after the nearest parent that has one.
+        if (auto* child = nextElement (element->getFirstChildElement()))
+        {
+            parents.push_back (element);
+            element = child;
+            continue;
+        }
+
+        for (element = nextElement (element->getNextElement()); element == nullptr && ! parents.empty();)
+        {
+            element = nextElement (parents.back()->getNextElement());
+            parents.pop_back();
+        }
     }
 
-private:
-    struct Value
-    {
-        int tag, attribute;
-        std::string value;
-    };
+    return next == values.end();
+}
 
-    std::string withoutValues;
-    std::vector<Value> values;
-};
-// The UTF-8 bytes up to the first zero byte, each byte that starts no valid sequence replaced
-// by U+FFFD.
-std::string validUTF8 (std::string_view bytes, bool& repaired)
+// The UTF-8 bytes, each byte that starts no valid sequence replaced by U+FFFD.
+std::string repairedUTF8 (std::string_view bytes)
 {
-    repaired = false;
-    bytes = bytes.substr (0, bytes.find ('\0'));
-
     std::string valid;
-    valid.reserve (bytes.size());
-
-    for (size_t position = 0; position < bytes.size();)
-    {
-        if (const auto length = ZarvoUTF8::validSequenceLength (bytes.substr (position)); length > 0)
-        {
-            valid.append (bytes.substr (position, length));
-            position += length;
-        }
-        else
-        {
-            valid.append ("\xef\xbf\xbd");
-            repaired = true;
-            ++position;
-        }
-    }
-
+    valid.reserve (bytes.size() + bytes.size() / 8);
+    appendRepaired (valid, bytes);
     return valid;
+}
+
+juce::String toString (std::string_view bytes)
+{
+    return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
 }
 } // namespace
 
 juce::String ZarvoXmlText::fromUTF8 (std::string_view bytes, bool& repaired)
 {
-    const auto valid = validUTF8 (bytes, repaired);
-    return juce::String::fromUTF8 (valid.data(), (int) valid.size());
+    bytes = bytes.substr (0, bytes.find ('\0'));
+    repaired = holdsInvalidUTF8 (bytes);
+    return toString (repaired ? std::string_view (repairedUTF8 (bytes)) : bytes);
 }
 
-juce::String ZarvoXmlText::findProblem (std::string_view bytes)
+namespace
+{
+// The bytes the framework's reader reads (up to the first zero), or the problem that findProblem
+// names for them.
+juce::String findZeroProblem (std::string_view& bytes)
 {
     // The framework's reader ends the text at its first zero byte. The program ends compressed
     // panel text and state chunks with zeros; text after a zero is not read, and is refused.
@@ -524,10 +631,21 @@ juce::String ZarvoXmlText::findProblem (std::string_view bytes)
         bytes = bytes.substr (0, zero);
     }
 
-    if (const auto problem = MarkupScan (bytes).findProblem(); problem.isNotEmpty())
-        return "is not valid XML (" + problem + ")";
-
     return {};
+}
+
+juce::String describeProblem (const juce::String& problem)
+{
+    return problem.isEmpty() ? problem : "is not valid XML (" + problem + ")";
+}
+} // namespace
+
+juce::String ZarvoXmlText::findProblem (std::string_view bytes)
+{
+    if (auto problem = findZeroProblem (bytes); problem.isNotEmpty())
+        return problem;
+
+    return describeProblem (MarkupScan (bytes).findProblem());
 }
 
 juce::Result ZarvoXmlText::parse (std::string_view bytes, std::unique_ptr<juce::XmlElement>& element, juce::String& repairNote)
@@ -538,30 +656,58 @@ juce::Result ZarvoXmlText::parse (std::string_view bytes, std::unique_ptr<juce::
     if (bytes.compare (0, 3, "\xef\xbb\xbf") == 0)
         bytes.remove_prefix (3);
 
-    if (const auto problem = findProblem (bytes); problem.isNotEmpty())
+    const auto original = bytes;
+
+    if (const auto problem = findZeroProblem (bytes); problem.isNotEmpty())
         return juce::Result::fail (problem);
 
-    bool repaired = false;
-    const auto text = validUTF8 (bytes, repaired);
+    MarkupScan scan (bytes);
+
+    if (const auto problem = describeProblem (scan.findProblem()); problem.isNotEmpty())
+        return juce::Result::fail (problem);
+
+    const auto repaired = scan.holdsInvalidUTF8();
+    const auto& values = scan.getValuesWithReferences();
 
     if (repaired)
         repairNote = "held bytes that are not UTF-8, read as U+FFFD";
 
-    const AttributeValues values (text);
-    const auto& readerText = values.getText();
-    juce::XmlDocument document (juce::String::fromUTF8 (readerText.data(), (int) readerText.size()));
+    // The reader's text: the bytes with the values that hold references empty, repaired.
+    std::string edited;
+
+    if (repaired || ! values.empty())
+    {
+        edited.reserve (bytes.size() + (repaired ? bytes.size() / 8 : 0));
+        size_t copied = 0;
+
+        const auto copyUpTo = [&] (size_t end)
+        {
+            if (repaired)
+                appendRepaired (edited, bytes.substr (copied, end - copied));
+            else
+                edited.append (bytes.substr (copied, end - copied));
+        };
+
+        for (const auto& value : values)
+        {
+            copyUpTo (value.start);
+            copied = value.end;
+        }
+
+        copyUpTo (bytes.size());
+    }
+
+    juce::XmlDocument document (toString (repaired || ! values.empty() ? std::string_view (edited) : bytes));
     element = document.getDocumentElement();
 
     // Where the elements are not what the scan found, the reader reads the values itself.
-    if (element != nullptr && ! values.applyTo (*element))
-    {
-        element = juce::XmlDocument (juce::String::fromUTF8 (text.data(), (int) text.size())).getDocumentElement();
-    }
+    if (element != nullptr && ! values.empty() && ! applyValues (bytes, values, repaired, *element))
+        element = juce::XmlDocument (toString (repaired ? std::string_view (repairedUTF8 (bytes)) : bytes)).getDocumentElement();
 
     if (element == nullptr)
     {
         const auto error = document.getLastParseError();
-        return juce::Result::fail ("is not valid XML (" + (error.isNotEmpty() ? error : describeMissingElement (bytes)) + ")");
+        return juce::Result::fail ("is not valid XML (" + (error.isNotEmpty() ? error : describeMissingElement (original)) + ")");
     }
 
     return juce::Result::ok();
