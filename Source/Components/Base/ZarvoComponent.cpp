@@ -11,6 +11,10 @@
 #include "Model/ZarvoManager.h"
 #include "Model/ZarvoPanel.h"
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 namespace
 {
 const juce::String noneText ("-- None");
@@ -25,27 +29,13 @@ int snapToGrid (int v, int grid)
 } // namespace
 
 ZarvoComponent::ZarvoComponent (ZarvoModulator& ownerModulator)
-    : componentTree (Ids::component),
-      owner (ownerModulator),
+    : owner (ownerModulator),
       ownerPanel (dynamic_cast<ZarvoPanel&> (ownerModulator.getOwnerPanel()))
 {
-    // The component hears its tree from the end of its first restore on: the defaults written
-    // here and the saved properties are handled then, once each.
-    owner.getObjectTree().appendChild (componentTree, nullptr);
-
-    resizeBorder = std::make_unique<ZarvoComponentResizableBorder> (*this);
-    resizeBorder->setBorderThickness (juce::BorderSize<int> (borderThickness));
-    resizeBorder->setAlwaysOnTop (true);
-    resizeBorder->addComponentListener (this);
-    resizeBorder->addMouseListener (this, true);
-    addChildComponent (resizeBorder.get());
-
-    nameLabel.setText (getVisibleName(), juce::dontSendNotification);
-    nameLabel.setJustificationType (juce::Justification::centred);
-    nameLabel.addMouseListener (this, true);
-    addChildComponent (nameLabel);
-
-    const std::initializer_list<std::pair<const juce::Identifier&, juce::var>> defaults {
+    // The tree comes with the base's defaults and joins the modulator's tree with them. The
+    // component hears its tree from the end of its first restore on: the defaults and the saved
+    // properties are handled then, once each.
+    componentTree = juce::ValueTree (Ids::component, {
         { Ids::componentLabelPosition, "top" },
         { Ids::componentLabelJustification, "centred" },
         { Ids::componentLabelHeight, "14" },
@@ -76,10 +66,19 @@ ZarvoComponent::ZarvoComponent (ZarvoModulator& ownerModulator)
         { Ids::componentLuaMouseDown, noneText },
         { Ids::componentLuaMouseDrag, noneText },
         { Ids::componentLuaMouseDoubleClick, noneText }
-    };
+    });
 
-    for (const auto& [property, value] : defaults)
-        setProperty (property, value, false);
+    owner.getObjectTree().appendChild (componentTree, nullptr);
+
+    resizeBorder = std::make_unique<ZarvoComponentResizableBorder> (*this);
+    resizeBorder->setBorderThickness (juce::BorderSize<int> (borderThickness));
+    resizeBorder->setAlwaysOnTop (true);
+    resizeBorder->addComponentListener (this);
+    resizeBorder->addMouseListener (this, true);
+    addChildComponent (resizeBorder.get());
+
+    nameLabel.addMouseListener (this, true);
+    addChildComponent (nameLabel);
 
     // The label takes its place among the children now, before the widget adds its own.
     labelPropertiesChanged();
@@ -172,8 +171,20 @@ void ZarvoComponent::startListening (const juce::ValueTree& savedTree)
     handlingHeldProperties = true;
     handlingHeldDefaults = true;
 
+    // Identifiers are equal when their pooled texts are the same object: the saved names, sorted
+    // by that address, answer for each default whether the saved tree sets it without a search
+    // through the saved tree.
+    std::vector<const char*> savedNames;
+    savedNames.reserve ((size_t) savedTree.getNumProperties());
+
+    for (int i = 0; i < savedTree.getNumProperties(); ++i)
+        savedNames.push_back (savedTree.getPropertyName (i).getCharPointer().getAddress());
+
+    std::sort (savedNames.begin(), savedNames.end(), std::less<>());
+
     for (int i = 0; i < componentTree.getNumProperties(); ++i)
-        if (const auto property = componentTree.getPropertyName (i); ! savedTree.hasProperty (property))
+        if (const auto property = componentTree.getPropertyName (i);
+            ! std::binary_search (savedNames.begin(), savedNames.end(), property.getCharPointer().getAddress(), std::less<>()))
             valueTreePropertyChanged (componentTree, property);
 
     handlingHeldDefaults = false;
@@ -441,7 +452,8 @@ void ZarvoComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce
 
     if (property == Ids::componentVisibleName)
     {
-        nameLabel.setText (getVisibleName(), juce::dontSendNotification);
+        if (! handlingHeldProperties)
+            nameLabel.setText (getVisibleName(), juce::dontSendNotification);
     }
     else if (property == Ids::componentLabelPosition || property == Ids::componentLabelHeight
              || property == Ids::componentLabelWidth || property == Ids::componentLabelVisible
