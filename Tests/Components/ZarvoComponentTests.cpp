@@ -286,3 +286,51 @@ TEST (ZarvoComponent, TextForValueUsesTheDecimalPlaces)
         EXPECT_EQ (test.component<ZarvoSlider> ("Cutoff").getTextForValue (value), expected);
     }
 }
+
+TEST (ZarvoComponent, TextForValueWithoutDecimalPlacesIsThePlainNumber)
+{
+    ComponentTestPanel test (panelWithComponent ("Cutoff", {}));
+    const auto& slider = test.component<ZarvoSlider> ("Cutoff");
+
+    for (const auto value : { 0.0, -0.0, 1.0, -127.0, 64.0, 999999.0, -999999.0, 1.0e6, -1.0e6, 12345678.0, 2.5, -0.5,
+                              1.0e-7, 0.1 + 0.2, 2147483648.0, -2147483649.0 })
+        EXPECT_EQ (slider.getTextForValue (value), juce::String (value)) << value;
+}
+
+TEST (ZarvoComponent, NewComponentWritesTheBaseDefaultsFirstInTheirSavedOrder)
+{
+    // The order of a component's properties is the order of the attributes in a saved panel.
+    const juce::Identifier* baseOrder[] = {
+        &Ids::componentLabelPosition, &Ids::componentLabelJustification, &Ids::componentLabelHeight, &Ids::componentLabelWidth,
+        &Ids::componentLabelVisible, &Ids::componentLabelAlwaysOnTop, &Ids::componentSentBack, &Ids::componentLabelColour,
+        &Ids::componentLabelFont, &Ids::componentVisibleName, &Ids::componentMouseCursor, &Ids::componentGroupName,
+        &Ids::componentGroupped, &Ids::componentSnapSize, &Ids::componentIsLocked, &Ids::componentDisabled,
+        &Ids::componentRadioGroupId, &Ids::componentRadioGroupNotifyMidi, &Ids::componentVisibility, &Ids::componentEffect,
+        &Ids::componentEffectRadius, &Ids::componentEffectColour, &Ids::componentEffectOffsetX, &Ids::componentEffectOffsetY,
+        &Ids::componentExcludedFromLabelDisplay, &Ids::componentValueDecimalPlaces, &Ids::componentLuaMouseMoved,
+        &Ids::componentLuaMouseDown, &Ids::componentLuaMouseDrag, &Ids::componentLuaMouseDoubleClick
+    };
+
+    ComponentTestPanel test (panelWithComponent ("Cutoff", { { Ids::componentVisibleName, "Shown name" } }));
+    auto* added = test.panel->createNewModulator (Ids::uiSlider);
+    added->setComponentType (Ids::uiSlider, false);
+
+    for (auto* modulator : { &test.modulator ("Cutoff"), added })
+    {
+        const auto tree = componentTreeOf (*modulator);
+        ASSERT_GT (tree.getNumProperties(), (int) std::size (baseOrder));
+
+        for (int i = 0; i < (int) std::size (baseOrder); ++i)
+            EXPECT_EQ (tree.getPropertyName (i), *baseOrder[i]) << i;
+
+        auto* component = dynamic_cast<ZarvoComponent*> (modulator->getComponent());
+        EXPECT_EQ (component->getNameLabel().getText(), tree[Ids::componentVisibleName].toString());
+    }
+
+    auto& label = test.component<ZarvoSlider> ("Cutoff").getNameLabel();
+    EXPECT_EQ (label.getText(), "Shown name");
+    test.component<ZarvoSlider> ("Cutoff").setProperty (Ids::componentVisibleName, "Renamed", false);
+    EXPECT_EQ (label.getText(), "Renamed");
+    test.component<ZarvoSlider> ("Cutoff").setProperty (Ids::componentVisibleName, juce::String(), false);
+    EXPECT_EQ (label.getText(), "Cutoff");
+}

@@ -12,6 +12,7 @@
 #include "Model/ZarvoPanel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -30,7 +31,8 @@ int snapToGrid (int v, int grid)
 
 ZarvoComponent::ZarvoComponent (ZarvoModulator& ownerModulator)
     : owner (ownerModulator),
-      ownerPanel (dynamic_cast<ZarvoPanel&> (ownerModulator.getOwnerPanel()))
+      ownerPanel (dynamic_cast<ZarvoPanel&> (ownerModulator.getOwnerPanel())),
+      nameLabel ({}, ownerModulator.getName())
 {
     // The tree comes with the base's defaults and joins the modulator's tree with them. The
     // component hears its tree from the end of its first restore on: the defaults and the saved
@@ -133,7 +135,16 @@ bool ZarvoComponent::isToggleButton() const
 juce::String ZarvoComponent::getTextForValue (double value) const
 {
     const auto decimalPlaces = (int) componentTree[Ids::componentValueDecimalPlaces];
-    return decimalPlaces < 1 ? juce::String (value) : juce::String (value, decimalPlaces);
+
+    if (decimalPlaces >= 1)
+        return juce::String (value, decimalPlaces);
+
+    // The plain number of a whole value below a million is its integer's text (minus zero
+    // keeps its sign), made without a stream.
+    if (value == std::floor (value) && std::abs (value) < 1.0e6 && ! (value == 0.0 && std::signbit (value)))
+        return juce::String ((int) value);
+
+    return juce::String (value);
 }
 
 void ZarvoComponent::restoreState (const juce::ValueTree& savedTree)
