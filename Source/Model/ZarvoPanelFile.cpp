@@ -289,6 +289,17 @@ private:
 // values and texts than a panel holds (it would build them all first); the text checks that every
 // XML reader needs are ZarvoXmlText's. Returns the problem, or an empty text. The markup
 // characters are ASCII, so the scan reads the bytes before they become text.
+bool isWhitespace (char c)
+{
+    return c == ' ' || (c <= 13 && c >= 9);
+}
+
+// Any character of a tag but the space, "=", "/", ">" and the quotes that end or follow names.
+bool isNameCharacter (char c)
+{
+    return ! (isWhitespace (c) || c == '=' || c == '/' || c == '>' || c == '"' || c == '\'');
+}
+
 juce::String findStructureProblem (std::string_view bytes)
 {
     const auto tooLong = "holds a value or text longer than " + juce::File::descriptionOfSizeInBytes (ZarvoPanelFile::maxXmlValueLength);
@@ -362,9 +373,43 @@ juce::String findStructureProblem (std::string_view bytes)
 
             while (position < bytes.size())
             {
+                if (quote != 0)
+                {
+                    // Inside a value only its closing quote counts.
+                    const auto close = bytes.find (quote, position);
+
+                    if (close == std::string_view::npos)
+                    {
+                        previous = bytes.back();
+                        position = bytes.size();
+                        break;
+                    }
+
+                    previous = std::exchange (quote, (char) 0);
+                    position = close + 1;
+
+                    if (isTooLong (close - valueStart))
+                        return tooLong;
+
+                    continue;
+                }
+
                 const auto c = bytes[position++];
 
-                if (quote == 0 && (juce::CharacterFunctions::isWhitespace (c) || c == '=' || c == '/' || c == '>'))
+                // A run of the characters of a name changes nothing but where the name starts.
+                if (isNameCharacter (c))
+                {
+                    if (nameStart == std::string_view::npos)
+                        nameStart = position - 1;
+
+                    while (position < bytes.size() && isNameCharacter (bytes[position]))
+                        ++position;
+
+                    previous = bytes[position - 1];
+                    continue;
+                }
+
+                if (isWhitespace (c) || c == '=' || c == '/' || c == '>')
                 {
                     if (nameStart != std::string_view::npos && nameStart < position - 1)
                     {
@@ -379,22 +424,8 @@ juce::String findStructureProblem (std::string_view bytes)
                     if (c == '=' && ! lastName.empty() && ! addName (std::exchange (lastName, {})))
                         return tooManyNames;
                 }
-                else if (quote == 0 && nameStart == std::string_view::npos && c != '"' && c != '\'')
-                {
-                    nameStart = position - 1;
-                }
 
-                if (quote != 0)
-                {
-                    if (c == quote)
-                    {
-                        quote = 0;
-
-                        if (isTooLong (position - 1 - valueStart))
-                            return tooLong;
-                    }
-                }
-                else if (c == '"' || c == '\'')
+                if (c == '"' || c == '\'')
                 {
                     quote = c;
                     valueStart = position;
