@@ -86,14 +86,14 @@ void ZarvoFontManager::reloadFonts()
 
 void ZarvoFontManager::reloadOSFonts()
 {
-    lastFontText.clear();
+    forgetLastFonts();
     osFontList.clear();
     juce::Font::findFonts (osFontList);
 }
 
 void ZarvoFontManager::reloadBuiltInFonts()
 {
-    lastFontText.clear();
+    forgetLastFonts();
     builtInFontList.clear();
 
     for (int i = 0; i < getNumBuiltInFonts(); ++i)
@@ -102,7 +102,7 @@ void ZarvoFontManager::reloadBuiltInFonts()
 
 void ZarvoFontManager::reloadImportedFonts (ZarvoPanelResourceManager* resources)
 {
-    lastFontText.clear();
+    forgetLastFonts();
     importedFontList.clear();
 
     if (resources == nullptr && activePanelResources != nullptr)
@@ -118,7 +118,7 @@ void ZarvoFontManager::reloadImportedFonts (ZarvoPanelResourceManager* resources
 
 void ZarvoFontManager::reloadDefaultFonts()
 {
-    lastFontText.clear();
+    forgetLastFonts();
     defaultFontList.clear();
     defaultFontList.add (juce::Font (juce::Font::getDefaultMonospacedFontName(), defaultFontHeight, juce::Font::plain));
     defaultFontList.add (juce::Font (juce::Font::getDefaultSansSerifFontName(), defaultFontHeight, juce::Font::plain));
@@ -175,7 +175,27 @@ juce::String ZarvoFontManager::getDefaultMonoFontName() const
                                                                      : juce::Font::getDefaultMonospacedFontName();
 }
 
+void ZarvoFontManager::forgetLastFonts()
+{
+    lastFontText.clear();
+    hasParsedFont = false;
+}
+
 juce::Font ZarvoFontManager::getFontFromString (const juce::String& text) const
+{
+    // Every component of a panel reads the same few font texts; the font of the last one is kept
+    // until a set of fonts changes, since the set named in the text is searched for the typeface.
+    if (! hasParsedFont || text != lastParsedText)
+    {
+        lastParsedFont = parseFont (text);
+        lastParsedText = text;
+        hasParsedFont = true;
+    }
+
+    return lastParsedFont;
+}
+
+juce::Font ZarvoFontManager::parseFont (const juce::String& text) const
 {
     if (! text.containsChar (';'))
         return text.isEmpty() ? juce::Font (emptyTextFontHeight) : juce::Font::fromString (text);

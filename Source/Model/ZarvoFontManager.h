@@ -100,6 +100,9 @@ public:
     juce::Font getBiggerDefaultFont() const;
 
 private:
+    void forgetLastFonts();
+    juce::Font parseFont (const juce::String& text) const;
+
     ActiveResources activePanelResources;
     juce::Array<juce::Font> osFontList;
     juce::Array<juce::Font> builtInFontList;
@@ -109,6 +112,9 @@ private:
     juce::int64 itemIdCounter = 0;
     mutable juce::Font lastFont;
     mutable juce::String lastFontText;
+    mutable juce::Font lastParsedFont;
+    mutable juce::String lastParsedText;
+    mutable bool hasParsedFont = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoFontManager)
 };

@@ -193,6 +193,28 @@ TEST_F (ZarvoFontManagerTest, ImportedFontsComeFromTheFontResourcesOfOnePanel)
     EXPECT_TRUE (fonts.getFontSet (ZarvoFontManager::importedFonts).isEmpty()) << "no panel, no imported fonts";
 }
 
+TEST_F (ZarvoFontManagerTest, AFontTextReadAgainAfterItsSetReloadsFindsTheNewSet)
+{
+    addImportedFont ("FONT_ZX81_ttf", "terminal");
+    const juce::String text ("Glass TTY VT220;18;0;0;0;0;1;1");
+
+    expectFont (fonts.getFontFromString (text), { sans, 18.0f, false, false, false, 0.0f, 1.0f }, "before the import");
+
+    fonts.reloadImportedFonts (&panel.resources);
+    const auto imported = fonts.getFontFromString (text);
+    EXPECT_EQ (imported.getTypefacePtr(), fonts.getFontSet (ZarvoFontManager::importedFonts)[0].getTypefacePtr())
+        << "the same text read after the reload finds the imported typeface";
+    EXPECT_FLOAT_EQ (imported.getHeight(), 18.0f);
+
+    fonts.reloadImportedFonts();
+    expectFont (fonts.getFontFromString (text), { sans, 18.0f, false, false, false, 0.0f, 1.0f },
+                "no active panel after the next reload: the default font again");
+
+    auto changed = fonts.getFontFromString (text);
+    changed.setHeight (30.0f);
+    EXPECT_FLOAT_EQ (fonts.getFontFromString (text).getHeight(), 18.0f) << "a caller's change of the font it got stays its own";
+}
+
 TEST_F (ZarvoFontManagerTest, BadTextsFallBackWithoutFailing)
 {
     struct Case
