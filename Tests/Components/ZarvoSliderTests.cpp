@@ -328,3 +328,75 @@ TEST (ZarvoSlider, ARestoredSliderShowsItsTextBoxAsItsSavedPropertiesSay)
     EXPECT_GT (green, box.getWidth() * box.getHeight() / 2) << "the saved background";
     EXPECT_GT (red, 10) << "the value drawn in the saved text colour";
 }
+
+TEST (ZarvoSlider, SlidersSharingTheirDrawingEachDrawAndMakeTheirOwnTreesParts)
+{
+    // The plain sliders share one look-and-feel, which reads the tree of the slider it draws.
+    PanelTreeBuilder builder;
+    builder.widget ("Wide", Ids::uiSlider, { 0, 0, 120, 60 },
+                    { { Ids::uiSliderStyle, "LinearHorizontal" }, { Ids::uiSliderValuePosition, 0 }, { Ids::uiSliderThumbWidth, 20 } });
+    builder.widget ("Narrow", Ids::uiSlider, { 0, 100, 120, 60 },
+                    { { Ids::uiSliderStyle, "LinearHorizontal" }, { Ids::uiSliderValuePosition, 0 } });
+    builder.widget ("Green", Ids::uiSlider, { 200, 0, 100, 100 },
+                    { { Ids::uiSliderStyle, "IncDecButtons" }, { Ids::uiSliderIncDecButtonColour, "0xff00ff00" },
+                      { Ids::uiSliderValueFont, "<Sans-Serif>;22;0;0;0;0;1;3" } });
+    builder.widget ("Blue", Ids::uiSlider, { 200, 100, 100, 100 },
+                    { { Ids::uiSliderStyle, "IncDecButtons" }, { Ids::uiSliderIncDecButtonColour, "0xff0000ff" } });
+    ComponentTestPanel test (builder);
+
+    auto& wide = test.component<ZarvoSlider> ("Wide");
+    auto& narrow = test.component<ZarvoSlider> ("Narrow");
+    auto& green = test.component<ZarvoSlider> ("Green");
+    auto& blue = test.component<ZarvoSlider> ("Blue");
+    EXPECT_EQ (&wide.getOwnedSlider().getLookAndFeel(), &blue.getOwnedSlider().getLookAndFeel());
+
+    const auto thumbColour = juce::Colour (0xffff0000);
+    const auto redBesideTheThumb = [&thumbColour] (ZarvoSlider& slider)
+    {
+        slider.setComponentValue (64, false);
+        const auto& inner = slider.getOwnedSlider();
+        const auto centre = juce::Point<int> (inner.getX() + juce::roundToInt (inner.getPositionOfValue (64)), inner.getBounds().getCentreY());
+        const auto snapshot = slider.createComponentSnapshot (slider.getLocalBounds());
+        return isNear (snapshot.getPixelAt (centre.x + 14, centre.y), thumbColour, 80);
+    };
+
+    EXPECT_TRUE (redBesideTheThumb (wide)) << "a thumb 20 pixels wide to each side";
+    EXPECT_FALSE (redBesideTheThumb (narrow)) << "the default thumb, as wide as the track";
+
+    const auto countOf = [] (ZarvoSlider& slider, juce::Colour colour)
+    {
+        const auto snapshot = slider.createComponentSnapshot (slider.getLocalBounds());
+        int count = 0;
+
+        for (int y = 0; y < snapshot.getHeight(); ++y)
+            for (int x = 0; x < snapshot.getWidth(); ++x)
+                count += isNear (snapshot.getPixelAt (x, y), colour, 80) ? 1 : 0;
+
+        return count;
+    };
+
+    const auto greenColour = juce::Colour (0xff00ff00);
+    const auto blueColour = juce::Colour (0xff0000ff);
+    EXPECT_GT (countOf (green, greenColour), 100);
+    EXPECT_LT (countOf (blue, greenColour), 10);
+    EXPECT_GT (countOf (blue, blueColour), 100);
+
+    const auto textBoxOf = [] (ZarvoSlider& slider) -> juce::Label*
+    {
+        for (auto* child : slider.getOwnedSlider().getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return label;
+
+        return nullptr;
+    };
+
+    ASSERT_NE (textBoxOf (green), nullptr);
+    ASSERT_NE (textBoxOf (blue), nullptr);
+    EXPECT_FLOAT_EQ (textBoxOf (green)->getFont().getHeight(), 22.0f);
+    EXPECT_FLOAT_EQ (textBoxOf (blue)->getFont().getHeight(), 12.0f);
+
+    // A change of one slider's buttons makes that slider's buttons anew, in its new colour only.
+    blue.setProperty (Ids::uiSliderIncDecButtonColour, "0xffff00ff", false);
+    EXPECT_GT (countOf (blue, juce::Colour (0xffff00ff)), 100);
+    EXPECT_GT (countOf (green, greenColour), 100);
+}

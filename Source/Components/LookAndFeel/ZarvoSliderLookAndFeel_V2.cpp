@@ -2,18 +2,29 @@
 
 #include "Components/Base/ZarvoComponent.h"
 #include "Components/Base/ZarvoDrawingHelpers.h"
+#include "Components/Widgets/ZarvoSliderInternal.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Model/ZarvoFontManager.h"
 
-ZarvoSliderLookAndFeel_V2::ZarvoSliderLookAndFeel_V2 (ZarvoComponent& ownerComponent, const juce::ValueTree& componentTree)
-    : owner (ownerComponent),
-      tree (componentTree)
+ZarvoComponent* ZarvoSliderLookAndFeel_V2::getOwnerOf (juce::Slider& slider)
 {
+    auto* inner = dynamic_cast<ZarvoSliderInternal*> (&slider);
+    return inner != nullptr ? &inner->getOwner() : nullptr;
 }
 
-void ZarvoSliderLookAndFeel_V2::drawLinearSliderBackground (juce::Graphics& g, int x, int y, int width, int height, float,
-                                                            float, float, juce::Slider::SliderStyle, juce::Slider& slider)
+void ZarvoSliderLookAndFeel_V2::drawLinearSliderBackground (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                                            float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                                            juce::Slider& slider)
 {
+    auto* owner = getOwnerOf (slider);
+
+    if (owner == nullptr)
+    {
+        juce::LookAndFeel_V2::drawLinearSliderBackground (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
+        return;
+    }
+
+    const auto& tree = owner->getObjectTree();
     const auto r = (float) getSliderThumbRadius (slider) - 2.0f;
     const auto trackColour = slider.findColour (juce::Slider::trackColourId);
     const auto colour1 = trackColour.overlaidWith (juce::Colours::black.withAlpha (slider.isEnabled() ? 0.25f : 0.13f));
@@ -44,12 +55,15 @@ void ZarvoSliderLookAndFeel_V2::drawLinearSliderThumb (juce::Graphics& g, int x,
                                                        float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
                                                        juce::Slider& slider)
 {
-    if (style != juce::Slider::LinearHorizontal && style != juce::Slider::LinearVertical)
+    auto* owner = getOwnerOf (slider);
+
+    if (owner == nullptr || (style != juce::Slider::LinearHorizontal && style != juce::Slider::LinearVertical))
     {
         juce::LookAndFeel_V2::drawLinearSliderThumb (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
         return;
     }
 
+    const auto& tree = owner->getObjectTree();
     const auto r = (float) getSliderThumbRadius (slider) - 2.0f;
     const auto enabled = slider.isEnabled();
     auto knobColour = slider.findColour (juce::Slider::thumbColourId)
@@ -79,8 +93,14 @@ int ZarvoSliderLookAndFeel_V2::getSliderThumbRadius (juce::Slider& slider)
     return juce::jmin (7, slider.getHeight() / 2, slider.getWidth() / 2) + 2;
 }
 
-juce::Button* ZarvoSliderLookAndFeel_V2::createSliderButton (juce::Slider&, bool isIncrement)
+juce::Button* ZarvoSliderLookAndFeel_V2::createSliderButton (juce::Slider& slider, bool isIncrement)
 {
+    auto* owner = getOwnerOf (slider);
+
+    if (owner == nullptr)
+        return juce::LookAndFeel_V2::createSliderButton (slider, isIncrement);
+
+    const auto& tree = owner->getObjectTree();
     auto* button = new juce::TextButton (isIncrement ? "+" : "-", {});
     button->setLookAndFeel (&juce::LookAndFeel::getDefaultLookAndFeel());
     button->setColour (juce::TextButton::buttonColourId, juce::Colour::fromString (tree[Ids::uiSliderIncDecButtonColour].toString()));
@@ -90,7 +110,9 @@ juce::Button* ZarvoSliderLookAndFeel_V2::createSliderButton (juce::Slider&, bool
 
 juce::Label* ZarvoSliderLookAndFeel_V2::createSliderTextBox (juce::Slider& slider)
 {
-    return createTextBox (owner, tree, slider);
+    auto* owner = getOwnerOf (slider);
+    return owner != nullptr ? createTextBox (*owner, owner->getObjectTree(), slider)
+                            : juce::LookAndFeel_V2::createSliderTextBox (slider);
 }
 
 juce::Label* ZarvoSliderLookAndFeel_V2::createTextBox (ZarvoComponent& component, const juce::ValueTree& componentTree, juce::Slider& slider)

@@ -5,14 +5,15 @@
 class ZarvoComponent;
 
 /** The program's own slider drawing: the linear track and thumb, the text box and the
-    increment/decrement buttons, read from the owning component's tree each time they are drawn
-    or made. The rotary slider and the layout are the framework's version-2 ones.
+    increment/decrement buttons, read from the tree of the widget that owns the slider each time
+    they are drawn or made, so one look-and-feel serves every slider widget (they share it through
+    a juce::SharedResourcePointer). A slider that is not a widget's inner slider gets the
+    framework's drawing. The rotary slider and the layout are the framework's version-2 ones.
 */
 class ZarvoSliderLookAndFeel_V2 final : public juce::LookAndFeel_V2
 {
 public:
-    /** Makes the look-and-feel of a component, reading the given tree (the component's own). */
-    ZarvoSliderLookAndFeel_V2 (ZarvoComponent& owner, const juce::ValueTree& componentTree);
+    ZarvoSliderLookAndFeel_V2() = default;
 
     /** Fills the linear track with a shaded rounded bar and outlines it. */
     void drawLinearSliderBackground (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
@@ -44,8 +45,7 @@ public:
     int getSliderPopupPlacement (juce::Slider& slider) override;
 
 private:
-    ZarvoComponent& owner;
-    juce::ValueTree tree;
+    static ZarvoComponent* getOwnerOf (juce::Slider& slider);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoSliderLookAndFeel_V2)
 };

@@ -18,6 +18,9 @@ public:
         default text box, which is made when the owner's restore ends. */
     explicit ZarvoSliderInternal (ZarvoComponent& owner);
 
+    /** Returns the widget the slider is part of. */
+    ZarvoComponent& getOwner() const noexcept                       { return owner; }
+
     /** Returns the owner's getTextForValue. */
     juce::String getTextFromValue (double value) override;
 

@@ -8,7 +8,8 @@
 template <typename LookAndFeelType>
 ZarvoSliderWidget<LookAndFeelType>::ZarvoSliderWidget (ZarvoModulator& ownerModulator)
     : ZarvoComponent (ownerModulator),
-      lookAndFeel (*this, getObjectTree()),
+      lookAndFeelHolder (*this),
+      lookAndFeel (lookAndFeelHolder.get()),
       slider (*this)
 {
 }
@@ -17,7 +18,6 @@ template <typename LookAndFeelType>
 ZarvoSliderWidget<LookAndFeelType>::~ZarvoSliderWidget()
 {
     getObjectTree().removeListener (this);
-    slider.setLookAndFeel (nullptr);
 }
 
 template <typename LookAndFeelType>

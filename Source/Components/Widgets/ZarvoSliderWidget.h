@@ -1,10 +1,36 @@
 #pragma once
 
 #include "Components/Base/ZarvoComponent.h"
+#include "Components/LookAndFeel/ZarvoSliderLookAndFeel_V2.h"
 #include "Components/Widgets/ZarvoSliderInternal.h"
 
-/** What the four slider widgets share: the inner framework slider drawn by the widget's own
-    look-and-feel (made before the slider, so it goes after it), the value handed to the
+/** Holds the look-and-feel of a slider widget: its own, which reads the widget's tree. */
+template <typename LookAndFeelType>
+class ZarvoSliderLookAndFeelHolder
+{
+public:
+    explicit ZarvoSliderLookAndFeelHolder (ZarvoComponent& owner) : lookAndFeel (owner, owner.getObjectTree()) {}
+    LookAndFeelType& get() noexcept                                 { return lookAndFeel; }
+
+private:
+    LookAndFeelType lookAndFeel;
+};
+
+/** The drawing of the plain sliders keeps nothing of its own and finds the widget through the
+    slider it draws, so all of them share one. */
+template <>
+class ZarvoSliderLookAndFeelHolder<ZarvoSliderLookAndFeel_V2>
+{
+public:
+    explicit ZarvoSliderLookAndFeelHolder (ZarvoComponent&) {}
+    ZarvoSliderLookAndFeel_V2& get() noexcept                       { return *lookAndFeel; }
+
+private:
+    juce::SharedResourcePointer<ZarvoSliderLookAndFeel_V2> lookAndFeel;
+};
+
+/** What the four slider widgets share: the inner framework slider drawn by the widget's
+    look-and-feel (held before the slider, so it goes after it), the value handed to the
     modulator, the layout, the spring return and the end of a restore. Each widget adds its
     defaults, its values and its own properties. Message thread only.
 */
@@ -50,7 +76,11 @@ protected:
         text box and buttons anew. */
     void resetLookAndFeel();
 
-    LookAndFeelType lookAndFeel;
+private:
+    ZarvoSliderLookAndFeelHolder<LookAndFeelType> lookAndFeelHolder;
+
+protected:
+    LookAndFeelType& lookAndFeel;
     ZarvoSliderInternal slider;
 
 private:
