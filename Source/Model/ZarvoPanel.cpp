@@ -711,6 +711,16 @@ void ZarvoPanel::restoreModulators (const juce::ValueTree& savedTree)
     // A panel uses a handful of component types; each is checked and made an identifier once.
     std::unordered_map<juce::String, juce::Identifier> componentTypes;
 
+    // The list and the name index grow once for the saved modulators instead of step by step.
+    const auto numSaved = modulators.size() + savedTree.getNumChildren();
+
+    {
+        const juce::ScopedLock lock (modulators.getLock());
+        modulators.ensureStorageAllocated (numSaved);
+        modulatorsByName.reserve ((size_t) numSaved);
+        indexedNames.reserve ((size_t) numSaved);
+    }
+
     for (const auto& saved : savedTree)
     {
         if (! saved.hasType (Ids::modulator))

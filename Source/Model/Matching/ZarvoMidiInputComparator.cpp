@@ -25,9 +25,9 @@ void ZarvoMidiInputComparator::addMatchTarget (ZarvoModulator& modulator)
         return;
 
     if (type == ZarvoMidiMessageType::Multi)
-        multi.addMatchTarget (modulator);
+        multi.addMatchTarget (modulator, *message);
     else
-        single.addMatchTarget (modulator);
+        single.addMatchTarget (modulator, *message, type);
 }
 
 void ZarvoMidiInputComparator::match (const juce::MidiBuffer& buffer)

@@ -36,11 +36,9 @@ ZarvoMidiInputComparatorMulti::~ZarvoMidiInputComparatorMulti()
     stopTimer();
 }
 
-void ZarvoMidiInputComparatorMulti::addMatchTarget (ZarvoModulator& modulator)
+void ZarvoMidiInputComparatorMulti::addMatchTarget (ZarvoModulator& modulator, const ZarvoMidiMessage& message)
 {
-    const auto* message = modulator.getMidiMessagePtr (source);
-
-    for (const auto& item : message->getMidiMessageArray())
+    for (const auto& item : message.getMidiMessageArray())
     {
         if (const auto type = midiMessageToType (item.message); juce::isPositiveAndBelow (type, numTypes))
             typeFlags[(size_t) type] = 1;
@@ -48,8 +46,8 @@ void ZarvoMidiInputComparatorMulti::addMatchTarget (ZarvoModulator& modulator)
         listMessageKeys.add (keyOf (item.message));
     }
 
-    patternLengths.add (message->getSize());
-    patternMap.add (message->getPatternData(), &modulator);
+    patternLengths.add (message.getSize());
+    patternMap.add (message.getPatternData(), &modulator);
 }
 
 bool ZarvoMidiInputComparatorMulti::isCollected (int messageType) const noexcept

@@ -22,8 +22,8 @@ public:
 
     ~ZarvoMidiInputComparatorMulti() override;
 
-    /** Files a modulator under its list's pattern. */
-    void addMatchTarget (ZarvoModulator& modulator);
+    /** Files a modulator under the pattern of its message list. */
+    void addMatchTarget (ZarvoModulator& modulator, const ZarvoMidiMessage& message);
 
     /** Collects a message and gives every modulator whose list the collected messages complete its value. */
     void match (const juce::MidiMessage& message);

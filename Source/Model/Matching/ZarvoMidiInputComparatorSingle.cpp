@@ -1,6 +1,5 @@
 #include "Model/Matching/ZarvoMidiInputComparatorSingle.h"
 #include "Foundation/ZarvoMidiUtilities.h"
-#include "Model/Modulator/ZarvoModulatorUtilities.h"
 #include "Model/Modulator/ZarvoModulator.h"
 
 namespace
@@ -45,17 +44,17 @@ int ZarvoMidiInputComparatorSingle::getMapIndex (int messageType) noexcept
     }
 }
 
-void ZarvoMidiInputComparatorSingle::addMatchTarget (ZarvoModulator& modulator)
+void ZarvoMidiInputComparatorSingle::addMatchTarget (ZarvoModulator& modulator, const ZarvoMidiMessage& message, int messageType)
 {
-    const auto type = getModulatorMidiMessageType (&modulator, 0, source);
-
-    if (type == ZarvoMidiMessageType::SysEx)
+    if (messageType == ZarvoMidiMessageType::SysEx)
     {
-        sysexMap.add (modulator.getMidiMessagePtr (source)->getPatternData(), &modulator);
+        sysexMap.add (message.getPatternData(), &modulator);
         return;
     }
 
-    numberMaps[(size_t) getMapIndex (type)][getModulatorMidiNumber (&modulator, source)].targets.add (&modulator);
+    const auto& items = message.getMidiMessageArray();
+    const auto number = items.size() == 1 ? getMidiNumber (items.getReference (0).message) : -1;
+    numberMaps[(size_t) getMapIndex (messageType)][number].targets.add (&modulator);
 }
 
 void ZarvoMidiInputComparatorSingle::match (const juce::MidiMessage& message)

@@ -19,8 +19,8 @@ public:
     /** Makes empty tables for the modulators' messages of a ZarvoMIDIDeviceType source. */
     explicit ZarvoMidiInputComparatorSingle (int source);
 
-    /** Files a modulator under its message's number or SysEx pattern. */
-    void addMatchTarget (ZarvoModulator& modulator);
+    /** Files a modulator under the number or SysEx pattern of its message of the given type. */
+    void addMatchTarget (ZarvoModulator& modulator, const ZarvoMidiMessage& message, int messageType);
 
     /** Gives every modulator that the message belongs to its value from it. */
     void match (const juce::MidiMessage& message);
