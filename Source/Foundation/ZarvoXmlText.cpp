@@ -241,10 +241,15 @@ private:
     }
 
     // The reader's characters of tag and attribute names.
+    static bool isAsciiNameCharacter (juce::uint8 c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == ':' || c == '.';
+    }
+
     static bool isNameCharacter (juce::juce_wchar c)
     {
         if (c < 128)
-            return juce::CharacterFunctions::isLetterOrDigit ((char) c) || c == '_' || c == '-' || c == ':' || c == '.';
+            return isAsciiNameCharacter ((juce::uint8) c);
 
         return c >= 160 && (juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.');
     }
@@ -253,8 +258,15 @@ private:
     {
         const auto start = position;
 
-        for (size_t length = 0; position < bytes.size() && isNameCharacter (characterAt (length));)
-            position += length;
+        for (size_t length = 0; position < bytes.size();)
+        {
+            if (isAsciiNameCharacter ((juce::uint8) bytes[position]))
+                ++position;
+            else if ((juce::uint8) bytes[position] >= 0x80 && isNameCharacter (characterAt (length)))
+                position += length;
+            else
+                break;
+        }
 
         return position > start;
     }
@@ -298,7 +310,11 @@ private:
     {
         for (size_t length = 0; position < bytes.size();)
         {
-            if (bytes[position] == '<' && startsWith ("<!--"))
+            if (isAsciiWhitespace ((juce::uint8) bytes[position]))
+            {
+                ++position;
+            }
+            else if (bytes[position] == '<' && startsWith ("<!--"))
             {
                 if (! skipPast ("<!--", "-->"))
                     return "it holds a comment that is never closed";

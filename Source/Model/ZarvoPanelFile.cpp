@@ -423,6 +423,15 @@ juce::String findStructureProblem (std::string_view bytes)
 
                     if (c == '=' && ! lastName.empty() && ! addName (std::exchange (lastName, {})))
                         return tooManyNames;
+
+                    if (isWhitespace (c))
+                    {
+                        while (position < bytes.size() && isWhitespace (bytes[position]))
+                            ++position;
+
+                        previous = bytes[position - 1];
+                        continue;
+                    }
                 }
 
                 if (c == '"' || c == '\'')
