@@ -400,3 +400,33 @@ TEST (ZarvoSlider, SlidersSharingTheirDrawingEachDrawAndMakeTheirOwnTreesParts)
     EXPECT_GT (countOf (blue, juce::Colour (0xffff00ff)), 100);
     EXPECT_GT (countOf (green, greenColour), 100);
 }
+
+TEST (ZarvoSlider, RowsSetTogetherTakeEverySavedRowAndEveryLaterChange)
+{
+    // The restore sets the velocity mode, the double-click return and the text box once each,
+    // from whichever of their rows the saved tree holds; a later change of any row sets them again.
+    ComponentTestPanel test (sliderPanel ({ { Ids::uiSliderVelocitySensitivity, 2.5 }, { Ids::uiSliderVelocityThreshold, 4 },
+                                            { Ids::uiSliderVelocityOffset, 0.25 }, { Ids::uiSliderVelocityModeKeyTrigger, false },
+                                            { Ids::uiSliderVelocityMode, true }, { Ids::uiSliderDoubleClickValue, 17 },
+                                            { Ids::uiSliderValueWidth, 40 }, { Ids::uiSliderValueHeight, 16 } }));
+    auto& slider = test.component<ZarvoSlider> ("Cutoff");
+    auto& inner = slider.getOwnedSlider();
+
+    EXPECT_TRUE (inner.getVelocityBasedMode());
+    EXPECT_DOUBLE_EQ (inner.getVelocitySensitivity(), 2.5);
+    EXPECT_EQ (inner.getVelocityThreshold(), 4);
+    EXPECT_DOUBLE_EQ (inner.getVelocityOffset(), 0.25);
+    EXPECT_FALSE (inner.getVelocityModeIsSwappable());
+    EXPECT_TRUE (inner.isDoubleClickReturnEnabled());
+    EXPECT_DOUBLE_EQ (inner.getDoubleClickReturnValue(), 17.0);
+    EXPECT_EQ (inner.getTextBoxWidth(), 40);
+    EXPECT_EQ (inner.getTextBoxHeight(), 16);
+
+    slider.setProperty (Ids::uiSliderVelocityOffset, 0.5, false);
+    slider.setProperty (Ids::uiSliderDoubleClickValue, 99, false);
+    slider.setProperty (Ids::uiSliderValueWidth, 50, false);
+
+    EXPECT_DOUBLE_EQ (inner.getVelocityOffset(), 0.5);
+    EXPECT_DOUBLE_EQ (inner.getDoubleClickReturnValue(), 99.0);
+    EXPECT_EQ (inner.getTextBoxWidth(), 50);
+}

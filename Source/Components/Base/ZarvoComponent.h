@@ -206,6 +206,10 @@ protected:
         values the component wrote when it was made. */
     bool isHandlingHeldDefaults() const noexcept                    { return handlingHeldDefaults; }
 
+    /** True while the first restore handles the properties it held back: each once, with every
+        property of the tree already at its restored value. */
+    bool isHandlingHeldProperties() const noexcept                  { return handlingHeldProperties; }
+
     /** Called at the end of every restoreState, once the component no longer restores and before
         it is laid out: widgets apply here what they held back while restoring. Nothing for the base. */
     virtual void restoreEnded();

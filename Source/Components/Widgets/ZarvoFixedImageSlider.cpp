@@ -38,7 +38,7 @@ void ZarvoFixedImageSlider::valueTreePropertyChanged (juce::ValueTree& tree, con
         applyContent (tree);
     }
     else if (! lookAndFeel.applyProperty (slider, property)
-             && ! ZarvoSliderProperties::apply (*this, slider, tree, property, ZarvoSliderProperties::Colours::dialAndTextBoxNoHighlight))
+             && ! applySliderProperty (tree, property, ZarvoSliderProperties::Colours::dialAndTextBoxNoHighlight))
     {
         ZarvoComponent::valueTreePropertyChanged (tree, property);
         return;

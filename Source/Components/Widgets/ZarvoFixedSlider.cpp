@@ -26,7 +26,7 @@ void ZarvoFixedSlider::valueTreePropertyChanged (juce::ValueTree& tree, const ju
     {
         resetLookAndFeel();
     }
-    else if (! ZarvoSliderProperties::apply (*this, slider, tree, property, ZarvoSliderProperties::Colours::dialAndTextBoxNoHighlight))
+    else if (! applySliderProperty (tree, property, ZarvoSliderProperties::Colours::dialAndTextBoxNoHighlight))
     {
         ZarvoComponent::valueTreePropertyChanged (tree, property);
         return;

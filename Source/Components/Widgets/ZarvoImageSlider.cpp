@@ -85,7 +85,7 @@ void ZarvoImageSlider::valueTreePropertyChanged (juce::ValueTree& tree, const ju
         ZarvoSliderProperties::applyRange (*this, slider, tree);
     }
     else if (! lookAndFeel.applyProperty (slider, property)
-             && ! ZarvoSliderProperties::apply (*this, slider, tree, property, ZarvoSliderProperties::Colours::textBoxOnly))
+             && ! applySliderProperty (tree, property, ZarvoSliderProperties::Colours::textBoxOnly))
     {
         ZarvoComponent::valueTreePropertyChanged (tree, property);
         return;

@@ -97,7 +97,7 @@ void ZarvoSlider::valueTreePropertyChanged (juce::ValueTree& tree, const juce::I
     {
         resetLookAndFeel();
     }
-    else if (! ZarvoSliderProperties::apply (*this, slider, tree, property, ZarvoSliderProperties::Colours::dialAndTextBox))
+    else if (! applySliderProperty (tree, property, ZarvoSliderProperties::Colours::dialAndTextBox))
     {
         ZarvoComponent::valueTreePropertyChanged (tree, property);
         return;

@@ -44,8 +44,10 @@ bool takesColour (const ColourRole& role, ZarvoSliderProperties::Colours colours
 } // namespace
 
 bool ZarvoSliderProperties::apply (ZarvoComponent& owner, juce::Slider& slider, const juce::ValueTree& tree,
-                                   const juce::Identifier& property, Colours colours)
+                                   const juce::Identifier& property, Colours colours, bool wholeTree)
 {
+    const auto setsRowsAt = [&property, wholeTree] (const juce::Identifier& row) { return ! wholeTree || property == row; };
+
     if (property == Ids::uiSliderStyle)
     {
         slider.setSliderStyle (ZarvoComponentTypeManager::getSliderStyle (tree[property].toString()));
@@ -61,16 +63,20 @@ bool ZarvoSliderProperties::apply (ZarvoComponent& owner, juce::Slider& slider, 
     }
     else if (property == Ids::uiSliderValuePosition || property == Ids::uiSliderValueHeight || property == Ids::uiSliderValueWidth)
     {
-        applyTextBox (slider, tree);
+        if (setsRowsAt (Ids::uiSliderValuePosition))
+            applyTextBox (slider, tree);
     }
     else if (property == Ids::uiSliderVelocityMode || property == Ids::uiSliderVelocityModeKeyTrigger
              || property == Ids::uiSliderVelocitySensitivity || property == Ids::uiSliderVelocityThreshold
              || property == Ids::uiSliderVelocityOffset)
     {
-        slider.setVelocityBasedMode ((bool) tree[Ids::uiSliderVelocityMode]);
-        slider.setVelocityModeParameters ((double) tree[Ids::uiSliderVelocitySensitivity], (int) tree[Ids::uiSliderVelocityThreshold],
-                                          (double) tree[Ids::uiSliderVelocityOffset], (bool) tree[Ids::uiSliderVelocityModeKeyTrigger],
-                                          (juce::ModifierKeys::Flags) (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier));
+        if (setsRowsAt (Ids::uiSliderVelocityMode))
+        {
+            slider.setVelocityBasedMode ((bool) tree[Ids::uiSliderVelocityMode]);
+            slider.setVelocityModeParameters ((double) tree[Ids::uiSliderVelocitySensitivity], (int) tree[Ids::uiSliderVelocityThreshold],
+                                              (double) tree[Ids::uiSliderVelocityOffset], (bool) tree[Ids::uiSliderVelocityModeKeyTrigger],
+                                              (juce::ModifierKeys::Flags) (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier));
+        }
     }
     else if (property == Ids::uiSliderSpringValue)
     {
@@ -78,8 +84,9 @@ bool ZarvoSliderProperties::apply (ZarvoComponent& owner, juce::Slider& slider, 
     }
     else if (property == Ids::uiSliderDoubleClickValue || property == Ids::uiSliderDoubleClickEnabled)
     {
-        slider.setDoubleClickReturnValue ((bool) tree[Ids::uiSliderDoubleClickEnabled], (double) tree[Ids::uiSliderDoubleClickValue],
-                                          juce::ModifierKeys::altModifier);
+        if (setsRowsAt (Ids::uiSliderDoubleClickEnabled))
+            slider.setDoubleClickReturnValue ((bool) tree[Ids::uiSliderDoubleClickEnabled], (double) tree[Ids::uiSliderDoubleClickValue],
+                                              juce::ModifierKeys::altModifier);
     }
     else if (property == Ids::uiSliderSpringMode)
     {

@@ -22,9 +22,12 @@ public:
 
     /** Applies a change of one of the rows every slider widget has (style, text box, velocity
         mode, spring value and mode, double-click return, popup bubble) or of one of the colours
-        the widget takes; returns false, doing nothing, for any other property. */
+        the widget takes; returns false, doing nothing, for any other property. While the widget
+        handles each property of a tree that holds all of them at their final values
+        (wholeTree), the rows set together (velocity mode, double-click return, text box) are
+        set at one of their rows only. */
     static bool apply (ZarvoComponent& owner, juce::Slider& slider, const juce::ValueTree& tree,
-                       const juce::Identifier& property, Colours colours);
+                       const juce::Identifier& property, Colours colours, bool wholeTree);
 
     /** Sets a range that the framework can hold: a step of 0 spans the whole range, a negative
         step counts as its positive twin, and a maximum not above the minimum becomes

@@ -73,6 +73,13 @@ void ZarvoSliderWidget<LookAndFeelType>::writeLastDefaults()
 }
 
 template <typename LookAndFeelType>
+bool ZarvoSliderWidget<LookAndFeelType>::applySliderProperty (const juce::ValueTree& tree, const juce::Identifier& property,
+                                                              ZarvoSliderProperties::Colours colours)
+{
+    return ZarvoSliderProperties::apply (*this, slider, tree, property, colours, isHandlingHeldProperties());
+}
+
+template <typename LookAndFeelType>
 void ZarvoSliderWidget<LookAndFeelType>::resetLookAndFeel()
 {
     slider.setLookAndFeel (nullptr);

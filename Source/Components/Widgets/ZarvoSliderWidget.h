@@ -3,6 +3,7 @@
 #include "Components/Base/ZarvoComponent.h"
 #include "Components/LookAndFeel/ZarvoSliderLookAndFeel_V2.h"
 #include "Components/Widgets/ZarvoSliderInternal.h"
+#include "Components/Widgets/ZarvoSliderProperties.h"
 
 /** Holds the look-and-feel of a slider widget: its own, which reads the widget's tree. */
 template <typename LookAndFeelType>
@@ -71,6 +72,10 @@ protected:
     /** Writes the defaults of the rows every slider widget writes last (velocity mode, spring,
         wheel step and popup bubble), in their order. */
     void writeLastDefaults();
+
+    /** Applies a change of one of the rows every slider widget has, or of one of the colours it
+        takes, to the inner slider (ZarvoSliderProperties::apply); false for any other property. */
+    bool applySliderProperty (const juce::ValueTree& tree, const juce::Identifier& property, ZarvoSliderProperties::Colours colours);
 
     /** Takes the look-and-feel off the inner slider and puts it back, which makes the slider's
         text box and buttons anew. */
