@@ -22,22 +22,11 @@ const juce::String noneText ("-- None");
 
 constexpr int borderThickness = 6;
 
-// v rounded to the nearest multiple of the grid, halves upward (for v above -1024 grids).
-int snapToGrid (int v, int grid)
+// The base's defaults in the order a saved panel has them; the label's font and the visible
+// name, which depend on the panel and the modulator, are placeholders here.
+const juce::ValueTree& getDefaultsTree()
 {
-    return grid * ((v + 1024 * grid + grid / 2) / grid - 1024);
-}
-} // namespace
-
-ZarvoComponent::ZarvoComponent (ZarvoModulator& ownerModulator)
-    : owner (ownerModulator),
-      ownerPanel (dynamic_cast<ZarvoPanel&> (ownerModulator.getOwnerPanel())),
-      nameLabel ({}, ownerModulator.getName())
-{
-    // The tree comes with the base's defaults and joins the modulator's tree with them. The
-    // component hears its tree from the end of its first restore on: the defaults and the saved
-    // properties are handled then, once each.
-    componentTree = juce::ValueTree (Ids::component, {
+    static const juce::ValueTree defaults (Ids::component, {
         { Ids::componentLabelPosition, "top" },
         { Ids::componentLabelJustification, "centred" },
         { Ids::componentLabelHeight, "14" },
@@ -46,8 +35,8 @@ ZarvoComponent::ZarvoComponent (ZarvoModulator& ownerModulator)
         { Ids::componentLabelAlwaysOnTop, true },
         { Ids::componentSentBack, false },
         { Ids::componentLabelColour, "0xff000000" },
-        { Ids::componentLabelFont, getFontManager().getStringFromFont (juce::Font (12.0f)) },
-        { Ids::componentVisibleName, owner.getName() },
+        { Ids::componentLabelFont, juce::String() },
+        { Ids::componentVisibleName, juce::String() },
         { Ids::componentMouseCursor, 2 },
         { Ids::componentGroupName, juce::String() },
         { Ids::componentGroupped, false },
@@ -69,6 +58,28 @@ ZarvoComponent::ZarvoComponent (ZarvoModulator& ownerModulator)
         { Ids::componentLuaMouseDrag, noneText },
         { Ids::componentLuaMouseDoubleClick, noneText }
     });
+
+    return defaults;
+}
+
+// v rounded to the nearest multiple of the grid, halves upward (for v above -1024 grids).
+int snapToGrid (int v, int grid)
+{
+    return grid * ((v + 1024 * grid + grid / 2) / grid - 1024);
+}
+} // namespace
+
+ZarvoComponent::ZarvoComponent (ZarvoModulator& ownerModulator)
+    : owner (ownerModulator),
+      ownerPanel (dynamic_cast<ZarvoPanel&> (ownerModulator.getOwnerPanel())),
+      nameLabel ({}, ownerModulator.getName())
+{
+    // The tree comes with the base's defaults and joins the modulator's tree with them. The
+    // component hears its tree from the end of its first restore on: the defaults and the saved
+    // properties are handled then, once each.
+    componentTree = getDefaultsTree().createCopy();
+    componentTree.setProperty (Ids::componentLabelFont, getFontManager().getStringFromFont (juce::Font (12.0f)), nullptr);
+    componentTree.setProperty (Ids::componentVisibleName, owner.getName(), nullptr);
 
     owner.getObjectTree().appendChild (componentTree, nullptr);
 
@@ -390,7 +401,7 @@ void ZarvoComponent::layoutBase()
             nameLabel.setBounds (w - lw, h / 2 - labelHeight / 2, lw, lh);
     }
 
-    setProperty (Ids::componentRectangle, getBounds().toString(), true);
+    recordBounds();
 
     if (snapSize > 0)
         setSize (snapToGrid (w, snapSize), snapToGrid (h, snapSize));
@@ -402,7 +413,14 @@ void ZarvoComponent::layoutBase()
 void ZarvoComponent::moved()
 {
     if (! handlingHeldProperties && getTransform().isIdentity())
-        setProperty (Ids::componentRectangle, getBounds().toString(), true);
+        recordBounds();
+}
+
+void ZarvoComponent::recordBounds()
+{
+    // A panel's restore ends by clearing its undo history: the bounds its components take while
+    // it restores are no step to undo.
+    setProperty (Ids::componentRectangle, getBounds().toString(), ! ownerPanel.getRestoreState());
 }
 
 void ZarvoComponent::mouseMove (const juce::MouseEvent& event)

@@ -226,6 +226,7 @@ private:
 
     void startListening (const juce::ValueTree& savedTree);
     void layoutBase();
+    void recordBounds();
     void labelPropertiesChanged();
     void effectPropertiesChanged();
     void groupedChanged();
