@@ -1,6 +1,7 @@
 #include "Model/Matching/ZarvoMidiInputComparatorSingle.h"
 #include "Foundation/ZarvoMidiUtilities.h"
 #include "Model/Modulator/ZarvoModulator.h"
+#include "Model/Modulator/ZarvoModulatorUtilities.h"
 
 namespace
 {
@@ -52,9 +53,7 @@ void ZarvoMidiInputComparatorSingle::addMatchTarget (ZarvoModulator& modulator, 
         return;
     }
 
-    const auto& items = message.getMidiMessageArray();
-    const auto number = items.size() == 1 ? getMidiNumber (items.getReference (0).message) : -1;
-    numberMaps[(size_t) getMapIndex (messageType)][number].targets.add (&modulator);
+    numberMaps[(size_t) getMapIndex (messageType)][getMidiMessageNumber (message)].targets.add (&modulator);
 }
 
 void ZarvoMidiInputComparatorSingle::match (const juce::MidiMessage& message)

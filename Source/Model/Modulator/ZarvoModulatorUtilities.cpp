@@ -25,11 +25,13 @@ int getModulatorMidiMessageType (ZarvoModulatorInfo* modulator, int subMessageIn
 int getModulatorMidiNumber (ZarvoModulatorInfo* modulator, int which)
 {
     auto* message = modulator != nullptr ? modulator->getMidiMessage (which) : nullptr;
+    return message != nullptr ? getMidiMessageNumber (*message) : -1;
+}
 
-    if (message == nullptr || message->getMidiMessageArray().size() != 1)
-        return -1;
-
-    return getMidiNumber (message->getMidiMessageArray().getReference (0).message);
+int getMidiMessageNumber (const ZarvoMidiMessage& message)
+{
+    const auto& items = message.getMidiMessageArray();
+    return items.size() == 1 ? getMidiNumber (items.getReference (0).message) : -1;
 }
 
 juce::String formatModulatorText (ZarvoModulatorInfo* modulator, const juce::String& format)

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+class ZarvoMidiMessage;
 class ZarvoModulatorInfo;
 
 /** Returns the message type of a modulator's message (which 2: the controller message, else the main one):
@@ -12,6 +13,9 @@ int getModulatorMidiMessageType (ZarvoModulatorInfo* modulator, int subMessageIn
 
 /** Returns the controller or note number of a modulator's message of exactly one sub-message, else -1. */
 int getModulatorMidiNumber (ZarvoModulatorInfo* modulator, int which);
+
+/** Returns the controller or note number of a message of exactly one sub-message, else -1. */
+int getMidiMessageNumber (const ZarvoMidiMessage& message);
 
 /** Expands a display format: %n name, %N visible name and %s component text (only with a component),
     %v value, %h value in hex, %x message bytes, %g custom name group. A null modulator gives "".
