@@ -65,15 +65,10 @@ juce::String findReferenceProblem (std::string_view rest, size_t& length)
     return {};
 }
 
-bool isAsciiWhitespace (juce::uint8 c)
-{
-    return c == ' ' || (c <= 13 && c >= 9);
-}
-
 // The whitespace of the reader, which asks the C library about characters beyond ASCII.
 bool isWhitespace (juce::juce_wchar c)
 {
-    return c < 128 ? isAsciiWhitespace ((juce::uint8) c) : juce::CharacterFunctions::isWhitespace (c);
+    return c < 128 ? ZarvoXmlText::isAsciiWhitespace ((char) c) : juce::CharacterFunctions::isWhitespace (c);
 }
 
 // The length of the UTF-8 sequence at the start of the bytes as the reader of repaired text steps
@@ -310,7 +305,7 @@ private:
     {
         for (size_t length = 0; position < bytes.size();)
         {
-            if (isAsciiWhitespace ((juce::uint8) bytes[position]))
+            if (ZarvoXmlText::isAsciiWhitespace (bytes[position]))
             {
                 ++position;
             }

@@ -33,4 +33,7 @@ public:
     /** Reads an XML element from UTF-8 bytes after both checks: fails on what findProblem finds
         or text that is not XML; repairs invalid UTF-8 and says so in `repairNote`. */
     static juce::Result parse (std::string_view bytes, std::unique_ptr<juce::XmlElement>& element, juce::String& repairNote);
+
+    /** True for the ASCII whitespace the framework's reader skips: the space and the controls 9 to 13. */
+    static bool isAsciiWhitespace (char c) noexcept                 { return c == ' ' || (c <= 13 && c >= 9); }
 };

@@ -289,15 +289,10 @@ private:
 // values and texts than a panel holds (it would build them all first); the text checks that every
 // XML reader needs are ZarvoXmlText's. Returns the problem, or an empty text. The markup
 // characters are ASCII, so the scan reads the bytes before they become text.
-bool isWhitespace (char c)
-{
-    return c == ' ' || (c <= 13 && c >= 9);
-}
-
 // Any character of a tag but the space, "=", "/", ">" and the quotes that end or follow names.
 bool isNameCharacter (char c)
 {
-    return ! (isWhitespace (c) || c == '=' || c == '/' || c == '>' || c == '"' || c == '\'');
+    return ! (ZarvoXmlText::isAsciiWhitespace (c) || c == '=' || c == '/' || c == '>' || c == '"' || c == '\'');
 }
 
 juce::String findStructureProblem (std::string_view bytes)
@@ -409,7 +404,7 @@ juce::String findStructureProblem (std::string_view bytes)
                     continue;
                 }
 
-                if (isWhitespace (c) || c == '=' || c == '/' || c == '>')
+                if (ZarvoXmlText::isAsciiWhitespace (c) || c == '=' || c == '/' || c == '>')
                 {
                     if (nameStart != std::string_view::npos && nameStart < position - 1)
                     {
@@ -424,9 +419,9 @@ juce::String findStructureProblem (std::string_view bytes)
                     if (c == '=' && ! lastName.empty() && ! addName (std::exchange (lastName, {})))
                         return tooManyNames;
 
-                    if (isWhitespace (c))
+                    if (ZarvoXmlText::isAsciiWhitespace (c))
                     {
-                        while (position < bytes.size() && isWhitespace (bytes[position]))
+                        while (position < bytes.size() && ZarvoXmlText::isAsciiWhitespace (bytes[position]))
                             ++position;
 
                         previous = bytes[position - 1];
