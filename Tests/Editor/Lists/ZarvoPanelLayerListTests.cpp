@@ -14,6 +14,7 @@
 #include "Windows/ZarvoChildWindowContainer.h"
 #include "Windows/ZarvoPanelWindowManager.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -185,14 +186,23 @@ TEST (ZarvoPanelLayerList, ARowRenamesShowsAndColoursItsLayerWithoutUndoAndNothi
 
     // A click on the colour field opens the selector; the layer takes each colour given there
     // and paints the canvas with it.
-    PeerInput::click (test.part (1, 2), { 20, 8 });
-    auto* selector = ColourSelectorInput::findOpen();
-    ASSERT_NE (selector, nullptr);
-
+    // The framework's box closes itself when a check finds the process in the background, which
+    // the test display without a window manager reports for a moment now and then: a box closed
+    // that way is opened again and the colour typed from the start.
     const std::pair<const char*, const char*> digits[] = { { "alpha", "80" }, { "red", "FF" }, { "green", "00" }, { "blue", "00" } };
+    ColourSelectorInput::Pane* selector = nullptr;
+    bool typed = false;
 
-    for (const auto& [component, typed] : digits)
-        ASSERT_TRUE (ColourSelectorInput::typeComponent (*selector, component, typed));
+    for (int attempt = 0; attempt < 3 && ! typed; ++attempt)
+    {
+        PeerInput::click (test.part (1, 2), { 20, 8 });
+        selector = ColourSelectorInput::findOpen();
+        ASSERT_NE (selector, nullptr);
+        typed = std::all_of (std::begin (digits), std::end (digits), [&selector] (const auto& digit)
+                             { return ColourSelectorInput::typeComponent (*selector, digit.first, digit.second); });
+    }
+
+    ASSERT_TRUE (typed);
 
     EXPECT_EQ (front->getProperty (Ids::uiPanelCanvasLayerColour).toString(), juce::String ("80ff0000"));
     EXPECT_EQ (dynamic_cast<ZarvoColourEditorComponent&> (test.part (1, 2)).getColour(), juce::Colour (0x80ff0000));
