@@ -2,6 +2,7 @@
 #include "Foundation/ZarvoIDs.h"
 #include "Model/ZarvoPanel.h"
 #include "Support/ComponentTestPanel.h"
+#include "Support/LuaSnippets.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,35 @@ juce::Point<int> insideControl (ZarvoSlider& slider, float fractionX, float frac
 {
     const auto area = slider.getOwnedSlider().getBounds().toFloat();
     return { juce::roundToInt (area.getX() + area.getWidth() * fractionX), juce::roundToInt (area.getY() + area.getHeight() * fractionY) };
+}
+
+/** The inner slider's value text box, or null. */
+juce::Label* textBoxOf (ZarvoSlider& slider)
+{
+    for (auto* child : slider.getOwnedSlider().getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            return label;
+
+    return nullptr;
+}
+
+/** The share of the text box's pixels, as the window draws them, near the colour. */
+float shareOfTextBoxIn (ZarvoSlider& slider, juce::Colour colour)
+{
+    const auto* textBox = textBoxOf (slider);
+
+    if (textBox == nullptr)
+        return 0.0f;
+
+    const auto snapshot = slider.createComponentSnapshot (slider.getLocalBounds());
+    const auto box = textBox->getBounds() + slider.getOwnedSlider().getPosition();
+    int near = 0;
+
+    for (int y = box.getY(); y < box.getBottom(); ++y)
+        for (int x = box.getX(); x < box.getRight(); ++x)
+            near += isNear (snapshot.getPixelAt (x, y), colour, 40) ? 1 : 0;
+
+    return (float) near / (float) juce::jmax (1, box.getWidth() * box.getHeight());
 }
 } // namespace
 
@@ -429,4 +459,28 @@ TEST (ZarvoSlider, RowsSetTogetherTakeEverySavedRowAndEveryLaterChange)
     EXPECT_DOUBLE_EQ (inner.getVelocityOffset(), 0.5);
     EXPECT_DOUBLE_EQ (inner.getDoubleClickReturnValue(), 99.0);
     EXPECT_EQ (inner.getTextBoxWidth(), 50);
+}
+
+TEST (ZarvoSlider, TextBoxColoursFollowTheTreeAndScriptsAlike)
+{
+    // The text box takes its colours from the inner slider, whoever set them there: the saved
+    // tree, a script through the owned slider, or a later change of the tree.
+    ComponentTestPanel test (sliderPanel ({ { Ids::componentLabelVisible, false }, { Ids::uiSliderValueHeight, 30 },
+                                            { Ids::uiSliderValueBgColour, "0xff00ff00" } }));
+    auto& slider = test.component<ZarvoSlider> ("Cutoff");
+    DesktopWindow window (slider);
+    const juce::Colour green (0xff00ff00), blue (0xff0000ff), yellow (0xffffff00);
+    EXPECT_GT (shareOfTextBoxIn (slider, green), 0.5f) << "the saved background";
+
+    ASSERT_EQ (runLuaSnippet (*test.panel, "panel:getComponent ('Cutoff'):getOwnedSlider():setColour (0x1001500, Colour (0xff0000ff)) return true"),
+               "true");
+    EXPECT_GT (shareOfTextBoxIn (slider, blue), 0.5f) << "the script's background";
+
+    // A change of another colour of the tree makes the text box anew; the script's background stays.
+    slider.setProperty (Ids::uiSliderValueTextColour, "0xffffffff", false);
+    EXPECT_GT (shareOfTextBoxIn (slider, blue), 0.5f);
+    EXPECT_EQ (textBoxOf (slider)->findColour (juce::Label::textColourId), juce::Colours::white);
+
+    slider.setProperty (Ids::uiSliderValueBgColour, "0xffffff00", false);
+    EXPECT_GT (shareOfTextBoxIn (slider, yellow), 0.5f) << "the tree's later background";
 }

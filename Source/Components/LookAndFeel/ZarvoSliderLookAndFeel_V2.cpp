@@ -2,6 +2,7 @@
 
 #include "Components/Base/ZarvoComponent.h"
 #include "Components/Base/ZarvoDrawingHelpers.h"
+#include "Components/LookAndFeel/ZarvoColourProperties.h"
 #include "Components/Widgets/ZarvoSliderInternal.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Model/ZarvoFontManager.h"
@@ -119,18 +120,18 @@ juce::Label* ZarvoSliderLookAndFeel_V2::createTextBox (ZarvoComponent& component
 {
     auto* label = new juce::Label();
     const auto isBar = slider.getSliderStyle() == juce::Slider::LinearBar;
-    const auto textColour = slider.findColour (juce::Slider::textBoxTextColourId);
-    const auto backgroundColour = slider.findColour (juce::Slider::textBoxBackgroundColourId);
-    const auto outlineColour = slider.findColour (juce::Slider::textBoxOutlineColourId);
+    const auto textColour = ZarvoColourProperties::find (slider, juce::Slider::textBoxTextColourId);
+    const auto backgroundColour = ZarvoColourProperties::find (slider, juce::Slider::textBoxBackgroundColourId);
+    const auto outlineColour = ZarvoColourProperties::find (slider, juce::Slider::textBoxOutlineColourId);
 
     label->setFont (component.getFontManager().getFontFromString (componentTree[Ids::uiSliderValueFont].toString()));
     label->setJustificationType (justificationFromProperty (componentTree[Ids::uiSliderValueTextJustification]));
-    label->setColour (juce::Label::textColourId, textColour);
-    label->setColour (juce::Label::backgroundColourId, isBar ? juce::Colour (0x00000000) : backgroundColour);
-    label->setColour (juce::Label::outlineColourId, outlineColour);
-    label->setColour (juce::TextEditor::textColourId, textColour);
-    label->setColour (juce::TextEditor::backgroundColourId, backgroundColour.withAlpha (isBar ? 0.7f : 1.0f));
-    label->setColour (juce::TextEditor::outlineColourId, outlineColour);
+    ZarvoColourProperties::set (*label, juce::Label::textColourId, textColour);
+    ZarvoColourProperties::set (*label, juce::Label::backgroundColourId, isBar ? juce::Colour (0x00000000) : backgroundColour);
+    ZarvoColourProperties::set (*label, juce::Label::outlineColourId, outlineColour);
+    ZarvoColourProperties::set (*label, juce::TextEditor::textColourId, textColour);
+    ZarvoColourProperties::set (*label, juce::TextEditor::backgroundColourId, backgroundColour.withAlpha (isBar ? 0.7f : 1.0f));
+    ZarvoColourProperties::set (*label, juce::TextEditor::outlineColourId, outlineColour);
     return label;
 }
 

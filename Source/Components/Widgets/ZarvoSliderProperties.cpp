@@ -3,6 +3,7 @@
 #include "Components/Base/ZarvoComponent.h"
 #include "Components/Base/ZarvoComponentTypeManager.h"
 #include "Components/Base/ZarvoValueMapWidget.h"
+#include "Components/LookAndFeel/ZarvoColourProperties.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Model/Modulator/ZarvoModulator.h"
 #include "Model/ZarvoPanel.h"
@@ -59,7 +60,7 @@ bool ZarvoSliderProperties::apply (ZarvoComponent& owner, juce::Slider& slider, 
         if (! takesColour (*role, colours))
             return false;
 
-        slider.setColour (role->colourId, juce::Colour::fromString (tree[property].toString()));
+        ZarvoColourProperties::set (slider, role->colourId, juce::Colour::fromString (tree[property].toString()));
     }
     else if (property == Ids::uiSliderValuePosition || property == Ids::uiSliderValueHeight || property == Ids::uiSliderValueWidth)
     {
