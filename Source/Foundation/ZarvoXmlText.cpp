@@ -1,5 +1,6 @@
 #include "Foundation/ZarvoXmlText.h"
 #include "Foundation/ZarvoUTF8.h"
+#include "Foundation/ZarvoXmlTreeReader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -236,15 +237,10 @@ private:
     }
 
     // The reader's characters of tag and attribute names.
-    static bool isAsciiNameCharacter (juce::uint8 c)
-    {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == ':' || c == '.';
-    }
-
     static bool isNameCharacter (juce::juce_wchar c)
     {
         if (c < 128)
-            return isAsciiNameCharacter ((juce::uint8) c);
+            return ZarvoXmlText::isAsciiNameCharacter ((char) c);
 
         return c >= 160 && (juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.');
     }
@@ -255,7 +251,7 @@ private:
 
         for (size_t length = 0; position < bytes.size();)
         {
-            if (isAsciiNameCharacter ((juce::uint8) bytes[position]))
+            if (ZarvoXmlText::isAsciiNameCharacter (bytes[position]))
                 ++position;
             else if ((juce::uint8) bytes[position] >= 0x80 && isNameCharacter (characterAt (length)))
                 position += length;
@@ -482,11 +478,9 @@ bool startsWithIgnoringCase (std::string_view text, std::string_view start)
     return true;
 }
 
-// An attribute's value as the framework's reader makes it, from its text between the quotes,
-// which the scan has found complete: the five predefined entities in any case, character
-// references (a reference to 0 adds nothing) and, for any other entity, its name. Bytes that are
-// no UTF-8 are repaired when `repair` is set.
-void decodeAttributeValue (std::string_view raw, bool repair, std::string& value)
+} // namespace
+
+void ZarvoXmlText::decodeAttributeValue (std::string_view raw, bool repair, std::string& value)
 {
     static constexpr std::pair<std::string_view, char> predefined[] {
         { "amp;", '&' }, { "quot;", '"' }, { "apos;", '\'' }, { "lt;", '<' }, { "gt;", '>' }
@@ -547,6 +541,8 @@ void decodeAttributeValue (std::string_view raw, bool repair, std::string& value
     }
 }
 
+namespace
+{
 // The framework's reader grows an attribute's value by one piece per reference, each time
 // copying what it has read: a long value full of references takes time in the square of its
 // length. The values holding references are read here instead, after the reader was given the
@@ -580,7 +576,7 @@ bool applyValues (std::string_view text, const std::vector<ValueWithReferences>&
 
                 // The element gives its attributes by index only for reading; the value is the
                 // element's own, which a lookup by name cannot reach when names repeat.
-                decodeAttributeValue (text.substr (next->start, next->end - next->start), repair, value);
+                ZarvoXmlText::decodeAttributeValue (text.substr (next->start, next->end - next->start), repair, value);
                 const_cast<juce::String&> (element->getAttributeValue (next->attribute)) = juce::String::fromUTF8 (value.data(), (int) value.size());
             }
         }
@@ -649,6 +645,30 @@ juce::String describeProblem (const juce::String& problem)
 {
     return problem.isEmpty() ? problem : "is not valid XML (" + problem + ")";
 }
+
+std::string_view withoutByteOrderMark (std::string_view bytes)
+{
+    return bytes.compare (0, 3, "\xef\xbb\xbf") == 0 ? bytes.substr (3) : bytes;
+}
+
+// The bytes that the framework's reader reads, after both checks: without the byte order mark
+// and the zero bytes at the end, scanned, and the problem found, if any.
+struct CheckedText
+{
+    explicit CheckedText (std::string_view bytes)
+        : original (withoutByteOrderMark (bytes)), text (original), problem (findZeroProblem (text)), scan (text)
+    {
+        if (problem.isEmpty())
+            problem = describeProblem (scan.findProblem());
+    }
+
+    const std::string_view original;
+    std::string_view text;
+    juce::String problem;
+    MarkupScan scan;
+};
+
+constexpr const char* repairedNote = "held bytes that are not UTF-8, read as U+FFFD";
 } // namespace
 
 juce::String ZarvoXmlText::findProblem (std::string_view bytes)
@@ -664,39 +684,32 @@ juce::Result ZarvoXmlText::parse (std::string_view bytes, std::unique_ptr<juce::
     element.reset();
     repairNote.clear();
 
-    if (bytes.compare (0, 3, "\xef\xbb\xbf") == 0)
-        bytes.remove_prefix (3);
+    CheckedText checked (bytes);
 
-    const auto original = bytes;
+    if (checked.problem.isNotEmpty())
+        return juce::Result::fail (checked.problem);
 
-    if (const auto problem = findZeroProblem (bytes); problem.isNotEmpty())
-        return juce::Result::fail (problem);
-
-    MarkupScan scan (bytes);
-
-    if (const auto problem = describeProblem (scan.findProblem()); problem.isNotEmpty())
-        return juce::Result::fail (problem);
-
-    const auto repaired = scan.holdsInvalidUTF8();
-    const auto& values = scan.getValuesWithReferences();
+    const auto text = checked.text;
+    const auto repaired = checked.scan.holdsInvalidUTF8();
+    const auto& values = checked.scan.getValuesWithReferences();
 
     if (repaired)
-        repairNote = "held bytes that are not UTF-8, read as U+FFFD";
+        repairNote = repairedNote;
 
     // The reader's text: the bytes with the values that hold references empty, repaired.
     std::string edited;
 
     if (repaired || ! values.empty())
     {
-        edited.reserve (bytes.size() + (repaired ? bytes.size() / 8 : 0));
+        edited.reserve (text.size() + (repaired ? text.size() / 8 : 0));
         size_t copied = 0;
 
         const auto copyUpTo = [&] (size_t end)
         {
             if (repaired)
-                appendRepaired (edited, bytes.substr (copied, end - copied));
+                appendRepaired (edited, text.substr (copied, end - copied));
             else
-                edited.append (bytes.substr (copied, end - copied));
+                edited.append (text.substr (copied, end - copied));
         };
 
         for (const auto& value : values)
@@ -705,21 +718,50 @@ juce::Result ZarvoXmlText::parse (std::string_view bytes, std::unique_ptr<juce::
             copied = value.end;
         }
 
-        copyUpTo (bytes.size());
+        copyUpTo (text.size());
     }
 
-    juce::XmlDocument document (toString (repaired || ! values.empty() ? std::string_view (edited) : bytes));
+    juce::XmlDocument document (toString (repaired || ! values.empty() ? std::string_view (edited) : text));
     element = document.getDocumentElement();
 
     // Where the elements are not what the scan found, the reader reads the values itself.
-    if (element != nullptr && ! values.empty() && ! applyValues (bytes, values, repaired, *element))
-        element = juce::XmlDocument (toString (repaired ? std::string_view (repairedUTF8 (bytes)) : bytes)).getDocumentElement();
+    if (element != nullptr && ! values.empty() && ! applyValues (text, values, repaired, *element))
+        element = juce::XmlDocument (toString (repaired ? std::string_view (repairedUTF8 (text)) : text)).getDocumentElement();
 
     if (element == nullptr)
     {
         const auto error = document.getLastParseError();
-        return juce::Result::fail ("is not valid XML (" + (error.isNotEmpty() ? error : describeMissingElement (original)) + ")");
+        return juce::Result::fail ("is not valid XML (" + (error.isNotEmpty() ? error : describeMissingElement (checked.original)) + ")");
     }
 
     return juce::Result::ok();
+}
+
+juce::Result ZarvoXmlText::parseTree (std::string_view bytes, juce::ValueTree& tree, juce::String& repairNote)
+{
+    tree = {};
+    repairNote.clear();
+
+    if (CheckedText checked (bytes); checked.problem.isEmpty())
+    {
+        const auto repaired = checked.scan.holdsInvalidUTF8();
+        tree = ZarvoXmlTreeReader::read (repaired ? std::string_view (repairedUTF8 (checked.text)) : checked.text);
+
+        if (tree.isValid())
+        {
+            if (repaired)
+                repairNote = repairedNote;
+
+            return juce::Result::ok();
+        }
+    }
+
+    // The checks fail again, or the text holds what only the framework's reader reads.
+    std::unique_ptr<juce::XmlElement> element;
+    const auto parsed = parse (bytes, element, repairNote);
+
+    if (parsed.wasOk())
+        tree = juce::ValueTree::fromXml (*element);
+
+    return parsed;
 }

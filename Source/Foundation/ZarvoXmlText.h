@@ -1,7 +1,8 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
+#include <string>
 #include <string_view>
 
 /** XML text from files and data, checked before the framework reads it: its readers trust their
@@ -34,6 +35,23 @@ public:
         or text that is not XML; repairs invalid UTF-8 and says so in `repairNote`. */
     static juce::Result parse (std::string_view bytes, std::unique_ptr<juce::XmlElement>& element, juce::String& repairNote);
 
+    /** Reads the value tree that juce::ValueTree::fromXml makes of the element that parse reads,
+        with the same checks, failures and repair; straight from the text where
+        ZarvoXmlTreeReader can, else through the framework's elements. */
+    static juce::Result parseTree (std::string_view bytes, juce::ValueTree& tree, juce::String& repairNote);
+
+    /** An attribute's value as the framework's reader makes it, from its text between the quotes
+        in which findProblem found no problem: the five predefined entities in any case, character
+        references (a reference to 0 adds nothing) and, for any other entity, its name. Bytes that
+        are no UTF-8 are repaired when `repair` is set. */
+    static void decodeAttributeValue (std::string_view raw, bool repair, std::string& value);
+
     /** True for the ASCII whitespace the framework's reader skips: the space and the controls 9 to 13. */
     static bool isAsciiWhitespace (char c) noexcept                 { return c == ' ' || (c <= 13 && c >= 9); }
+
+    /** True for the ASCII characters the framework's reader takes into tag and attribute names. */
+    static bool isAsciiNameCharacter (char c) noexcept
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == ':' || c == '.';
+    }
 };

@@ -497,9 +497,8 @@ juce::Result parseXml (juce::MemoryBlock bytes, const juce::File& file, juce::Va
         return fileFailure ("The panel file " + problem, file);
     }
 
-    std::unique_ptr<juce::XmlElement> element;
     juce::String repairNote;
-    const auto parsed = ZarvoXmlText::parse ({ static_cast<const char*> (bytes.getData()), bytes.getSize() }, element, repairNote);
+    const auto parsed = ZarvoXmlText::parseTree ({ static_cast<const char*> (bytes.getData()), bytes.getSize() }, tree, repairNote);
 
     if (parsed.failed())
     {
@@ -516,7 +515,6 @@ juce::Result parseXml (juce::MemoryBlock bytes, const juce::File& file, juce::Va
     if (repairNote.isNotEmpty())
         ZarvoLog::logToGlobal ("The panel file " + file.getFullPathName() + " " + repairNote, LogWarn);
 
-    tree = juce::ValueTree::fromXml (*element);
     return checkPanelTree (tree, file);
 }
 } // namespace

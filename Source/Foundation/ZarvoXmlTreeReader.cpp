@@ -1,0 +1,335 @@
+#include "Foundation/ZarvoXmlTreeReader.h"
+#include "Foundation/ZarvoXmlText.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Identifiers by the text of their names, each pooled once: the framework pools every name it
+// reads, each time under the lock of its pool.
+class NameCache final
+{
+public:
+    const juce::Identifier& get (std::string_view name)
+    {
+        if (2 * (count + 1) > slots.size())
+            grow();
+
+        auto& slot = find (slots, name);
+
+        if (slot.name.data() == nullptr)
+        {
+            slot.name = name;
+            slot.identifier = juce::Identifier (juce::String::fromUTF8 (name.data(), (int) name.size()));
+            ++count;
+        }
+
+        return slot.identifier;
+    }
+
+private:
+    struct Slot
+    {
+        std::string_view name;
+        juce::Identifier identifier;
+    };
+
+    static juce::uint64 load (const char* bytes, size_t size)
+    {
+        juce::uint64 word = 0;
+        std::memcpy (&word, bytes, std::min<size_t> (size, 8));
+        return word;
+    }
+
+    // Names share their starts ("component...", "modulator..."), so their ends count as much.
+    static size_t hash (std::string_view name)
+    {
+        const auto back = name.size() > 8 ? name.size() - 8 : 0;
+        auto h = load (name.data(), name.size()) * 0x9e3779b97f4a7c15ull
+               ^ load (name.data() + back, name.size() - back) * 0xc2b2ae3d27d4eb4full
+               ^ name.size();
+        return (size_t) (h ^ (h >> 29));
+    }
+
+    static Slot& find (std::vector<Slot>& table, std::string_view name)
+    {
+        const auto mask = table.size() - 1;
+
+        for (auto i = hash (name) & mask;; i = (i + 1) & mask)
+            if (table[i].name.data() == nullptr || table[i].name == name)
+                return table[i];
+    }
+
+    void grow()
+    {
+        std::vector<Slot> larger (slots.empty() ? 256 : slots.size() * 2);
+
+        for (auto& slot : slots)
+            if (slot.name.data() != nullptr)
+                find (larger, slot.name) = std::move (slot);
+
+        slots.swap (larger);
+    }
+
+    std::vector<Slot> slots;
+    size_t count = 0;
+};
+
+// Reads the text as the framework's reader reads it, for the forms it knows; false (and an invalid
+// tree) wherever the text leaves them.
+class TreeReader final
+{
+public:
+    explicit TreeReader (std::string_view textToRead) : text (textToRead) {}
+
+    juce::ValueTree read()
+    {
+        if (! skipToElement())
+            return {};
+
+        // The elements whose start tags were read and whose closing tags were not; each joins its
+        // parent once it is complete, as the framework's elements join theirs.
+        std::vector<juce::ValueTree> open;
+
+        for (;;)
+        {
+            juce::ValueTree element;
+            bool hasContent = false;
+
+            if (! readStartTag (element, hasContent))
+                return {};
+
+            if (hasContent)
+                open.push_back (element);
+            else if (open.empty())
+                return element;
+            else
+                open.back().appendChild (element, nullptr);
+
+            for (;;)
+            {
+                if (! skipContent())
+                    return {};
+
+                if (! startsWith ("</"))
+                    break;
+
+                // The framework takes anything up to the next ">" as the closing tag.
+                const auto* close = find (">", position + 2);
+
+                if (close == nullptr)
+                    return {};
+
+                position = (size_t) (close - text.data()) + 1;
+                auto closed = std::move (open.back());
+                open.pop_back();
+
+                if (open.empty())
+                    return closed;
+
+                open.back().appendChild (closed, nullptr);
+            }
+        }
+    }
+
+private:
+    bool atEnd() const noexcept                             { return position >= text.size(); }
+    bool startsWith (std::string_view start) const noexcept { return text.compare (position, start.size(), start) == 0; }
+
+    // Where the terminator next stands from the given position on, or null.
+    const char* find (std::string_view terminator, size_t from) const noexcept
+    {
+        const auto found = text.find (terminator, from);
+        return found == std::string_view::npos ? nullptr : text.data() + found;
+    }
+
+    bool skipPast (std::string_view terminator, size_t from)
+    {
+        const auto* end = find (terminator, from);
+
+        if (end == nullptr)
+            return false;
+
+        position = (size_t) (end - text.data()) + terminator.size();
+        return true;
+    }
+
+    void skipWhitespace() noexcept
+    {
+        while (! atEnd() && ZarvoXmlText::isAsciiWhitespace (text[position]))
+            ++position;
+    }
+
+    // Whitespace, comments and processing instructions up to the start tag of the element.
+    bool skipToElement()
+    {
+        for (;;)
+        {
+            skipWhitespace();
+
+            if (atEnd() || text[position] != '<')
+                return false;
+
+            if (startsWith ("<!--"))
+            {
+                if (! skipPast ("-->", position + 4))
+                    return false;
+            }
+            else if (startsWith ("<?"))
+            {
+                if (! skipPast ("?>", position + 2))
+                    return false;
+            }
+            else
+            {
+                return ! startsWith ("<!");
+            }
+        }
+    }
+
+    // Text, comments and CDATA sections of an element (the framework's text elements, which no
+    // value tree holds) up to the next start or closing tag.
+    bool skipContent()
+    {
+        for (;;)
+        {
+            const auto* next = static_cast<const char*> (std::memchr (text.data() + position, '<', text.size() - position));
+
+            if (next == nullptr)
+                return false;
+
+            position = (size_t) (next - text.data());
+
+            if (startsWith ("<!--"))
+            {
+                if (! skipPast ("-->", position + 4))
+                    return false;
+            }
+            else if (startsWith ("<![CDATA["))
+            {
+                if (! skipPast ("]]>", position + 9))
+                    return false;
+            }
+            else
+            {
+                return position + 1 < text.size() && text[position + 1] != '!' && text[position + 1] != '?';
+            }
+        }
+    }
+
+    // A name of ASCII name characters; false for none, or one that goes on beyond ASCII.
+    bool readName (std::string_view& name)
+    {
+        const auto start = position;
+
+        while (! atEnd() && ZarvoXmlText::isAsciiNameCharacter (text[position]))
+            ++position;
+
+        name = text.substr (start, position - start);
+        return ! name.empty() && (atEnd() || (juce::uint8) text[position] < 0x80);
+    }
+
+    bool readStartTag (juce::ValueTree& element, bool& hasContent)
+    {
+        ++position;
+        std::string_view name;
+
+        if (! readName (name))
+            return false;
+
+        element = juce::ValueTree (names.get (name));
+
+        for (;;)
+        {
+            skipWhitespace();
+
+            if (startsWith ("/>"))
+            {
+                position += 2;
+                hasContent = false;
+                return true;
+            }
+
+            if (startsWith (">"))
+            {
+                ++position;
+                hasContent = true;
+                return true;
+            }
+
+            if (! readName (name))
+                return false;
+
+            skipWhitespace();
+
+            if (! startsWith ("="))
+                return false;
+
+            ++position;
+            skipWhitespace();
+
+            if (! startsWith ("\"") && ! startsWith ("'"))
+                return false;
+
+            const auto valueStart = position + 1;
+            const auto* end = find (text.substr (position, 1), valueStart);
+
+            if (end == nullptr)
+                return false;
+
+            position = (size_t) (end - text.data()) + 1;
+
+            if (! addAttribute (element, name, text.substr (valueStart, position - 1 - valueStart)))
+                return false;
+        }
+    }
+
+    // Adds the attribute as ValueTree::fromXml adds it: a "base64:" name whose value decodes
+    // names binary data. False for a name the element already holds, where the framework holds
+    // both and a value tree cannot.
+    bool addAttribute (juce::ValueTree& element, std::string_view name, std::string_view raw)
+    {
+        juce::String value;
+
+        if (raw.find ('&') == std::string_view::npos)
+        {
+            value = juce::String::fromUTF8 (raw.data(), (int) raw.size());
+        }
+        else
+        {
+            ZarvoXmlText::decodeAttributeValue (raw, false, decoded);
+            value = juce::String::fromUTF8 (decoded.data(), (int) decoded.size());
+        }
+
+        const auto numProperties = element.getNumProperties();
+        static constexpr std::string_view binaryPrefix ("base64:");
+
+        if (name.compare (0, binaryPrefix.size(), binaryPrefix) == 0)
+        {
+            juce::MemoryBlock data;
+
+            if (data.fromBase64Encoding (value))
+            {
+                element.setProperty (names.get (name.substr (binaryPrefix.size())), juce::var (data), nullptr);
+                return element.getNumProperties() > numProperties;
+            }
+        }
+
+        element.setProperty (names.get (name), value, nullptr);
+        return element.getNumProperties() > numProperties;
+    }
+
+    const std::string_view text;
+    size_t position = 0;
+    NameCache names;
+    std::string decoded;
+};
+} // namespace
+
+juce::ValueTree ZarvoXmlTreeReader::read (std::string_view checkedText)
+{
+    return TreeReader (checkedText).read();
+}
