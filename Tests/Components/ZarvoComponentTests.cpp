@@ -5,10 +5,13 @@
 #include "Foundation/ZarvoIDs.h"
 #include "Lua/Methods/ZarvoLuaMethodManager.h"
 #include "Model/ZarvoPanel.h"
+#include "Support/CanvasTestEditor.h"
 #include "Support/ComponentTestPanel.h"
 #include "Support/PanelLuaGlobals.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ZarvoTest;
 
@@ -333,4 +336,128 @@ TEST (ZarvoComponent, NewComponentWritesTheBaseDefaultsFirstInTheirSavedOrder)
     EXPECT_EQ (label.getText(), "Renamed");
     test.component<ZarvoSlider> ("Cutoff").setProperty (Ids::componentVisibleName, juce::String(), false);
     EXPECT_EQ (label.getText(), "Cutoff");
+}
+
+namespace
+{
+// The bounds of the component's parts, depth first: its label, border and inner controls.
+std::vector<juce::Rectangle<int>> boundsOfParts (const juce::Component& component)
+{
+    std::vector<juce::Rectangle<int>> parts;
+
+    for (auto* child : component.getChildren())
+    {
+        parts.push_back (child->getBounds());
+
+        for (const auto& inner : boundsOfParts (*child))
+            parts.push_back (inner);
+    }
+
+    return parts;
+}
+} // namespace
+
+TEST (ZarvoComponent, RestoredComponentOfEveryTypeIsLaidOutAsALaterMoveLaysItOut)
+{
+    // Snapped from 25 by 42 to 30 by 40, with its label 12 high on top.
+    const juce::Identifier* types[] = {
+        &Ids::uiSlider, &Ids::uiFixedSlider, &Ids::uiImageSlider, &Ids::uiFixedImageSlider, &Ids::uiCombo, &Ids::uiListBox,
+        &Ids::uiButton, &Ids::uiToggleButton, &Ids::uiLabel, &Ids::uiLCDLabel, &Ids::uiMidiKeyboard, &Ids::uiXYSurface,
+        &Ids::uiWaveform, &Ids::uiFileListBox, &Ids::uiImageButton, &Ids::uiHyperlink, &Ids::uiImage, &Ids::uiArrow,
+        &Ids::uiProgressBar, &Ids::uiGroup, &Ids::uiTabs, &Ids::uiCustomComponent
+    };
+
+    for (const auto* type : types)
+    {
+        SCOPED_TRACE (type->toString());
+        PanelTreeBuilder builder;
+        builder.widget ("Part", *type, { 3, 4, 25, 42 }, { { Ids::componentSnapSize, 10 }, { Ids::componentLabelVisible, true },
+                                                          { Ids::componentLabelHeight, 12 } });
+        ComponentTestPanel test (builder);
+        auto& component = *dynamic_cast<ZarvoComponent*> (test.modulator ("Part").getComponent());
+        const auto restored = boundsOfParts (component);
+
+        EXPECT_EQ (component.getBounds(), juce::Rectangle<int> (3, 4, 30, 40));
+        EXPECT_EQ (component.getObjectTree()[Ids::componentRectangle].toString(), "3 4 30 40");
+        EXPECT_EQ (component.getResizeBorder().getBounds(), component.getLocalBounds());
+        EXPECT_EQ (component.getNameLabel().getBounds(), juce::Rectangle<int> (0, 0, 30, 12));
+
+        component.setProperty (Ids::componentRectangle, "50 60 70 80", false);
+        component.setProperty (Ids::componentRectangle, "3 4 25 42", false);
+        EXPECT_EQ (component.getBounds(), juce::Rectangle<int> (3, 4, 30, 40));
+        EXPECT_EQ (boundsOfParts (component), restored);
+    }
+}
+
+TEST (ZarvoComponent, BorderOfASnappedComponentFramesItsSnappedSize)
+{
+    PanelTreeBuilder builder;
+    addCCSlider (builder, "Cutoff", 74, { 40, 40, 75, 92 }).getChildWithName (Ids::component).setProperty (Ids::componentSnapSize, 10, nullptr);
+    CanvasTestEditor editor (builder);
+    auto& slider = *editor.component ("Cutoff");
+    ASSERT_EQ (slider.getBounds().getWidth(), 80);
+
+    editor.selectByMouse ({ "Cutoff" });
+    editor.settle();
+    ASSERT_TRUE (slider.getResizeBorder().isVisible());
+
+    // The right strip of the frame lies along the snapped right edge, not along the saved one.
+    const auto snapshot = slider.createComponentSnapshot (slider.getLocalBounds());
+    const auto isFrame = [&snapshot] (int x, int y)
+    {
+        const auto pixel = snapshot.getPixelAt (x, y);
+        return pixel.getRed() > 200 && pixel.getGreen() > 120 && pixel.getGreen() < 200 && pixel.getBlue() < 60;
+    };
+
+    EXPECT_TRUE (isFrame (77, 45));
+    EXPECT_FALSE (isFrame (72, 45));
+}
+
+TEST (ZarvoComponent, TreeRecordsTheBoundsInTheirOwnFormAtEveryChange)
+{
+    ComponentTestPanel test (panelWithComponent ("Cutoff", { { Ids::componentRectangle, "10 20 64 64" } }));
+    auto& slider = test.component<ZarvoSlider> ("Cutoff");
+    const auto recorded = [&slider] { return slider.getObjectTree()[Ids::componentRectangle].toString(); };
+
+    // Texts of the same bounds in other forms, and of other bounds.
+    const std::pair<const char*, const char*> written[] = {
+        { "10,20,64,64", "10 20 64 64" }, { " 10 20 64 64 ", "10 20 64 64" }, { "10 20 64 64", "10 20 64 64" },
+        { "5;6;40;30", "5 6 40 30" }, { "10 20 64 64", "10 20 64 64" }, { "", "0 0 0 0" }
+    };
+
+    for (const auto& [text, expected] : written)
+    {
+        slider.setProperty (Ids::componentRectangle, text, false);
+        EXPECT_EQ (recorded(), expected) << text;
+    }
+
+    // Moves are steps of the panel's history, the tree following the component at each undo and redo.
+    auto& history = *test.panel->getUndoManager();
+    history.clearUndoHistory();
+    const std::function<void()> moves[] = { [&] { slider.setComponentTopLeftPosition ({ 30, 40 }); },
+                                            [&] { slider.setBounds (30, 40, 64, 64); },
+                                            [&] { slider.setTopLeftPosition (0, 0); } };
+    const char* afterMoves[] = { "30 40 0 0", "30 40 64 64", "0 0 64 64" };
+
+    for (int i = 0; i < 3; ++i)
+    {
+        history.beginNewTransaction();
+        moves[i]();
+        EXPECT_EQ (recorded(), afterMoves[i]);
+    }
+
+    const std::pair<bool, const char*> steps[] = { { true, "30 40 64 64" }, { true, "30 40 0 0" }, { false, "30 40 64 64" } };
+
+    for (const auto& [undo, expected] : steps)
+    {
+        history.beginNewTransaction();
+        EXPECT_TRUE (undo ? history.undo() : history.redo());
+        EXPECT_EQ (recorded(), expected);
+        EXPECT_EQ (slider.getBounds().toString(), expected);
+    }
+
+    slider.setTopLeftPosition (0, 0);
+    EXPECT_EQ (recorded(), "0 0 64 64");
+    slider.setTopLeftPosition (30, 40);
+    EXPECT_EQ (recorded(), "30 40 64 64");
 }

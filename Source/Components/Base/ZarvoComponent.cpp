@@ -176,6 +176,10 @@ void ZarvoComponent::restoreState (const juce::ValueTree& savedTree)
 
     restoring = false;
     restoreEnded();
+
+    // The one layout of the restored component: the moves of its controls and of its border that
+    // this layout makes call for no layout of their own.
+    const juce::ScopedValueSetter<bool> layingOut (layingOutRestoredState, true);
     resized();
 }
 
@@ -406,8 +410,9 @@ void ZarvoComponent::layoutBase()
     if (snapSize > 0)
         setSize (snapToGrid (w, snapSize), snapToGrid (h, snapSize));
 
+    // The border takes the size the snap left.
     if (! restoring)
-        resizeBorder->setBounds (0, 0, w, h);
+        resizeBorder->setBounds (getLocalBounds());
 }
 
 void ZarvoComponent::moved()
@@ -418,9 +423,20 @@ void ZarvoComponent::moved()
 
 void ZarvoComponent::recordBounds()
 {
+    // While the tree still holds the text last recorded and the bounds are those it was made of,
+    // the tree already records the bounds.
+    const auto bounds = getBounds();
+    const auto& recorded = componentTree[Ids::componentRectangle];
+
+    if (recordedText.isNotEmpty() && bounds == recordedBounds && recorded.isString() && recorded.toString() == recordedText)
+        return;
+
+    recordedBounds = bounds;
+    recordedText = bounds.toString();
+
     // A panel's restore ends by clearing its undo history: the bounds its components take while
     // it restores are no step to undo.
-    setProperty (Ids::componentRectangle, getBounds().toString(), ! ownerPanel.getRestoreState());
+    setProperty (Ids::componentRectangle, recordedText, ! ownerPanel.getRestoreState());
 }
 
 void ZarvoComponent::mouseMove (const juce::MouseEvent& event)
@@ -471,7 +487,8 @@ void ZarvoComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
 
 void ZarvoComponent::componentMovedOrResized (juce::Component&, bool, bool)
 {
-    layoutBase();
+    if (! layingOutRestoredState)
+        layoutBase();
 }
 
 void ZarvoComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)

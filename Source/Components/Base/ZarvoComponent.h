@@ -167,7 +167,8 @@ public:
     ZarvoComponentResizableBorder& getResizeBorder() noexcept       { return *resizeBorder; }
 
     //==============================================================================
-    /** Lays out the label, records the bounds, snaps the size and fits the border. */
+    /** Lays out the label, records the bounds (unless the tree already holds them), snaps the
+        size and fits the border to the snapped size. */
     void resized() override;
 
     /** Records the bounds. */
@@ -182,7 +183,8 @@ public:
     /** Shows or hides the resize border as the editor's component selection changes. */
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
-    /** Runs the base layout when an inner control or the border moves or changes size. */
+    /** Runs the base layout when an inner control or the border moves or changes size, except
+        while the layout that ends a restore moves them. */
     void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
 
     /** The base's property handling; widgets handle their own properties first, then call it. */
@@ -239,7 +241,10 @@ private:
     bool listening = false;
     bool handlingHeldProperties = false;
     bool handlingHeldDefaults = false;
+    bool layingOutRestoredState = false;
     int snapSize = 0;
+    juce::Rectangle<int> recordedBounds;
+    juce::String recordedText;
     std::unique_ptr<ZarvoComponentResizableBorder> resizeBorder;
     juce::ValueTree componentTree;
     ZarvoModulator& owner;
