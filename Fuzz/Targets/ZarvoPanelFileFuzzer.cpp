@@ -1,4 +1,7 @@
 // Mutated panel files of all four forms through the file loader; the first byte picks the form.
+// The bytes are also read as XML into a tree both straight and through the framework's elements,
+// which must give the same outcome.
+#include "Foundation/ZarvoXmlText.h"
 #include "Model/ZarvoPanelFile.h"
 
 #include <cstdint>
@@ -17,6 +20,33 @@ const juce::File& getFolder()
     }();
 
     return folder;
+}
+
+juce::MemoryBlock streamOf (const juce::ValueTree& tree)
+{
+    juce::MemoryOutputStream stream;
+    tree.writeToStream (stream);
+    return stream.getMemoryBlock();
+}
+
+// Past the structure checks of a panel file, as the panel file reads it.
+void compareTreeReaders (const uint8_t* data, size_t size)
+{
+    if (ZarvoPanelFile::findXmlStructureProblem (data, size).isNotEmpty())
+        return;
+
+    const std::string_view bytes (reinterpret_cast<const char*> (data), size);
+    juce::ValueTree tree;
+    juce::String note;
+    const auto read = ZarvoXmlText::parseTree (bytes, tree, note);
+
+    std::unique_ptr<juce::XmlElement> element;
+    juce::String elementNote;
+    const auto parsed = ZarvoXmlText::parse (bytes, element, elementNote);
+
+    if (read.getErrorMessage() != parsed.getErrorMessage() || note != elementNote
+        || streamOf (tree) != streamOf (parsed.wasOk() ? juce::ValueTree::fromXml (*element) : juce::ValueTree()))
+        __builtin_trap();
 }
 } // namespace
 
@@ -40,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         if (form >= PanelFileBinary && ZarvoPanelFile::readTree (bytes.getData(), bytes.getSize(), form == PanelFileBinaryCompressed, again).failed())
             __builtin_trap();
     }
+
+    compareTreeReaders (data + 1, size - 1);
 
     juce::ValueTree fromMemory;
     ZarvoPanelFile::readTree (data + 1, size - 1, (form & 1) != 0, fromMemory);
