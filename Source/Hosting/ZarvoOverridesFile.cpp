@@ -32,14 +32,14 @@ juce::ValueTree ZarvoOverridesFile::read (const juce::File& file)
         return overrides;
     }
 
-    std::unique_ptr<juce::XmlElement> xml;
+    juce::ValueTree read;
     juce::String repairNote;
-    const auto parsed = ZarvoXmlText::parse ({ static_cast<const char*> (bytes.getData()), bytes.getSize() }, xml, repairNote);
+    const auto parsed = ZarvoXmlText::parseTree ({ static_cast<const char*> (bytes.getData()), bytes.getSize() }, read, repairNote);
 
     if (parsed.failed())
         logProblem (parsed.getErrorMessage() + ", not used");
     else if (repairNote.isNotEmpty())
         logProblem (repairNote);
 
-    return xml != nullptr ? juce::ValueTree::fromXml (*xml) : overrides;
+    return read.isValid() ? read : overrides;
 }

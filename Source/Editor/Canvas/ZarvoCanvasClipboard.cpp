@@ -79,13 +79,11 @@ juce::ValueTree ZarvoCanvasClipboard::readClipboard()
     if (const auto problem = ZarvoPanelFile::findXmlStructureProblem (bytes.data(), bytes.size()); problem.isNotEmpty())
         return refuse (problem);
 
-    std::unique_ptr<juce::XmlElement> element;
+    juce::ValueTree tree;
     juce::String repairNote;
 
-    if (ZarvoXmlText::parse (bytes, element, repairNote).failed() || element == nullptr)
+    if (ZarvoXmlText::parseTree (bytes, tree, repairNote).failed())
         return refuse ("holds no copied components");
-
-    const auto tree = juce::ValueTree::fromXml (*element);
 
     if (const auto problem = CopiedTrees::findClipboardTreeProblem (tree); problem.isNotEmpty())
         return refuse (problem);
