@@ -2,23 +2,45 @@
 #include "Foundation/ZarvoXmlText.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace
 {
-// Identifiers by the text of their names, each pooled once: the framework pools every name it
-// reads, each time under the lock of its pool.
+// Identifiers by the text of their names, each pooled once (the framework pools every name it
+// reads, each time under the lock of its pool), with the last value read under each name: the
+// elements of one kind mostly repeat their values, which then share one string.
 class NameCache final
 {
 public:
-    const juce::Identifier& get (std::string_view name)
+    static constexpr size_t none = ~(size_t) 0;
+
+    struct Slot
     {
+        std::string_view name;
+        juce::Identifier identifier;
+        std::string_view lastRawValue;
+        juce::String lastValue;
+
+        // The slot of the name that followed this one in the last tag that held it: the tags of
+        // one kind mostly list their names in one order.
+        size_t next = none;
+    };
+
+    /** The index of the name's slot, looked for first at the hint. The indices change as the
+        cache grows. */
+    size_t indexOf (std::string_view name, size_t hint)
+    {
+        if (hint < slots.size() && slots[hint].name == name)
+            return hint;
+
         if (2 * (count + 1) > slots.size())
             grow();
 
-        auto& slot = find (slots, name);
+        const auto index = find (slots, name);
+        auto& slot = slots[index];
 
         if (slot.name.data() == nullptr)
         {
@@ -27,16 +49,13 @@ public:
             ++count;
         }
 
-        return slot.identifier;
+        return index;
     }
 
-private:
-    struct Slot
-    {
-        std::string_view name;
-        juce::Identifier identifier;
-    };
+    /** The slot at the index, valid until the next call of indexOf. */
+    Slot& operator[] (size_t index)  { return slots[index]; }
 
+private:
     static juce::uint64 load (const char* bytes, size_t size)
     {
         juce::uint64 word = 0;
@@ -48,19 +67,18 @@ private:
     static size_t hash (std::string_view name)
     {
         const auto back = name.size() > 8 ? name.size() - 8 : 0;
-        auto h = load (name.data(), name.size()) * 0x9e3779b97f4a7c15ull
-               ^ load (name.data() + back, name.size() - back) * 0xc2b2ae3d27d4eb4full
-               ^ name.size();
+        auto h = (load (name.data(), name.size()) ^ name.size()) * 0x9e3779b97f4a7c15ull;
+        h = (h ^ (h >> 32) ^ load (name.data() + back, name.size() - back)) * 0xc2b2ae3d27d4eb4full;
         return (size_t) (h ^ (h >> 29));
     }
 
-    static Slot& find (std::vector<Slot>& table, std::string_view name)
+    static size_t find (const std::vector<Slot>& table, std::string_view name)
     {
         const auto mask = table.size() - 1;
 
         for (auto i = hash (name) & mask;; i = (i + 1) & mask)
             if (table[i].name.data() == nullptr || table[i].name == name)
-                return table[i];
+                return i;
     }
 
     void grow()
@@ -69,7 +87,7 @@ private:
 
         for (auto& slot : slots)
             if (slot.name.data() != nullptr)
-                find (larger, slot.name) = std::move (slot);
+                larger[find (larger, slot.name)] = std::move (slot);
 
         slots.swap (larger);
     }
@@ -77,6 +95,17 @@ private:
     std::vector<Slot> slots;
     size_t count = 0;
 };
+
+// ZarvoXmlText::isAsciiNameCharacter of each byte, looked up.
+const std::array<bool, 256> asciiNameCharacters = []
+{
+    std::array<bool, 256> table {};
+
+    for (int c = 0; c < 128; ++c)
+        table[(size_t) c] = ZarvoXmlText::isAsciiNameCharacter ((char) c);
+
+    return table;
+}();
 
 // Reads the text as the framework's reader reads it, for the forms it knows; false (and an invalid
 // tree) wherever the text leaves them.
@@ -114,7 +143,7 @@ public:
                 if (! skipContent())
                     return {};
 
-                if (! startsWith ("</"))
+                if (at (1) != '/')
                     break;
 
                 // The framework takes anything up to the next ">" as the closing tag.
@@ -138,6 +167,9 @@ public:
 private:
     bool atEnd() const noexcept                             { return position >= text.size(); }
     bool startsWith (std::string_view start) const noexcept { return text.compare (position, start.size(), start) == 0; }
+
+    // The byte at the offset from the position, or 0 past the end (the text holds no zero bytes).
+    char at (size_t offset) const noexcept                  { return position + offset < text.size() ? text[position + offset] : 0; }
 
     // Where the terminator next stands from the given position on, or null.
     const char* find (std::string_view terminator, size_t from) const noexcept
@@ -203,6 +235,9 @@ private:
 
             position = (size_t) (next - text.data());
 
+            if (at (1) != '!')
+                return at (1) != '?' && at (1) != 0;
+
             if (startsWith ("<!--"))
             {
                 if (! skipPast ("-->", position + 4))
@@ -215,7 +250,7 @@ private:
             }
             else
             {
-                return position + 1 < text.size() && text[position + 1] != '!' && text[position + 1] != '?';
+                return false;
             }
         }
     }
@@ -225,7 +260,7 @@ private:
     {
         const auto start = position;
 
-        while (! atEnd() && ZarvoXmlText::isAsciiNameCharacter (text[position]))
+        while (! atEnd() && asciiNameCharacters[(juce::uint8) text[position]])
             ++position;
 
         name = text.substr (start, position - start);
@@ -240,20 +275,21 @@ private:
         if (! readName (name))
             return false;
 
-        element = juce::ValueTree (names.get (name));
+        auto previous = names.indexOf (name, NameCache::none);
+        element = juce::ValueTree (names[previous].identifier);
 
         for (;;)
         {
             skipWhitespace();
 
-            if (startsWith ("/>"))
+            if (at (0) == '/' && at (1) == '>')
             {
                 position += 2;
                 hasContent = false;
                 return true;
             }
 
-            if (startsWith (">"))
+            if (at (0) == '>')
             {
                 ++position;
                 hasContent = true;
@@ -265,24 +301,29 @@ private:
 
             skipWhitespace();
 
-            if (! startsWith ("="))
+            if (at (0) != '=')
                 return false;
 
             ++position;
             skipWhitespace();
+            const auto quote = at (0);
 
-            if (! startsWith ("\"") && ! startsWith ("'"))
+            if (quote != '"' && quote != '\'')
                 return false;
 
             const auto valueStart = position + 1;
-            const auto* end = find (text.substr (position, 1), valueStart);
+            const auto* end = static_cast<const char*> (std::memchr (text.data() + valueStart, quote, text.size() - valueStart));
 
             if (end == nullptr)
                 return false;
 
             position = (size_t) (end - text.data()) + 1;
 
-            if (! addAttribute (element, name, text.substr (valueStart, position - 1 - valueStart)))
+            const auto index = names.indexOf (name, names[previous].next);
+            names[previous].next = index;
+            previous = index;
+
+            if (! addAttribute (element, index, text.substr (valueStart, position - 1 - valueStart)))
                 return false;
         }
     }
@@ -290,35 +331,41 @@ private:
     // Adds the attribute as ValueTree::fromXml adds it: a "base64:" name whose value decodes
     // names binary data. False for a name the element already holds, where the framework holds
     // both and a value tree cannot.
-    bool addAttribute (juce::ValueTree& element, std::string_view name, std::string_view raw)
+    bool addAttribute (juce::ValueTree& element, size_t nameIndex, std::string_view raw)
     {
-        juce::String value;
+        auto& slot = names[nameIndex];
 
-        if (raw.find ('&') == std::string_view::npos)
+        if (slot.lastRawValue != raw)
         {
-            value = juce::String::fromUTF8 (raw.data(), (int) raw.size());
-        }
-        else
-        {
-            ZarvoXmlText::decodeAttributeValue (raw, false, decoded);
-            value = juce::String::fromUTF8 (decoded.data(), (int) decoded.size());
+            if (raw.find ('&') == std::string_view::npos)
+            {
+                slot.lastValue = juce::String::fromUTF8 (raw.data(), (int) raw.size());
+            }
+            else
+            {
+                ZarvoXmlText::decodeAttributeValue (raw, false, decoded);
+                slot.lastValue = juce::String::fromUTF8 (decoded.data(), (int) decoded.size());
+            }
+
+            slot.lastRawValue = raw;
         }
 
         const auto numProperties = element.getNumProperties();
         static constexpr std::string_view binaryPrefix ("base64:");
 
-        if (name.compare (0, binaryPrefix.size(), binaryPrefix) == 0)
+        if (slot.name.compare (0, binaryPrefix.size(), binaryPrefix) == 0)
         {
             juce::MemoryBlock data;
 
-            if (data.fromBase64Encoding (value))
+            if (data.fromBase64Encoding (slot.lastValue))
             {
-                element.setProperty (names.get (name.substr (binaryPrefix.size())), juce::var (data), nullptr);
+                const auto name = slot.name.substr (binaryPrefix.size());
+                element.setProperty (names[names.indexOf (name, NameCache::none)].identifier, juce::var (data), nullptr);
                 return element.getNumProperties() > numProperties;
             }
         }
 
-        element.setProperty (names.get (name), value, nullptr);
+        element.setProperty (slot.identifier, slot.lastValue, nullptr);
         return element.getNumProperties() > numProperties;
     }
 
