@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 // The value tree read straight from checked text must be the one the framework's reader and
 // ValueTree::fromXml make of it: the same types, property names in the same order, values of the
 // same var types, the same children; and the texts refused must be refused with the same messages.
