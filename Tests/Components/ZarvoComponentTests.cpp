@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 using namespace ZarvoTest;
@@ -460,4 +461,51 @@ TEST (ZarvoComponent, TreeRecordsTheBoundsInTheirOwnFormAtEveryChange)
     EXPECT_EQ (recorded(), "0 0 64 64");
     slider.setTopLeftPosition (30, 40);
     EXPECT_EQ (recorded(), "30 40 64 64");
+}
+
+TEST (ZarvoComponent, NameLabelDrawsItsTextInTheLabelColour)
+{
+    ComponentTestPanel test (panelWithComponent ("Cutoff", { { Ids::componentRectangle, "0 0 120 80" }, { Ids::componentLabelHeight, 24 },
+                                                             { Ids::componentLabelColour, "0xffff0000" }, { Ids::componentVisibleName, "WWWWWW" },
+                                                             { Ids::componentLabelFont, "<Sans-Serif>;20;1;0;0;0;1;3" } }));
+    auto& slider = test.component<ZarvoSlider> ("Cutoff");
+    auto& label = slider.getNameLabel();
+    DesktopWindow window (slider);
+
+    // Counts the label's pixels that are nearly the colour.
+    const auto pixelsOf = [&label] (juce::Colour colour)
+    {
+        const auto snapshot = label.createComponentSnapshot (label.getLocalBounds());
+        int count = 0;
+
+        for (int y = 0; y < snapshot.getHeight(); ++y)
+            for (int x = 0; x < snapshot.getWidth(); ++x)
+                if (const auto pixel = snapshot.getPixelAt (x, y);
+                    pixel.getAlpha() > 200 && std::abs (pixel.getRed() - colour.getRed()) < 40
+                    && std::abs (pixel.getGreen() - colour.getGreen()) < 40 && std::abs (pixel.getBlue() - colour.getBlue()) < 40)
+                    ++count;
+
+        return count;
+    };
+
+    const std::pair<const char*, juce::Colour> colours[] = { { nullptr, juce::Colour (0xffff0000) }, { "0xff0000ff", juce::Colour (0xff0000ff) },
+                                                             { "0xff00c000", juce::Colour (0xff00c000) } };
+
+    for (const auto& [written, colour] : colours)
+    {
+        if (written != nullptr)
+        {
+            test.panel->getUndoManager()->beginNewTransaction();
+            slider.setProperty (Ids::componentLabelColour, written, true);
+        }
+
+        EXPECT_TRUE (label.isColourSpecified (juce::Label::textColourId));
+        EXPECT_EQ (label.findColour (juce::Label::textColourId), colour);
+        EXPECT_GT (pixelsOf (colour), 30) << colour.toString();
+    }
+
+    EXPECT_EQ (pixelsOf (juce::Colour (0xffff0000)), 0);
+    test.panel->getUndoManager()->undo();
+    EXPECT_EQ (label.findColour (juce::Label::textColourId), juce::Colour (0xff0000ff));
+    EXPECT_GT (pixelsOf (juce::Colour (0xff0000ff)), 30);
 }

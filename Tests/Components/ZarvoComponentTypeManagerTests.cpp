@@ -60,6 +60,39 @@ TEST (ZarvoComponentTypeManager, MakesComponentsFromSavedTrees)
     modulator->getObjectTree().removeChild (slider->getObjectTree(), nullptr);
 }
 
+TEST (ZarvoComponentTypeManager, SavedTypeTextMakesItsWidgetAndAnyOtherTextACustomComponent)
+{
+    HeadlessManager manager;
+    auto* panel = manager->addPanel (PanelTreeBuilder().tree, true);
+    auto* modulator = panel->createNewModulator (Ids::uiSlider);
+
+    // Every kind by its saved text, then texts that name none: the match is exact, case included.
+    const std::pair<juce::var, juce::Identifier> cases[] = {
+        { "uiSlider", Ids::uiSlider }, { "uiFixedSlider", Ids::uiFixedSlider }, { "uiImageSlider", Ids::uiImageSlider },
+        { "uiFixedImageSlider", Ids::uiFixedImageSlider }, { "uiCombo", Ids::uiCombo }, { "uiListBox", Ids::uiListBox },
+        { "uiButton", Ids::uiButton }, { "uiToggleButton", Ids::uiToggleButton }, { "uiLabel", Ids::uiLabel },
+        { "uiLCDLabel", Ids::uiLCDLabel }, { "uiMidiKeyboard", Ids::uiMidiKeyboard }, { "uiXYSurface", Ids::uiXYSurface },
+        { "uiWaveform", Ids::uiWaveform }, { "uiFileListBox", Ids::uiFileListBox }, { "uiImageButton", Ids::uiImageButton },
+        { "uiHyperlink", Ids::uiHyperlink }, { "uiImage", Ids::uiImage }, { "uiArrow", Ids::uiArrow },
+        { "uiProgressBar", Ids::uiProgressBar }, { "uiGroup", Ids::uiGroup }, { "uiTabs", Ids::uiTabs },
+        { "uiCustomComponent", Ids::uiCustomComponent }, { "uislider", Ids::uiCustomComponent },
+        { "uiSlider ", Ids::uiCustomComponent }, { "uiSliderX", Ids::uiCustomComponent }, { "ui", Ids::uiCustomComponent },
+        { "", Ids::uiCustomComponent }, { 12, Ids::uiCustomComponent }
+    };
+
+    for (const auto& [typeText, expectedType] : cases)
+    {
+        juce::ValueTree saved (Ids::component);
+        saved.setProperty (Ids::uiType, typeText, nullptr);
+        const auto component = ZarvoComponentTypeManager::createComponentFromTree (saved, *modulator);
+
+        ASSERT_NE (component, nullptr) << typeText.toString();
+        EXPECT_EQ (ZarvoComponentTypeManager::getTypeName (component.get()), expectedType) << typeText.toString();
+        EXPECT_EQ (component->getObjectTree()[Ids::uiType], typeText) << typeText.toString();
+        modulator->getObjectTree().removeChild (component->getObjectTree(), nullptr);
+    }
+}
+
 TEST (ZarvoComponentTypeManager, TextFormsOfStylesAndOrientations)
 {
     const std::pair<const char*, int> styles[] = {

@@ -4,6 +4,7 @@
 #include "Components/Base/ZarvoComponentTypeManager.h"
 #include "Components/Base/ZarvoDrawingHelpers.h"
 #include "Components/Base/ZarvoGrouppingComponent.h"
+#include "Components/LookAndFeel/ZarvoColourProperties.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Lua/Methods/ZarvoLuaMethodManager.h"
 #include "Model/Modulator/ZarvoModulator.h"
@@ -519,7 +520,7 @@ void ZarvoComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce
     }
     else if (property == Ids::componentLabelColour)
     {
-        nameLabel.setColour (juce::Label::textColourId, juce::Colour::fromString (componentTree[property].toString()));
+        ZarvoColourProperties::set (nameLabel, juce::Label::textColourId, juce::Colour::fromString (componentTree[property].toString()));
     }
     else if (property == Ids::componentLabelFont)
     {

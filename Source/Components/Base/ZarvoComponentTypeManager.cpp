@@ -24,75 +24,62 @@
 #include "Components/Widgets/ZarvoXYSurface.h"
 #include "Foundation/ZarvoIDs.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
 
+namespace
+{
+template <typename WidgetType>
+std::unique_ptr<ZarvoComponent> makeWidget (ZarvoModulator& owner)
+{
+    return std::make_unique<WidgetType> (owner);
+}
+
+struct Kind
+{
+    const juce::Identifier& typeName;
+    std::unique_ptr<ZarvoComponent> (*make) (ZarvoModulator&);
+};
+
+// The kinds a type name makes; any other name makes a custom component.
+const std::array<Kind, 21>& getKinds()
+{
+    static const std::array<Kind, 21> kinds { {
+        { Ids::uiSlider, makeWidget<ZarvoSlider> },
+        { Ids::uiFixedSlider, makeWidget<ZarvoFixedSlider> },
+        { Ids::uiImageSlider, makeWidget<ZarvoImageSlider> },
+        { Ids::uiFixedImageSlider, makeWidget<ZarvoFixedImageSlider> },
+        { Ids::uiCombo, makeWidget<ZarvoCombo> },
+        { Ids::uiListBox, makeWidget<ZarvoListBox> },
+        { Ids::uiButton, makeWidget<ZarvoButton> },
+        { Ids::uiToggleButton, makeWidget<ZarvoToggleButton> },
+        { Ids::uiLabel, makeWidget<ZarvoLabel> },
+        { Ids::uiLCDLabel, makeWidget<ZarvoLCDLabel> },
+        { Ids::uiMidiKeyboard, makeWidget<ZarvoMidiKeyboard> },
+        { Ids::uiXYSurface, makeWidget<ZarvoXYSurface> },
+        { Ids::uiWaveform, makeWidget<ZarvoWaveform> },
+        { Ids::uiFileListBox, makeWidget<ZarvoFileListBox> },
+        { Ids::uiImageButton, makeWidget<ZarvoImageButton> },
+        { Ids::uiHyperlink, makeWidget<ZarvoHyperlink> },
+        { Ids::uiImage, makeWidget<ZarvoImage> },
+        { Ids::uiArrow, makeWidget<ZarvoArrow> },
+        { Ids::uiProgressBar, makeWidget<ZarvoProgressBar> },
+        { Ids::uiGroup, makeWidget<ZarvoGroup> },
+        { Ids::uiTabs, makeWidget<ZarvoTabsComponent> }
+    } };
+
+    return kinds;
+}
+} // namespace
+
 std::unique_ptr<ZarvoComponent> ZarvoComponentTypeManager::createComponentForType (const juce::Identifier& typeName,
                                                                                    ZarvoModulator& owner)
 {
-    if (typeName == Ids::uiSlider)
-        return std::make_unique<ZarvoSlider> (owner);
-
-    if (typeName == Ids::uiFixedSlider)
-        return std::make_unique<ZarvoFixedSlider> (owner);
-
-    if (typeName == Ids::uiImageSlider)
-        return std::make_unique<ZarvoImageSlider> (owner);
-
-    if (typeName == Ids::uiFixedImageSlider)
-        return std::make_unique<ZarvoFixedImageSlider> (owner);
-
-    if (typeName == Ids::uiCombo)
-        return std::make_unique<ZarvoCombo> (owner);
-
-    if (typeName == Ids::uiListBox)
-        return std::make_unique<ZarvoListBox> (owner);
-
-    if (typeName == Ids::uiButton)
-        return std::make_unique<ZarvoButton> (owner);
-
-    if (typeName == Ids::uiToggleButton)
-        return std::make_unique<ZarvoToggleButton> (owner);
-
-    if (typeName == Ids::uiLabel)
-        return std::make_unique<ZarvoLabel> (owner);
-
-    if (typeName == Ids::uiLCDLabel)
-        return std::make_unique<ZarvoLCDLabel> (owner);
-
-    if (typeName == Ids::uiMidiKeyboard)
-        return std::make_unique<ZarvoMidiKeyboard> (owner);
-
-    if (typeName == Ids::uiXYSurface)
-        return std::make_unique<ZarvoXYSurface> (owner);
-
-    if (typeName == Ids::uiWaveform)
-        return std::make_unique<ZarvoWaveform> (owner);
-
-    if (typeName == Ids::uiFileListBox)
-        return std::make_unique<ZarvoFileListBox> (owner);
-
-    if (typeName == Ids::uiImageButton)
-        return std::make_unique<ZarvoImageButton> (owner);
-
-    if (typeName == Ids::uiHyperlink)
-        return std::make_unique<ZarvoHyperlink> (owner);
-
-    if (typeName == Ids::uiImage)
-        return std::make_unique<ZarvoImage> (owner);
-
-    if (typeName == Ids::uiArrow)
-        return std::make_unique<ZarvoArrow> (owner);
-
-    if (typeName == Ids::uiProgressBar)
-        return std::make_unique<ZarvoProgressBar> (owner);
-
-    if (typeName == Ids::uiGroup)
-        return std::make_unique<ZarvoGroup> (owner);
-
-    if (typeName == Ids::uiTabs)
-        return std::make_unique<ZarvoTabsComponent> (owner);
+    for (const auto& kind : getKinds())
+        if (typeName == kind.typeName)
+            return kind.make (owner);
 
     return std::make_unique<ZarvoCustomComponent> (owner);
 }
@@ -103,7 +90,12 @@ std::unique_ptr<ZarvoComponent> ZarvoComponentTypeManager::createComponentFromTr
     if (! savedTree.hasProperty (Ids::uiType))
         return {};
 
-    auto component = createComponentForType (savedTree[Ids::uiType].toString(), owner);
+    // The saved type's text is compared with the kinds' names: an identifier made of it would
+    // search the global pool of names for it.
+    const auto typeText = savedTree[Ids::uiType].toString();
+    const auto& kinds = getKinds();
+    const auto kind = std::find_if (kinds.begin(), kinds.end(), [&typeText] (const Kind& k) { return typeText == k.typeName.getCharPointer(); });
+    auto component = kind != kinds.end() ? kind->make (owner) : std::make_unique<ZarvoCustomComponent> (owner);
     component->restoreState (savedTree);
     return component;
 }
