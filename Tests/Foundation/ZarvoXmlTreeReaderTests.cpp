@@ -113,7 +113,7 @@ TEST (ZarvoXmlTreeReader, ReadsTheTreeTheFrameworkReads)
         { "predefined entities in any case", "<a v=\"&amp;&lt;&gt;&quot;&apos;\" w=\"&AMP;&Lt;x&gT;\" x=\"&ampx;&amp;amp;\"/>", true },
         { "character references", "<a v=\"&#65;&#x42;&#X63;&#0;&#x1F600;&#233;&#00010;\" w=\"&#13;&#10;&#9;\"/>", true },
         { "entities the framework does not know", "<a v=\"&unknown;&name.with-chars_1:x;\">&what;<b/></a>", true },
-        { "quotes inside values", "<a v='say \"hi\" &apos;' w=\"it's\"/>", true },
+        { "quotes and markup inside values", "<a v='say \"hi\" &apos;' w=\"it's\" x=\"<b c='1'/>\" y='>'/>", true },
         { "whitespace inside values", "<a v=\"  x\r\n\ty  \" w=\" \"/>", true },
         { "text beyond ASCII", "<a v=\"\xe2\x82\xac\xf0\x9f\x98\x80\">\xc2\xa0\xe3\x80\x80<b/>\xef\xbb\xbf</a>", true },
         { "text, CDATA and comments between children",
