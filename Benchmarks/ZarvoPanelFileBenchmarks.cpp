@@ -1,6 +1,7 @@
 #include "Foundation/ZarvoUtilities.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Model/ZarvoPanelFile.h"
+#include "Support/ScopedTemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,12 +52,11 @@ const juce::ValueTree& getPanel()
 
 const juce::File& getFile (int form)
 {
-    static const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zarvo-bench", {});
+    static const ZarvoTest::ScopedTemporaryFolder folder;
     static juce::File files[4];
     if (files[form] == juce::File())
     {
-        folder.createDirectory();
-        files[form] = folder.getChildFile ("panel" + getPanelFileExtension (form));
+        files[form] = folder.getFolder().getChildFile ("panel" + getPanelFileExtension (form));
         replaceFileContents (files[form], ZarvoPanelFile::toBytes (getPanel(), form));
     }
 

@@ -83,16 +83,11 @@ const juce::ValueTree& getPanel (int fixture)
     return panels[fixture];
 }
 
+// The panel files of every benchmark here, removed when the program ends.
 const juce::File& getFolder()
 {
-    static const auto folder = []
-    {
-        auto made = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zarvo-bench-open", {});
-        made.createDirectory();
-        return made;
-    }();
-
-    return folder;
+    static const ZarvoTest::ScopedTemporaryFolder folder;
+    return folder.getFolder();
 }
 
 juce::File getFile (int form, int fixture)
