@@ -510,8 +510,7 @@ void ZarvoPanel::unindexModulatorName (const ZarvoModulator& modulator)
 //==============================================================================
 bool ZarvoPanel::getRestoreState() const
 {
-    const juce::ScopedReadLock lock (stateLock);
-    return restoring;
+    return restoring.load();
 }
 
 void ZarvoPanel::setRestoreState (bool isRestoring)
@@ -519,7 +518,6 @@ void ZarvoPanel::setRestoreState (bool isRestoring)
     if (undoManager != nullptr)
         undoManager->clearUndoHistory();
 
-    const juce::ScopedWriteLock lock (stateLock);
     restoring = isRestoring;
 }
 
@@ -535,19 +533,16 @@ bool ZarvoPanel::redo()
 
 bool ZarvoPanel::getBootstrapState() const
 {
-    const juce::ScopedReadLock lock (stateLock);
-    return bootstrapping;
+    return bootstrapping.load();
 }
 
 bool ZarvoPanel::getProgramState() const
 {
-    const juce::ScopedReadLock lock (stateLock);
-    return programChanging;
+    return programChanging.load();
 }
 
 void ZarvoPanel::setProgramState (bool isChanging)
 {
-    const juce::ScopedWriteLock lock (stateLock);
     programChanging = isChanging;
 }
 
@@ -753,10 +748,7 @@ void ZarvoPanel::bootstrapPanel (bool applyInitialProgram)
     if (getRestoreState())
         return;
 
-    {
-        const juce::ScopedWriteLock lock (stateLock);
-        bootstrapping = true;
-    }
+    bootstrapping = true;
 
     for (int i = 0; i < modulators.size(); ++i)
         if (auto* modulator = modulators[i])
@@ -782,7 +774,6 @@ void ZarvoPanel::bootstrapPanel (bool applyInitialProgram)
         if (auto* modulator = modulators[i])
             modulator->getProcessor().handleUpdateNowIfNeeded();
 
-    const juce::ScopedWriteLock lock (stateLock);
     bootstrapping = false;
 }
 

@@ -538,16 +538,16 @@ private:
     std::array<std::atomic<int>, 5> midiChannels {};
     juce::ValueTree initialProgram;
     juce::ValueTree panelTree;
-    juce::ReadWriteLock stateLock;
     std::unique_ptr<ZarvoPanelUndoManager> undoManager;
     std::unique_ptr<ZarvoLuaManager> luaManager;
     std::unique_ptr<ZarvoLuaMultiTimer> multiTimer;
     ZarvoPanelResourceManager resources { *this };
     std::atomic<double> globalDelay { 0.0 };
-    bool restoring = true;
+    // Read from every thread, each on its own: a host thread never waits to read one.
+    std::atomic<bool> restoring { true };
     const bool withoutLua = false;
-    bool bootstrapping = false;
-    bool programChanging = false;
+    std::atomic<bool> bootstrapping { false };
+    std::atomic<bool> programChanging { false };
     std::atomic<bool> editMode { false };
     juce::ListenerList<Listener> listeners;
     ZarvoManager& owner;

@@ -249,6 +249,39 @@ TEST (ZarvoPanel, RestoreAndStartRunTheCallbacksInTheirFixedOrder)
     EXPECT_TRUE (luaGlobal (panel, "trace").endsWith ("saveState;"));
 }
 
+// Scripts and the modulators' value road read the panel's restore, start and program states;
+// this follows them through an open of a panel whose saved output port is there.
+TEST (ZarvoPanel, AnOpenShowsScriptsEachStateWhileItLastsAndTheValueMethodOnlyAfterIt)
+{
+    HeadlessManager manager;
+    SynthPort synth (manager);
+    const juce::String states ("trace = (trace or '') .. name .. ' ' .. tostring (panel:getRestoreState()) .. ' '"
+                               " .. tostring (panel:getBootstrapState()) .. ' ' .. tostring (panel:getProgramState()) .. ';'");
+    PanelTreeBuilder builder;
+
+    for (auto name : { "beforeLoad", "loaded", "programChanged" })
+        builder.method (name, "function " + juce::String (name) + " () local name = '" + name + "' " + states + " end");
+
+    builder.method ("changed", "function changed (modulator, value) local name = 'changed ' .. value " + states + " end")
+        .property (Ids::luaPanelBeforeLoad, "beforeLoad")
+        .property (Ids::luaPanelLoaded, "loaded")
+        .property (Ids::luaPanelProgramChanged, "programChanged")
+        .property (Ids::panelMidiOutputDevice, "Synth")
+        .ccModulator ("Cutoff", 74, 64)
+        .ccModulator ("Resonance", 71, 10);
+    builder.tree.getChild (builder.tree.getNumChildren() - 1).setProperty (Ids::luaModulatorValueChange, "changed", nullptr);
+
+    auto* panel = manager->addPanel (builder.tree, false);
+
+    EXPECT_EQ (luaGlobal (*panel, "trace"), "beforeLoad true false false;programChanged false true true;loaded false true false;");
+    EXPECT_FALSE (panel->getRestoreState() || panel->getBootstrapState() || panel->getProgramState());
+
+    panel->getModulatorByName ("Resonance")->getProcessor().setValue ({ 11, ZarvoModulatorValue::changedByGUI });
+    runMessageLoopUntil ([&] { return luaGlobal (*panel, "trace").endsWith (";changed 11 false false false;"); }, 2000);
+    EXPECT_TRUE (luaGlobal (*panel, "trace").endsWith (";changed 11 false false false;")) << luaGlobal (*panel, "trace");
+    EXPECT_EQ (synth.waitFor (1), (std::vector<Bytes> { { 0xb0, 71, 11 } })) << "the open itself sends nothing";
+}
+
 TEST (ZarvoPanel, ProgramChangeWithBankLsbSendsBankSelectAndProgramThroughTheOutputPort)
 {
     HeadlessManager manager;
