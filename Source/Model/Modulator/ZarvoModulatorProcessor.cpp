@@ -145,12 +145,10 @@ ZarvoModulatorPanel& ZarvoModulatorProcessor::getPanel() const
 
 void ZarvoModulatorProcessor::setValue (ZarvoValueChange change, bool force, bool mute)
 {
-    {
-        const juce::ScopedReadLock lock (processorLock);
-
-        if (change.value == currentValue.load() && ! force)
-            return;
-    }
+    // The value is atomic: an unchanged one is told without the lock, which the change below
+    // takes and where it looks again.
+    if (change.value == currentValue.load() && ! force)
+        return;
 
     const ZarvoModulatorPanel::DeferredGlobalChanges deferred (getPanel());
     PendingSend pending;
