@@ -310,7 +310,7 @@ void ZarvoModulator::restoreUnheard (const juce::ValueTree& savedState, juce::ui
         const auto kind = kindOf (property);
 
         if (kind == RestoreKind::delayed)
-            pendingProperties.setProperty (property, value, nullptr);
+            pendingProperties.set (property, value);
         else if (kind == RestoreKind::takesValue)
             modulatorTree.setProperty (property, value, nullptr);
     };
@@ -344,10 +344,10 @@ void ZarvoModulator::restoreUnheard (const juce::ValueTree& savedState, juce::ui
 
 void ZarvoModulator::reapplyAllProperties()
 {
-    for (int i = 0; i < pendingProperties.getNumProperties(); ++i)
+    for (int i = 0; i < pendingProperties.size(); ++i)
     {
-        const auto property = pendingProperties.getPropertyName (i);
-        setProperty (property, pendingProperties[property], false);
+        const auto property = pendingProperties.getName (i);
+        setProperty (property, *pendingProperties.getVarPointerAt (i), false);
     }
 
     if (component != nullptr)

@@ -172,7 +172,7 @@ private:
     ZarvoModulatorPanel& ownerPanel;
     const bool createdStatic;
     juce::ValueTree modulatorTree;
-    juce::ValueTree pendingProperties { Ids::modulator };
+    juce::NamedValueSet pendingProperties;
     ZarvoModulatorProcessor processor { *this };
     std::unique_ptr<ZarvoModulatorComponent> component;
     std::atomic<bool> restoring { false };
