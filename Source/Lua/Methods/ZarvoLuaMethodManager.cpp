@@ -85,9 +85,9 @@ juce::ValueTree findSavedBuiltInGroup (const juce::ValueTree& savedMethods)
 ZarvoLuaMethodManager::ZarvoLuaMethodManager (ZarvoLuaManager& ownerManager)
     : managerTree (Ids::luaManagerMethods),
       owner (ownerManager),
-      templates (parseTemplates())
+      templates (getTemplates()),
+      utilities (templates.getChildByName (utilityMethodsTag))
 {
-    utilities = templates->getChildByName (utilityMethodsTag);
 }
 
 ZarvoLuaMethodManager::~ZarvoLuaMethodManager()
@@ -97,10 +97,16 @@ ZarvoLuaMethodManager::~ZarvoLuaMethodManager()
     emptyObjectSlots();
 }
 
-std::unique_ptr<juce::XmlElement> ZarvoLuaMethodManager::parseTemplates()
+const juce::XmlElement& ZarvoLuaMethodManager::getTemplates()
 {
-    auto parsed = juce::parseXMLIfTagMatches (getEmbeddedText ("ZarvoLuaMethodTemplates_xml"), templatesTag);
-    return parsed != nullptr ? std::move (parsed) : std::make_unique<juce::XmlElement> (templatesTag);
+    // The embedded templates never change: every manager reads the one parsed copy.
+    static const auto parsed = []
+    {
+        auto read = juce::parseXMLIfTagMatches (getEmbeddedText ("ZarvoLuaMethodTemplates_xml"), templatesTag);
+        return read != nullptr ? std::move (read) : std::make_unique<juce::XmlElement> (templatesTag);
+    }();
+
+    return *parsed;
 }
 
 juce::String ZarvoLuaMethodManager::getEmbeddedText (const juce::String& resourceName)
@@ -146,8 +152,7 @@ void ZarvoLuaMethodManager::restoreMethods (const juce::ValueTree& savedMethods)
 
 bool ZarvoLuaMethodManager::holdsPanelOwnMethods (const juce::ValueTree& savedMethods)
 {
-    const auto parsed = parseTemplates();
-    return holdsPanelOwnMethods (savedMethods, findSavedBuiltInGroup (savedMethods), parsed->getChildByName (utilityMethodsTag));
+    return holdsPanelOwnMethods (savedMethods, findSavedBuiltInGroup (savedMethods), getTemplates().getChildByName (utilityMethodsTag));
 }
 
 bool ZarvoLuaMethodManager::holdsPanelOwnMethods (const juce::ValueTree& savedParent, const juce::ValueTree& savedBuiltIn,
@@ -422,7 +427,7 @@ juce::StringArray ZarvoLuaMethodManager::getTemplateList() const
 {
     juce::StringArray list ("-- None");
 
-    for (auto* element : templates->getChildWithTagNameIterator (Ids::luaMethod.toString()))
+    for (auto* element : templates.getChildWithTagNameIterator (Ids::luaMethod.toString()))
         list.add (getTemplateNames (*element)[0]);
 
     return list;
@@ -430,7 +435,7 @@ juce::StringArray ZarvoLuaMethodManager::getTemplateList() const
 
 juce::String ZarvoLuaMethodManager::getTemplateForProperty (const juce::String& methodName, const juce::String& propertyName) const
 {
-    for (auto* element : templates->getChildWithTagNameIterator (Ids::luaMethod.toString()))
+    for (auto* element : templates.getChildWithTagNameIterator (Ids::luaMethod.toString()))
     {
         if (! getTemplateNames (*element).contains (propertyName))
             continue;
@@ -469,7 +474,7 @@ bool ZarvoLuaMethodManager::isValidMethodName (const juce::String& name)
 }
 
 //==============================================================================
-juce::XmlElement* ZarvoLuaMethodManager::getUtility (int index) const
+const juce::XmlElement* ZarvoLuaMethodManager::getUtility (int index) const
 {
     if (utilities == nullptr || index < 0)
         return nullptr;

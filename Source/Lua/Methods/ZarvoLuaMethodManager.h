@@ -506,12 +506,12 @@ private:
                                       const juce::XmlElement* utilityList);
     static bool isShippedUtility (const juce::XmlElement* utilityList, const juce::ValueTree& savedMethod);
     static juce::String getUtilityCode (const juce::XmlElement& utility);
-    static std::unique_ptr<juce::XmlElement> parseTemplates();
+    static const juce::XmlElement& getTemplates();
     void restoreMethod (const juce::ValueTree& savedMethod, const juce::ValueTree& targetGroup);
     juce::ValueTree makeFileMethodTree (const juce::File& file, const juce::Uuid& uuid) const;
     juce::ValueTree getTargetGroup (const juce::ValueTree& group) const;
     void appendMethodTree (const juce::ValueTree& group, const juce::ValueTree& methodTree);
-    juce::XmlElement* getUtility (int index) const;
+    const juce::XmlElement* getUtility (int index) const;
     static juce::String getEmbeddedText (const juce::String& resourceName);
 
     std::atomic<bool> debug { false };
@@ -519,8 +519,8 @@ private:
     juce::ValueTree managerTree;
     MethodList methods { *this, managerTree };
     ZarvoLuaManager& owner;
-    std::unique_ptr<juce::XmlElement> templates;
-    juce::XmlElement* utilities = nullptr;
+    const juce::XmlElement& templates;
+    const juce::XmlElement* utilities = nullptr;
     ZarvoRecursiveLock lock;
     juce::WeakReference<MethodEditor> methodEditor;
     AlertFunction alertFunction;

@@ -115,6 +115,34 @@ TEST_F (ZarvoLuaMethodManagerTest, EveryTemplateCompilesToAFunctionOfTheMethodsN
     }
 }
 
+// The templates are read once for all managers: one panel closing leaves the next its templates.
+TEST (ZarvoLuaMethodManagerTemplates, APanelOpenedAfterAnotherClosedHasTheSameTemplatesAndUtilities)
+{
+    const auto contentsOf = [] (const ZarvoLuaMethodManager& methods)
+    {
+        auto contents = methods.getTemplateList();
+        contents.add (methods.getDefaultMethodCode ("onLoad", Ids::luaPanelLoaded.toString()));
+
+        for (int i = 0; i < methods.getNumUtilityMethods(); ++i)
+            contents.add (methods.getUtilityMethodName (i) + "=" + methods.getUtilityMethodCode (i));
+
+        return contents;
+    };
+
+    juce::StringArray first;
+
+    {
+        ZarvoTest::LuaSnippetPanel panel;
+        first = contentsOf (panel.panel.getLuaManager()->getMethodManager());
+    }
+
+    ZarvoTest::LuaSnippetPanel second;
+    auto& methods = second.panel.getLuaManager()->getMethodManager();
+    ASSERT_GT (methods.getNumUtilityMethods(), 0);
+    EXPECT_EQ (contentsOf (methods), first);
+    EXPECT_EQ (methods.getGroupByName ("Built-In").getNumChildren(), methods.getNumUtilityMethods());
+}
+
 TEST_F (ZarvoLuaMethodManagerTest, MethodNamesAreLettersDigitsAndUnderscoresNotStartingWithADigit)
 {
     const std::pair<const char*, bool> cases[] = {
