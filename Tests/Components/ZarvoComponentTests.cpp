@@ -420,16 +420,24 @@ TEST (ZarvoComponent, TreeRecordsTheBoundsInTheirOwnFormAtEveryChange)
     auto& slider = test.component<ZarvoSlider> ("Cutoff");
     const auto recorded = [&slider] { return slider.getObjectTree()[Ids::componentRectangle].toString(); };
 
-    // Texts of the same bounds in other forms, and of other bounds.
+    // Texts of the same bounds in other forms, and of other bounds, read as the framework reads a
+    // rectangle and written back in its form.
     const std::pair<const char*, const char*> written[] = {
         { "10,20,64,64", "10 20 64 64" }, { " 10 20 64 64 ", "10 20 64 64" }, { "10 20 64 64", "10 20 64 64" },
-        { "5;6;40;30", "5 6 40 30" }, { "10 20 64 64", "10 20 64 64" }, { "", "0 0 0 0" }
+        { "5;6;40;30", "5 6 40 30" }, { "10 20 64 64", "10 20 64 64" },
+        { "1  2 3 4", "1 0 2 3" }, { "1,,2,3", "1 0 2 3" }, { "\t\r\n 7\r8\n9\t10", "7 8 9 10" }, { "-5 -6 7 8", "-5 -6 7 8" },
+        { "1 2 3", "1 2 3 0" }, { "12abc 3x 4 5 6 7", "12 3 4 5" }, { "0x10 010 3 4", "0 10 3 4" }, { "1 \v 2 3", "1 0 2 3" },
+        { "1 \v2 3 4", "1 2 3 4" }, { "2147483648 -2147483649 1 1", "-2147483648 2147483647 1 1" }, { "\xc3\xa9 5 6 7", "0 5 6 7" },
+        { "  ;4 5 6 7", "0 4 5 6" }, { "", "0 0 0 0" }
     };
 
     for (const auto& [text, expected] : written)
     {
-        slider.setProperty (Ids::componentRectangle, text, false);
+        const auto written = juce::String::fromUTF8 (text);
+        slider.setProperty (Ids::componentRectangle, written, false);
         EXPECT_EQ (recorded(), expected) << text;
+        EXPECT_EQ (recorded(), juce::Rectangle<int>::fromString (written).toString()) << text;
+        EXPECT_EQ (slider.getBounds(), juce::Rectangle<int>::fromString (written)) << text;
     }
 
     // Moves are steps of the panel's history, the tree following the component at each undo and redo.

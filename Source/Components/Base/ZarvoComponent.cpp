@@ -13,6 +13,7 @@
 #include "Model/ZarvoPanel.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -67,6 +68,53 @@ const juce::ValueTree& getDefaultsTree()
 int snapToGrid (int v, int grid)
 {
     return grid * ((v + 1024 * grid + grid / 2) / grid - 1024);
+}
+
+// The bounds in the text form of juce::Rectangle::toString, "x y width height", made at once.
+juce::String textOfBounds (juce::Rectangle<int> bounds)
+{
+    char text[4 * 12];
+    auto* end = text;
+
+    for (const auto value : { bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight() })
+    {
+        if (end != text)
+            *end++ = ' ';
+
+        end = std::to_chars (end, text + sizeof (text), value).ptr;
+    }
+
+    return juce::String (text, (size_t) (end - text));
+}
+
+// The bounds a text holds, read as juce::Rectangle::fromString reads them, without a list of its
+// tokens: past the leading whitespace, the tokens that end at one of ",; \t\r\n" (empty ones
+// included), the integer each of the first four starts with after its own whitespace; a missing
+// one is 0.
+juce::Rectangle<int> boundsOfText (const juce::String& text)
+{
+    const auto isBreak = [] (juce::juce_wchar c) { return juce::CharPointer_ASCII (",; \t\r\n").indexOf (c) >= 0; };
+    int values[4] = {};
+    auto t = text.getCharPointer().findEndOfWhitespace();
+
+    for (auto& value : values)
+    {
+        while (! t.isEmpty() && ! isBreak (*t) && t.isWhitespace())
+            ++t;
+
+        if (! t.isEmpty() && ! isBreak (*t))
+            value = t.getIntValue32();
+
+        while (! t.isEmpty() && ! isBreak (*t))
+            ++t;
+
+        if (t.isEmpty())
+            break;
+
+        ++t;
+    }
+
+    return { values[0], values[1], values[2], values[3] };
 }
 } // namespace
 
@@ -433,7 +481,7 @@ void ZarvoComponent::recordBounds()
         return;
 
     recordedBounds = bounds;
-    recordedText = bounds.toString();
+    recordedText = textOfBounds (bounds);
 
     // A panel's restore ends by clearing its undo history: the bounds its components take while
     // it restores are no step to undo.
@@ -528,7 +576,7 @@ void ZarvoComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce
     }
     else if (property == Ids::componentRectangle)
     {
-        setBounds (juce::Rectangle<int>::fromString (componentTree[property].toString()));
+        setBounds (boundsOfText (componentTree[property].toString()));
     }
     else if (property == Ids::componentRadioGroupId)
     {
