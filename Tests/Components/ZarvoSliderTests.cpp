@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace ZarvoTest;
 
 namespace
@@ -483,4 +485,111 @@ TEST (ZarvoSlider, TextBoxColoursFollowTheTreeAndScriptsAlike)
 
     slider.setProperty (Ids::uiSliderValueBgColour, "0xffffff00", false);
     EXPECT_GT (shareOfTextBoxIn (slider, yellow), 0.5f) << "the tree's later background";
+}
+
+TEST (ZarvoSlider, EveryWidgetsComponentsHoldTheirOwnDefaultsInTheSavedOrderAndKinds)
+{
+    // A saved panel writes a component's properties in their order, each with its kind of value:
+    // after the base's defaults come the widget's, the rows of every slider widget, the bounds
+    // and the type, for a new component and a restored one alike.
+    struct Case
+    {
+        const juce::Identifier* type;
+        const char* propertiesAfterTheBase;
+    };
+
+    const Case cases[] = {
+        { &Ids::uiSlider,
+          "uiSliderStyle:s uiSliderMin:i uiSliderMax:i uiSliderInterval:i uiSliderDoubleClickEnabled:b "
+          "uiSliderDoubleClickValue:i uiSliderValuePosition:i uiSliderValueHeight:i uiSliderValueWidth:i "
+          "uiSliderTrackCornerSize:i uiSliderThumbCornerSize:i uiSliderThumbWidth:i uiSliderThumbHeight:i "
+          "uiSliderThumbFlatOnLeft:b uiSliderThumbFlatOnRight:b uiSliderThumbFlatOnTop:b "
+          "uiSliderThumbFlatOnBottom:b uiSliderValueTextColour:s uiSliderValueBgColour:s "
+          "uiSliderRotaryOutlineColour:s uiSliderRotaryFillColour:s uiSliderThumbColour:s "
+          "uiSliderValueHighlightColour:s uiSliderValueOutlineColour:s uiSliderTrackColour:s "
+          "uiSliderIncDecButtonColour:s uiSliderIncDecTextColour:s uiSliderValueFont:s "
+          "uiSliderValueTextJustification:s uiSliderVelocitySensitivity:d uiSliderVelocityThreshold:i "
+          "uiSliderVelocityOffset:d uiSliderVelocityMode:b uiSliderVelocityModeKeyTrigger:b "
+          "uiSliderSpringMode:b uiSliderSpringValue:i uiSliderMouseWheelInterval:i uiSliderPopupBubble:b "
+          "componentRectangle:s uiType:s" },
+        { &Ids::uiFixedSlider,
+          "uiSliderStyle:s uiSliderMin:i uiSliderMax:i uiSliderInterval:i uiSliderDoubleClickEnabled:b "
+          "uiSliderDoubleClickValue:i uiSliderValueHeight:i uiSliderValuePosition:i uiSliderValueWidth:i "
+          "uiSliderValueTextColour:s uiSliderValueBgColour:s uiSliderRotaryOutlineColour:s "
+          "uiSliderRotaryFillColour:s uiSliderThumbColour:s uiSliderValueHighlightColour:s "
+          "uiSliderValueOutlineColour:s uiSliderTrackColour:s uiFixedSliderContent:s uiSliderValueFont:s "
+          "uiSliderIncDecButtonColour:s uiSliderIncDecTextColour:s uiSliderValueTextJustification:s "
+          "uiSliderVelocitySensitivity:d uiSliderVelocityThreshold:i uiSliderVelocityOffset:d "
+          "uiSliderVelocityMode:b uiSliderVelocityModeKeyTrigger:b uiSliderSpringMode:b "
+          "uiSliderSpringValue:i uiSliderMouseWheelInterval:i uiSliderPopupBubble:b componentRectangle:s "
+          "uiType:s" },
+        { &Ids::uiImageSlider,
+          "uiSliderStyle:s uiImageSliderResource:s resourceImageWidth:i resourceImageHeight:i "
+          "resourceImagePaintMode:i resourceImageOrientation:i uiSliderMin:i uiSliderMax:i "
+          "uiSliderInterval:i uiSliderDoubleClickEnabled:b uiSliderDoubleClickValue:i "
+          "uiSliderValuePosition:i uiSliderValueHeight:i uiSliderValueWidth:i uiSliderValueTextColour:s "
+          "uiSliderValueBgColour:s uiSliderValueFont:s uiSliderValueTextJustification:s "
+          "uiSliderValueHighlightColour:s uiSliderValueOutlineColour:s uiSliderVelocitySensitivity:d "
+          "uiSliderVelocityThreshold:i uiSliderVelocityOffset:d uiSliderVelocityMode:b "
+          "uiSliderVelocityModeKeyTrigger:b uiSliderSpringMode:b uiSliderSpringValue:i "
+          "uiSliderMouseWheelInterval:i uiSliderPopupBubble:b componentRectangle:s uiType:s" },
+        { &Ids::uiFixedImageSlider,
+          "uiImageSliderResource:s resourceImageWidth:i resourceImageHeight:i resourceImagePaintMode:i "
+          "resourceImageOrientation:i uiSliderStyle:s uiSliderMin:i uiSliderMax:i uiSliderInterval:i "
+          "uiSliderDoubleClickEnabled:b uiSliderDoubleClickValue:i uiSliderValueHeight:i "
+          "uiSliderValuePosition:i uiSliderValueWidth:i uiSliderValueTextColour:s uiSliderValueBgColour:s "
+          "uiSliderRotaryOutlineColour:s uiSliderRotaryFillColour:s uiSliderThumbColour:s "
+          "uiSliderValueHighlightColour:s uiSliderValueOutlineColour:s uiSliderTrackColour:s "
+          "uiFixedSliderContent:s uiSliderValueFont:s uiSliderIncDecButtonColour:s "
+          "uiSliderIncDecTextColour:s uiSliderValueTextJustification:s uiSliderVelocitySensitivity:d "
+          "uiSliderVelocityThreshold:i uiSliderVelocityOffset:d uiSliderVelocityMode:b "
+          "uiSliderVelocityModeKeyTrigger:b uiSliderSpringMode:b uiSliderSpringValue:i "
+          "uiSliderMouseWheelInterval:i uiSliderPopupBubble:b componentRectangle:s uiType:s" },
+    };
+
+    constexpr int numBaseDefaults = 30;
+    const auto describe = [] (const juce::ValueTree& tree)
+    {
+        juce::StringArray properties;
+
+        for (int i = numBaseDefaults; i < tree.getNumProperties(); ++i)
+        {
+            const auto& value = tree[tree.getPropertyName (i)];
+            const auto kind = value.isString() ? "s" : value.isBool() ? "b" : value.isInt() ? "i" : value.isDouble() ? "d" : "?";
+            properties.add (tree.getPropertyName (i).toString() + ":" + kind);
+        }
+
+        return properties.joinIntoString (" ");
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.type->toString());
+        PanelTreeBuilder builder;
+        builder.addModulator ("Restored", *c.type);
+        ComponentTestPanel test (builder);
+
+        std::vector<ZarvoModulator*> modulators { &test.modulator ("Restored") };
+
+        for (int i = 0; i < 2; ++i)
+        {
+            modulators.push_back (test.panel->createNewModulator (*c.type));
+            modulators.back()->setComponentType (*c.type, false);
+        }
+
+        for (auto* modulator : modulators)
+        {
+            const auto tree = modulator->getObjectTree().getChildWithName (Ids::component);
+            EXPECT_EQ (describe (tree), c.propertiesAfterTheBase);
+            EXPECT_EQ (tree[Ids::uiSliderValueFont], tree[Ids::componentLabelFont]) << "the font manager's text of the default font";
+        }
+
+        // Each component has a tree of its own: a change of one reaches no other, nor a later one.
+        modulators[1]->getComponent()->setProperty (Ids::uiSliderMax, 5, false);
+        modulators.push_back (test.panel->createNewModulator (*c.type));
+        modulators.back()->setComponentType (*c.type, false);
+
+        for (auto* modulator : { modulators[0], modulators[2], modulators[3] })
+            EXPECT_NE ((int) modulator->getComponent()->getProperty (Ids::uiSliderMax), 5);
+    }
 }

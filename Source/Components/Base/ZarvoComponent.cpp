@@ -119,6 +119,11 @@ juce::Rectangle<int> boundsOfText (const juce::String& text)
 } // namespace
 
 ZarvoComponent::ZarvoComponent (ZarvoModulator& ownerModulator)
+    : ZarvoComponent (ownerModulator, getDefaultsTree())
+{
+}
+
+ZarvoComponent::ZarvoComponent (ZarvoModulator& ownerModulator, const juce::ValueTree& defaults)
     : owner (ownerModulator),
       ownerPanel (dynamic_cast<ZarvoPanel&> (ownerModulator.getOwnerPanel())),
       nameLabel ({}, ownerModulator.getName())
@@ -126,7 +131,7 @@ ZarvoComponent::ZarvoComponent (ZarvoModulator& ownerModulator)
     // The tree comes with the base's defaults and joins the modulator's tree with them. The
     // component hears its tree from the end of its first restore on: the defaults and the saved
     // properties are handled then, once each.
-    componentTree = getDefaultsTree().createCopy();
+    componentTree = defaults.createCopy();
     componentTree.setProperty (Ids::componentLabelFont, getFontManager().getStringFromFont (juce::Font (12.0f)), nullptr);
     componentTree.setProperty (Ids::componentVisibleName, owner.getName(), nullptr);
 
@@ -234,6 +239,11 @@ void ZarvoComponent::restoreState (const juce::ValueTree& savedTree)
 
 void ZarvoComponent::restoreEnded()
 {
+}
+
+const juce::ValueTree& ZarvoComponent::getBaseDefaults()
+{
+    return getDefaultsTree();
 }
 
 void ZarvoComponent::startListening (const juce::ValueTree& savedTree)

@@ -200,6 +200,14 @@ public:
     void setComponentTopLeftPosition (juce::Point<int> position) override;
 
 protected:
+    /** Makes the component with a copy of a tree of defaults: the base's (getBaseDefaults), in
+        their order, then the widget's. A widget makes that tree once for all its components. */
+    ZarvoComponent (ZarvoModulator& owner, const juce::ValueTree& defaults);
+
+    /** Returns the base's defaults in their saved order; the label's font and the shown name,
+        which the constructor writes, are placeholders. */
+    static const juce::ValueTree& getBaseDefaults();
+
     /** Repaints and lays the component out again unless it is restoring; widgets call it after
         handling one of their own properties. */
     void relayoutUnlessRestoring();

@@ -4,9 +4,16 @@
 #include "Foundation/ZarvoIDs.h"
 
 ZarvoFixedImageSlider::ZarvoFixedImageSlider (ZarvoModulator& ownerModulator)
-    : ZarvoValueMapSlider (ownerModulator)
+    : ZarvoValueMapSlider (ownerModulator, getDefaults())
 {
-    writeDefaults ({
+    setSize (64, 64);
+}
+
+const juce::ValueTree& ZarvoFixedImageSlider::getDefaults()
+{
+    // The empty default content is ignored, as the fixed slider ignores it, rather than giving
+    // the range 0 to -1, which the framework slider cannot hold.
+    static const auto defaults = makeValueMapDefaults ({
         { Ids::uiImageSliderResource, "" },
         { Ids::resourceImageWidth, 32 },
         { Ids::resourceImageHeight, 32 },
@@ -14,12 +21,7 @@ ZarvoFixedImageSlider::ZarvoFixedImageSlider (ZarvoModulator& ownerModulator)
         { Ids::resourceImageOrientation, 1 }
     });
 
-    // The empty default content is ignored, as the fixed slider ignores it, rather than giving
-    // the range 0 to -1, which the framework slider cannot hold.
-    writeValueMapDefaults();
-    writeLastDefaults();
-
-    setSize (64, 64);
+    return defaults;
 }
 
 void ZarvoFixedImageSlider::reloadResources (juce::Array<ZarvoPanelResource*> changedResources)

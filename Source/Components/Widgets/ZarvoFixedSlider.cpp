@@ -4,12 +4,15 @@
 #include "Foundation/ZarvoIDs.h"
 
 ZarvoFixedSlider::ZarvoFixedSlider (ZarvoModulator& ownerModulator)
-    : ZarvoValueMapSlider (ownerModulator)
+    : ZarvoValueMapSlider (ownerModulator, getDefaults())
 {
-    writeValueMapDefaults();
-    writeLastDefaults();
-
     setSize (64, 64);
+}
+
+const juce::ValueTree& ZarvoFixedSlider::getDefaults()
+{
+    static const auto defaults = makeValueMapDefaults();
+    return defaults;
 }
 
 void ZarvoFixedSlider::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)

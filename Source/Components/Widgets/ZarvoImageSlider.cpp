@@ -3,16 +3,20 @@
 #include "Components/Widgets/ZarvoSliderProperties.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Model/Modulator/ZarvoModulator.h"
-#include "Model/ZarvoFontManager.h"
 
 ZarvoImageSlider::ZarvoImageSlider (ZarvoModulator& ownerModulator)
-    : ZarvoSliderWidget (ownerModulator)
+    : ZarvoSliderWidget (ownerModulator, getDefaults())
 {
     slider.addListener (this);
     slider.setLookAndFeel (&lookAndFeel);
     addAndMakeVisibleWithListeners (slider);
 
-    writeDefaults ({
+    setSize (64, 64);
+}
+
+const juce::ValueTree& ZarvoImageSlider::getDefaults()
+{
+    static const auto defaults = makeDefaults ({
         { Ids::uiSliderStyle, "RotaryVerticalDrag" },
         { Ids::uiImageSliderResource, "-- None" },
         { Ids::resourceImageWidth, 32 },
@@ -29,14 +33,13 @@ ZarvoImageSlider::ZarvoImageSlider (ZarvoModulator& ownerModulator)
         { Ids::uiSliderValueWidth, 64 },
         { Ids::uiSliderValueTextColour, "0xff000000" },
         { Ids::uiSliderValueBgColour, "0xffffffff" },
-        { Ids::uiSliderValueFont, getFontManager().getStringFromFont (juce::Font (12.0f)) },
+        { Ids::uiSliderValueFont, juce::String() },
         { Ids::uiSliderValueTextJustification, "centred" },
         { Ids::uiSliderValueHighlightColour, "0xff0000ff" },
         { Ids::uiSliderValueOutlineColour, "0xffffffff" }
     });
-    writeLastDefaults();
 
-    setSize (64, 64);
+    return defaults;
 }
 
 double ZarvoImageSlider::getComponentValue() const

@@ -40,5 +40,7 @@ public:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
 private:
+    static const juce::ValueTree& getDefaults();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoImageSlider)
 };

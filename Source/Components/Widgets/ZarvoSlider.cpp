@@ -2,10 +2,9 @@
 
 #include "Components/Widgets/ZarvoSliderProperties.h"
 #include "Foundation/ZarvoIDs.h"
-#include "Model/ZarvoFontManager.h"
 
 ZarvoSlider::ZarvoSlider (ZarvoModulator& ownerModulator)
-    : ZarvoSliderWidget (ownerModulator)
+    : ZarvoSliderWidget (ownerModulator, getDefaults())
 {
     addAndMakeVisibleWithListeners (slider);
     slider.setRange (1.0, 127.0, 1.0);
@@ -14,7 +13,12 @@ ZarvoSlider::ZarvoSlider (ZarvoModulator& ownerModulator)
     slider.addListener (this);
     slider.setLookAndFeel (&lookAndFeel);
 
-    writeDefaults ({
+    setSize (64, 64);
+}
+
+const juce::ValueTree& ZarvoSlider::getDefaults()
+{
+    static const auto defaults = makeDefaults ({
         { Ids::uiSliderStyle, "RotaryVerticalDrag" },
         { Ids::uiSliderMin, 0 },
         { Ids::uiSliderMax, 127 },
@@ -42,12 +46,11 @@ ZarvoSlider::ZarvoSlider (ZarvoModulator& ownerModulator)
         { Ids::uiSliderTrackColour, "0xff0f0f0f" },
         { Ids::uiSliderIncDecButtonColour, "0xff0000ff" },
         { Ids::uiSliderIncDecTextColour, "0xffffffff" },
-        { Ids::uiSliderValueFont, getFontManager().getStringFromFont (juce::Font (12.0f)) },
+        { Ids::uiSliderValueFont, juce::String() },
         { Ids::uiSliderValueTextJustification, "centred" }
     });
-    writeLastDefaults();
 
-    setSize (64, 64);
+    return defaults;
 }
 
 double ZarvoSlider::getComponentValue() const

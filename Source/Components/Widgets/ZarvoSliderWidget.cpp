@@ -4,14 +4,16 @@
 #include "Components/LookAndFeel/ZarvoSliderLookAndFeel_V2.h"
 #include "Components/Widgets/ZarvoSliderProperties.h"
 #include "Foundation/ZarvoIDs.h"
+#include "Model/ZarvoFontManager.h"
 
 template <typename LookAndFeelType>
-ZarvoSliderWidget<LookAndFeelType>::ZarvoSliderWidget (ZarvoModulator& ownerModulator)
-    : ZarvoComponent (ownerModulator),
+ZarvoSliderWidget<LookAndFeelType>::ZarvoSliderWidget (ZarvoModulator& ownerModulator, const juce::ValueTree& defaults)
+    : ZarvoComponent (ownerModulator, defaults),
       lookAndFeelHolder (*this),
       lookAndFeel (lookAndFeelHolder.get()),
       slider (*this)
 {
+    setProperty (Ids::uiSliderValueFont, getFontManager().getStringFromFont (juce::Font (12.0f)), false);
 }
 
 template <typename LookAndFeelType>
@@ -50,16 +52,18 @@ void ZarvoSliderWidget<LookAndFeelType>::restoreEnded()
 }
 
 template <typename LookAndFeelType>
-void ZarvoSliderWidget<LookAndFeelType>::writeDefaults (Defaults defaults)
+juce::ValueTree ZarvoSliderWidget<LookAndFeelType>::makeDefaults (Defaults widgetDefaults, Defaults moreDefaults)
 {
-    for (const auto& [property, value] : defaults)
-        setProperty (property, value, false);
-}
+    auto tree = getBaseDefaults().createCopy();
+    const auto write = [&tree] (Defaults defaults)
+    {
+        for (const auto& [property, value] : defaults)
+            tree.setProperty (property, value, nullptr);
+    };
 
-template <typename LookAndFeelType>
-void ZarvoSliderWidget<LookAndFeelType>::writeLastDefaults()
-{
-    writeDefaults ({
+    write (widgetDefaults);
+    write (moreDefaults);
+    write ({
         { Ids::uiSliderVelocitySensitivity, 1.0 },
         { Ids::uiSliderVelocityThreshold, 1 },
         { Ids::uiSliderVelocityOffset, 0.0 },
@@ -70,6 +74,8 @@ void ZarvoSliderWidget<LookAndFeelType>::writeLastDefaults()
         { Ids::uiSliderMouseWheelInterval, 1 },
         { Ids::uiSliderPopupBubble, false }
     });
+
+    return tree;
 }
 
 template <typename LookAndFeelType>

@@ -57,21 +57,23 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
 
 protected:
-    /** Makes the widget's look-and-feel, reading the component's tree, then the inner slider. */
-    explicit ZarvoSliderWidget (ZarvoModulator& owner);
+    /** Makes the component with a copy of the widget's defaults (made by makeDefaults), the
+        widget's look-and-feel, reading the component's tree, and the inner slider, then writes
+        the font manager's text of the value font. */
+    ZarvoSliderWidget (ZarvoModulator& owner, const juce::ValueTree& defaults);
 
     /** Rebuilds the inner slider's text box and buttons once, if its restore held that back. */
     void restoreEnded() override;
 
-    /** Defaults of properties, written in their order. */
+    /** Defaults of properties, in their order. */
     using Defaults = std::initializer_list<std::pair<const juce::Identifier&, juce::var>>;
 
-    /** Writes the defaults in their order. */
-    void writeDefaults (Defaults defaults);
-
-    /** Writes the defaults of the rows every slider widget writes last (velocity mode, spring,
-        wheel step and popup bubble), in their order. */
-    void writeLastDefaults();
+    /** Returns the component tree a widget's components start as: the base's defaults, the
+        widget's in their order (a later list sets again what an earlier one holds, in its place),
+        then the rows every slider widget has last (velocity mode, spring, wheel step and popup
+        bubble). `uiSliderValueFont` is a placeholder, which the constructor fills in. A widget
+        makes it once. */
+    static juce::ValueTree makeDefaults (Defaults widgetDefaults, Defaults moreDefaults = {});
 
     /** Applies a change of one of the rows every slider widget has, or of one of the colours it
         takes, to the inner slider (ZarvoSliderProperties::apply); false for any other property. */

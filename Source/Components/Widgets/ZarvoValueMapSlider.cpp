@@ -5,11 +5,10 @@
 #include "Components/Widgets/ZarvoSliderProperties.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Model/Modulator/ZarvoModulator.h"
-#include "Model/ZarvoFontManager.h"
 
 template <typename LookAndFeelType>
-ZarvoValueMapSlider<LookAndFeelType>::ZarvoValueMapSlider (ZarvoModulator& ownerModulator)
-    : ZarvoSliderWidget<LookAndFeelType> (ownerModulator)
+ZarvoValueMapSlider<LookAndFeelType>::ZarvoValueMapSlider (ZarvoModulator& ownerModulator, const juce::ValueTree& defaults)
+    : ZarvoSliderWidget<LookAndFeelType> (ownerModulator, defaults)
 {
     this->slider.setName ("zarvoSlider");
     this->slider.setEntries (&entries);
@@ -60,9 +59,9 @@ void ZarvoValueMapSlider<LookAndFeelType>::sliderValueChanged (juce::Slider*)
 }
 
 template <typename LookAndFeelType>
-void ZarvoValueMapSlider<LookAndFeelType>::writeValueMapDefaults()
+juce::ValueTree ZarvoValueMapSlider<LookAndFeelType>::makeValueMapDefaults (typename ZarvoSliderWidget<LookAndFeelType>::Defaults widgetDefaults)
 {
-    this->writeDefaults ({
+    return ZarvoSliderWidget<LookAndFeelType>::makeDefaults (widgetDefaults, {
         { Ids::uiSliderStyle, "RotaryVerticalDrag" },
         { Ids::uiSliderMin, 0 },
         { Ids::uiSliderMax, 1 },
@@ -81,7 +80,7 @@ void ZarvoValueMapSlider<LookAndFeelType>::writeValueMapDefaults()
         { Ids::uiSliderValueOutlineColour, "0xffffffff" },
         { Ids::uiSliderTrackColour, "0xff0f0f0f" },
         { Ids::uiFixedSliderContent, "" },
-        { Ids::uiSliderValueFont, this->getFontManager().getStringFromFont (juce::Font (12.0f)) },
+        { Ids::uiSliderValueFont, juce::String() },
         { Ids::uiSliderIncDecButtonColour, "0xff0000ff" },
         { Ids::uiSliderIncDecTextColour, "0xffffffff" },
         { Ids::uiSliderValueTextJustification, "centred" }

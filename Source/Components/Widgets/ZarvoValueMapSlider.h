@@ -37,12 +37,14 @@ public:
     void sliderValueChanged (juce::Slider* changedSlider) override;
 
 protected:
-    /** Makes the inner slider read its texts from the entries and shows it. */
-    explicit ZarvoValueMapSlider (ZarvoModulator& owner);
+    /** Makes the component with a copy of the widget's defaults (made by makeValueMapDefaults),
+        and makes the inner slider read its texts from the entries and shows it. */
+    ZarvoValueMapSlider (ZarvoModulator& owner, const juce::ValueTree& defaults);
 
-    /** Writes the defaults of the value-map rows (range, double-click, text box, colours,
-        content, font and buttons), in their order. */
-    void writeValueMapDefaults();
+    /** Returns the component tree a widget's components start as (see makeDefaults): the
+        widget's own defaults, then those of the value-map rows (range, double-click, text box,
+        colours, content, font and buttons), in their order. */
+    static juce::ValueTree makeValueMapDefaults (typename ZarvoSliderWidget<LookAndFeelType>::Defaults widgetDefaults = {});
 
     /** Fills the entries and the slider's range from the tree's `uiFixedSliderContent`. */
     void applyContent (const juce::ValueTree& tree);
