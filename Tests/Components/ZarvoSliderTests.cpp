@@ -222,6 +222,64 @@ TEST (ZarvoSlider, RangeIsWrittenBackToTheModulator)
     }
 }
 
+TEST (ZarvoSlider, RestoredRangeTakesWhicheverRowsAreSavedInAnyOrderAndEveryLaterChange)
+{
+    // The rows come back in the order the saved tree gives them, the spring rows and the saved
+    // value among them; whichever the tree holds, the open ends with their range, the saved value
+    // kept in it, its text shown, and the range handed to the modulator.
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<std::pair<juce::Identifier, juce::var>> saved;
+        int value;
+        double expectedMin, expectedMax, expectedInterval, expectedValue;
+    };
+
+    const Case cases[] = {
+        { "only the maximum, after the spring rows", { { Ids::uiSliderSpringMode, true }, { Ids::uiSliderSpringValue, 200 }, { Ids::uiSliderMax, 255 } },
+          200, 0.0, 255.0, 1.0, 200.0 },
+        { "the minimum after a spring value below the default range", { { Ids::uiSliderSpringValue, -5 }, { Ids::uiSliderMin, -10 } },
+          -3, -10.0, 127.0, 1.0, -3.0 },
+        { "every row, the step snapping the value", { { Ids::uiSliderInterval, 5 }, { Ids::uiSliderMax, 50 }, { Ids::uiSliderSpringValue, 12 }, { Ids::uiSliderMin, 10 } },
+          33, 10.0, 50.0, 5.0, 35.0 },
+        { "a value above the range", { { Ids::uiSliderMin, 20 }, { Ids::uiSliderMax, 30 } },
+          100, 20.0, 30.0, 1.0, 30.0 },
+        { "a step of 0", { { Ids::uiSliderInterval, 0 }, { Ids::uiSliderSpringMode, true } },
+          20, 0.0, 127.0, 128.0, 0.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto builder = sliderPanel (c.saved);
+        builder.tree.getChildWithName (Ids::modulator).setProperty (Ids::modulatorValue, c.value, nullptr);
+        ComponentTestPanel test (builder);
+        auto& slider = test.component<ZarvoSlider> ("Cutoff");
+        auto& inner = slider.getOwnedSlider();
+        auto& modulator = test.modulator ("Cutoff");
+
+        EXPECT_DOUBLE_EQ (inner.getMinimum(), c.expectedMin);
+        EXPECT_DOUBLE_EQ (inner.getMaximum(), c.expectedMax);
+        EXPECT_DOUBLE_EQ (inner.getInterval(), c.expectedInterval);
+        EXPECT_DOUBLE_EQ (inner.getValue(), c.expectedValue);
+        ASSERT_NE (textBoxOf (slider), nullptr);
+        EXPECT_EQ (textBoxOf (slider)->getText(), juce::String ((int) c.expectedValue));
+        EXPECT_DOUBLE_EQ ((double) modulator.getProperty (Ids::modulatorMin), c.expectedMin);
+        EXPECT_DOUBLE_EQ ((double) modulator.getProperty (Ids::modulatorMax), c.expectedMax);
+        EXPECT_EQ (modulator.getModulatorValue(), c.value);
+
+        // Each row changed later sets the range again.
+        slider.setProperty (Ids::uiSliderMin, -50, false);
+        EXPECT_DOUBLE_EQ (inner.getMinimum(), -50.0);
+        slider.setProperty (Ids::uiSliderMax, 500, false);
+        EXPECT_DOUBLE_EQ (inner.getMaximum(), 500.0);
+        slider.setProperty (Ids::uiSliderInterval, 2, false);
+        EXPECT_DOUBLE_EQ (inner.getInterval(), 2.0);
+        EXPECT_DOUBLE_EQ ((double) modulator.getProperty (Ids::modulatorMin), -50.0);
+        EXPECT_DOUBLE_EQ ((double) modulator.getProperty (Ids::modulatorMax), 500.0);
+    }
+}
+
 TEST (ZarvoSlider, FractionalValuesReachTheModulatorTruncated)
 {
     ComponentTestPanel test (sliderPanel ({ { Ids::uiSliderInterval, 0.1 }, { Ids::uiSliderMin, -10 } }));

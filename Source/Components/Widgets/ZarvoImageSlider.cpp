@@ -85,7 +85,7 @@ void ZarvoImageSlider::valueTreePropertyChanged (juce::ValueTree& tree, const ju
 
     if (property == Ids::uiSliderInterval || property == Ids::uiSliderMax || property == Ids::uiSliderMin)
     {
-        ZarvoSliderProperties::applyRange (*this, slider, tree);
+        applyRange (tree);
     }
     else if (! lookAndFeel.applyProperty (slider, property)
              && ! applySliderProperty (tree, property, ZarvoSliderProperties::Colours::textBoxOnly))

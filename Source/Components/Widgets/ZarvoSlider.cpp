@@ -93,7 +93,7 @@ void ZarvoSlider::valueTreePropertyChanged (juce::ValueTree& tree, const juce::I
 
     if (property == Ids::uiSliderInterval || property == Ids::uiSliderMax || property == Ids::uiSliderMin)
     {
-        ZarvoSliderProperties::applyRange (*this, slider, tree);
+        applyRange (tree);
     }
     else if (property == Ids::uiSliderIncDecButtonColour || property == Ids::uiSliderIncDecTextColour
              || property == Ids::uiSliderValueFont || property == Ids::uiSliderValueTextJustification)

@@ -92,5 +92,19 @@ void ZarvoSliderWidget<LookAndFeelType>::resetLookAndFeel()
     slider.setLookAndFeel (&lookAndFeel);
 }
 
+template <typename LookAndFeelType>
+void ZarvoSliderWidget<LookAndFeelType>::applyRange (const juce::ValueTree& tree)
+{
+    if (isHandlingHeldProperties())
+    {
+        if (heldRangeApplied)
+            return;
+
+        heldRangeApplied = true;
+    }
+
+    ZarvoSliderProperties::applyRange (*this, slider, tree);
+}
+
 template class ZarvoSliderWidget<ZarvoSliderLookAndFeel_V2>;
 template class ZarvoSliderWidget<ZarvoImageSliderLF>;

@@ -83,8 +83,15 @@ protected:
         text box and buttons anew. */
     void resetLookAndFeel();
 
+    /** Sets the inner slider's range from the range rows and gives it to the modulator
+        (ZarvoSliderProperties::applyRange). While the held properties are handled, every row
+        holds its restored value, so the first range row handled sets the whole range and the
+        other two leave it. */
+    void applyRange (const juce::ValueTree& tree);
+
 private:
     ZarvoSliderLookAndFeelHolder<LookAndFeelType> lookAndFeelHolder;
+    bool heldRangeApplied = false;
 
 protected:
     LookAndFeelType& lookAndFeel;
