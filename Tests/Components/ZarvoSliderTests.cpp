@@ -1,5 +1,6 @@
 #include "Components/Widgets/ZarvoSlider.h"
 #include "Foundation/ZarvoIDs.h"
+#include "Model/ZarvoFontManager.h"
 #include "Model/ZarvoPanel.h"
 #include "Support/ComponentTestPanel.h"
 #include "Support/LuaSnippets.h"
@@ -639,7 +640,9 @@ TEST (ZarvoSlider, EveryWidgetsComponentsHoldTheirOwnDefaultsInTheSavedOrderAndK
         {
             const auto tree = modulator->getObjectTree().getChildWithName (Ids::component);
             EXPECT_EQ (describe (tree), c.propertiesAfterTheBase);
-            EXPECT_EQ (tree[Ids::uiSliderValueFont], tree[Ids::componentLabelFont]) << "the font manager's text of the default font";
+            EXPECT_EQ (tree[Ids::uiSliderValueFont].toString(), test.manager->getFontManager().getStringFromFont (juce::Font (12.0f)))
+                << "the font manager's text of the default font";
+            EXPECT_EQ (tree[Ids::uiSliderValueFont], tree[Ids::componentLabelFont]);
         }
 
         // Each component has a tree of its own: a change of one reaches no other, nor a later one.

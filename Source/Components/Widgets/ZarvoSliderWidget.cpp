@@ -4,7 +4,6 @@
 #include "Components/LookAndFeel/ZarvoSliderLookAndFeel_V2.h"
 #include "Components/Widgets/ZarvoSliderProperties.h"
 #include "Foundation/ZarvoIDs.h"
-#include "Model/ZarvoFontManager.h"
 
 template <typename LookAndFeelType>
 ZarvoSliderWidget<LookAndFeelType>::ZarvoSliderWidget (ZarvoModulator& ownerModulator, const juce::ValueTree& defaults)
@@ -13,7 +12,9 @@ ZarvoSliderWidget<LookAndFeelType>::ZarvoSliderWidget (ZarvoModulator& ownerModu
       lookAndFeel (lookAndFeelHolder.get()),
       slider (*this)
 {
-    setProperty (Ids::uiSliderValueFont, getFontManager().getStringFromFont (juce::Font (12.0f)), false);
+    // The value font starts as the label's: the base wrote the font manager's text of the same
+    // default font.
+    setProperty (Ids::uiSliderValueFont, getProperty (Ids::componentLabelFont), false);
 }
 
 template <typename LookAndFeelType>

@@ -59,7 +59,7 @@ public:
 protected:
     /** Makes the component with a copy of the widget's defaults (made by makeDefaults), the
         widget's look-and-feel, reading the component's tree, and the inner slider, then writes
-        the font manager's text of the value font. */
+        the font manager's text of the default value font (the label's). */
     ZarvoSliderWidget (ZarvoModulator& owner, const juce::ValueTree& defaults);
 
     /** Rebuilds the inner slider's text box and buttons once, if its restore held that back. */
