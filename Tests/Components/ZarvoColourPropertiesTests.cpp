@@ -54,3 +54,19 @@ TEST (ZarvoColourProperties, ColoursAreTheFrameworksOwnBothWays)
         EXPECT_FALSE (component.getProperties().contains (ZarvoColourProperties::getPropertyName (id)));
     }
 }
+
+TEST (ZarvoColourProperties, ColoursReadFromTextAsTheFrameworkReadsThem)
+{
+    // The framework takes the hexadecimal digits of a text, whatever stands between them, and
+    // keeps the last eight.
+    const char* texts[] = { "0xff0000ff", "0XFF00FF00", "ff102030", "#80abcdef", "", "0x", "none", "0x1ff0000ff",
+                            " 0xff 00-00 ff ", "0x123456789abcdef0", "12", "0xgg11hh22", "\xc3\xa9" "0xff00ff00",
+                            "0xff\xef\xbc\x91" "00ff00", "\xc0\xb0" "0xff000000" };
+
+    for (const auto* text : texts)
+    {
+        const auto string = juce::String::fromUTF8 (text);
+        SCOPED_TRACE (string);
+        EXPECT_EQ (ZarvoColourProperties::fromText (string), juce::Colour::fromString (string));
+    }
+}

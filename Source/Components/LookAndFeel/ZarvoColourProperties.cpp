@@ -59,25 +59,69 @@ const std::array<NamedColour, 15>& getKnownNames()
 
     return names;
 }
+
+// Calls the function with the name of a colour: the table's own, without a copy, or a new one.
+template <typename Function>
+auto withPropertyName (int colourId, Function&& function)
+{
+    const auto& known = getKnownNames();
+    const auto found = std::find_if (known.begin(), known.end(), [colourId] (const auto& n) { return n.first == colourId; });
+    return found != known.end() ? function (found->second) : function (makePropertyName (colourId));
+}
+
+// The value of a hexadecimal digit, or -1.
+int hexDigitValue (unsigned char c) noexcept
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+
+    return -1;
+}
 } // namespace
 
 juce::Identifier ZarvoColourProperties::getPropertyName (int colourId)
 {
-    const auto& known = getKnownNames();
-    const auto found = std::find_if (known.begin(), known.end(), [colourId] (const auto& n) { return n.first == colourId; });
-    return found != known.end() ? found->second : makePropertyName (colourId);
+    return withPropertyName (colourId, [] (const juce::Identifier& name) { return name; });
 }
 
 void ZarvoColourProperties::set (juce::Component& component, int colourId, juce::Colour colour)
 {
-    if (component.getProperties().set (getPropertyName (colourId), (int) colour.getARGB()))
+    const auto changed = withPropertyName (colourId, [&component, colour] (const juce::Identifier& name)
+                                           { return component.getProperties().set (name, (int) colour.getARGB()); });
+
+    if (changed)
         component.colourChanged();
 }
 
 juce::Colour ZarvoColourProperties::find (const juce::Component& component, int colourId)
 {
-    if (const auto* value = component.getProperties().getVarPointer (getPropertyName (colourId)))
-        return juce::Colour ((juce::uint32) static_cast<int> (*value));
+    const auto* value = withPropertyName (colourId, [&component] (const juce::Identifier& name)
+                                          { return component.getProperties().getVarPointer (name); });
 
-    return component.getLookAndFeel().findColour (colourId);
+    return value != nullptr ? juce::Colour ((juce::uint32) static_cast<int> (*value))
+                            : component.getLookAndFeel().findColour (colourId);
+}
+
+juce::Colour ZarvoColourProperties::fromText (const juce::String& text)
+{
+    juce::uint32 argb = 0;
+
+    for (auto* c = text.getCharPointer().getAddress(); *c != 0; ++c)
+    {
+        const auto byte = (unsigned char) *c;
+
+        if (byte >= 0x80)
+            return juce::Colour::fromString (text);
+
+        if (const auto digit = hexDigitValue (byte); digit >= 0)
+            argb = (argb << 4) | (juce::uint32) digit;
+    }
+
+    return juce::Colour (argb);
 }

@@ -21,6 +21,11 @@ public:
     /** Returns the name of the property under which the framework keeps a colour. */
     static juce::Identifier getPropertyName (int colourId);
 
+    /** As juce::Colour::fromString, which reads the hexadecimal digits of a text and skips every
+        other character: a text of ASCII characters is read as it stands, any other as the
+        framework reads it. */
+    static juce::Colour fromText (const juce::String& text);
+
 private:
     ZarvoColourProperties() = delete;
 };

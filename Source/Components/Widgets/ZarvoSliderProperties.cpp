@@ -60,7 +60,7 @@ bool ZarvoSliderProperties::apply (ZarvoComponent& owner, juce::Slider& slider, 
         if (! takesColour (*role, colours))
             return false;
 
-        ZarvoColourProperties::set (slider, role->colourId, juce::Colour::fromString (tree[property].toString()));
+        ZarvoColourProperties::set (slider, role->colourId, ZarvoColourProperties::fromText (tree[property].toString()));
     }
     else if (property == Ids::uiSliderValuePosition || property == Ids::uiSliderValueHeight || property == Ids::uiSliderValueWidth)
     {
