@@ -102,6 +102,16 @@ TEST (ZarvoSlider, UserInputThroughTheWindowSendsTheModulatorsMidiOnce)
         { "releasing a spring slider sends the spring value", { { Ids::uiSliderSpringMode, true }, { Ids::uiSliderSpringValue, 40 } }, 0,
           [] (ZarvoSlider& s) { PeerInput::drag (s, insideControl (s, 0.5f, 0.5f), insideControl (s, 0.5f, 0.2f)); },
           40 },
+        { "a value typed into the text box the restore made, showing the restored value", {}, 0,
+          [] (ZarvoSlider& s)
+          {
+              auto* box = textBoxOf (s);
+              ASSERT_NE (box, nullptr);
+              EXPECT_EQ (box->getText(), juce::String ("0"));
+              PeerInput::click (s, box->getBounds().getCentre() + s.getOwnedSlider().getPosition());
+              PeerInput::type (s, "77\n");
+          },
+          77 },
     };
 
     for (const auto& c : cases)

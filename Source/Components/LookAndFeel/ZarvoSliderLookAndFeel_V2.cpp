@@ -118,7 +118,8 @@ juce::Label* ZarvoSliderLookAndFeel_V2::createSliderTextBox (juce::Slider& slide
 
 juce::Label* ZarvoSliderLookAndFeel_V2::createTextBox (ZarvoComponent& component, const juce::ValueTree& componentTree, juce::Slider& slider)
 {
-    auto* label = new juce::Label();
+    const auto* inner = dynamic_cast<const ZarvoSliderInternal*> (&slider);
+    auto* label = new juce::Label ({}, inner != nullptr ? inner->getTextForNewTextBox() : juce::String());
     const auto isBar = slider.getSliderStyle() == juce::Slider::LinearBar;
     const auto textColour = ZarvoColourProperties::find (slider, juce::Slider::textBoxTextColourId);
     const auto backgroundColour = ZarvoColourProperties::find (slider, juce::Slider::textBoxBackgroundColourId);

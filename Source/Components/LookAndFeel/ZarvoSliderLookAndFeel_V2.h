@@ -34,8 +34,9 @@ public:
     /** Makes the value text box with the tree's font and justification; the slider owns it. */
     juce::Label* createSliderTextBox (juce::Slider& slider) override;
 
-    /** Makes the value text box of a slider widget with the font and justification of its tree
-        and the slider's text box colours; the caller owns it. */
+    /** Makes the value text box of a slider widget with the font and justification of its tree,
+        the slider's text box colours and, when the inner slider makes a box it did not have, the
+        text of its value; the caller owns it. */
     static juce::Label* createTextBox (ZarvoComponent& component, const juce::ValueTree& componentTree, juce::Slider& slider);
 
     /** Returns the framework's default font. */

@@ -17,7 +17,12 @@ ZarvoSliderInternal::ZarvoSliderInternal (ZarvoComponent& ownerComponent)
 
 juce::String ZarvoSliderInternal::getTextFromValue (double value)
 {
-    return owner.getTextForValue (value);
+    auto text = owner.getTextForValue (value);
+
+    if (rebuilding)
+        textForNewTextBox = text;
+
+    return text;
 }
 
 double ZarvoSliderInternal::getValueFromText (const juce::String& text)
@@ -48,7 +53,16 @@ void ZarvoSliderInternal::lookAndFeelChanged()
     }
 
     lookAndFeelHeld = false;
-    juce::Slider::lookAndFeelChanged();
+
+    // A slider without a text box makes the text of its value before it asks the look-and-feel
+    // for the new box, and then sets it on the box: a change of the label's text, which posts a
+    // message, unless the box was made with that text.
+    {
+        const juce::ScopedValueSetter<bool> rebuild (rebuilding, true);
+        juce::Slider::lookAndFeelChanged();
+    }
+
+    textForNewTextBox = {};
 }
 
 void ZarvoSliderInternal::applyHeldLookAndFeel()

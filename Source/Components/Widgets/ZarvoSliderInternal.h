@@ -41,10 +41,16 @@ public:
         when its restore ends. */
     void applyHeldLookAndFeel();
 
+    /** While the framework rebuilds a text box that the slider did not have, the text of the value
+        it made for the new box (else empty): a box made with it takes that text without a change. */
+    const juce::String& getTextForNewTextBox() const noexcept      { return textForNewTextBox; }
+
 private:
     ZarvoComponent& owner;
     const ZarvoValueMapWidget* entries = nullptr;
     bool lookAndFeelHeld = false;
+    bool rebuilding = false;
+    juce::String textForNewTextBox;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoSliderInternal)
 };
