@@ -1,7 +1,6 @@
 #include "Components/Widgets/ZarvoFixedSlider.h"
 
 #include "Components/Widgets/ZarvoSliderProperties.h"
-#include "Foundation/ZarvoIDs.h"
 
 ZarvoFixedSlider::ZarvoFixedSlider (ZarvoModulator& ownerModulator)
     : ZarvoValueMapSlider (ownerModulator, getDefaults())
@@ -20,19 +19,27 @@ void ZarvoFixedSlider::valueTreePropertyChanged (juce::ValueTree& tree, const ju
     if (tree != getObjectTree())
         return;
 
-    if (property == Ids::uiFixedSliderContent)
+    switch (ZarvoSliderProperties::getRow (property))
     {
-        applyContent (tree);
-    }
-    else if (property == Ids::uiSliderIncDecButtonColour || property == Ids::uiSliderIncDecTextColour
-             || property == Ids::uiSliderValueFont || property == Ids::uiSliderValueTextJustification)
-    {
-        resetLookAndFeel();
-    }
-    else if (! applySliderProperty (tree, property, ZarvoSliderProperties::Colours::dialAndTextBoxNoHighlight))
-    {
-        ZarvoComponent::valueTreePropertyChanged (tree, property);
-        return;
+        case ZarvoSliderProperties::Row::content:
+            applyContent (tree);
+            break;
+
+        case ZarvoSliderProperties::Row::drawing:
+            resetLookAndFeel();
+            break;
+
+        case ZarvoSliderProperties::Row::shared:
+            if (applySliderProperty (tree, property, ZarvoSliderProperties::Colours::dialAndTextBoxNoHighlight))
+                break;
+
+            ZarvoComponent::valueTreePropertyChanged (tree, property);
+            return;
+
+        case ZarvoSliderProperties::Row::none:
+        case ZarvoSliderProperties::Row::range:
+            ZarvoComponent::valueTreePropertyChanged (tree, property);
+            return;
     }
 
     relayoutUnlessRestoring();

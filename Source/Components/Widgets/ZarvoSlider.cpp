@@ -91,19 +91,24 @@ void ZarvoSlider::valueTreePropertyChanged (juce::ValueTree& tree, const juce::I
     if (tree != getObjectTree())
         return;
 
-    if (property == Ids::uiSliderInterval || property == Ids::uiSliderMax || property == Ids::uiSliderMin)
+    switch (ZarvoSliderProperties::getRow (property))
     {
-        applyRange (tree);
-    }
-    else if (property == Ids::uiSliderIncDecButtonColour || property == Ids::uiSliderIncDecTextColour
-             || property == Ids::uiSliderValueFont || property == Ids::uiSliderValueTextJustification)
-    {
-        resetLookAndFeel();
-    }
-    else if (! applySliderProperty (tree, property, ZarvoSliderProperties::Colours::dialAndTextBox))
-    {
-        ZarvoComponent::valueTreePropertyChanged (tree, property);
-        return;
+        case ZarvoSliderProperties::Row::range:
+            applyRange (tree);
+            break;
+
+        case ZarvoSliderProperties::Row::drawing:
+            resetLookAndFeel();
+            break;
+
+        case ZarvoSliderProperties::Row::shared:
+            applySliderProperty (tree, property, ZarvoSliderProperties::Colours::dialAndTextBox);
+            break;
+
+        case ZarvoSliderProperties::Row::none:
+        case ZarvoSliderProperties::Row::content:
+            ZarvoComponent::valueTreePropertyChanged (tree, property);
+            return;
     }
 
     relayoutUnlessRestoring();

@@ -5,105 +5,170 @@
 #include "Components/Base/ZarvoValueMapWidget.h"
 #include "Components/LookAndFeel/ZarvoColourProperties.h"
 #include "Foundation/ZarvoIDs.h"
+#include "Foundation/ZarvoIdentifierMap.h"
 #include "Model/Modulator/ZarvoModulator.h"
 #include "Model/ZarvoPanel.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace
 {
-struct ColourRole
+// A row of the slider widgets' trees: its kind and, for one that apply sets, what it sets on the
+// inner slider; colours carry the slider's colour id and whether they belong to the dial
+// (rotary, thumb, track) rather than to the text box.
+struct SliderRow
 {
-    const juce::Identifier& property;
-    int colourId;
-    bool onDial;
+    enum Setting
+    {
+        none,
+        style,
+        colour,
+        textBox,
+        velocity,
+        springValue,
+        doubleClick,
+        springMode,
+        popupBubble
+    };
+
+    ZarvoSliderProperties::Row row = ZarvoSliderProperties::Row::shared;
+    Setting setting = none;
+    int colourId = 0;
+    bool onDial = false;
 };
 
-const ColourRole colourRoles[] = {
-    { Ids::uiSliderRotaryFillColour, juce::Slider::rotarySliderFillColourId, true },
-    { Ids::uiSliderRotaryOutlineColour, juce::Slider::rotarySliderOutlineColourId, true },
-    { Ids::uiSliderValueTextColour, juce::Slider::textBoxTextColourId, false },
-    { Ids::uiSliderValueBgColour, juce::Slider::textBoxBackgroundColourId, false },
-    { Ids::uiSliderThumbColour, juce::Slider::thumbColourId, true },
-    { Ids::uiSliderValueHighlightColour, juce::Slider::textBoxHighlightColourId, false },
-    { Ids::uiSliderValueOutlineColour, juce::Slider::textBoxOutlineColourId, false },
-    { Ids::uiSliderTrackColour, juce::Slider::trackColourId, true }
-};
+SliderRow shared (SliderRow::Setting setting, int colourId = 0, bool onDial = false)
+{
+    return { ZarvoSliderProperties::Row::shared, setting, colourId, onDial };
+}
 
-bool takesColour (const ColourRole& role, ZarvoSliderProperties::Colours colours)
+const ZarvoIdentifierMap<SliderRow>& getSliderRows()
+{
+    using Row = ZarvoSliderProperties::Row;
+
+    static const ZarvoIdentifierMap<SliderRow> rows {
+        { Ids::uiSliderStyle, shared (SliderRow::style) },
+        { Ids::uiSliderRotaryFillColour, shared (SliderRow::colour, juce::Slider::rotarySliderFillColourId, true) },
+        { Ids::uiSliderRotaryOutlineColour, shared (SliderRow::colour, juce::Slider::rotarySliderOutlineColourId, true) },
+        { Ids::uiSliderValueTextColour, shared (SliderRow::colour, juce::Slider::textBoxTextColourId) },
+        { Ids::uiSliderValueBgColour, shared (SliderRow::colour, juce::Slider::textBoxBackgroundColourId) },
+        { Ids::uiSliderThumbColour, shared (SliderRow::colour, juce::Slider::thumbColourId, true) },
+        { Ids::uiSliderValueHighlightColour, shared (SliderRow::colour, juce::Slider::textBoxHighlightColourId) },
+        { Ids::uiSliderValueOutlineColour, shared (SliderRow::colour, juce::Slider::textBoxOutlineColourId) },
+        { Ids::uiSliderTrackColour, shared (SliderRow::colour, juce::Slider::trackColourId, true) },
+        { Ids::uiSliderValuePosition, shared (SliderRow::textBox) },
+        { Ids::uiSliderValueHeight, shared (SliderRow::textBox) },
+        { Ids::uiSliderValueWidth, shared (SliderRow::textBox) },
+        { Ids::uiSliderVelocityMode, shared (SliderRow::velocity) },
+        { Ids::uiSliderVelocityModeKeyTrigger, shared (SliderRow::velocity) },
+        { Ids::uiSliderVelocitySensitivity, shared (SliderRow::velocity) },
+        { Ids::uiSliderVelocityThreshold, shared (SliderRow::velocity) },
+        { Ids::uiSliderVelocityOffset, shared (SliderRow::velocity) },
+        { Ids::uiSliderSpringValue, shared (SliderRow::springValue) },
+        { Ids::uiSliderDoubleClickValue, shared (SliderRow::doubleClick) },
+        { Ids::uiSliderDoubleClickEnabled, shared (SliderRow::doubleClick) },
+        { Ids::uiSliderSpringMode, shared (SliderRow::springMode) },
+        { Ids::uiSliderPopupBubble, shared (SliderRow::popupBubble) },
+        { Ids::uiSliderMin, { Row::range } },
+        { Ids::uiSliderMax, { Row::range } },
+        { Ids::uiSliderInterval, { Row::range } },
+        { Ids::uiSliderIncDecButtonColour, { Row::drawing } },
+        { Ids::uiSliderIncDecTextColour, { Row::drawing } },
+        { Ids::uiSliderValueFont, { Row::drawing } },
+        { Ids::uiSliderValueTextJustification, { Row::drawing } },
+        { Ids::uiFixedSliderContent, { Row::content } }
+    };
+
+    return rows;
+}
+
+bool takesColour (const SliderRow& row, const juce::Identifier& property, ZarvoSliderProperties::Colours colours)
 {
     switch (colours)
     {
         case ZarvoSliderProperties::Colours::dialAndTextBox:            return true;
-        case ZarvoSliderProperties::Colours::dialAndTextBoxNoHighlight: return role.property != Ids::uiSliderValueHighlightColour;
-        case ZarvoSliderProperties::Colours::textBoxOnly:               return ! role.onDial;
+        case ZarvoSliderProperties::Colours::dialAndTextBoxNoHighlight: return property != Ids::uiSliderValueHighlightColour;
+        case ZarvoSliderProperties::Colours::textBoxOnly:               return ! row.onDial;
     }
 
     return false;
 }
 } // namespace
 
+ZarvoSliderProperties::Row ZarvoSliderProperties::getRow (const juce::Identifier& property) noexcept
+{
+    const auto* row = getSliderRows().find (property);
+    return row != nullptr ? row->row : Row::none;
+}
+
 bool ZarvoSliderProperties::apply (ZarvoComponent& owner, juce::Slider& slider, const juce::ValueTree& tree,
                                    const juce::Identifier& property, Colours colours, bool wholeTree)
 {
-    const auto setsRowsAt = [&property, wholeTree] (const juce::Identifier& row) { return ! wholeTree || property == row; };
+    const auto* row = getSliderRows().find (property);
 
-    if (property == Ids::uiSliderStyle)
+    if (row == nullptr || row->row != Row::shared)
+        return false;
+
+    const auto setsRowsAt = [&property, wholeTree] (const juce::Identifier& leadingRow) { return ! wholeTree || property == leadingRow; };
+
+    switch (row->setting)
     {
-        slider.setSliderStyle (ZarvoComponentTypeManager::getSliderStyle (tree[property].toString()));
-    }
-    else if (const auto role = std::find_if (std::begin (colourRoles), std::end (colourRoles),
-                                             [&property] (const auto& r) { return r.property == property; });
-             role != std::end (colourRoles))
-    {
-        if (! takesColour (*role, colours))
+        case SliderRow::none:
             return false;
 
-        ZarvoColourProperties::set (slider, role->colourId, ZarvoColourProperties::fromText (tree[property].toString()));
-    }
-    else if (property == Ids::uiSliderValuePosition || property == Ids::uiSliderValueHeight || property == Ids::uiSliderValueWidth)
-    {
-        if (setsRowsAt (Ids::uiSliderValuePosition))
-            applyTextBox (slider, tree);
-    }
-    else if (property == Ids::uiSliderVelocityMode || property == Ids::uiSliderVelocityModeKeyTrigger
-             || property == Ids::uiSliderVelocitySensitivity || property == Ids::uiSliderVelocityThreshold
-             || property == Ids::uiSliderVelocityOffset)
-    {
-        if (setsRowsAt (Ids::uiSliderVelocityMode))
+        case SliderRow::style:
+            slider.setSliderStyle (ZarvoComponentTypeManager::getSliderStyle (tree[property].toString()));
+            break;
+
+        case SliderRow::colour:
+            if (! takesColour (*row, property, colours))
+                return false;
+
+            ZarvoColourProperties::set (slider, row->colourId, ZarvoColourProperties::fromText (tree[property].toString()));
+            break;
+
+        case SliderRow::textBox:
+            if (setsRowsAt (Ids::uiSliderValuePosition))
+                applyTextBox (slider, tree);
+
+            break;
+
+        case SliderRow::velocity:
+            if (setsRowsAt (Ids::uiSliderVelocityMode))
+            {
+                slider.setVelocityBasedMode ((bool) tree[Ids::uiSliderVelocityMode]);
+                slider.setVelocityModeParameters ((double) tree[Ids::uiSliderVelocitySensitivity], (int) tree[Ids::uiSliderVelocityThreshold],
+                                                  (double) tree[Ids::uiSliderVelocityOffset], (bool) tree[Ids::uiSliderVelocityModeKeyTrigger],
+                                                  (juce::ModifierKeys::Flags) (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier));
+            }
+
+            break;
+
+        case SliderRow::springValue:
+            slider.setValue ((double) tree[property], juce::dontSendNotification);
+            break;
+
+        case SliderRow::doubleClick:
+            if (setsRowsAt (Ids::uiSliderDoubleClickEnabled))
+                slider.setDoubleClickReturnValue ((bool) tree[Ids::uiSliderDoubleClickEnabled], (double) tree[Ids::uiSliderDoubleClickValue],
+                                                  juce::ModifierKeys::altModifier);
+
+            break;
+
+        case SliderRow::springMode:
+            if ((bool) tree[property])
+                slider.setValue ((double) tree[Ids::uiSliderSpringValue], juce::dontSendNotification);
+
+            break;
+
+        case SliderRow::popupBubble:
         {
-            slider.setVelocityBasedMode ((bool) tree[Ids::uiSliderVelocityMode]);
-            slider.setVelocityModeParameters ((double) tree[Ids::uiSliderVelocitySensitivity], (int) tree[Ids::uiSliderVelocityThreshold],
-                                              (double) tree[Ids::uiSliderVelocityOffset], (bool) tree[Ids::uiSliderVelocityModeKeyTrigger],
-                                              (juce::ModifierKeys::Flags) (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier));
+            // The bubble belongs to the panel editor, which the panel makes when it has none.
+            owner.getOwnerPanel().getEditorTree (true);
+            const auto shows = (bool) tree[property];
+            slider.setPopupDisplayEnabled (shows, shows, nullptr, 2000);
+            break;
         }
-    }
-    else if (property == Ids::uiSliderSpringValue)
-    {
-        slider.setValue ((double) tree[property], juce::dontSendNotification);
-    }
-    else if (property == Ids::uiSliderDoubleClickValue || property == Ids::uiSliderDoubleClickEnabled)
-    {
-        if (setsRowsAt (Ids::uiSliderDoubleClickEnabled))
-            slider.setDoubleClickReturnValue ((bool) tree[Ids::uiSliderDoubleClickEnabled], (double) tree[Ids::uiSliderDoubleClickValue],
-                                              juce::ModifierKeys::altModifier);
-    }
-    else if (property == Ids::uiSliderSpringMode)
-    {
-        if ((bool) tree[property])
-            slider.setValue ((double) tree[Ids::uiSliderSpringValue], juce::dontSendNotification);
-    }
-    else if (property == Ids::uiSliderPopupBubble)
-    {
-        // The bubble belongs to the panel editor, which the panel makes when it has none.
-        owner.getOwnerPanel().getEditorTree (true);
-        const auto shows = (bool) tree[property];
-        slider.setPopupDisplayEnabled (shows, shows, nullptr, 2000);
-    }
-    else
-    {
-        return false;
     }
 
     return true;

@@ -20,6 +20,20 @@ public:
         textBoxOnly                 // text, background, highlight and outline of the text box
     };
 
+    /** The kinds of rows of the slider widgets' trees. */
+    enum class Row
+    {
+        none,       // a row of the base, or of one widget only
+        shared,     // one that apply sets on the inner slider
+        range,      // `uiSliderMin`, `uiSliderMax`, `uiSliderInterval`
+        drawing,    // the increment/decrement button colours, the value font and its justification
+        content     // `uiFixedSliderContent`
+    };
+
+    /** Returns the kind of a row of a widget's tree, found by a hash of the name instead of a
+        comparison with every name in turn; a widget hears each property of its tree here first. */
+    static Row getRow (const juce::Identifier& property) noexcept;
+
     /** Applies a change of one of the rows every slider widget has (style, text box, velocity
         mode, spring value and mode, double-click return, popup bubble) or of one of the colours
         the widget takes; returns false, doing nothing, for any other property. While the widget
