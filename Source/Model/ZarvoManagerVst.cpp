@@ -20,14 +20,20 @@ void ZarvoManagerVst::set (ZarvoModulator& modulator, int index)
         return;
 
     const juce::ScopedWriteLock writeLock (lock);
-
-    if (entries.count (&modulator) > 0 && index == -1)
-        return;
-
-    removeWhileLocked (modulator);
+    const auto found = entries.find (&modulator);
 
     // A multimap inserts after the entries of an equal key, so the index keeps its order.
-    entries[&modulator] = modulators.emplace (index, &modulator);
+    if (found == entries.end())
+    {
+        entries.emplace (&modulator, modulators.emplace (index, &modulator));
+        return;
+    }
+
+    if (index == -1)
+        return;
+
+    modulators.erase (found->second);
+    found->second = modulators.emplace (index, &modulator);
 }
 
 void ZarvoManagerVst::remove (ZarvoModulator& modulator)

@@ -11,6 +11,7 @@
 #include "Support/RecordingMidiListener.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -281,6 +282,81 @@ TEST (ZarvoPanelMidiInput, MatchingFollowsModulatorsAddedRemovedAndChangedAfterT
     };
     EXPECT_TRUE (runMessageLoopUntil ([&] { return lastTwoAre ({ cc (1, 72, 14), cc (1, 71, 15) }) && cutoff->getModulatorValue() == 15; }))
         << "a removed modulator is not matched, the others are filed again";
+    panel->removePanelListener (&listener);
+}
+
+TEST (ZarvoPanelMidiInput, AfterTheOpenAndEachEditModeChangeTheModulatorsNotStaticInTheirTreesAreMatched)
+{
+    HeadlessManager manager;
+    Wire wire (manager);
+    auto builder = wiredPanel();
+    builder.ccModulator ("Res", 71, 0).ccModulator ("Frozen", 72, 5);
+    builder.tree.getChildWithProperty (Ids::name, "Frozen").setProperty (Ids::modulatorIsStatic, true, nullptr);
+    builder.addModulator ("Caption", Ids::uiLabel);
+    auto* panel = manager->addPanel (builder.tree, true);
+    ReceivedListener listener;
+    panel->addPanelListener (&listener);
+
+    auto& cutoff = *panel->getModulatorByName ("Cutoff");
+    auto& res = *panel->getModulatorByName ("Res");
+    auto& frozen = *panel->getModulatorByName ("Frozen");
+    const auto frozenAtOpen = frozen.getModulatorValue();
+
+    for (auto* modulator : { &cutoff, &res, &frozen })
+        modulator->setProperty (Ids::modulatorMax, 127, false);
+
+    EXPECT_TRUE (panel->getModulatorByName ("Caption")->isStatic());
+    EXPECT_TRUE (frozen.isStatic()) << "a slider saved as static stays so";
+    EXPECT_FALSE (cutoff.isStatic());
+
+    const auto valuesAre = [] (std::initializer_list<std::pair<ZarvoModulator*, int>> expected)
+    {
+        return std::all_of (expected.begin(), expected.end(), [] (const auto& e) { return e.first->getModulatorValue() == e.second; });
+    };
+
+    // Each port keeps its order: once the last message of a port has set its modulator, the
+    // earlier ones have been matched.
+    wire.write ("In", cc (1, 72, 13));
+    wire.write ("In", cc (1, 74, 11));
+    wire.write ("In", cc (1, 71, 12));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return valuesAre ({ { &cutoff, 11 }, { &res, 12 } }); }));
+    EXPECT_EQ (frozen.getModulatorValue(), frozenAtOpen);
+
+    // In edit mode nothing is matched; the panel still hears the message.
+    panel->setEditMode (true);
+    wire.write ("In", cc (1, 74, 20));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! listener.received.empty() && listener.received.back() == cc (1, 74, 20); }));
+    EXPECT_EQ (cutoff.getModulatorValue(), 11);
+
+    // Leaving edit mode files the controller message given meanwhile.
+    auto controller = res.getMidiMessagePtr (ZarvoMIDIDeviceType::controllerDevice)->getMidiTree();
+    controller.setProperty (Ids::midiMessageZarvoNumber, 40, nullptr);
+    controller.setProperty (Ids::midiMessageType, (int) ZarvoMidiMessageType::CC, nullptr);
+    panel->setEditMode (false);
+    wire.write ("Ctl", cc (1, 40, 30));
+    wire.write ("In", cc (1, 74, 21));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return valuesAre ({ { &cutoff, 21 }, { &res, 30 } }); }));
+
+    // The tree decides: a modulator made dynamic is filed at the next change of edit mode, and
+    // one made static again is left out.
+    frozen.setProperty (Ids::modulatorIsStatic, false, false);
+    EXPECT_FALSE (frozen.isStatic());
+    panel->setEditMode (true);
+    panel->setEditMode (false);
+    wire.write ("In", cc (1, 72, 14));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return valuesAre ({ { &frozen, 14 } }); }));
+
+    frozen.setProperty (Ids::modulatorIsStatic, true, false);
+    EXPECT_TRUE (frozen.isStatic());
+    panel->setEditMode (true);
+    panel->setEditMode (false);
+    wire.write ("In", cc (1, 72, 15));
+    wire.write ("In", cc (1, 74, 22));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return valuesAre ({ { &cutoff, 22 } }); }));
+    EXPECT_EQ (frozen.getModulatorValue(), 14);
+
+    frozen.removeProperty (Ids::modulatorIsStatic);
+    EXPECT_FALSE (frozen.isStatic()) << "without the property a modulator is not static";
     panel->removePanelListener (&listener);
 }
 

@@ -11,9 +11,9 @@ ZarvoMidiInputComparator::ZarvoMidiInputComparator (ZarvoMidiInputPanel& ownerPa
 
 void ZarvoMidiInputComparator::addMatchTarget (ZarvoModulator& modulator)
 {
-    // A host thread or another input thread may set the modulator's value, and with it its
+    // Only the message thread gives a message its type, so a message that is not filed needs no
+    // lock. A host thread or another input thread may set the modulator's value, and with it its
     // messages' bytes, while they are filed here.
-    const juce::ScopedReadLock messageLock (modulator.getProcessor().getLock());
     const auto* message = modulator.getMidiMessagePtr (source);
 
     if (message == nullptr)
@@ -23,6 +23,8 @@ void ZarvoMidiInputComparator::addMatchTarget (ZarvoModulator& modulator)
 
     if (type > ZarvoMidiMessageType::PitchWheel || type < 0)
         return;
+
+    const juce::ScopedReadLock messageLock (modulator.getProcessor().getLock());
 
     if (type == ZarvoMidiMessageType::Multi)
         multi.addMatchTarget (modulator, *message);

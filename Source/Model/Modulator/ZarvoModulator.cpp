@@ -18,7 +18,7 @@ const juce::String noneText ("-- None");
 using PropertyList = std::vector<std::pair<juce::Identifier, juce::var>>;
 
 // What propertyChanged reacts to, in the order a restore announces it.
-constexpr size_t numHandledProperties = 15;
+constexpr size_t numHandledProperties = 16;
 const std::array<const juce::Identifier*, numHandledProperties> handledProperties {
     &Ids::name,
     &Ids::modulatorVstExported,
@@ -34,7 +34,8 @@ const std::array<const juce::Identifier*, numHandledProperties> handledPropertie
     &Ids::luaModulatorGetValueFromMIDI,
     &Ids::modulatorLinkedToModulator,
     &Ids::modulatorLinkedToPanelProperty,
-    &Ids::modulatorValue
+    &Ids::modulatorValue,
+    &Ids::modulatorIsStatic
 };
 
 // How a restore treats a saved property: into the tree, held back until the panel starts, or
@@ -156,7 +157,7 @@ juce::String ZarvoModulator::getName() const
 
 bool ZarvoModulator::isStatic() const
 {
-    return (bool) modulatorTree[Ids::modulatorIsStatic];
+    return staticInTree.load();
 }
 
 ZarvoMidiMessage* ZarvoModulator::getMidiMessage (int deviceType) const
@@ -605,6 +606,10 @@ void ZarvoModulator::propertyChanged (const juce::Identifier& property, const ju
     {
         vstIndex = (int) value;
         ownerPanel.registerHostParameter (*this, (int) value);
+    }
+    else if (property == Ids::modulatorIsStatic)
+    {
+        staticInTree = (bool) value;
     }
 }
 

@@ -78,7 +78,7 @@ public:
     /** Marks the modulator as restoring or not. */
     void setRestoreState (bool isRestoring) noexcept            { restoring = isRestoring; }
 
-    /** True for a static modulator. */
+    /** True while the tree's `modulatorIsStatic` is set; any thread. */
     bool isStatic() const;
 
     /** Returns the controller message for the controller device, else the main one; null when static. */
@@ -180,6 +180,7 @@ private:
     bool panelLinkArmed = false;
     std::atomic<bool> exportedToHost { false };
     std::atomic<int> vstIndex { -1 };
+    std::atomic<bool> staticInTree { createdStatic }; // the tree's modulatorIsStatic, kept by its handler
     ZarvoLuaObjectSlot luaObjectSlot;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ZarvoModulator)
