@@ -605,7 +605,14 @@ void ZarvoMidiMessage::patternChanged()
     for (const auto& item : messageArray)
     {
         if (item.isNumberAsValue())
+        {
             patternData.append (item.message.getRawData(), (size_t) item.message.getRawDataSize());
+        }
+        else if (patternData.isEmpty())
+        {
+            // The first item's pattern is kept as made instead of being copied.
+            patternData = getMidiPattern (item, item.tokens, getGlobalVariables());
+        }
         else
         {
             const auto pattern = getMidiPattern (item, item.tokens, getGlobalVariables());

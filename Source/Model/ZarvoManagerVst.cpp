@@ -20,20 +20,18 @@ void ZarvoManagerVst::set (ZarvoModulator& modulator, int index)
         return;
 
     const juce::ScopedWriteLock writeLock (lock);
-    const auto found = entries.find (&modulator);
+    const auto [entry, isNew] = entries.try_emplace (&modulator);
 
-    // A multimap inserts after the entries of an equal key, so the index keeps its order.
-    if (found == entries.end())
+    if (! isNew)
     {
-        entries.emplace (&modulator, modulators.emplace (index, &modulator));
-        return;
+        if (index == -1)
+            return;
+
+        modulators.erase (entry->second);
     }
 
-    if (index == -1)
-        return;
-
-    modulators.erase (found->second);
-    found->second = modulators.emplace (index, &modulator);
+    // A multimap inserts after the entries of an equal key, so the index keeps its order.
+    entry->second = modulators.emplace (index, &modulator);
 }
 
 void ZarvoManagerVst::remove (ZarvoModulator& modulator)
