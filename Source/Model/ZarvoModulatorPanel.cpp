@@ -73,6 +73,11 @@ ZarvoModulatorPanel::ZarvoModulatorPanel()
 
 ZarvoModulatorPanel::~ZarvoModulatorPanel() = default;
 
+bool ZarvoModulatorPanel::restoredComponentsShowSavedValues() const
+{
+    return false;
+}
+
 int ZarvoModulatorPanel::getGlobalVariable (int index)
 {
     auto& globals = getGlobalVariables();

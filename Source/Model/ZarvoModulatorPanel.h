@@ -52,6 +52,11 @@ public:
     /** Records a modulator's saved value for the panel's start. */
     virtual void addInitialProgramValue (const juce::String& modulatorName, const juce::var& value) = 0;
 
+    /** True while the panel restores modulators whose saved values its start gives them and
+        their components before any script can run: a component restored now may show its saved
+        value from the end of its restore. False unless a panel says otherwise. */
+    virtual bool restoredComponentsShowSavedValues() const;
+
     /** True while the panel restores itself. */
     virtual bool getRestoreState() const = 0;
 

@@ -19,6 +19,8 @@
 #include "MIDI/ZarvoMIDIDeviceType.h"
 #include "MIDI/ZarvoMidiMessage.h"
 
+#include <algorithm>
+
 namespace
 {
 const juce::String noneText ("-- None");
@@ -683,7 +685,9 @@ juce::Result ZarvoPanel::restoreState (const juce::ValueTree& savedTree)
             if (layer.hasType (Ids::uiPanelCanvasLayer))
                 editor.appendChild (layer.createCopy(), nullptr);
 
+        restoringIntoSavedValues = startShowsSavedValuesUnseen (savedTree);
         restoreModulators (savedTree);
+        restoringIntoSavedValues = false;
     }
 
     if (const auto windows = savedTree.getChildWithName (Ids::uiWindowManager); windows.isValid())
@@ -739,6 +743,48 @@ void ZarvoPanel::restoreModulators (const juce::ValueTree& savedTree)
         addModulator (isStaticComponentType (componentType) ? std::make_unique<ZarvoModulator> (*this, saved, true, -1)
                                                             : std::make_unique<ZarvoModulator> (*this, saved, false, owner.getNextVstIndex()));
     }
+}
+
+bool ZarvoPanel::startShowsSavedValuesUnseen (const juce::ValueTree& savedTree) const
+{
+    // Only in this mode does the start give every restored modulator its saved value, through
+    // the initial program. The scripts that could run from the restore of the components to the
+    // program are: the restore of the custom data, a global's change (a linked modulator or an
+    // expression sets it), a modulator's value-for-MIDI method and what its links reach, and the
+    // value methods of the component types left out below.
+    if (getInstanceMode() != 1 || getValidCallback (globalChangedCallback) != nullptr
+        || (getValidCallback (restoreStateCallback) != nullptr && savedTree.getChildWithName (Ids::panelCustomData).isValid()))
+        return false;
+
+    static const juce::Identifier* const typesRunningNoScript[] {
+        &Ids::uiSlider, &Ids::uiFixedSlider, &Ids::uiImageSlider, &Ids::uiFixedImageSlider, &Ids::uiLabel, &Ids::uiLCDLabel,
+        &Ids::uiButton, &Ids::uiToggleButton, &Ids::uiImageButton, &Ids::uiCombo, &Ids::uiHyperlink, &Ids::uiImage,
+        &Ids::uiArrow, &Ids::uiGroup, &Ids::uiProgressBar, &Ids::uiWaveform, &Ids::uiMidiKeyboard
+    };
+
+    for (const auto& saved : savedTree)
+    {
+        if (! saved.hasType (Ids::modulator))
+            continue;
+
+        if (! isNoneOrEmpty (saved[Ids::luaModulatorGetValueForMIDI].toString())
+            || ! isNoneOrEmpty (saved[Ids::modulatorLinkedToModulator].toString())
+            || ! isNoneOrEmpty (saved[Ids::modulatorLinkedToPanelProperty].toString()))
+            return false;
+
+        const auto type = saved.getChildWithName (Ids::component)[Ids::uiType].toString();
+
+        if (type.isNotEmpty() && std::none_of (std::begin (typesRunningNoScript), std::end (typesRunningNoScript),
+                          [&type] (const juce::Identifier* known) { return type == known->getCharPointer(); }))
+            return false;
+    }
+
+    return true;
+}
+
+bool ZarvoPanel::restoredComponentsShowSavedValues() const
+{
+    return restoringIntoSavedValues;
 }
 
 void ZarvoPanel::bootstrapPanel (bool applyInitialProgram)
@@ -1428,14 +1474,16 @@ void ZarvoPanel::setProgram (const juce::ValueTree& programTree, bool shouldSend
                 if (modulator == nullptr)
                     continue;
 
+                auto& processor = modulator->getProcessor();
+                const auto value = child[Ids::value];
                 modulator->setRestoreState (true);
-                modulator->getProcessor().setValue ({ (int) child[Ids::value], ZarvoModulatorValue::changedByProgram }, true, false);
+                processor.setValueForDelivery ({ (int) value, ZarvoModulatorValue::changedByProgram });
 
                 // The restoring flag keeps the panel from showing the value, so the component is told here.
                 if (auto* component = modulator->getComponent())
-                    component->setComponentValue ((double) child[Ids::value], false);
+                    component->setComponentValue ((double) value, false);
 
-                modulator->getProcessor().handleUpdateNowIfNeeded();
+                processor.deliverUpdate();
                 modulator->setRestoreState (false);
             }
             else if (child.hasType (Ids::panelCustomData))

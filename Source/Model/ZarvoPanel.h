@@ -424,6 +424,10 @@ public:
     /** Records a modulator's saved value for the start. */
     void addInitialProgramValue (const juce::String& modulatorName, const juce::var& value) override;
 
+    /** True while the panel restores the modulators of a saved panel whose start gives each its
+        saved value before any script can run. */
+    bool restoredComponentsShowSavedValues() const override;
+
     /** Sends bank select MSB, LSB and the program change; nothing while restoring. */
     void sendProgramChange();
 
@@ -523,6 +527,7 @@ private:
     void inputMatchingChanged (bool modulatorRemoved);
     juce::Result restoreResources (const juce::ValueTree& savedTree, const juce::ValueTree& savedResources);
     void restoreModulators (const juce::ValueTree& savedTree);
+    bool startShowsSavedValuesUnseen (const juce::ValueTree& savedTree) const;
     void createMultiTimer();
     void indexModulatorName (ZarvoModulator& modulator, juce::int64 order);
     void unindexModulatorName (const ZarvoModulator& modulator);
@@ -547,6 +552,7 @@ private:
     std::atomic<bool> restoring { true };
     const bool withoutLua = false;
     std::atomic<bool> bootstrapping { false };
+    bool restoringIntoSavedValues = false;
     std::atomic<bool> programChanging { false };
     std::atomic<bool> editMode { false };
     juce::ListenerList<Listener> listeners;

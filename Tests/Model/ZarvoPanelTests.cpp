@@ -1,4 +1,5 @@
 #include "Model/Modulator/ZarvoModulator.h"
+#include "Components/Widgets/ZarvoSlider.h"
 #include "Foundation/ZarvoLuabind.h"
 #include "MIDI/ZarvoMIDIDevice.h"
 #include "Support/HeadlessManager.h"
@@ -82,6 +83,19 @@ PanelTreeBuilder nrpnPanel (const juce::StringArray& names)
     }
 
     return builder;
+}
+
+/** The text in the value box of a slider modulator's component, as the user reads it. */
+juce::String textBoxTextOf (const ZarvoModulator& modulator)
+{
+    if (auto* slider = dynamic_cast<ZarvoSlider*> (modulator.getComponent()))
+    {
+        for (auto* child : slider->getOwnedSlider().getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return label->getText();
+    }
+
+    return "<no text box>";
 }
 
 /** Reads messages as NRPN sequences on channel 1; a message out of its place ends the reading
@@ -586,6 +600,164 @@ TEST (ZarvoPanel, ProgramsHoldTheNonStaticValuesAndApplyWithoutSending)
 
     EXPECT_EQ (panel->getModulatorByName ("A")->getModulatorValue(), 11);
     EXPECT_FALSE (panel->getProgramState());
+    EXPECT_TRUE (synth.waitFor (1000).empty()) << "a program reaches the device only through a snapshot";
+}
+
+// The start of an opened panel gives each slider its saved value. A script that runs before the
+// start has given a slider its value sees the slider as its restore left it, at its spring value;
+// with no such script the slider may show its value earlier. Every open ends the same: values,
+// text boxes and trees, in the order of their properties.
+TEST (ZarvoPanel, AnOpenEndsWithEachSliderAtItsSavedValueAndScriptsSeeTheStartAsItGoes)
+{
+    struct Slider
+    {
+        const char* name;
+        juce::var saved;
+        std::vector<std::pair<juce::Identifier, juce::var>> properties;
+        const char* text;
+        double sliderValue;
+    };
+
+    const Slider sliders[] {
+        { "Plain", 64, {}, "64", 64.0 },
+        { "Spring", 90, { { Ids::uiSliderSpringMode, true }, { Ids::uiSliderSpringValue, 10 } }, "90", 90.0 },
+        { "Beyond", 100, { { Ids::uiSliderMax, 50 } }, "50", 50.0 },
+        { "Decimals", 7, { { Ids::componentValueDecimalPlaces, 2 } }, "7.00", 7.0 },
+        { "Unsaved", {}, { { Ids::uiSliderSpringMode, true }, { Ids::uiSliderSpringValue, 5 } }, "0", 0.0 },
+        { "AsText", "33", {}, "33", 33.0 }
+    };
+
+    const auto makePanel = [&sliders]
+    {
+        PanelTreeBuilder builder;
+
+        for (const auto& slider : sliders)
+        {
+            builder.ccModulator (slider.name, 1, 0);
+            auto modulator = builder.tree.getChild (builder.tree.getNumChildren() - 1);
+            modulator.setProperty (Ids::modulatorValue, slider.saved, nullptr);
+
+            if (slider.saved.isVoid())
+                modulator.removeProperty (Ids::modulatorValue, nullptr);
+
+            for (const auto& [property, value] : slider.properties)
+                modulator.getChildWithName (Ids::component).setProperty (property, value, nullptr);
+        }
+
+        return builder;
+    };
+
+    // Each looks at the slider "Spring" while the start has not yet given it its value.
+    const juce::String looksAtSpring ("trace = (trace or '') .. name .. ' ' .. panel:getModulatorByName ('Spring'):getComponent():getValue() .. ';'");
+    const auto plainOf = [] (PanelTreeBuilder& builder) { return builder.tree.getChildWithProperty (Ids::name, "Plain"); };
+
+    struct Watcher
+    {
+        const char* name;
+        std::function<void (PanelTreeBuilder&)> add;
+        const char* trace;
+    };
+
+    const Watcher watchers[] {
+        { "no script", [] (PanelTreeBuilder&) {}, "" },
+        { "the restore of the custom data",
+          [&] (PanelTreeBuilder& builder)
+          {
+              builder.method ("restored", "function restored (data) local name = 'restored' " + looksAtSpring + " end")
+                  .property (Ids::luaPanelRestoreState, "restored");
+              builder.tree.appendChild (juce::ValueTree (Ids::panelCustomData), nullptr);
+          },
+          "restored 10;" },
+        { "a value for MIDI method",
+          [&] (PanelTreeBuilder& builder)
+          {
+              builder.method ("forMidi", "function forMidi (modulator, value) local name = 'forMidi' " + looksAtSpring + " return value end");
+              plainOf (builder).setProperty (Ids::luaModulatorGetValueForMIDI, "forMidi", nullptr);
+          },
+          "forMidi 10;" },
+        { "a global's change",
+          [&] (PanelTreeBuilder& builder)
+          {
+              builder.method ("globalChanged", "function globalChanged (index, value) local name = 'global' " + looksAtSpring + " end")
+                  .property (Ids::luaPanelGlobalChanged, "globalChanged");
+              plainOf (builder).setProperty (Ids::modulatorGlobalVariable, 0, nullptr);
+          },
+          "global 10;" }
+    };
+
+    HeadlessManager manager;
+    ZarvoPanel* quiet = nullptr;
+
+    for (const auto& watcher : watchers)
+    {
+        SCOPED_TRACE (watcher.name);
+        auto builder = makePanel();
+        watcher.add (builder);
+        auto* panel = manager->addPanel (builder.tree, false);
+        ASSERT_NE (panel, nullptr);
+        EXPECT_EQ (luaGlobal (*panel, "trace"), juce::String (watcher.trace));
+
+        if (quiet == nullptr)
+            quiet = panel;
+
+        for (const auto& slider : sliders)
+        {
+            SCOPED_TRACE (slider.name);
+            auto& modulator = *panel->getModulatorByName (slider.name);
+            auto& quietModulator = *quiet->getModulatorByName (slider.name);
+            const auto& inner = dynamic_cast<ZarvoSlider&> (*modulator.getComponent()).getOwnedSlider();
+
+            EXPECT_EQ (textBoxTextOf (modulator), juce::String (slider.text));
+            EXPECT_EQ (inner.getValue(), slider.sliderValue);
+            EXPECT_EQ (modulator.getModulatorValue(), (int) (double) slider.saved);
+            EXPECT_EQ (modulator.getComponent()->getObjectTree().toXmlString(), quietModulator.getComponent()->getObjectTree().toXmlString());
+
+            // The scripts' own properties are in the tree of "Plain".
+            if (juce::String (slider.name) != "Plain")
+            {
+                EXPECT_EQ (modulator.getObjectTree().toXmlString(), quietModulator.getObjectTree().toXmlString());
+            }
+        }
+    }
+}
+
+// A program applied to a started panel writes each value into the modulator's tree before it
+// returns; the modulators' value methods stay quiet then and later, only the panel's program
+// method runs, and nothing reaches the port.
+TEST (ZarvoPanel, AProgramIsInTheTreesAtOnceAndRunsOnlyThePanelsProgramMethod)
+{
+    HeadlessManager manager;
+    SynthPort synth (manager);
+    PanelTreeBuilder builder;
+    builder.method ("changed", tracingMethod ("changed"))
+        .method ("programChanged", tracingMethod ("programChanged"))
+        .property (Ids::luaPanelProgramChanged, "programChanged")
+        .property (Ids::panelMidiOutputDevice, "Synth")
+        .ccModulator ("A", 1, 10)
+        .ccModulator ("B", 2, 20);
+
+    for (auto modulator : builder.tree)
+        if (modulator.hasType (Ids::modulator))
+            modulator.setProperty (Ids::luaModulatorValueChange, "changed", nullptr);
+
+    auto* panel = manager->addPanel (builder.tree, false);
+    runMessageLoopFor (50);
+    const auto before = luaGlobal (*panel, "trace");
+
+    auto program = panel->getProgram ({});
+    program.getChild (0).setProperty (Ids::value, 11, nullptr);
+    program.getChild (1).setProperty (Ids::value, 22, nullptr);
+    panel->setProgram (program, false);
+
+    for (auto [name, value] : { std::pair<const char*, int> { "A", 11 }, { "B", 22 } })
+    {
+        auto& modulator = *panel->getModulatorByName (name);
+        EXPECT_EQ ((int) modulator.getObjectTree()[Ids::modulatorValue], value) << name;
+        EXPECT_EQ (textBoxTextOf (modulator), juce::String (value)) << name;
+    }
+
+    runMessageLoopFor (100);
+    EXPECT_EQ (luaGlobal (*panel, "trace"), before + "programChanged;");
     EXPECT_TRUE (synth.waitFor (1000).empty()) << "a program reaches the device only through a snapshot";
 }
 

@@ -4,6 +4,7 @@
 #include "Components/LookAndFeel/ZarvoSliderLookAndFeel_V2.h"
 #include "Components/Widgets/ZarvoSliderProperties.h"
 #include "Foundation/ZarvoIDs.h"
+#include "Model/Modulator/ZarvoModulator.h"
 
 template <typename LookAndFeelType>
 ZarvoSliderWidget<LookAndFeelType>::ZarvoSliderWidget (ZarvoModulator& ownerModulator, const juce::ValueTree& defaults)
@@ -49,6 +50,9 @@ void ZarvoSliderWidget<LookAndFeelType>::mouseUp (const juce::MouseEvent&)
 template <typename LookAndFeelType>
 void ZarvoSliderWidget<LookAndFeelType>::restoreEnded()
 {
+    if (const auto& value = getOwner().getValueForRestoredComponent())
+        ZarvoSliderProperties::setValue (*this, slider, *value, false);
+
     slider.applyHeldLookAndFeel();
 }
 

@@ -290,6 +290,13 @@ void ZarvoModulator::restoreUnheard (const juce::ValueTree& savedState, juce::ui
             modulatorTree.removeProperty (property, nullptr);
     }
 
+    const auto savedValue = savedState.getProperty (Ids::modulatorValue, 0.0);
+
+    // The start gives the value to the component as well; shown from the end of the component's
+    // restore, it is found there and made into text once.
+    if (ownerPanel.restoredComponentsShowSavedValues())
+        valueForRestoredComponent = (double) savedValue;
+
     for (const auto& child : savedState)
     {
         if (child.hasType (Ids::component))
@@ -305,6 +312,8 @@ void ZarvoModulator::restoreUnheard (const juce::ValueTree& savedState, juce::ui
                 modulatorTree.appendChild (message->getMidiTree(), nullptr);
         }
     }
+
+    valueForRestoredComponent.reset();
 
     const auto restoreProperty = [this, &kindOf] (const juce::Identifier& property, const juce::var& value)
     {
@@ -338,7 +347,7 @@ void ZarvoModulator::restoreUnheard (const juce::ValueTree& savedState, juce::ui
         if ((heardBefore & (1u << i)) != 0 || modulatorTree.hasProperty (*handledProperties[i]))
             propertyChanged (*handledProperties[i], modulatorTree[*handledProperties[i]]);
 
-    ownerPanel.addInitialProgramValue (getName(), savedState.getProperty (Ids::modulatorValue, 0.0));
+    ownerPanel.addInitialProgramValue (getName(), savedValue);
     setRestoreState (false);
     processor.handleUpdateNowIfNeeded();
 }

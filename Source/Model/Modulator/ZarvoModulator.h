@@ -10,6 +10,7 @@
 #include <juce_events/juce_events.h>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,11 @@ public:
 
     /** Returns the component, or null. */
     ZarvoModulatorComponent* getComponent() const noexcept      { return component.get(); }
+
+    /** While the modulator makes its component in a panel restore whose start gives the
+        component the modulator's saved value before any script runs: that value, for the
+        component to show when its restore ends. Empty otherwise. */
+    const std::optional<double>& getValueForRestoredComponent() const noexcept  { return valueForRestoredComponent; }
 
     /** True while the modulator restores or takes a program; any thread. */
     bool getRestoreState() const noexcept                       { return restoring.load(); }
@@ -175,6 +181,7 @@ private:
     juce::NamedValueSet pendingProperties;
     ZarvoModulatorProcessor processor { *this };
     std::unique_ptr<ZarvoModulatorComponent> component;
+    std::optional<double> valueForRestoredComponent;
     std::atomic<bool> restoring { false };
     juce::WeakReference<ZarvoModulator> linkedModulator;
     bool panelLinkArmed = false;

@@ -145,6 +145,23 @@ ZarvoModulatorPanel& ZarvoModulatorProcessor::getPanel() const
 
 void ZarvoModulatorProcessor::setValue (ZarvoValueChange change, bool force, bool mute)
 {
+    setValue (change, force, mute, Update::posted);
+}
+
+void ZarvoModulatorProcessor::setValueForDelivery (ZarvoValueChange change)
+{
+    setValue (change, true, false, Update::deliveredByCaller);
+}
+
+void ZarvoModulatorProcessor::deliverUpdate()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    cancelPendingUpdate();
+    handleAsyncUpdate();
+}
+
+void ZarvoModulatorProcessor::setValue (ZarvoValueChange change, bool force, bool mute, Update update)
+{
     // The value is atomic: an unchanged one is told without the lock, which the change below
     // takes and where it looks again.
     if (change.value == currentValue.load() && ! force)
@@ -169,7 +186,9 @@ void ZarvoModulatorProcessor::setValue (ZarvoValueChange change, bool force, boo
             hostValue = normalisedValueForHost();
     }
 
-    triggerAsyncUpdate();
+    if (update == Update::posted)
+        triggerAsyncUpdate();
+
     finishSend (pending);
 
     if (changed)

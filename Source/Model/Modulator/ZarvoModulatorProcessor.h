@@ -38,6 +38,13 @@ public:
     */
     void setValue (ZarvoValueChange change, bool force = false, bool mute = false);
 
+    /** As setValue forced and not muted, for a caller on the message thread that runs
+        deliverUpdate itself afterwards: no update message is posted for the change. */
+    void setValueForDelivery (ZarvoValueChange change);
+
+    /** Drops any pending update and runs handleAsyncUpdate now. Message thread. */
+    void deliverUpdate();
+
     /** As setValue, with the value given as a mapped value of the value map. */
     void setValueMapped (ZarvoValueChange change, bool force = false, bool mute = false);
 
@@ -185,7 +192,14 @@ private:
         reverse
     };
 
+    enum class Update
+    {
+        posted,
+        deliveredByCaller
+    };
+
     ZarvoModulatorPanel& getPanel() const;
+    void setValue (ZarvoValueChange change, bool force, bool mute, Update update);
     void store (int value, int source);
     PendingSend prepareSend();
     void finishSend (const PendingSend& pending);
