@@ -62,6 +62,10 @@ public:
     /** Returns the text form of a font. */
     juce::String getStringFromFont (const juce::Font& font) const;
 
+    /** Returns the text form of the framework's plain font 12 high, which new components write
+        for their texts, without making the font anew. */
+    juce::String getStringFromComponentFont() const                 { return getStringFromFont (componentFont); }
+
     /** Returns the number of the first set (imported, built-in, OS, default) holding the font's
         typeface name, or noFontSet. */
     int getFontSetIndex (const juce::Font& font) const;
@@ -109,6 +113,7 @@ private:
     juce::Array<juce::Font> importedFontList;
     juce::Array<juce::Font> defaultFontList;
     const juce::Font defaultFont;
+    const juce::Font componentFont { 12.0f };
     juce::int64 itemIdCounter = 0;
     mutable juce::Font lastFont;
     mutable juce::String lastFontText;

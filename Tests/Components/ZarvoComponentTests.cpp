@@ -390,6 +390,83 @@ TEST (ZarvoComponent, RestoredComponentOfEveryTypeIsLaidOutAsALaterMoveLaysItOut
     }
 }
 
+TEST (ZarvoComponent, RestoredComponentOfEveryTypeStacksItsLabelAsTheTreeSays)
+{
+    const juce::Identifier* types[] = {
+        &Ids::uiSlider, &Ids::uiFixedSlider, &Ids::uiImageSlider, &Ids::uiFixedImageSlider, &Ids::uiCombo, &Ids::uiListBox,
+        &Ids::uiButton, &Ids::uiToggleButton, &Ids::uiLabel, &Ids::uiLCDLabel, &Ids::uiMidiKeyboard, &Ids::uiXYSurface,
+        &Ids::uiWaveform, &Ids::uiFileListBox, &Ids::uiImageButton, &Ids::uiHyperlink, &Ids::uiImage, &Ids::uiArrow,
+        &Ids::uiProgressBar, &Ids::uiGroup, &Ids::uiTabs, &Ids::uiCustomComponent
+    };
+
+    struct Case
+    {
+        bool onTop, visible;
+    };
+
+    const Case cases[] = { { true, true }, { true, false }, { false, true }, { false, false } };
+    const auto nameOf = [] (const juce::Identifier& type, const Case& c)
+    {
+        return type.toString() + (c.onTop ? "-top" : "-back") + (c.visible ? "-shown" : "-hidden");
+    };
+
+    PanelTreeBuilder builder;
+
+    for (const auto* type : types)
+        for (const auto& c : cases)
+            builder.widget (nameOf (*type, c), *type, { 3, 4, 60, 50 },
+                            { { Ids::componentLabelVisible, c.visible }, { Ids::componentLabelAlwaysOnTop, c.onTop },
+                              { Ids::componentLabelHeight, 12 }, { Ids::componentLabelJustification, "right" },
+                              { Ids::componentVisibleName, "Shown " + nameOf (*type, c) } });
+
+    ComponentTestPanel test (builder);
+
+    for (const auto* type : types)
+    {
+        for (const auto& c : cases)
+        {
+            const auto name = nameOf (*type, c);
+            SCOPED_TRACE (name);
+            auto& component = *dynamic_cast<ZarvoComponent*> (test.modulator (name).getComponent());
+            auto& label = component.getNameLabel();
+            const auto& children = component.getChildren();
+
+            // Scripts walk these children: the label leads them or closes them, and the border
+            // stays above every control that is not always on top.
+            ASSERT_TRUE (children.contains (&label));
+            EXPECT_EQ (c.onTop ? children.getLast() : children.getFirst(), &label);
+            EXPECT_EQ (label.isAlwaysOnTop(), c.onTop);
+            const auto borderIndex = children.indexOf (&component.getResizeBorder());
+
+            for (int i = 0; i < children.size(); ++i)
+            {
+                if (children[i] != &label && ! children[i]->isAlwaysOnTop())
+                {
+                    EXPECT_LT (i, borderIndex) << i;
+                }
+            }
+
+            EXPECT_EQ (label.isVisible(), c.visible);
+            EXPECT_EQ (label.getText(), "Shown " + name);
+            EXPECT_EQ (label.getJustificationType(), juce::Justification (juce::Justification::right));
+            EXPECT_EQ (label.getBounds(), juce::Rectangle<int> (0, 0, 60, 12));
+        }
+    }
+
+    // The label draws its text over the component in a window.
+    auto& shown = *dynamic_cast<ZarvoComponent*> (test.modulator (nameOf (Ids::uiCustomComponent, cases[0])).getComponent());
+    DesktopWindow window (shown);
+    const auto snapshot = shown.createComponentSnapshot (shown.getLocalBounds());
+    int inLabel = 0;
+
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (snapshot.getPixelAt (x, y).getAlpha() > 100)
+                ++inLabel;
+
+    EXPECT_GT (inLabel, 20);
+}
+
 TEST (ZarvoComponent, BorderOfASnappedComponentFramesItsSnappedSize)
 {
     PanelTreeBuilder builder;

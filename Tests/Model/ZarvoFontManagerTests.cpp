@@ -116,6 +116,22 @@ TEST_F (ZarvoFontManagerTest, TextFormRoundTrips)
     EXPECT_EQ (fonts.getStringFromFont (juce::Font (1.0f / 3.0f)), sans + ";0.333333;0;0;0;0;1;3") << "six significant digits";
 }
 
+TEST_F (ZarvoFontManagerTest, ComponentFontTextIsThatOfThePlainFont12HighBetweenOtherFonts)
+{
+    const juce::String expected (sans + ";12;0;0;0;0;1;3");
+    EXPECT_EQ (fonts.getStringFromComponentFont(), expected);
+
+    for (const auto& other : { juce::Font (12.0f, juce::Font::bold), juce::Font (serif, 12.0f, juce::Font::plain), juce::Font (13.0f) })
+    {
+        EXPECT_NE (fonts.getStringFromFont (other), expected);
+        EXPECT_EQ (fonts.getStringFromComponentFont(), expected);
+        EXPECT_EQ (fonts.getStringFromFont (juce::Font (12.0f)), expected);
+    }
+
+    fonts.reloadFonts();
+    EXPECT_EQ (fonts.getStringFromComponentFont(), expected);
+}
+
 TEST_F (ZarvoFontManagerTest, BuiltInFontsAreTheEmbeddedTypefacesFoundByTheirOwnNames)
 {
     const char* const names[] = { "DSEG7 Classic", "DSEG7 7SEGGCHAN", "Monoid", "Glass TTY VT220",

@@ -6,6 +6,7 @@
 #include "Components/Base/ZarvoGrouppingComponent.h"
 #include "Components/LookAndFeel/ZarvoColourProperties.h"
 #include "Foundation/ZarvoIDs.h"
+#include "Foundation/ZarvoIdentifierMap.h"
 #include "Lua/Methods/ZarvoLuaMethodManager.h"
 #include "Model/Modulator/ZarvoModulator.h"
 #include "Model/ZarvoFontManager.h"
@@ -62,6 +63,65 @@ const juce::ValueTree& getDefaultsTree()
     });
 
     return defaults;
+}
+
+// The properties the base handles; several of the label's and of the effect's make one handling.
+enum class BaseProperty : unsigned char
+{
+    other,
+    visibleName,
+    labelLayout,
+    mouseCursor,
+    labelColour,
+    labelFont,
+    rectangle,
+    radioGroupId,
+    grouped,
+    effect,
+    visibility,
+    snapSize,
+    disabled,
+    luaMouseMoved,
+    luaMouseDown,
+    luaMouseDrag,
+    luaMouseDoubleClick
+};
+
+// What the base does with a property, found in one step for the names it handles and for the
+// many it leaves to the widget alike.
+BaseProperty findBaseProperty (const juce::Identifier& property)
+{
+    static const ZarvoIdentifierMap<BaseProperty> handled {
+        { Ids::componentVisibleName, BaseProperty::visibleName },
+        { Ids::componentLabelPosition, BaseProperty::labelLayout },
+        { Ids::componentLabelHeight, BaseProperty::labelLayout },
+        { Ids::componentLabelWidth, BaseProperty::labelLayout },
+        { Ids::componentLabelVisible, BaseProperty::labelLayout },
+        { Ids::componentLabelAlwaysOnTop, BaseProperty::labelLayout },
+        { Ids::componentSentBack, BaseProperty::labelLayout },
+        { Ids::componentLabelJustification, BaseProperty::labelLayout },
+        { Ids::componentMouseCursor, BaseProperty::mouseCursor },
+        { Ids::componentLabelColour, BaseProperty::labelColour },
+        { Ids::componentLabelFont, BaseProperty::labelFont },
+        { Ids::componentRectangle, BaseProperty::rectangle },
+        { Ids::componentRadioGroupId, BaseProperty::radioGroupId },
+        { Ids::componentGroupped, BaseProperty::grouped },
+        { Ids::componentEffect, BaseProperty::effect },
+        { Ids::componentEffectColour, BaseProperty::effect },
+        { Ids::componentEffectOffsetX, BaseProperty::effect },
+        { Ids::componentEffectOffsetY, BaseProperty::effect },
+        { Ids::componentEffectRadius, BaseProperty::effect },
+        { Ids::componentVisibility, BaseProperty::visibility },
+        { Ids::componentSnapSize, BaseProperty::snapSize },
+        { Ids::componentDisabled, BaseProperty::disabled },
+        { Ids::componentLuaMouseMoved, BaseProperty::luaMouseMoved },
+        { Ids::componentLuaMouseDown, BaseProperty::luaMouseDown },
+        { Ids::componentLuaMouseDrag, BaseProperty::luaMouseDrag },
+        { Ids::componentLuaMouseDoubleClick, BaseProperty::luaMouseDoubleClick }
+    };
+
+    const auto* kind = handled.find (property);
+    return kind != nullptr ? *kind : BaseProperty::other;
 }
 
 // v rounded to the nearest multiple of the grid, halves upward (for v above -1024 grids).
@@ -132,8 +192,8 @@ ZarvoComponent::ZarvoComponent (ZarvoModulator& ownerModulator, const juce::Valu
     // component hears its tree from the end of its first restore on: the defaults and the saved
     // properties are handled then, once each.
     componentTree = defaults.createCopy();
-    componentTree.setProperty (Ids::componentLabelFont, getFontManager().getStringFromFont (juce::Font (12.0f)), nullptr);
-    componentTree.setProperty (Ids::componentVisibleName, owner.getName(), nullptr);
+    componentTree.setProperty (Ids::componentLabelFont, getFontManager().getStringFromComponentFont(), nullptr);
+    componentTree.setProperty (Ids::componentVisibleName, nameLabel.getText(), nullptr);
 
     owner.getObjectTree().appendChild (componentTree, nullptr);
 
@@ -144,11 +204,11 @@ ZarvoComponent::ZarvoComponent (ZarvoModulator& ownerModulator, const juce::Valu
     resizeBorder->addMouseListener (this, true);
     addChildComponent (resizeBorder.get());
 
+    // The label takes its place among the children now, before the widget adds its own; the
+    // first restore gives it the rest of its properties.
+    nameLabel.setAlwaysOnTop ((bool) componentTree[Ids::componentLabelAlwaysOnTop]);
     nameLabel.addMouseListener (this, true);
     addChildComponent (nameLabel);
-
-    // The label takes its place among the children now, before the widget adds its own.
-    labelPropertiesChanged();
 }
 
 ZarvoComponent::~ZarvoComponent()
@@ -446,7 +506,9 @@ void ZarvoComponent::layoutBase()
     if (handlingHeldProperties || ! getTransform().isIdentity())
         return;
 
-    if ((bool) componentTree[Ids::componentLabelVisible])
+    // Until the first restore has handled the tree, the label waits for the properties that
+    // restore gives it; the layout that ends the restore places it.
+    if (listening && (bool) componentTree[Ids::componentLabelVisible])
     {
         const auto labelWidth = (int) componentTree[Ids::componentLabelWidth];
         const auto labelHeight = (int) componentTree[Ids::componentLabelHeight];
@@ -555,81 +617,84 @@ void ZarvoComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce
     if (tree != componentTree)
         return;
 
-    if (property == Ids::componentVisibleName)
+    switch (findBaseProperty (property))
     {
-        if (! handlingHeldProperties)
-            nameLabel.setText (getVisibleName(), juce::dontSendNotification);
-    }
-    else if (property == Ids::componentLabelPosition || property == Ids::componentLabelHeight
-             || property == Ids::componentLabelWidth || property == Ids::componentLabelVisible
-             || property == Ids::componentLabelAlwaysOnTop || property == Ids::componentSentBack
-             || property == Ids::componentLabelJustification)
-    {
-        if (! handlingHeldProperties)
-            labelPropertiesChanged();
-    }
-    else if (property == Ids::componentMouseCursor)
-    {
-        const juce::MouseCursor standardCursor ((juce::MouseCursor::StandardCursorType) (int) componentTree[property]);
-        setMouseCursor (standardCursor);
+        case BaseProperty::visibleName:
+            if (! handlingHeldProperties)
+                nameLabel.setText (getVisibleName(), juce::dontSendNotification);
+            break;
 
-        for (auto* child : getChildren())
-            child->setMouseCursor (standardCursor);
-    }
-    else if (property == Ids::componentLabelColour)
-    {
-        ZarvoColourProperties::set (nameLabel, juce::Label::textColourId, juce::Colour::fromString (componentTree[property].toString()));
-    }
-    else if (property == Ids::componentLabelFont)
-    {
-        nameLabel.setFont (getFontManager().getFontFromString (componentTree[property].toString()));
-    }
-    else if (property == Ids::componentRectangle)
-    {
-        setBounds (boundsOfText (componentTree[property].toString()));
-    }
-    else if (property == Ids::componentRadioGroupId)
-    {
-        ownerPanel.setComponentInRadioGroup (*this, (int) componentTree[property]);
-    }
-    else if (property == Ids::componentGroupped)
-    {
-        groupedChanged();
-    }
-    else if (property == Ids::componentEffect || property == Ids::componentEffectColour
-             || property == Ids::componentEffectOffsetX || property == Ids::componentEffectOffsetY
-             || property == Ids::componentEffectRadius)
-    {
-        if (! handlingHeldProperties)
-            effectPropertiesChanged();
-    }
-    else if (property == Ids::componentVisibility)
-    {
-        visibilityPropertyChanged();
-    }
-    else if (property == Ids::componentSnapSize)
-    {
-        snapSize = (int) componentTree[property];
-    }
-    else if (property == Ids::componentDisabled)
-    {
-        setChildrenEnabled (! (bool) componentTree[property], true);
-    }
-    else if (property == Ids::componentLuaMouseMoved)
-    {
-        bindLuaMethod (mouseCallbacks[mouseMovedCallback], componentTree[property].toString());
-    }
-    else if (property == Ids::componentLuaMouseDown)
-    {
-        bindLuaMethod (mouseCallbacks[mouseDownCallback], componentTree[property].toString());
-    }
-    else if (property == Ids::componentLuaMouseDrag)
-    {
-        bindLuaMethod (mouseCallbacks[mouseDragCallback], componentTree[property].toString());
-    }
-    else if (property == Ids::componentLuaMouseDoubleClick)
-    {
-        bindLuaMethod (mouseCallbacks[mouseDoubleClickCallback], componentTree[property].toString());
+        case BaseProperty::labelLayout:
+            if (! handlingHeldProperties)
+                labelPropertiesChanged();
+            break;
+
+        case BaseProperty::mouseCursor:
+        {
+            const juce::MouseCursor standardCursor ((juce::MouseCursor::StandardCursorType) (int) componentTree[property]);
+            setMouseCursor (standardCursor);
+
+            for (auto* child : getChildren())
+                child->setMouseCursor (standardCursor);
+
+            break;
+        }
+
+        case BaseProperty::labelColour:
+            ZarvoColourProperties::set (nameLabel, juce::Label::textColourId, juce::Colour::fromString (componentTree[property].toString()));
+            break;
+
+        case BaseProperty::labelFont:
+            nameLabel.setFont (getFontManager().getFontFromString (componentTree[property].toString()));
+            break;
+
+        case BaseProperty::rectangle:
+            setBounds (boundsOfText (componentTree[property].toString()));
+            break;
+
+        case BaseProperty::radioGroupId:
+            ownerPanel.setComponentInRadioGroup (*this, (int) componentTree[property]);
+            break;
+
+        case BaseProperty::grouped:
+            groupedChanged();
+            break;
+
+        case BaseProperty::effect:
+            if (! handlingHeldProperties)
+                effectPropertiesChanged();
+            break;
+
+        case BaseProperty::visibility:
+            visibilityPropertyChanged();
+            break;
+
+        case BaseProperty::snapSize:
+            snapSize = (int) componentTree[property];
+            break;
+
+        case BaseProperty::disabled:
+            setChildrenEnabled (! (bool) componentTree[property], true);
+            break;
+
+        case BaseProperty::luaMouseMoved:
+            bindLuaMethod (mouseCallbacks[mouseMovedCallback], componentTree[property].toString());
+            break;
+
+        case BaseProperty::luaMouseDown:
+            bindLuaMethod (mouseCallbacks[mouseDownCallback], componentTree[property].toString());
+            break;
+
+        case BaseProperty::luaMouseDrag:
+            bindLuaMethod (mouseCallbacks[mouseDragCallback], componentTree[property].toString());
+            break;
+
+        case BaseProperty::luaMouseDoubleClick:
+            bindLuaMethod (mouseCallbacks[mouseDoubleClickCallback], componentTree[property].toString());
+            break;
+
+        case BaseProperty::other:
+            break;
     }
 
     relayoutUnlessRestoring();
