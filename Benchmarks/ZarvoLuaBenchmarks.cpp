@@ -152,9 +152,42 @@ void runByteLoop (benchmark::State& state, const char* loop)
 
 void boundMemberGetByte (benchmark::State& state)      { runByteLoop (state, boundLoop); }
 void handWrittenGetByte (benchmark::State& state)      { runByteLoop (state, handWrittenLoop); }
+
+// What every panel pays for its Lua when it opens: the new state with all the registrars' classes,
+// then the restore of an empty method tree, which compiles the utility methods. The time is both
+// together; "registration_ms" and "methods_ms" are the two parts. Closing the state is not timed.
+void createPanelLuaState (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const juce::ValueTree savedMethods (Ids::luaManager);
+    double registration = 0.0, methods = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        auto panel = std::make_unique<ZarvoTest::FakeLuaPanel>();
+        const auto registered = std::chrono::steady_clock::now();
+        panel->getLuaManager().restoreState (savedMethods);
+        const auto restored = std::chrono::steady_clock::now();
+
+        registration += std::chrono::duration<double, std::milli> (registered - start).count();
+        methods += std::chrono::duration<double, std::milli> (restored - registered).count();
+        state.SetIterationTime (std::chrono::duration<double> (restored - start).count());
+
+        if (panel->getMethodManager().getNumMethods() == 0)
+        {
+            state.SkipWithError ("no utility method was added");
+            break;
+        }
+    }
+
+    state.counters["registration_ms"] = benchmark::Counter (registration, benchmark::Counter::kAvgIterations);
+    state.counters["methods_ms"] = benchmark::Counter (methods, benchmark::Counter::kAvgIterations);
+}
 } // namespace
 
 BENCHMARK (callMethodWithModulatorAndInt)->UseManualTime()->Unit (benchmark::kNanosecond)->Iterations (2000)->Repetitions (5)->ReportAggregatesOnly (true);
 BENCHMARK (bareLuaPcall);
 BENCHMARK (boundMemberGetByte);
 BENCHMARK (handWrittenGetByte);
+BENCHMARK (createPanelLuaState)->UseManualTime()->Unit (benchmark::kMillisecond)->Repetitions (5)->ReportAggregatesOnly (true);

@@ -17,6 +17,19 @@ namespace
 {
 // The registry key under which a state keeps its Lua manager.
 const char* const luaManagerKey = "ZarvoLuaManager";
+
+// The name a chunk runs under: its own, or "_runtime".
+juce::String nameOfChunk (const juce::String& chunkName)
+{
+    return chunkName.isNotEmpty() ? chunkName : juce::String ("_runtime");
+}
+
+// The writer of lua_dump that appends the compiled bytes to a string.
+int appendToString (lua_State*, const void* bytes, size_t numBytes, void* target)
+{
+    static_cast<std::string*> (target)->append (static_cast<const char*> (bytes), numBytes);
+    return 0;
+}
 } // namespace
 
 ZarvoLuaManager::ZarvoLuaManager (Owner& ownerPanel)
@@ -149,15 +162,37 @@ void ZarvoLuaManager::stopScriptThreads()
 
 bool ZarvoLuaManager::runCode (const juce::String& code, const juce::String& chunkName)
 {
+    return runChunk (code.toRawUTF8(), code.getNumBytesAsUTF8(), chunkName);
+}
+
+bool ZarvoLuaManager::runCompiledChunk (const std::string& compiledChunk, const juce::String& chunkName)
+{
+    return runChunk (compiledChunk.data(), compiledChunk.size(), chunkName);
+}
+
+std::string ZarvoLuaManager::compileChunk (const juce::String& code, const juce::String& chunkName)
+{
+    std::unique_ptr<lua_State, decltype (&lua_close)> state (luaL_newstate(), lua_close);
+    std::string compiled;
+
+    if (state == nullptr
+        || luaL_loadbuffer (state.get(), code.toRawUTF8(), code.getNumBytesAsUTF8(), nameOfChunk (chunkName).toRawUTF8()) != 0
+        || lua_dump (state.get(), appendToString, &compiled) != 0)
+        return {};
+
+    return compiled;
+}
+
+bool ZarvoLuaManager::runChunk (const char* chunk, size_t numBytes, const juce::String& chunkName)
+{
     const ZarvoLuaMethodManager::ScopedEntry entry (*methodManager, "running Lua code");
 
     if (! entry.isEntered() || luaState == nullptr || owner.isLuaDisabled())
         return false;
 
-    const auto name = chunkName.isNotEmpty() ? chunkName : juce::String ("_runtime");
     const auto top = lua_gettop (luaState);
 
-    if (luaL_loadbuffer (luaState, code.toRawUTF8(), code.getNumBytesAsUTF8(), name.toRawUTF8()) == 0
+    if (luaL_loadbuffer (luaState, chunk, numBytes, nameOfChunk (chunkName).toRawUTF8()) == 0
         && lua_pcall (luaState, 0, 0, 0) == 0)
         return true;
 

@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <atomic>
 #include <memory>
+#include <string>
 
 class ZarvoLuaDebugger;
 class ZarvoLuaMethodManager;
@@ -57,6 +58,14 @@ public:
     /** Runs a chunk under the given name ("_runtime" when empty); on failure logs and keeps the error. */
     bool runCode (const juce::String& code, const juce::String& chunkName = {});
 
+    /** As runCode, for a chunk that compileChunk compiled under the same name. */
+    bool runCompiledChunk (const std::string& compiledChunk, const juce::String& chunkName);
+
+    /** The code compiled as runCode would compile it under the name, in the binary form that
+        runCompiledChunk loads without parsing the text again; empty when the code does not compile.
+        It needs no Lua manager and is callable from any thread. */
+    static std::string compileChunk (const juce::String& code, const juce::String& chunkName);
+
     /** The text of the last failed runCode: "ERROR: " and the Lua message. */
     juce::String getLastError() const;
 
@@ -108,6 +117,7 @@ public:
 private:
     void createLuaState();
     void stopScriptThreads();
+    bool runChunk (const char* chunk, size_t numBytes, const juce::String& chunkName);
 
     std::unique_ptr<ZarvoLuaMethodManager> methodManager;
     std::unique_ptr<ZarvoLuaDebugger> debugger;

@@ -117,7 +117,10 @@ bool ZarvoLuaMethod::compile (const juce::String& code)
             return false;
         }
 
-        compiled = luaManager.runCode (code, methodName);
+        if (const auto* chunk = ZarvoLuaMethodManager::findCompiledUtility (methodName, code))
+            compiled = luaManager.runCompiledChunk (*chunk, methodName);
+        else
+            compiled = luaManager.runCode (code, methodName);
 
         if (compiled && methodName.isNotEmpty())
         {

@@ -248,6 +248,7 @@ void ZarvoLuaMethodManager::addUtilityMethods()
         addGroup (builtInGroupName);
 
     const auto group = getGroupByName (builtInGroupName);
+    const auto& compiledUtilities = getCompiledUtilities();
 
     for (int i = 0; i < getNumUtilityMethods(); ++i)
     {
@@ -257,8 +258,41 @@ void ZarvoLuaMethodManager::addUtilityMethods()
         if (! alwaysUpdate && group.getChildWithProperty (Ids::uuid, uuid.toString()).isValid())
             continue;
 
-        addMethod (group, getUtilityMethodName (i), getUtilityMethodCode (i).trim(), {}, uuid, alwaysUpdate);
+        const auto& utility = compiledUtilities[(size_t) i];
+        addMethod (group, utility.name, utility.code, {}, uuid, alwaysUpdate);
     }
+}
+
+const std::vector<ZarvoLuaMethodManager::CompiledUtility>& ZarvoLuaMethodManager::getCompiledUtilities()
+{
+    // Every panel adds the same utilities: their text is read and compiled once, and each panel
+    // loads the compiled chunks instead of parsing the same text again. The panels' methods hold
+    // this one copy of the code, which findCompiledUtility then knows again at once.
+    static const auto compiled = []
+    {
+        std::vector<CompiledUtility> list;
+        const auto* utilityList = getTemplates().getChildByName (utilityMethodsTag);
+
+        for (int i = 0; utilityList != nullptr && i < utilityList->getNumChildElements(); ++i)
+        {
+            const auto name = getUtilityMethodName (i);
+            const auto code = getUtilityMethodCode (i).trim();
+            list.push_back ({ name, code, ZarvoLuaManager::compileChunk (code, name) });
+        }
+
+        return list;
+    }();
+
+    return compiled;
+}
+
+const std::string* ZarvoLuaMethodManager::findCompiledUtility (const juce::String& name, const juce::String& code)
+{
+    for (const auto& utility : getCompiledUtilities())
+        if (utility.name == name && utility.code == code && ! utility.chunk.empty())
+            return &utility.chunk;
+
+    return nullptr;
 }
 
 //==============================================================================
@@ -474,12 +508,14 @@ bool ZarvoLuaMethodManager::isValidMethodName (const juce::String& name)
 }
 
 //==============================================================================
-const juce::XmlElement* ZarvoLuaMethodManager::getUtility (int index) const
+const juce::XmlElement* ZarvoLuaMethodManager::getUtility (int index)
 {
-    if (utilities == nullptr || index < 0)
+    const auto* utilityList = getTemplates().getChildByName (utilityMethodsTag);
+
+    if (utilityList == nullptr || index < 0)
         return nullptr;
 
-    auto* element = utilities->getChildElement (index);
+    auto* element = utilityList->getChildElement (index);
     return element != nullptr && element->hasTagName (utilityTag.toString()) ? element : nullptr;
 }
 
@@ -488,7 +524,7 @@ int ZarvoLuaMethodManager::getNumUtilityMethods() const
     return utilities != nullptr ? utilities->getNumChildElements() : 0;
 }
 
-juce::String ZarvoLuaMethodManager::getUtilityMethodCode (int index) const
+juce::String ZarvoLuaMethodManager::getUtilityMethodCode (int index)
 {
     auto* utility = getUtility (index);
 
@@ -506,7 +542,7 @@ juce::String ZarvoLuaMethodManager::getUtilityCode (const juce::XmlElement& util
     return utility.getAllSubText();
 }
 
-juce::String ZarvoLuaMethodManager::getUtilityMethodName (int index) const
+juce::String ZarvoLuaMethodManager::getUtilityMethodName (int index)
 {
     auto* utility = getUtility (index);
     return utility != nullptr ? utility->getStringAttribute (Ids::name, "UNKNOWN") : juce::String ("UNKNOWN");

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -157,10 +158,15 @@ public:
     int getNumUtilityMethods() const;
 
     /** The code of a utility, or "-- No code for utility index " and the index. */
-    juce::String getUtilityMethodCode (int index) const;
+    static juce::String getUtilityMethodCode (int index);
 
     /** The name of a utility, or "UNKNOWN". */
-    juce::String getUtilityMethodName (int index) const;
+    static juce::String getUtilityMethodName (int index);
+
+    /** The chunk that a method of this name and code compiles to when they are a shipped
+        utility's as addUtilityMethods adds it, compiled once for every panel; null for other
+        code, which compiles from its text. */
+    static const std::string* findCompiledUtility (const juce::String& name, const juce::String& code);
 
     /** The description of a utility, or empty. */
     juce::String getUtilityMethodDescription (int index) const;
@@ -511,7 +517,16 @@ private:
     juce::ValueTree makeFileMethodTree (const juce::File& file, const juce::Uuid& uuid) const;
     juce::ValueTree getTargetGroup (const juce::ValueTree& group) const;
     void appendMethodTree (const juce::ValueTree& group, const juce::ValueTree& methodTree);
-    const juce::XmlElement* getUtility (int index) const;
+    static const juce::XmlElement* getUtility (int index);
+
+    // A shipped utility's name and trimmed code as every panel holds them, and that code compiled.
+    struct CompiledUtility
+    {
+        juce::String name, code;
+        std::string chunk;
+    };
+
+    static const std::vector<CompiledUtility>& getCompiledUtilities();
     static juce::String getEmbeddedText (const juce::String& resourceName);
 
     std::atomic<bool> debug { false };

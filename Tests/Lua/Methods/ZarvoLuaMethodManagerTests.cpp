@@ -3,8 +3,10 @@
 #include "Foundation/ZarvoIDs.h"
 #include "Lua/Methods/ZarvoLuaMethodManager.h"
 #include "Foundation/ZarvoLuabind.h"
+#include "Foundation/ZarvoLuaStackGuard.h"
 #include "Model/ZarvoPanelFileOperations.h"
 #include "Support/LuaSnippets.h"
+#include "Support/ZarvoLuaTestDoubles.h"
 
 namespace
 {
@@ -287,6 +289,116 @@ TEST_F (ZarvoLuaMethodManagerTest, UtilityFieldsHaveFixedAnswersOutsideTheList)
     lua_getglobal (panel.getState(), "report");
     EXPECT_TRUE (juce::String (lua_tostring (panel.getState(), -1)).contains ("Available classes:\n"));
     lua_pop (panel.getState(), 1);
+}
+
+// Every value a script reaches from _G through tables, one line each in a fixed order: the bytes
+// of each Lua function (its code, constants, line numbers and chunk name), the type of others.
+juce::String describeGlobals (lua_State* state)
+{
+    const char* const walk = R"(
+        local seen, lines = {}, {}
+        local function hex (s) return (s:gsub (".", function (c) return string.format ("%02x", c:byte()) end)) end
+        local function walk (path, t)
+            if seen[t] then return end
+            seen[t] = true
+            local keys = {}
+            for k in pairs (t) do
+                if type (k) == "string" or type (k) == "number" then keys[#keys + 1] = k end
+            end
+            table.sort (keys, function (a, b) return tostring (a) < tostring (b) end)
+            for _, k in ipairs (keys) do
+                local v, name = rawget (t, k), path .. "." .. tostring (k)
+                if type (v) == "table" then
+                    walk (name, v)
+                elseif type (v) == "function" and debug.getinfo (v, "S").what ~= "C" then
+                    lines[#lines + 1] = name .. " = " .. hex (string.dump (v))
+                else
+                    lines[#lines + 1] = name .. " : " .. type (v)
+                end
+            end
+        end
+        walk ("_G", _G)
+        return table.concat (lines, "\n"))";
+
+    const ZarvoLuaStackGuard guard (state);
+
+    if (luaL_loadstring (state, walk) != 0 || lua_pcall (state, 0, 1, 0) != 0)
+        return "error: " + juce::String::fromUTF8 (lua_tostring (state, -1));
+
+    return juce::String::fromUTF8 (lua_tostring (state, -1));
+}
+
+// Each panel runs the utilities' code compiled once for all panels: scripts must find exactly what
+// the same code run from its text under the method's name defines.
+TEST (ZarvoLuaMethodManagerUtilities, ThePanelsUtilitiesDefineWhatTheirTextDefines)
+{
+    ZarvoTest::FakeLuaPanel withUtilities, fromText;
+    withUtilities.getLuaManager().restoreState (juce::ValueTree (Ids::luaManager));
+    const auto& methods = withUtilities.getMethodManager();
+    ASSERT_EQ (methods.getNumUtilityMethods(), methods.getNumMethods());
+
+    for (int i = 0; i < methods.getNumMethods(); ++i)
+    {
+        const auto& method = *methods.getMethodByIndex (i);
+        const auto code = method.getCode();
+        ASSERT_TRUE (method.isValid()) << method.getName();
+        ASSERT_NE (nullptr, ZarvoLuaMethodManager::findCompiledUtility (method.getName(), code)) << method.getName();
+
+        auto* state = fromText.getLuaState();
+        const ZarvoLuaStackGuard guard (state);
+        ASSERT_EQ (0, luaL_loadbuffer (state, code.toRawUTF8(), code.getNumBytesAsUTF8(), method.getName().toRawUTF8()));
+        ASSERT_EQ (0, lua_pcall (state, 0, 0, 0)) << lua_tostring (state, -1);
+    }
+
+    const auto described = describeGlobals (withUtilities.getLuaState());
+    EXPECT_TRUE (described.contains ("\n_G.table_dump = 1b4c7561")) << described.substring (0, 200);
+    EXPECT_TRUE (described.contains ("\n_G.getInspect = 1b4c7561")) << described.substring (0, 200);
+
+    const auto lines = juce::StringArray::fromLines (described);
+    const auto expected = juce::StringArray::fromLines (describeGlobals (fromText.getLuaState()));
+    EXPECT_EQ (expected.size(), lines.size());
+
+    for (int i = 0; i < juce::jmin (lines.size(), expected.size()); ++i)
+    {
+        if (lines[i] != expected[i])
+        {
+            ADD_FAILURE() << lines[i].substring (0, 120) << "\ninstead of\n" << expected[i].substring (0, 120);
+            break;
+        }
+    }
+}
+
+// Only a method with a utility's own name and code runs the compiled chunk; any other name or code
+// compiles from its text.
+TEST (ZarvoLuaMethodManagerUtilities, OtherNamesAndCodeCompileFromTheirText)
+{
+    const auto dumpCode = ZarvoLuaMethodManager::getUtilityMethodCode (0).trim();
+    ASSERT_TRUE (dumpCode.startsWith ("function table_dump("));
+
+    const struct
+    {
+        const char* name;
+        juce::String code;
+        const char* expected;
+    } cases[] = {
+        { "table_dump", dumpCode, "table_dump 1-13" },
+        { "renamed", dumpCode, "renamed 1-13" },
+        { "table_dump", "function table_dump() return 42 end", "table_dump 1-1" },
+        { "table_dump", dumpCode + "\nerror (\"at the end\")", "[string \"table_dump\"]:14: at the end" },
+    };
+
+    for (const auto& c : cases)
+    {
+        ZarvoTest::FakeLuaPanel panel;
+        panel.getMethodManager().addMethod ({}, c.name, c.code, {});
+        const auto* method = panel.getMethodManager().getMethodByName (c.name);
+        ASSERT_NE (nullptr, method);
+
+        const auto answer = method->isValid() ? panel.evaluate ("(function (s) return s.source .. \" \" .. s.linedefined .. \"-\" .. s.lastlinedefined end) "
+                                                                "(debug.getinfo (table_dump, \"S\"))")
+                                              : panel.getLuaManager().getLastError().fromFirstOccurrenceOf ("ERROR: ", false, false);
+        EXPECT_EQ (juce::String (c.expected), answer) << c.name << " " << c.code.substring (0, 40);
+    }
 }
 
 TEST_F (ZarvoLuaMethodManagerTest, RemovingAGroupRemovesTheMethodsOfItsSubGroupsToo)
