@@ -751,7 +751,7 @@ bool ZarvoPanel::startShowsSavedValuesUnseen (const juce::ValueTree& savedTree) 
     // the initial program. The scripts that could run from the restore of the components to the
     // program are: the restore of the custom data, a global's change (a linked modulator or an
     // expression sets it), a modulator's value-for-MIDI method and what its links reach, and the
-    // value methods of the component types left out below.
+    // methods that the component types left out below run when restored, laid out or given a value.
     if (getInstanceMode() != 1 || getValidCallback (globalChangedCallback) != nullptr
         || (getValidCallback (restoreStateCallback) != nullptr && savedTree.getChildWithName (Ids::panelCustomData).isValid()))
         return false;
@@ -759,7 +759,7 @@ bool ZarvoPanel::startShowsSavedValuesUnseen (const juce::ValueTree& savedTree) 
     static const juce::Identifier* const typesRunningNoScript[] {
         &Ids::uiSlider, &Ids::uiFixedSlider, &Ids::uiImageSlider, &Ids::uiFixedImageSlider, &Ids::uiLabel, &Ids::uiLCDLabel,
         &Ids::uiButton, &Ids::uiToggleButton, &Ids::uiImageButton, &Ids::uiCombo, &Ids::uiHyperlink, &Ids::uiImage,
-        &Ids::uiArrow, &Ids::uiGroup, &Ids::uiProgressBar, &Ids::uiWaveform, &Ids::uiMidiKeyboard
+        &Ids::uiArrow, &Ids::uiGroup, &Ids::uiProgressBar, &Ids::uiMidiKeyboard
     };
 
     for (const auto& saved : savedTree)

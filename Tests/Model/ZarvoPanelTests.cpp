@@ -682,7 +682,15 @@ TEST (ZarvoPanel, AnOpenEndsWithEachSliderAtItsSavedValueAndScriptsSeeTheStartAs
                   .property (Ids::luaPanelGlobalChanged, "globalChanged");
               plainOf (builder).setProperty (Ids::modulatorGlobalVariable, 0, nullptr);
           },
-          "global 10;" }
+          "global 10;" },
+        { "a custom component laid out after it",
+          [&] (PanelTreeBuilder& builder)
+          {
+              builder.method ("resized", "function resized (component) local name = 'resized' " + looksAtSpring + " end");
+              builder.addModulator ("Looker", Ids::uiCustomComponent).getChildWithName (Ids::component)
+                  .setProperty (Ids::uiCustomResizedCallback, "resized", nullptr);
+          },
+          "resized 10;" }
     };
 
     HeadlessManager manager;
