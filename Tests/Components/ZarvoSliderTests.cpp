@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <typeinfo>
 #include <vector>
 
 using namespace ZarvoTest;
@@ -662,5 +663,144 @@ TEST (ZarvoSlider, EveryWidgetsComponentsHoldTheirOwnDefaultsInTheSavedOrderAndK
 
         for (auto* modulator : { modulators[0], modulators[2], modulators[3] })
             EXPECT_NE ((int) modulator->getComponent()->getProperty (Ids::uiSliderMax), 5);
+    }
+}
+
+TEST (ZarvoSlider, ARestoredSliderIsTheSliderThatTakesItsSavedRowsOneByOne)
+{
+    // The restore handles a saved tree's rows at once, each group of them once; a slider given the
+    // same rows one by one after its restore, as an editor or a script sets them, must end the same:
+    // its inner slider, text box, buttons, label, effect and bounds, and the pixels its window draws.
+    using Rows = std::vector<std::pair<juce::Identifier, juce::var>>;
+
+    struct Case
+    {
+        const char* name;
+        Rows rows;
+    };
+
+    const Case cases[] = {
+        { "buttons",
+          { { Ids::uiSliderStyle, "IncDecButtons" }, { Ids::uiSliderIncDecButtonColour, "0xff00ff00" },
+            { Ids::uiSliderIncDecTextColour, "0xffff00ff" }, { Ids::uiSliderValueFont, "<Sans-Serif>;18;1;0;0;0;1;3" },
+            { Ids::uiSliderValueTextJustification, "right" }, { Ids::uiSliderValueBgColour, "0xff2040ff" },
+            { Ids::uiSliderValueTextColour, "0xffffff00" }, { Ids::uiSliderValuePosition, (int) juce::Slider::TextBoxLeft },
+            { Ids::uiSliderValueWidth, 50 }, { Ids::uiSliderValueHeight, 24 } } },
+        { "dial",
+          { { Ids::uiSliderRotaryFillColour, "0xffff0000" }, { Ids::uiSliderRotaryOutlineColour, "0xff00ff00" },
+            { Ids::uiSliderThumbColour, "0xff0000ff" }, { Ids::uiSliderTrackColour, "0xffffff00" },
+            { Ids::uiSliderValueOutlineColour, "0xffff00ff" }, { Ids::uiSliderValueHighlightColour, "0xff00ffff" },
+            { Ids::uiSliderMin, 10 }, { Ids::uiSliderMax, 90 }, { Ids::uiSliderInterval, 5 },
+            { Ids::uiSliderValuePosition, (int) juce::Slider::TextBoxAbove }, { Ids::componentEffect, "Shadow" },
+            { Ids::componentEffectColour, "0xff00ff00" }, { Ids::componentEffectRadius, 6 },
+            { Ids::componentEffectOffsetX, 3 }, { Ids::componentEffectOffsetY, 2 } } },
+        { "bar",
+          { { Ids::uiSliderStyle, "LinearHorizontal" }, { Ids::uiSliderTrackColour, "0xff804020" },
+            { Ids::uiSliderThumbColour, "0xff20ff20" }, { Ids::componentLabelVisible, true },
+            { Ids::componentLabelColour, "0xffff0000" }, { Ids::componentLabelFont, "<Sans-Serif>;16;0;0;0;0;1;3" },
+            { Ids::componentVisibleName, "Shown" }, { Ids::componentEffect, "Glow" }, { Ids::componentEffectColour, "0xffff00ff" },
+            { Ids::componentEffectRadius, 4 }, { Ids::uiSliderVelocityMode, true }, { Ids::uiSliderVelocityOffset, 0.5 } } },
+        { "plain",
+          { { Ids::uiSliderStyle, "LinearVertical" }, { Ids::uiSliderValuePosition, (int) juce::Slider::NoTextBox },
+            { Ids::componentEffect, "No Effect" }, { Ids::componentEffectColour, "0xffff0000" },
+            { Ids::uiSliderDoubleClickValue, 33 }, { Ids::uiSliderDoubleClickEnabled, false } } },
+        { "unknown effect",
+          { { Ids::componentEffect, "Blur" }, { Ids::componentEffectRadius, 8 }, { Ids::uiSliderValueBgColour, "0xff00ff00" } } }
+    };
+
+    const auto describe = [] (ZarvoSlider& widget)
+    {
+        auto& inner = widget.getOwnedSlider();
+        juce::StringArray parts;
+        parts.add ("bounds " + widget.getBounds().toString() + " inner " + inner.getBounds().toString());
+        parts.add ("style " + juce::String ((int) inner.getSliderStyle()) + " range " + juce::String (inner.getMinimum()) + " "
+                   + juce::String (inner.getMaximum()) + " " + juce::String (inner.getInterval()) + " value " + juce::String (inner.getValue()));
+        parts.add ("box " + juce::String ((int) inner.getTextBoxPosition()) + " " + juce::String (inner.getTextBoxWidth()) + " "
+                   + juce::String (inner.getTextBoxHeight()) + (inner.isTextBoxEditable() ? " editable" : ""));
+        parts.add ("velocity " + juce::String ((int) inner.getVelocityBasedMode()) + " " + juce::String (inner.getVelocityOffset())
+                   + " double-click " + juce::String ((int) inner.isDoubleClickReturnEnabled()) + " "
+                   + juce::String (inner.getDoubleClickReturnValue()));
+
+        for (auto id : { juce::Slider::backgroundColourId, juce::Slider::thumbColourId, juce::Slider::trackColourId,
+                         juce::Slider::rotarySliderFillColourId, juce::Slider::rotarySliderOutlineColourId,
+                         juce::Slider::textBoxTextColourId, juce::Slider::textBoxBackgroundColourId,
+                         juce::Slider::textBoxHighlightColourId, juce::Slider::textBoxOutlineColourId })
+            parts.add ("colour " + juce::String::toHexString (id) + " " + inner.findColour (id).toString());
+
+        for (auto* child : inner.getChildren())
+        {
+            auto line = juce::String (typeid (*child).name()) + " " + child->getBounds().toString() + (child->isVisible() ? " shown" : "");
+
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                line << " '" << label->getText() << "' " << label->getFont().toString() << " "
+                     << juce::String (label->getJustificationType().getFlags()) << " "
+                     << label->findColour (juce::Label::textColourId).toString() << " "
+                     << label->findColour (juce::Label::backgroundColourId).toString() << " "
+                     << label->findColour (juce::Label::outlineColourId).toString();
+
+            parts.add (line);
+        }
+
+        auto& name = widget.getNameLabel();
+        parts.add ("label '" + name.getText() + "' " + name.getBounds().toString() + (name.isVisible() ? " shown " : " ")
+                   + name.getFont().toString() + " " + name.findColour (juce::Label::textColourId).toString());
+
+        const auto* effect = widget.getComponentEffect();
+        parts.add (effect == nullptr ? "no effect" : dynamic_cast<const juce::DropShadowEffect*> (effect) != nullptr ? "shadow" : "glow");
+        return parts.joinIntoString ("\n");
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PanelTreeBuilder builder;
+        builder.ccModulator ("Saved", 74, 40).ccModulator ("Given", 75, 40);
+
+        for (auto modulator : builder.tree)
+        {
+            if (! modulator.hasType (Ids::modulator))
+                continue;
+
+            auto component = modulator.getChildWithName (Ids::component);
+            component.setProperty (Ids::componentRectangle, "0 0 120 100", nullptr)
+                .setProperty (Ids::componentLabelVisible, false, nullptr);
+
+            if (modulator[Ids::name] == "Saved")
+                for (const auto& [property, value] : c.rows)
+                    component.setProperty (property, value, nullptr);
+        }
+
+        ComponentTestPanel test (builder);
+        auto& saved = test.component<ZarvoSlider> ("Saved");
+        auto& given = test.component<ZarvoSlider> ("Given");
+
+        for (const auto& [property, value] : c.rows)
+            given.setProperty (property, value, false);
+
+        EXPECT_EQ (describe (saved), describe (given));
+
+        // Each window draws its slider alone, with its effect; the two drawings agree pixel by pixel.
+        juce::Image drawings[2];
+
+        for (auto* widget : { &saved, &given })
+        {
+            DesktopWindow window (*widget);
+            drawings[widget == &saved ? 0 : 1] = widget->createComponentSnapshot (widget->getLocalBounds());
+        }
+
+        ASSERT_EQ (drawings[0].getBounds(), drawings[1].getBounds());
+        int differing = 0, coloured = 0;
+
+        for (int y = 0; y < drawings[0].getHeight(); ++y)
+        {
+            for (int x = 0; x < drawings[0].getWidth(); ++x)
+            {
+                differing += drawings[0].getPixelAt (x, y) != drawings[1].getPixelAt (x, y) ? 1 : 0;
+                coloured += drawings[0].getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+            }
+        }
+
+        EXPECT_EQ (differing, 0);
+        EXPECT_GT (coloured, 500) << "the restored slider draws";
     }
 }

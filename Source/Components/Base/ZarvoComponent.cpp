@@ -641,7 +641,7 @@ void ZarvoComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce
         }
 
         case BaseProperty::labelColour:
-            ZarvoColourProperties::set (nameLabel, juce::Label::textColourId, juce::Colour::fromString (componentTree[property].toString()));
+            ZarvoColourProperties::set (nameLabel, juce::Label::textColourId, ZarvoColourProperties::fromText (componentTree[property].toString()));
             break;
 
         case BaseProperty::labelFont:
@@ -744,14 +744,21 @@ void ZarvoComponent::labelPropertiesChanged()
 void ZarvoComponent::effectPropertiesChanged()
 {
     const auto effectName = componentTree[Ids::componentEffect].toString();
-    const auto colour = juce::Colour::fromString (componentTree[Ids::componentEffectColour].toString());
-    const auto radius = (int) componentTree[Ids::componentEffectRadius];
 
     if (effectName == "No Effect")
     {
         setComponentEffect (nullptr);
+        return;
     }
-    else if (effectName == "Shadow")
+
+    // Any other name leaves the effect as it is; only a shadow or a glow reads its colour and size.
+    if (effectName != "Shadow" && effectName != "Glow")
+        return;
+
+    const auto colour = ZarvoColourProperties::fromText (componentTree[Ids::componentEffectColour].toString());
+    const auto radius = (int) componentTree[Ids::componentEffectRadius];
+
+    if (effectName == "Shadow")
     {
         if (dropShadowEffect == nullptr)
             dropShadowEffect = std::make_unique<juce::DropShadowEffect>();
@@ -761,7 +768,7 @@ void ZarvoComponent::effectPropertiesChanged()
                                                                    (int) componentTree[Ids::componentEffectOffsetY] }));
         setComponentEffect (dropShadowEffect.get());
     }
-    else if (effectName == "Glow")
+    else
     {
         // The effect in use goes before the one replacing it is deleted.
         setComponentEffect (nullptr);

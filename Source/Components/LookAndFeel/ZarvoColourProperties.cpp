@@ -69,20 +69,21 @@ auto withPropertyName (int colourId, Function&& function)
     return found != known.end() ? function (found->second) : function (makePropertyName (colourId));
 }
 
-// The value of a hexadecimal digit, or -1.
-int hexDigitValue (unsigned char c) noexcept
+// The values of the ASCII characters as hexadecimal digits, -1 for those that are none.
+constexpr std::array<signed char, 128> makeHexDigitValues()
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
+    std::array<signed char, 128> values {};
 
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
+    for (int c = 0; c < 128; ++c)
+        values[(size_t) c] = (signed char) (c >= '0' && c <= '9' ? c - '0'
+                                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                 : -1);
 
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-
-    return -1;
+    return values;
 }
+
+constexpr auto hexDigitValues = makeHexDigitValues();
 } // namespace
 
 juce::Identifier ZarvoColourProperties::getPropertyName (int colourId)
@@ -119,7 +120,7 @@ juce::Colour ZarvoColourProperties::fromText (const juce::String& text)
         if (byte >= 0x80)
             return juce::Colour::fromString (text);
 
-        if (const auto digit = hexDigitValue (byte); digit >= 0)
+        if (const auto digit = hexDigitValues[byte]; digit >= 0)
             argb = (argb << 4) | (juce::uint32) digit;
     }
 

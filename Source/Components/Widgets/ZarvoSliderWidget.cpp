@@ -93,6 +93,15 @@ bool ZarvoSliderWidget<LookAndFeelType>::applySliderProperty (const juce::ValueT
 template <typename LookAndFeelType>
 void ZarvoSliderWidget<LookAndFeelType>::resetLookAndFeel()
 {
+    // While the component restores, the slider holds its rebuild back until the restore ends, when
+    // it makes its text box and buttons anew and repaints: with its own look-and-feel in place,
+    // the reset would only hold that rebuild back once more.
+    if (isRestoringState() && &slider.getLookAndFeel() == &lookAndFeel)
+    {
+        slider.lookAndFeelChanged();
+        return;
+    }
+
     slider.setLookAndFeel (nullptr);
     slider.setLookAndFeel (&lookAndFeel);
 }

@@ -80,7 +80,8 @@ protected:
     bool applySliderProperty (const juce::ValueTree& tree, const juce::Identifier& property, ZarvoSliderProperties::Colours colours);
 
     /** Takes the look-and-feel off the inner slider and puts it back, which makes the slider's
-        text box and buttons anew. */
+        text box and buttons anew; while the component restores with the slider on its own
+        look-and-feel, that waits for the end of the restore as every rebuild does then. */
     void resetLookAndFeel();
 
     /** Sets the inner slider's range from the range rows and gives it to the modulator
