@@ -1,5 +1,7 @@
 #include "Foundation/ZarvoUTF8.h"
 
+#include <cstring>
+
 size_t ZarvoUTF8::validSequenceLength (std::string_view bytes)
 {
     if (bytes.empty())
@@ -33,6 +35,20 @@ bool ZarvoUTF8::isValid (std::string_view bytes)
 {
     for (size_t position = 0; position < bytes.size();)
     {
+        // Eight bytes of ASCII at a time, none of them a zero.
+        if (position + 8 <= bytes.size())
+        {
+            juce::uint64 word;
+            std::memcpy (&word, bytes.data() + position, 8);
+
+            if (((word | ((word & 0x7f7f7f7f7f7f7f7full) + 0x7f7f7f7f7f7f7f7full)) & 0x8080808080808080ull) == 0x8080808080808080ull
+                && (word & 0x8080808080808080ull) == 0)
+            {
+                position += 8;
+                continue;
+            }
+        }
+
         const auto length = validSequenceLength (bytes.substr (position));
 
         if (length == 0 || bytes[position] == 0)

@@ -1,4 +1,5 @@
 #include "Foundation/ZarvoXmlTreeReader.h"
+#include "Foundation/ZarvoNameCache.h"
 #include "Foundation/ZarvoXmlText.h"
 
 #include <algorithm>
@@ -9,93 +10,6 @@
 
 namespace
 {
-// Identifiers by the text of their names, each pooled once (the framework pools every name it
-// reads, each time under the lock of its pool), with the last value read under each name: the
-// elements of one kind mostly repeat their values, which then share one string.
-class NameCache final
-{
-public:
-    static constexpr size_t none = ~(size_t) 0;
-
-    struct Slot
-    {
-        std::string_view name;
-        juce::Identifier identifier;
-        std::string_view lastRawValue;
-        juce::String lastValue;
-
-        // The slot of the name that followed this one in the last tag that held it: the tags of
-        // one kind mostly list their names in one order.
-        size_t next = none;
-    };
-
-    /** The index of the name's slot, looked for first at the hint. The indices change as the
-        cache grows. */
-    size_t indexOf (std::string_view name, size_t hint)
-    {
-        if (hint < slots.size() && slots[hint].name == name)
-            return hint;
-
-        if (2 * (count + 1) > slots.size())
-            grow();
-
-        const auto index = find (slots, name);
-        auto& slot = slots[index];
-
-        if (slot.name.data() == nullptr)
-        {
-            slot.name = name;
-            slot.identifier = juce::Identifier (juce::String::fromUTF8 (name.data(), (int) name.size()));
-            ++count;
-        }
-
-        return index;
-    }
-
-    /** The slot at the index, valid until the next call of indexOf. */
-    Slot& operator[] (size_t index)  { return slots[index]; }
-
-private:
-    static juce::uint64 load (const char* bytes, size_t size)
-    {
-        juce::uint64 word = 0;
-        std::memcpy (&word, bytes, std::min<size_t> (size, 8));
-        return word;
-    }
-
-    // Names share their starts ("component...", "modulator..."), so their ends count as much.
-    static size_t hash (std::string_view name)
-    {
-        const auto back = name.size() > 8 ? name.size() - 8 : 0;
-        auto h = (load (name.data(), name.size()) ^ name.size()) * 0x9e3779b97f4a7c15ull;
-        h = (h ^ (h >> 32) ^ load (name.data() + back, name.size() - back)) * 0xc2b2ae3d27d4eb4full;
-        return (size_t) (h ^ (h >> 29));
-    }
-
-    static size_t find (const std::vector<Slot>& table, std::string_view name)
-    {
-        const auto mask = table.size() - 1;
-
-        for (auto i = hash (name) & mask;; i = (i + 1) & mask)
-            if (table[i].name.data() == nullptr || table[i].name == name)
-                return i;
-    }
-
-    void grow()
-    {
-        std::vector<Slot> larger (slots.empty() ? 256 : slots.size() * 2);
-
-        for (auto& slot : slots)
-            if (slot.name.data() != nullptr)
-                larger[find (larger, slot.name)] = std::move (slot);
-
-        slots.swap (larger);
-    }
-
-    std::vector<Slot> slots;
-    size_t count = 0;
-};
-
 // ZarvoXmlText::isAsciiNameCharacter of each byte, looked up.
 const std::array<bool, 256> asciiNameCharacters = []
 {
@@ -275,7 +189,7 @@ private:
         if (! readName (name))
             return false;
 
-        auto previous = names.indexOf (name, NameCache::none);
+        auto previous = names.indexOf (name, ZarvoNameCache::none);
         element = juce::ValueTree (names[previous].identifier);
 
         for (;;)
@@ -360,7 +274,7 @@ private:
             if (data.fromBase64Encoding (slot.lastValue))
             {
                 const auto name = slot.name.substr (binaryPrefix.size());
-                element.setProperty (names[names.indexOf (name, NameCache::none)].identifier, juce::var (data), nullptr);
+                element.setProperty (names[names.indexOf (name, ZarvoNameCache::none)].identifier, juce::var (data), nullptr);
                 return element.getNumProperties() > numProperties;
             }
         }
@@ -371,7 +285,7 @@ private:
 
     const std::string_view text;
     size_t position = 0;
-    NameCache names;
+    ZarvoNameCache names;
     std::string decoded;
 };
 } // namespace

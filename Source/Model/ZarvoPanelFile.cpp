@@ -1,13 +1,13 @@
 #include "Model/ZarvoPanelFile.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
+#include "Foundation/ZarvoNameCache.h"
 #include "Foundation/ZarvoUTF8.h"
 #include "Foundation/ZarvoXmlText.h"
 #include "Foundation/ZarvoUtilities.h"
 
 #include <zlib.h>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace
@@ -35,11 +35,11 @@ public:
         if (++numTrees > ZarvoPanelFile::maxTreeNodes)
             return fail ("it holds more than " + juce::String (ZarvoPanelFile::maxTreeNodes) + " trees");
 
-        juce::Identifier type;
+        size_t type = 0;
         if (! readName (type, "a tree has no type"))
             return {};
 
-        juce::ValueTree tree (type);
+        juce::ValueTree tree (names[type].identifier);
 
         int numProperties = 0;
         if (! readCount (numProperties))
@@ -51,21 +51,19 @@ public:
         if (numProperties > ZarvoPanelFile::maxPropertiesPerTree)
             return fail ("a tree holds more than " + juce::String (ZarvoPanelFile::maxPropertiesPerTree) + " properties");
 
-        // A written tree never names a property twice. The framework's pooled names are one text
-        // each, so their addresses tell them apart without a search through the tree.
-        std::unordered_set<const void*> propertyNames;
-
         for (int i = 0; i < numProperties; ++i)
         {
-            juce::Identifier name;
+            size_t name = 0;
             juce::var value;
-            if (! readName (name, "a property has no name") || ! readVar (value, depth))
+            if (! readName (name, "a property has no name") || ! readVar (value, depth, name))
                 return {};
 
-            if (! propertyNames.insert (name.getCharPointer().getAddress()).second)
-                return fail ("a property is named twice");
+            // A written tree never names a property twice: a second value of a name replaces the
+            // first instead of adding a property.
+            tree.setProperty (names[name].identifier, value, nullptr);
 
-            tree.setProperty (name, std::move (value), nullptr);
+            if (tree.getNumProperties() <= i)
+                return fail ("a property is named twice");
         }
 
         int numChildren = 0;
@@ -105,10 +103,23 @@ private:
 
     bool truncated()  { return setError ("it ends too early"); }
 
-    // Tree types and property names repeat thousands of times in a panel; each distinct one is
-    // checked and made an identifier once.
-    bool readName (juce::Identifier& name, const char* problemWhenEmpty)
+    // Tree types and property names repeat thousands of times in a panel, mostly in the same
+    // order; each distinct one is checked and made an identifier once.
+    bool readName (size_t& index, const char* problemWhenEmpty)
     {
+        if (const auto expected = previousName == ZarvoNameCache::none ? ZarvoNameCache::none : names[previousName].next;
+            expected != ZarvoNameCache::none)
+        {
+            const auto& name = names[expected].name;
+
+            if (name.size() < remaining() && position[name.size()] == 0 && std::memcmp (position, name.data(), name.size()) == 0)
+            {
+                position += name.size() + 1;
+                index = previousName = expected;
+                return true;
+            }
+        }
+
         const auto* terminator = static_cast<const juce::uint8*> (std::memchr (position, 0, remaining()));
         if (terminator == nullptr)
             return truncated();
@@ -119,20 +130,25 @@ private:
         if (bytes.empty())
             return setError (problemWhenEmpty);
 
-        if (const auto known = names.find (bytes); known != names.end())
+        index = names.find (bytes, ZarvoNameCache::none);
+
+        if (index == ZarvoNameCache::none)
         {
-            name = known->second;
+            if (! ZarvoUTF8::isValid (bytes))
+                return setError ("it holds text that is not UTF-8");
+
+            if (names.size() >= (size_t) ZarvoPanelFile::maxNames)
+                return setError ("it holds more than " + juce::String (ZarvoPanelFile::maxNames) + " different names");
+
+            // The cache may move its slots as it grows, so the last name's slot is not told of this one.
+            index = previousName = names.indexOf (bytes, ZarvoNameCache::none);
             return true;
         }
 
-        if (! ZarvoUTF8::isValid (bytes))
-            return setError ("it holds text that is not UTF-8");
+        if (previousName != ZarvoNameCache::none)
+            names[previousName].next = index;
 
-        if (names.size() >= (size_t) ZarvoPanelFile::maxNames)
-            return setError ("it holds more than " + juce::String (ZarvoPanelFile::maxNames) + " different names");
-
-        name = juce::Identifier (juce::String::fromUTF8 (bytes.data(), (int) bytes.size()));
-        names.emplace (bytes, name);
+        previousName = index;
         return true;
     }
 
@@ -195,7 +211,8 @@ private:
         return true;
     }
 
-    bool readVar (juce::var& value, int depth)
+    // The value of the named property, or of an array item where the name is none.
+    bool readVar (juce::var& value, int depth, size_t name)
     {
         if (depth > ZarvoPanelFile::maxNestingDepth)
             return setError ("it is nested too deeply");
@@ -231,13 +248,28 @@ private:
             {
                 const auto* start = reinterpret_cast<const char*> (position);
                 const auto* terminator = std::memchr (start, 0, payloadSize);
-                const auto length = terminator != nullptr ? (size_t) (static_cast<const char*> (terminator) - start) : payloadSize;
+                const std::string_view text (start, terminator != nullptr ? (size_t) (static_cast<const char*> (terminator) - start) : payloadSize);
                 position += payloadSize;
 
-                if (! ZarvoUTF8::isValid ({ start, length }))
+                // A text that repeats the last one of its property shares its string.
+                if (name != ZarvoNameCache::none && names[name].lastRawValue == text)
+                {
+                    value = names[name].lastValue;
+                    return true;
+                }
+
+                if (! ZarvoUTF8::isValid (text))
                     return setError ("it holds text that is not UTF-8");
 
-                value = juce::String::fromUTF8 (start, (int) length);
+                const auto string = juce::String::fromUTF8 (text.data(), (int) text.size());
+
+                if (name != ZarvoNameCache::none)
+                {
+                    names[name].lastRawValue = text;
+                    names[name].lastValue = string;
+                }
+
+                value = string;
                 return true;
             }
 
@@ -256,7 +288,7 @@ private:
                 for (int i = 0; i < count; ++i)
                 {
                     juce::var item;
-                    if (! readVar (item, depth + 1))
+                    if (! readVar (item, depth + 1, ZarvoNameCache::none))
                         return false;
 
                     items.add (std::move (item));
@@ -280,7 +312,8 @@ private:
 
     const juce::uint8* position;
     const juce::uint8* const end;
-    std::unordered_map<std::string_view, juce::Identifier> names;
+    ZarvoNameCache names;
+    size_t previousName = ZarvoNameCache::none;
     juce::int64 numTrees = 0, totalProperties = 0, totalArrayItems = 0;
 };
 

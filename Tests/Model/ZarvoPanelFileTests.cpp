@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 #include <functional>
+#include <string_view>
 
 namespace
 {
@@ -138,6 +139,177 @@ TEST_F (ZarvoPanelFileTest, BinaryFormsKeepEveryValueTypeAndMatchTheFrameworkRea
             const auto plain = compressed ? inflate (bytes) : bytes;
             EXPECT_TRUE (read.isEquivalentTo (juce::ValueTree::readFromData (plain.getData(), plain.getSize())));
         }
+    }
+}
+
+namespace
+{
+// The tree as the framework writes it to a stream: type, property names in order, each value with
+// its var type, the children; two trees are the same where these bytes are.
+juce::String describeStream (const juce::ValueTree& tree)
+{
+    return frameworkBinary (tree).toBase64Encoding() + "\n" + tree.toXmlString();
+}
+
+// The framework's own reading of a file's bytes in one of the four forms.
+juce::ValueTree readWithFramework (const juce::MemoryBlock& bytes, int form)
+{
+    const auto plain = form == PanelFileXMLCompressed || form == PanelFileBinaryCompressed ? inflate (bytes) : bytes;
+
+    if (form >= PanelFileBinary)
+        return juce::ValueTree::readFromData (plain.getData(), plain.getSize());
+
+    // The compressed text ends in a zero byte, which ends the framework's text.
+    std::string_view text (static_cast<const char*> (plain.getData()), plain.getSize());
+    text = text.substr (0, text.find ('\0'));
+    const auto element = juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));
+    return element != nullptr ? juce::ValueTree::fromXml (*element) : juce::ValueTree();
+}
+
+// Trees whose names and values go where the readers take their short cuts: names that follow each
+// other in one order and then in another, names that begin other names, a name that is also a
+// type, values that repeat under their name, come back after another, or change type under it,
+// texts just shorter and longer than eight bytes, beyond ASCII, with markup and references.
+juce::Array<std::pair<juce::String, juce::ValueTree>> makeOddTrees()
+{
+    juce::Array<std::pair<juce::String, juce::ValueTree>> trees;
+
+    trees.add ({ "an empty panel", juce::ValueTree (Ids::panel) });
+
+    {
+        juce::ValueTree panel (Ids::panel);
+        const char* orders[][4] = { { "a", "ab", "abc", "b" }, { "abc", "ab", "a", "b" }, { "b", "a", nullptr, nullptr },
+                                    { "a", "ab", "abc", "b" }, { "ab", "abcd", "a", "panel" } };
+        int n = 0;
+
+        for (const auto& order : orders)
+        {
+            juce::ValueTree node ("node");
+
+            for (const auto* name : order)
+                if (name != nullptr)
+                    node.setProperty (name, juce::String (name) + juce::String (n++ % 3), nullptr);
+
+            node.appendChild (juce::ValueTree ("a"), nullptr);
+            panel.appendChild (node, nullptr);
+        }
+
+        trees.add ({ "names in changing orders", panel });
+    }
+
+    {
+        juce::ValueTree panel (Ids::panel);
+        const juce::var values[] = { "same", "same", "", "same", 12, "12", 12.5, true, juce::var(), "same",
+                                     juce::String::fromUTF8 ("caf\xc3\xa9 \xf0\x9f\x8e\xb9"), "1234567", "12345678", "123456789",
+                                     juce::String::fromUTF8 ("1234567\xc3\xa9"), "<a b=\"&amp;\">&#x41;</a>\r\n\t'", (juce::int64) 1 << 40,
+                                     juce::MemoryBlock ("\0same\xff", 6), juce::Array<juce::var> { "same", 1, juce::Array<juce::var> { "same" } },
+                                     "same", juce::String::repeatedString ("x", 1000), "same" };
+
+        for (const auto& value : values)
+        {
+            juce::ValueTree node ("node");
+            node.setProperty ("value", value, nullptr);
+            node.setProperty ("other", value, nullptr);
+            panel.appendChild (node, nullptr);
+        }
+
+        trees.add ({ "values that repeat and change type", panel });
+    }
+
+    {
+        juce::ValueTree panel (Ids::panel);
+
+        for (int i = 0; i < 700; ++i)
+        {
+            juce::ValueTree node ("t" + juce::String (i % 50));
+            node.setProperty ("p" + juce::String (i), i, nullptr);
+            node.setProperty ("q" + juce::String (i % 7), "v" + juce::String (i % 3), nullptr);
+            panel.appendChild (node, nullptr);
+        }
+
+        trees.add ({ "hundreds of names", panel });
+    }
+
+    {
+        juce::ValueTree panel (Ids::panel), parent = panel;
+
+        for (int depth = 0; depth < 100; ++depth)
+        {
+            juce::ValueTree child (depth % 2 == 0 ? "even" : "odd");
+            child.setProperty ("depth", depth, nullptr);
+            parent.appendChild (child, nullptr);
+            parent = child;
+        }
+
+        trees.add ({ "a deep tree", panel });
+    }
+
+    {
+        juce::ValueTree panel (Ids::panel);
+
+        for (int i = 0; i < 3; ++i)
+            panel.appendChild (juce::ValueTree (juce::String::fromUTF8 ("n\xc3\xa6")).setProperty (juce::String::fromUTF8 ("na\xc3\xafve"), i, nullptr), nullptr);
+
+        trees.add ({ "names beyond ASCII", panel });
+    }
+
+    trees.add ({ "a panel", makeTypedTree() });
+    return trees;
+}
+} // namespace
+
+TEST_F (ZarvoPanelFileTest, EveryFormReadsTheTreeTheFrameworkReadsOfTheSameBytes)
+{
+    for (const auto& [what, tree] : makeOddTrees())
+    {
+        for (const auto form : allForms)
+        {
+            SCOPED_TRACE (what + " " + getPanelFileExtension (form));
+            const auto file = fileFor (folder, "odd", form);
+            ASSERT_TRUE (ZarvoPanelFile::save (file, tree, form).wasOk());
+
+            juce::MemoryBlock bytes;
+            ASSERT_TRUE (file.loadFileAsData (bytes));
+            const auto framework = readWithFramework (bytes, form);
+            juce::ValueTree opened;
+            const auto result = ZarvoPanelFile::open (file, opened);
+
+            // Where the C library takes no letters beyond ASCII, the framework cannot read the
+            // names of its own XML.
+            if (! framework.isValid())
+            {
+                EXPECT_TRUE (form <= PanelFileXMLCompressed && result.failed());
+                continue;
+            }
+
+            ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+            opened.removeProperty (Ids::panelFilePath, nullptr);
+            EXPECT_EQ (frameworkBinary (opened), frameworkBinary (framework)) << describeStream (opened) << "\nand the framework's\n" << describeStream (framework);
+
+            if (form >= PanelFileBinary)
+            {
+                EXPECT_EQ (frameworkBinary (opened), frameworkBinary (tree)) << "the binary forms keep every value as it was";
+            }
+        }
+    }
+}
+
+TEST_F (ZarvoPanelFileTest, EveryShorterPartOfABinaryPanelFailsWithAMessage)
+{
+    // Names that begin the names read before them, and a text that repeats the last one of its
+    // property, cut at every byte.
+    const auto tree = makeOddTrees()[1].second;
+    const auto bytes = ZarvoPanelFile::toBytes (tree, PanelFileBinary);
+
+    for (size_t size = 1; size < bytes.getSize(); ++size)
+    {
+        SCOPED_TRACE ((int) size);
+        const juce::MemoryBlock part (bytes.getData(), size);
+        juce::ValueTree read;
+        const auto result = ZarvoPanelFile::readTree (part.getData(), part.getSize(), false, read);
+        EXPECT_TRUE (result.failed());
+        EXPECT_TRUE (result.getErrorMessage().startsWith ("The data is not a binary value tree: ")) << result.getErrorMessage();
+        EXPECT_FALSE (read.isValid());
     }
 }
 
