@@ -30,6 +30,19 @@ int appendToString (lua_State*, const void* bytes, size_t numBytes, void* target
     static_cast<std::string*> (target)->append (static_cast<const char*> (bytes), numBytes);
     return 0;
 }
+
+// Holds the garbage collector while a new state is filled with the libraries and the registrars'
+// classes. That only adds to the state (its few temporaries are collected once it ends), so the
+// collector's steps while the heap grows from nothing would traverse it again and again for nothing.
+struct ScopedCollectorPause
+{
+    explicit ScopedCollectorPause (lua_State* s) : state (s)  { lua_gc (state, LUA_GCSTOP, 0); }
+    ~ScopedCollectorPause()                                     { lua_gc (state, LUA_GCRESTART, 0); }
+
+    lua_State* const state;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedCollectorPause)
+};
 } // namespace
 
 ZarvoLuaManager::ZarvoLuaManager (Owner& ownerPanel)
@@ -46,7 +59,6 @@ ZarvoLuaManager::ZarvoLuaManager (Owner& ownerPanel)
     }
 
     createLuaState();
-    owner.getLuaRegistrars().registerAll (luaState);
     managerTree.addChild (methodManager->getManagerTree(), -1, nullptr);
     debugger = std::make_unique<ZarvoLuaDebugger> (*this);
 }
@@ -77,6 +89,7 @@ void ZarvoLuaManager::stopDebugging()
 void ZarvoLuaManager::createLuaState()
 {
     luaState = luaL_newstate();
+    const ScopedCollectorPause pause (luaState);
     luaL_openlibs (luaState);
 
     lua_pushlightuserdata (luaState, this);
@@ -100,6 +113,8 @@ void ZarvoLuaManager::createLuaState()
     luabind::open (luaState);
     luabind::bind_class_info (luaState);
     luabind::set_pcall_callback (add_file_and_line);
+
+    owner.getLuaRegistrars().registerAll (luaState);
 }
 
 void ZarvoLuaManager::registerRuntimeClasses (lua_State* state)
