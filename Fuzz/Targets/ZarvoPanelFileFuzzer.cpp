@@ -1,6 +1,7 @@
 // Mutated panel files of all four forms through the file loader; the first byte picks the form.
 // The bytes are also read as XML into a tree both straight and through the framework's elements,
-// which must give the same outcome.
+// which must give the same outcome, and as a binary stream by both the checked reader and the
+// framework's, which must give the same tree where the checked one reads it.
 #include "Foundation/ZarvoXmlText.h"
 #include "Model/ZarvoPanelFile.h"
 
@@ -73,7 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     compareTreeReaders (data + 1, size - 1);
 
+    // A stream the checked reader takes is one the framework's reader reads to the same tree.
     juce::ValueTree fromMemory;
-    ZarvoPanelFile::readTree (data + 1, size - 1, (form & 1) != 0, fromMemory);
+    if (ZarvoPanelFile::readTree (data + 1, size - 1, (form & 1) != 0, fromMemory).wasOk() && (form & 1) == 0
+        && streamOf (fromMemory) != streamOf (juce::ValueTree::readFromData (data + 1, size - 1)))
+        __builtin_trap();
+
     return 0;
 }

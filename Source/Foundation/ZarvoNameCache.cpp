@@ -22,11 +22,8 @@ size_t hash (std::string_view name)
 }
 } // namespace
 
-size_t ZarvoNameCache::indexOf (std::string_view name, size_t hint)
+size_t ZarvoNameCache::lookUpNext (std::string_view name, bool withIdentifier)
 {
-    if (hint < slots.size() && slots[hint].name == name)
-        return hint;
-
     if (2 * (count + 1) > slots.size())
         grow();
 
@@ -36,18 +33,20 @@ size_t ZarvoNameCache::indexOf (std::string_view name, size_t hint)
     if (slot.name.data() == nullptr)
     {
         slot.name = name;
-        slot.identifier = juce::Identifier (juce::String::fromUTF8 (name.data(), (int) name.size()));
         ++count;
     }
 
-    return index;
+    if (withIdentifier && slot.identifier.isNull())
+        slot.identifier = juce::Identifier (juce::String::fromUTF8 (name.data(), (int) name.size()));
+
+    if (last != none)
+        slots[last].next = index;
+
+    return last = index;
 }
 
-size_t ZarvoNameCache::find (std::string_view name, size_t hint) const
+size_t ZarvoNameCache::find (std::string_view name) const
 {
-    if (hint < slots.size() && slots[hint].name == name)
-        return hint;
-
     if (slots.empty())
         return none;
 
@@ -67,10 +66,19 @@ size_t ZarvoNameCache::findSlot (const std::vector<Slot>& table, std::string_vie
 void ZarvoNameCache::grow()
 {
     std::vector<Slot> larger (slots.empty() ? 256 : slots.size() * 2);
+    std::vector<size_t> moved (slots.size(), none);
 
-    for (auto& slot : slots)
-        if (slot.name.data() != nullptr)
-            larger[findSlot (larger, slot.name)] = std::move (slot);
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].name.data() != nullptr)
+            larger[moved[i] = findSlot (larger, slots[i].name)] = std::move (slots[i]);
+
+    // The slots keep telling which name followed theirs.
+    for (auto& slot : larger)
+        if (slot.name.data() != nullptr && slot.next != none)
+            slot.next = moved[slot.next];
+
+    if (last != none)
+        last = moved[last];
 
     slots.swap (larger);
 }

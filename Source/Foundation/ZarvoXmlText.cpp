@@ -251,15 +251,29 @@ private:
 
         for (size_t length = 0; position < bytes.size();)
         {
-            if (ZarvoXmlText::isAsciiNameCharacter (bytes[position]))
-                ++position;
-            else if ((juce::uint8) bytes[position] >= 0x80 && isNameCharacter (characterAt (length)))
+            position = skipAscii (position, [] (char c) { return ZarvoXmlText::isAsciiNameCharacter (c); });
+
+            if (position < bytes.size() && (juce::uint8) bytes[position] >= 0x80 && isNameCharacter (characterAt (length)))
                 position += length;
             else
                 break;
         }
 
         return position > start;
+    }
+
+    // Where the run of bytes from the given position on that the predicate takes ends; read
+    // through locals, since the bytes might be the members for all the compiler knows.
+    template <typename Takes>
+    size_t skipAscii (size_t from, Takes takes) const noexcept
+    {
+        const auto* data = bytes.data();
+        const auto size = bytes.size();
+
+        while (from < size && takes (data[from]))
+            ++from;
+
+        return from;
     }
 
     juce::String readReference()
@@ -272,19 +286,23 @@ private:
     }
 
     // Moves over text, checking its UTF-8, up to the next "&" (whose reference it reads) or the
-    // next byte that ends it (or the end).
-    template <typename EndsText>
-    juce::String readText (EndsText endsText)
+    // next terminator (or the end).
+    juce::String readText (char terminator)
     {
         while (position < bytes.size())
         {
+            position = skipAscii (position, [terminator] (char c) { return c != terminator && c != '&' && (juce::uint8) c < 0x80; });
+
+            if (position >= bytes.size())
+                break;
+
             const auto c = (juce::uint8) bytes[position];
 
             if (c >= 0x80)
                 position += sequenceLength (bytes.substr (position), invalidUTF8);
             else if (c == '&')
                 return readReference();
-            else if (endsText (c))
+            else if (c == (juce::uint8) terminator)
                 return {};
             else
                 ++position;
@@ -293,17 +311,22 @@ private:
         return {};
     }
 
-    juce::String readText()  { return readText ([] (juce::uint8 c) { return c == '<'; }); }
+    juce::String readText()  { return readText ('<'); }
 
     // Whitespace, comments and processing instructions, which the reader skips inside tags and
     // between elements.
     juce::String skipSpace()
     {
+        // Mostly there is none: the next byte is ASCII that starts neither.
+        if (position < bytes.size())
+            if (const auto c = (juce::uint8) bytes[position]; c < 0x80 && c != '<' && ! ZarvoXmlText::isAsciiWhitespace ((char) c))
+                return {};
+
         for (size_t length = 0; position < bytes.size();)
         {
             if (ZarvoXmlText::isAsciiWhitespace (bytes[position]))
             {
-                ++position;
+                position = skipAscii (position, [] (char c) { return ZarvoXmlText::isAsciiWhitespace (c); });
             }
             else if (bytes[position] == '<' && startsWith ("<!--"))
             {
@@ -333,6 +356,10 @@ private:
 
     juce::String readMarkup()
     {
+        // Most markup is a start tag, which no other markup's opener begins.
+        if (const auto next = position + 1 < bytes.size() ? bytes[position + 1] : '\0'; next != '!' && next != '?' && next != '/')
+            return readStartTag();
+
         if (startsWith ("<!--") || startsWith ("<?"))
             return skipSpace();
 
@@ -428,7 +455,7 @@ private:
             const auto referencesBefore = numReferences;
 
             while (position < bytes.size() && (juce::uint8) bytes[position] != quote)
-                if (auto problem = readText ([quote] (juce::uint8 c) { return c == quote; }); problem.isNotEmpty())
+                if (auto problem = readText ((char) quote); problem.isNotEmpty())
                     return problem;
 
             if (position >= bytes.size())

@@ -2,6 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -50,8 +51,16 @@ public:
     static bool isAsciiWhitespace (char c) noexcept                 { return c == ' ' || (c <= 13 && c >= 9); }
 
     /** True for the ASCII characters the framework's reader takes into tag and attribute names. */
-    static bool isAsciiNameCharacter (char c) noexcept
+    static bool isAsciiNameCharacter (char c) noexcept      { return asciiNameCharacters[(juce::uint8) c]; }
+
+private:
+    static constexpr std::array<bool, 256> asciiNameCharacters = []
     {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == ':' || c == '.';
-    }
+        std::array<bool, 256> table {};
+
+        for (int c = 0; c < 128; ++c)
+            table[(size_t) c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == ':' || c == '.';
+
+        return table;
+    }();
 };

@@ -3,24 +3,12 @@
 #include "Foundation/ZarvoXmlText.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace
 {
-// ZarvoXmlText::isAsciiNameCharacter of each byte, looked up.
-const std::array<bool, 256> asciiNameCharacters = []
-{
-    std::array<bool, 256> table {};
-
-    for (int c = 0; c < 128; ++c)
-        table[(size_t) c] = ZarvoXmlText::isAsciiNameCharacter ((char) c);
-
-    return table;
-}();
-
 // Reads the text as the framework's reader reads it, for the forms it knows; false (and an invalid
 // tree) wherever the text leaves them.
 class TreeReader final
@@ -103,10 +91,24 @@ private:
         return true;
     }
 
+    // Where the run of bytes from the position on that the predicate takes ends; read through
+    // locals, since the text might be the members for all the compiler knows.
+    template <typename Takes>
+    size_t skipRun (Takes takes) const noexcept
+    {
+        const auto* data = text.data();
+        const auto size = text.size();
+        auto end = position;
+
+        while (end < size && takes (data[end]))
+            ++end;
+
+        return end;
+    }
+
     void skipWhitespace() noexcept
     {
-        while (! atEnd() && ZarvoXmlText::isAsciiWhitespace (text[position]))
-            ++position;
+        position = skipRun ([] (char c) { return ZarvoXmlText::isAsciiWhitespace (c); });
     }
 
     // Whitespace, comments and processing instructions up to the start tag of the element.
@@ -173,9 +175,7 @@ private:
     bool readName (std::string_view& name)
     {
         const auto start = position;
-
-        while (! atEnd() && asciiNameCharacters[(juce::uint8) text[position]])
-            ++position;
+        position = skipRun ([] (char c) { return ZarvoXmlText::isAsciiNameCharacter (c); });
 
         name = text.substr (start, position - start);
         return ! name.empty() && (atEnd() || (juce::uint8) text[position] < 0x80);
@@ -189,8 +189,7 @@ private:
         if (! readName (name))
             return false;
 
-        auto previous = names.indexOf (name, ZarvoNameCache::none);
-        element = juce::ValueTree (names[previous].identifier);
+        element = juce::ValueTree (names[names.indexOfNext (name)].identifier);
 
         for (;;)
         {
@@ -233,11 +232,7 @@ private:
 
             position = (size_t) (end - text.data()) + 1;
 
-            const auto index = names.indexOf (name, names[previous].next);
-            names[previous].next = index;
-            previous = index;
-
-            if (! addAttribute (element, index, text.substr (valueStart, position - 1 - valueStart)))
+            if (! addAttribute (element, names.indexOfNext (name), text.substr (valueStart, position - 1 - valueStart)))
                 return false;
         }
     }
@@ -274,7 +269,7 @@ private:
             if (data.fromBase64Encoding (slot.lastValue))
             {
                 const auto name = slot.name.substr (binaryPrefix.size());
-                element.setProperty (names[names.indexOf (name, ZarvoNameCache::none)].identifier, juce::var (data), nullptr);
+                element.setProperty (names[names.indexOfNext (name)].identifier, juce::var (data), nullptr);
                 return element.getNumProperties() > numProperties;
             }
         }

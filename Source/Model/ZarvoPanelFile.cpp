@@ -7,8 +7,8 @@
 #include "Foundation/ZarvoUtilities.h"
 
 #include <zlib.h>
+#include <array>
 #include <string_view>
-#include <unordered_set>
 
 namespace
 {
@@ -107,15 +107,14 @@ private:
     // order; each distinct one is checked and made an identifier once.
     bool readName (size_t& index, const char* problemWhenEmpty)
     {
-        if (const auto expected = previousName == ZarvoNameCache::none ? ZarvoNameCache::none : names[previousName].next;
-            expected != ZarvoNameCache::none)
+        if (const auto expected = names.expectedNext(); expected != ZarvoNameCache::none)
         {
             const auto& name = names[expected].name;
 
             if (name.size() < remaining() && position[name.size()] == 0 && std::memcmp (position, name.data(), name.size()) == 0)
             {
                 position += name.size() + 1;
-                index = previousName = expected;
+                index = names.acceptExpected();
                 return true;
             }
         }
@@ -130,25 +129,16 @@ private:
         if (bytes.empty())
             return setError (problemWhenEmpty);
 
-        index = names.find (bytes, ZarvoNameCache::none);
-
-        if (index == ZarvoNameCache::none)
+        if (names.find (bytes) == ZarvoNameCache::none)
         {
             if (! ZarvoUTF8::isValid (bytes))
                 return setError ("it holds text that is not UTF-8");
 
             if (names.size() >= (size_t) ZarvoPanelFile::maxNames)
                 return setError ("it holds more than " + juce::String (ZarvoPanelFile::maxNames) + " different names");
-
-            // The cache may move its slots as it grows, so the last name's slot is not told of this one.
-            index = previousName = names.indexOf (bytes, ZarvoNameCache::none);
-            return true;
         }
 
-        if (previousName != ZarvoNameCache::none)
-            names[previousName].next = index;
-
-        previousName = index;
+        index = names.indexOfNext (bytes);
         return true;
     }
 
@@ -313,7 +303,6 @@ private:
     const juce::uint8* position;
     const juce::uint8* const end;
     ZarvoNameCache names;
-    size_t previousName = ZarvoNameCache::none;
     juce::int64 numTrees = 0, totalProperties = 0, totalArrayItems = 0;
 };
 
@@ -322,10 +311,21 @@ private:
 // values and texts than a panel holds (it would build them all first); the text checks that every
 // XML reader needs are ZarvoXmlText's. Returns the problem, or an empty text. The markup
 // characters are ASCII, so the scan reads the bytes before they become text.
-// Any character of a tag but the space, "=", "/", ">" and the quotes that end or follow names.
+// Any character of a tag but the space, "=", "/", ">" and the quotes that end or follow names,
+// looked up.
+const std::array<bool, 256> nameCharacters = []
+{
+    std::array<bool, 256> table {};
+
+    for (int c = 0; c < 256; ++c)
+        table[(size_t) c] = ! (ZarvoXmlText::isAsciiWhitespace ((char) c) || c == '=' || c == '/' || c == '>' || c == '"' || c == '\'');
+
+    return table;
+}();
+
 bool isNameCharacter (char c)
 {
-    return ! (ZarvoXmlText::isAsciiWhitespace (c) || c == '=' || c == '/' || c == '>' || c == '"' || c == '\'');
+    return nameCharacters[(juce::uint8) c];
 }
 
 juce::String findStructureProblem (std::string_view bytes)
@@ -339,11 +339,12 @@ juce::String findStructureProblem (std::string_view bytes)
 
     // The framework pools every name of a tag or an attribute in one sorted table, which each
     // new name shifts.
-    std::unordered_set<std::string_view> names;
+    ZarvoNameCache names;
     const auto tooManyNames = "holds more than " + juce::String (ZarvoPanelFile::maxNames) + " different names";
     const auto addName = [&names] (std::string_view name)
     {
-        return ! names.insert (name).second || names.size() <= (size_t) ZarvoPanelFile::maxNames;
+        names.addNext (name);
+        return names.size() <= (size_t) ZarvoPanelFile::maxNames;
     };
 
     // Moves past the terminator; returns the length of what it skipped.
@@ -361,25 +362,26 @@ juce::String findStructureProblem (std::string_view bytes)
             return tooLong;
 
         const auto rest = bytes.substr (++position);
+        const auto first = rest.empty() ? '\0' : rest[0];
 
-        if (rest.compare (0, 1, "?") == 0)
+        if (first == '?')
         {
             skipPast ("?>");
         }
-        else if (rest.compare (0, 3, "!--") == 0)
+        else if (first == '!' && rest.compare (0, 3, "!--") == 0)
         {
             skipPast ("-->");
         }
-        else if (rest.compare (0, 8, "![CDATA[") == 0)
+        else if (first == '!' && rest.compare (0, 8, "![CDATA[") == 0)
         {
             if (isTooLong (skipPast ("]]>")))
                 return tooLong;
         }
-        else if (rest.compare (0, 1, "!") == 0)
+        else if (first == '!')
         {
             skipPast (">");
         }
-        else if (rest.compare (0, 1, "/") == 0)
+        else if (first == '/')
         {
             --depth;
             skipPast (">");
@@ -754,26 +756,24 @@ juce::Result ZarvoPanelFile::decompress (const void* data, size_t size, juce::Me
     stream.next_in = static_cast<Bytef*> (const_cast<void*> (data));
     stream.avail_in = (uInt) juce::jmin (size, (size_t) std::numeric_limits<uInt>::max());
 
+    // zlib writes into the block itself, which doubles whenever it fills, up to what the limit
+    // lets through.
     constexpr size_t chunkSize = 65536;
-    juce::HeapBlock<Bytef> buffer (chunkSize);
+    const auto limit = (size_t) maxDataSize + chunkSize;
     size_t written = 0;
     juce::String problem;
-    result.reset();
+    result.setSize (juce::jlimit (chunkSize, limit, size * 4));
 
     for (;;)
     {
-        stream.next_out = buffer.get();
-        stream.avail_out = (uInt) chunkSize;
+        if (written == result.getSize())
+            result.setSize (juce::jmin (limit, result.getSize() * 2));
+
+        stream.next_out = static_cast<Bytef*> (result.getData()) + written;
+        stream.avail_out = (uInt) juce::jmin (result.getSize() - written, (size_t) std::numeric_limits<uInt>::max());
+        const auto room = (size_t) stream.avail_out;
         const auto status = inflate (&stream, Z_NO_FLUSH);
-        const auto produced = chunkSize - stream.avail_out;
-
-        // The block doubles as it fills, up to what the limit lets through: growing it by a
-        // little at a time copies it again on every step where the heap cannot grow it in place.
-        if (written + produced > result.getSize())
-            result.setSize (juce::jlimit (written + produced, (size_t) maxDataSize + chunkSize, result.getSize() * 2));
-
-        result.copyFrom (buffer.get(), (int) written, produced);
-        written += produced;
+        written += room - stream.avail_out;
 
         if (status == Z_STREAM_END)
             break;
