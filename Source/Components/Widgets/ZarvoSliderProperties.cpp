@@ -111,6 +111,10 @@ bool ZarvoSliderProperties::apply (ZarvoComponent& owner, juce::Slider& slider, 
 
     const auto setsRowsAt = [&property, wholeTree] (const juce::Identifier& leadingRow) { return ! wholeTree || property == leadingRow; };
 
+    // A restore that ends by showing the modulator's value puts it on the slider in place of
+    // the spring value the slider would show until then.
+    const auto showsSpringValue = [&owner, wholeTree] { return ! (wholeTree && owner.getOwner().getValueForRestoredComponent()); };
+
     switch (row->setting)
     {
         case SliderRow::none:
@@ -145,7 +149,9 @@ bool ZarvoSliderProperties::apply (ZarvoComponent& owner, juce::Slider& slider, 
             break;
 
         case SliderRow::springValue:
-            slider.setValue ((double) tree[property], juce::dontSendNotification);
+            if (showsSpringValue())
+                slider.setValue ((double) tree[property], juce::dontSendNotification);
+
             break;
 
         case SliderRow::doubleClick:
@@ -156,7 +162,7 @@ bool ZarvoSliderProperties::apply (ZarvoComponent& owner, juce::Slider& slider, 
             break;
 
         case SliderRow::springMode:
-            if ((bool) tree[property])
+            if (showsSpringValue() && (bool) tree[property])
                 slider.setValue ((double) tree[Ids::uiSliderSpringValue], juce::dontSendNotification);
 
             break;

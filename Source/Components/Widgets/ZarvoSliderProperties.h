@@ -39,7 +39,8 @@ public:
         the widget takes; returns false, doing nothing, for any other property. While the widget
         handles each property of a tree that holds all of them at their final values
         (wholeTree), the rows set together (velocity mode, double-click return, text box) are
-        set at one of their rows only. */
+        set at one of their rows only, and the spring rows leave the value alone when the
+        restore ends by showing the modulator's value. */
     static bool apply (ZarvoComponent& owner, juce::Slider& slider, const juce::ValueTree& tree,
                        const juce::Identifier& property, Colours colours, bool wholeTree);
 
