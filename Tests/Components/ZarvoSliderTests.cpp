@@ -1,3 +1,4 @@
+#include "Components/Widgets/ZarvoFixedSlider.h"
 #include "Components/Widgets/ZarvoSlider.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Model/ZarvoFontManager.h"
@@ -677,6 +678,7 @@ TEST (ZarvoSlider, ARestoredSliderIsTheSliderThatTakesItsSavedRowsOneByOne)
     {
         const char* name;
         Rows rows;
+        const juce::Identifier* type = &Ids::uiSlider;
     };
 
     const Case cases[] = {
@@ -705,10 +707,16 @@ TEST (ZarvoSlider, ARestoredSliderIsTheSliderThatTakesItsSavedRowsOneByOne)
             { Ids::componentEffect, "No Effect" }, { Ids::componentEffectColour, "0xffff0000" },
             { Ids::uiSliderDoubleClickValue, 33 }, { Ids::uiSliderDoubleClickEnabled, false } } },
         { "unknown effect",
-          { { Ids::componentEffect, "Blur" }, { Ids::componentEffectRadius, 8 }, { Ids::uiSliderValueBgColour, "0xff00ff00" } } }
+          { { Ids::componentEffect, "Blur" }, { Ids::componentEffectRadius, 8 }, { Ids::uiSliderValueBgColour, "0xff00ff00" } } },
+        { "fixed buttons",
+          { { Ids::uiSliderStyle, "IncDecButtons" }, { Ids::uiFixedSliderContent, "Sine=10\nSaw=20\nSquare=30" },
+            { Ids::uiSliderIncDecButtonColour, "0xffff0000" }, { Ids::uiSliderValueFont, "<Sans-Serif>;20;0;0;0;0;1;3" },
+            { Ids::uiSliderValueTextJustification, "left" }, { Ids::uiSliderValueWidth, 60 } },
+          &Ids::uiFixedSlider }
     };
 
-    const auto describe = [] (ZarvoSlider& widget)
+    using Widget = ZarvoSliderWidget<ZarvoSliderLookAndFeel_V2>;
+    const auto describe = [] (Widget& widget)
     {
         auto& inner = widget.getOwnedSlider();
         juce::StringArray parts;
@@ -762,8 +770,10 @@ TEST (ZarvoSlider, ARestoredSliderIsTheSliderThatTakesItsSavedRowsOneByOne)
                 continue;
 
             auto component = modulator.getChildWithName (Ids::component);
-            component.setProperty (Ids::componentRectangle, "0 0 120 100", nullptr)
-                .setProperty (Ids::componentLabelVisible, false, nullptr);
+            component.setProperty (Ids::uiType, c.type->toString(), nullptr)
+                .setProperty (Ids::componentRectangle, "0 0 120 100", nullptr)
+                .setProperty (Ids::componentLabelVisible, false, nullptr)
+                .setProperty (Ids::componentVisibleName, "Cutoff", nullptr);
 
             if (modulator[Ids::name] == "Saved")
                 for (const auto& [property, value] : c.rows)
@@ -771,8 +781,9 @@ TEST (ZarvoSlider, ARestoredSliderIsTheSliderThatTakesItsSavedRowsOneByOne)
         }
 
         ComponentTestPanel test (builder);
-        auto& saved = test.component<ZarvoSlider> ("Saved");
-        auto& given = test.component<ZarvoSlider> ("Given");
+        auto& saved = test.component<Widget> ("Saved");
+        auto& given = test.component<Widget> ("Given");
+        ASSERT_EQ (saved.getObjectTree()[Ids::uiType].toString(), c.type->toString());
 
         for (const auto& [property, value] : c.rows)
             given.setProperty (property, value, false);
