@@ -32,6 +32,7 @@ void ZarvoManagerVst::set (ZarvoModulator& modulator, int index)
 
     // A multimap inserts after the entries of an equal key, so the index keeps its order.
     entry->second = modulators.emplace (index, &modulator);
+    entriesChanged();
 }
 
 void ZarvoManagerVst::remove (ZarvoModulator& modulator)
@@ -49,6 +50,12 @@ void ZarvoManagerVst::removeWhileLocked (const ZarvoModulator& modulator)
 
     modulators.erase (found->second);
     entries.erase (found);
+    entriesChanged();
+}
+
+void ZarvoManagerVst::entriesChanged() noexcept
+{
+    nextFreeIndex = modulators.empty() ? 0 : modulators.rbegin()->first + 1;
 }
 
 ZarvoModulator* ZarvoManagerVst::get (int index) const
@@ -67,12 +74,6 @@ bool ZarvoManagerVst::isMapped (const ZarvoModulator& modulator) const
 {
     const juce::ScopedReadLock readLock (lock);
     return entries.count (&modulator) > 0;
-}
-
-int ZarvoManagerVst::getNextFreeIndex() const
-{
-    const juce::ScopedReadLock readLock (lock);
-    return modulators.empty() ? 0 : modulators.rbegin()->first + 1;
 }
 
 int ZarvoManagerVst::getLargestIndex() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <atomic>
 #include <map>
 #include <unordered_map>
 
@@ -44,8 +45,8 @@ public:
     /** True when the modulator has an entry. */
     bool isMapped (const ZarvoModulator& modulator) const;
 
-    /** Returns the largest used index plus 1, or 0 when none is used. */
-    int getNextFreeIndex() const;
+    /** Returns the largest used index plus 1, or 0 when none is used; any thread, without waiting. */
+    int getNextFreeIndex() const noexcept                       { return nextFreeIndex.load(); }
 
     /** Returns the largest used index, or 0 when none is used. */
     int getLargestIndex() const;
@@ -61,11 +62,13 @@ private:
     using Entries = std::multimap<int, ZarvoModulator*>;
 
     void removeWhileLocked (const ZarvoModulator& modulator);
+    void entriesChanged() noexcept;
 
     juce::ReadWriteLock hostCallLock;
     juce::ReadWriteLock lock;
     Entries modulators;
     std::unordered_map<const ZarvoModulator*, Entries::iterator> entries;
+    std::atomic<int> nextFreeIndex { 0 }; // follows the entries under the write lock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoManagerVst)
 };

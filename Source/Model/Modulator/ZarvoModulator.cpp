@@ -98,6 +98,23 @@ ZarvoModulator::ZarvoModulator (ZarvoModulatorPanel& panel, const juce::ValueTre
     restoreUnheard (savedState, isStatic ? staticDefaults : normalDefaults, true);
 }
 
+const std::vector<std::pair<juce::Identifier, juce::var>>& ZarvoModulator::getHeldBackDefaults (bool isStatic)
+{
+    const auto makeList = [] (bool forStatic)
+    {
+        PropertyList list;
+
+        for (const auto& property : getDefaultProperties (forStatic))
+            if (getRestoreKind (property.first, true) == RestoreKind::delayed)
+                list.push_back (property);
+
+        return list;
+    };
+
+    static const PropertyList lists[2] { makeList (false), makeList (true) };
+    return lists[isStatic ? 1 : 0];
+}
+
 juce::uint32 ZarvoModulator::getHandledMask (const std::vector<std::pair<juce::Identifier, juce::var>>& properties)
 {
     juce::uint32 mask = 0;
@@ -139,7 +156,10 @@ void ZarvoModulator::announceDefaults (int index)
     // The tree holds every default already; the handler takes them one by one in their order, as
     // it would for the defaults written singly into an empty tree.
     for (const auto& property : getDefaultProperties())
-        propertyChanged (property.first, property.first == Ids::vstIndex ? juce::var (index) : property.second);
+    {
+        const auto value = property.first == Ids::vstIndex ? juce::var (index) : property.second;
+        propertyChanged (property.first, &value);
+    }
 }
 
 ZarvoModulator::~ZarvoModulator()
@@ -152,7 +172,8 @@ ZarvoModulator::~ZarvoModulator()
 
 juce::String ZarvoModulator::getName() const
 {
-    return modulatorTree.hasProperty (Ids::name) ? modulatorTree[Ids::name].toString() : juce::String ("<unnamed>");
+    const auto* name = modulatorTree.getPropertyPointer (Ids::name);
+    return name != nullptr ? name->toString() : juce::String ("<unnamed>");
 }
 
 bool ZarvoModulator::isStatic() const
@@ -315,10 +336,8 @@ void ZarvoModulator::restoreUnheard (const juce::ValueTree& savedState, juce::ui
 
     valueForRestoredComponent.reset();
 
-    const auto restoreProperty = [this, &kindOf] (const juce::Identifier& property, const juce::var& value)
+    const auto restoreProperty = [this] (const juce::Identifier& property, const juce::var& value, RestoreKind kind)
     {
-        const auto kind = kindOf (property);
-
         if (kind == RestoreKind::delayed)
             pendingProperties.set (property, value);
         else if (kind == RestoreKind::takesValue)
@@ -332,20 +351,40 @@ void ZarvoModulator::restoreUnheard (const juce::ValueTree& savedState, juce::ui
         if (property == Ids::name)
             modulatorTree.setProperty (Ids::name, ownerPanel.getUniqueModulatorName (savedState[property].toString()), nullptr);
         else
-            restoreProperty (property, savedState[property]);
+            restoreProperty (property, savedState[property], kindOf (property));
     }
 
-    for (const auto& property : defaults)
-        if ((! holdsRestoredDefaults || kindOf (property.first) != RestoreKind::takesValue) && ! savedState.hasProperty (property.first))
-            restoreProperty (property.first, property.first == Ids::vstIndex ? juce::var (vstIndex.load()) : property.second);
+    // The defaults are restored as the others (no default is a modulatorValue, whose kind alone
+    // depends on the instance mode); a tree made from the restore template holds those that
+    // take their value already.
+    const auto restoreDefault = [&] (const std::pair<juce::Identifier, juce::var>& property, RestoreKind kind)
+    {
+        if (! savedState.hasProperty (property.first))
+            restoreProperty (property.first, property.first == Ids::vstIndex ? juce::var (vstIndex.load()) : property.second, kind);
+    };
+
+    if (holdsRestoredDefaults)
+    {
+        for (const auto& property : getHeldBackDefaults (createdStatic))
+            restoreDefault (property, RestoreKind::delayed);
+    }
+    else
+    {
+        for (const auto& property : defaults)
+            restoreDefault (property, kindOf (property.first));
+    }
 
     // The handlers hear each handled property once: those the tree holds now and those it held
     // before (a removed property is heard as an empty value).
     modulatorTree.addListener (this);
 
     for (size_t i = 0; i < numHandledProperties; ++i)
-        if ((heardBefore & (1u << i)) != 0 || modulatorTree.hasProperty (*handledProperties[i]))
-            propertyChanged (*handledProperties[i], modulatorTree[*handledProperties[i]]);
+    {
+        const auto* value = modulatorTree.getPropertyPointer (*handledProperties[i]);
+
+        if (value != nullptr || (heardBefore & (1u << i)) != 0)
+            propertyChanged (*handledProperties[i], value);
+    }
 
     ownerPanel.addInitialProgramValue (getName(), savedValue);
     setRestoreState (false);
@@ -523,7 +562,7 @@ void ZarvoModulator::valueTreePropertyChanged (juce::ValueTree& tree, const juce
 {
     // The message and component trees below report their changes here too.
     if (tree == modulatorTree && handlesProperty (property))
-        propertyChanged (property, getProperty (property));
+        propertyChanged (property, modulatorTree.getPropertyPointer (property));
 }
 
 bool ZarvoModulator::handlesProperty (const juce::Identifier& property)
@@ -532,8 +571,11 @@ bool ZarvoModulator::handlesProperty (const juce::Identifier& property)
                         [&property] (const juce::Identifier* handled) { return *handled == property; });
 }
 
-void ZarvoModulator::propertyChanged (const juce::Identifier& property, const juce::var& value)
+void ZarvoModulator::propertyChanged (const juce::Identifier& property, const juce::var* valueInTree)
 {
+    static const juce::var noValue;
+    const auto& value = valueInTree != nullptr ? *valueInTree : noValue;
+
     if (property == Ids::name)
     {
         if (component != nullptr)
@@ -564,19 +606,19 @@ void ZarvoModulator::propertyChanged (const juce::Identifier& property, const ju
     }
     else if (property == Ids::modulatorLinkedToModulator)
     {
-        if (modulatorTree.hasProperty (property))
+        if (valueInTree != nullptr)
             setReference (value.toString());
         else
             linkedModulator = nullptr;
     }
     else if (property == Ids::modulatorLinkedToPanelProperty)
     {
-        if (modulatorTree.hasProperty (property) && value.toString() != noneText)
+        if (valueInTree != nullptr && value.toString() != noneText)
             panelLinkArmed = true;
     }
     else if (property == Ids::modulatorValue)
     {
-        if (! modulatorTree.hasProperty (Ids::modulatorValue))
+        if (valueInTree == nullptr)
             return;
 
         modulatorLinkChanged ((int) value);

@@ -168,10 +168,13 @@ private:
     const std::vector<std::pair<juce::Identifier, juce::var>>& getDefaultProperties() const;
     static const std::vector<std::pair<juce::Identifier, juce::var>>& getDefaultProperties (bool isStatic);
     static juce::ValueTree createDefaultTree (bool isStatic, int index, bool onlyKeptByRestore);
+    /** The defaults that a restore holds back until the panel starts, in their order. */
+    static const std::vector<std::pair<juce::Identifier, juce::var>>& getHeldBackDefaults (bool isStatic);
     static juce::uint32 getHandledMask (const std::vector<std::pair<juce::Identifier, juce::var>>& properties);
     void announceDefaults (int index);
     void restoreUnheard (const juce::ValueTree& savedState, juce::uint32 heardBefore, bool holdsRestoredDefaults);
-    void propertyChanged (const juce::Identifier& property, const juce::var& value);
+    /** Runs the handler of a property with its value in the tree, null when the tree lacks it. */
+    void propertyChanged (const juce::Identifier& property, const juce::var* valueInTree);
     static bool handlesProperty (const juce::Identifier& property);
     void followModulatorLink (ZarvoModulator& target, int newValue);
 

@@ -1,6 +1,8 @@
 #include "Model/Modulator/ZarvoModulator.h"
 
 #include "MIDI/ZarvoMIDIDeviceType.h"
+#include "Model/ZarvoManagerVst.h"
+#include "Support/HeadlessManager.h"
 #include "Support/LogCapture.h"
 #include "Support/MessageLoop.h"
 #include "Support/RecordingModulatorPanel.h"
@@ -309,4 +311,118 @@ TEST (ZarvoModulator, PropertiesOfItsChildTreesDoNotReachItsHandler)
 
     modulator.setProperty (Ids::modulatorMax, 90, false);
     EXPECT_EQ (modulator.getMaxModulatorValue(), 90) << "the modulator's own tree is still heard";
+}
+
+namespace
+{
+juce::StringArray propertyNames (const juce::ValueTree& tree)
+{
+    juce::StringArray names;
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        names.add (tree.getPropertyName (i).toString());
+
+    return names;
+}
+} // namespace
+
+TEST (ZarvoModulatorOpen, AnOpenedPanelKeepsTheOrderOfEveryPropertyMapsTheHostIndicesAndFollowsTheLinks)
+{
+    ZarvoTest::HeadlessManager manager;
+    ZarvoTest::PanelTreeBuilder builder ("Order");
+    builder.ccModulator ("sparse", 10, 5);
+
+    // Saved in an order of its own, with a held-back link, export and panel link among the rest.
+    auto full = builder.addModulator ("full", Ids::uiSlider);
+    full.removeProperty (Ids::name, nullptr);
+
+    for (const auto& [property, value] : std::initializer_list<std::pair<juce::Identifier, juce::var>> {
+             { Ids::modulatorCustomName, "custom" }, { Ids::vstIndex, 0 }, { Ids::modulatorLinkedToModulator, "sparse" },
+             { Ids::name, "full" }, { Ids::modulatorMute, true }, { Ids::modulatorValue, 7 }, { Ids::modulatorVstExported, true },
+             { Ids::modulatorLinkedToModulatorProperty, "modulatorValue" }, { Ids::modulatorLinkedToPanelProperty, "panelMidiBankLsb" },
+             { Ids::modulatorMax, 100 }, { Ids::modulatorValueExpression, "modulatorValue" } })
+        full.setProperty (property, value, nullptr);
+
+    juce::ValueTree midi (Ids::midi);
+    midi.setProperty (Ids::midiMessageZarvoNumber, 20, nullptr);
+    midi.setProperty (Ids::midiMessageType, 0, nullptr);
+    full.addChild (midi, 0, nullptr);
+
+    auto unexported = builder.addModulator ("unexported", Ids::uiSlider);
+    unexported.setProperty (Ids::vstIndex, 3, nullptr);
+    unexported.setProperty (Ids::modulatorVstExported, false, nullptr);
+    builder.addModulator ("label", Ids::uiLabel);
+
+    auto* panel = manager->addPanel (builder.tree, false);
+    ASSERT_NE (panel, nullptr);
+
+    const juce::StringArray templateProperties { "vstIndex", "modulatorIsStatic", "modulatorGlobalVariable", "modulatorMuteOnStart",
+                                                 "modulatorMute", "modulatorExcludeFromSnapshot", "modulatorValueExpression",
+                                                 "modulatorValueExpressionReverse", "modulatorControllerExpression",
+                                                 "luaModulatorGetValueForMIDI", "luaModulatorGetValueFromMIDI",
+                                                 "modulatorLinkedToModulatorSource", "modulatorLinkedToComponent", "modulatorBaseValue",
+                                                 "modulatorCustomIndex", "modulatorCustomName", "modulatorCustomIndexGroup",
+                                                 "modulatorCustomNameGroup", "modulatorVstNameFormat", "luaModulatorValueChange" };
+    const auto withTemplate = [&] (juce::StringArray rest)
+    {
+        auto names = templateProperties;
+        names.addArray (rest);
+        return names;
+    };
+
+    const struct
+    {
+        const char* name;
+        juce::StringArray properties;
+    } expected[] {
+        { "sparse", withTemplate ({ "modulatorMax", "modulatorMin", "name", "modulatorVstExported", "modulatorLinkedToPanelProperty",
+                                    "modulatorLinkedToModulatorProperty", "modulatorLinkedToModulator", "modulatorValue" }) },
+        { "full", withTemplate ({ "modulatorMax", "modulatorMin", "name", "modulatorLinkedToModulator", "modulatorVstExported",
+                                  "modulatorLinkedToModulatorProperty", "modulatorLinkedToPanelProperty", "modulatorValue" }) },
+        { "unexported", withTemplate ({ "modulatorMax", "modulatorMin", "name", "modulatorVstExported", "modulatorLinkedToPanelProperty",
+                                        "modulatorLinkedToModulatorProperty", "modulatorLinkedToModulator", "modulatorValue" }) },
+        { "label", { "modulatorCustomIndex", "modulatorCustomIndexGroup", "modulatorIsStatic", "modulatorVstExported", "name", "modulatorValue" } }
+    };
+
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE (e.name);
+        auto* modulator = panel->getModulatorByName (e.name);
+        ASSERT_NE (modulator, nullptr);
+        const auto& tree = modulator->getObjectTree();
+        EXPECT_EQ (propertyNames (tree).joinIntoString (" "), e.properties.joinIntoString (" "));
+    }
+
+    auto* sparse = panel->getModulatorByName ("sparse");
+    auto* fullModulator = panel->getModulatorByName ("full");
+    const auto& fullTree = fullModulator->getObjectTree();
+    EXPECT_EQ (fullTree[Ids::modulatorCustomName].toString(), "custom");
+    EXPECT_EQ ((int) fullTree[Ids::modulatorValue], 7);
+    EXPECT_EQ (fullModulator->getModulatorValue(), 7);
+    EXPECT_EQ (sparse->getModulatorValue(), 7) << "the link carries the value that the start gave the other";
+    EXPECT_EQ (fullTree.getChild (0).getType(), Ids::midi);
+    EXPECT_EQ (propertyNames (fullTree.getChild (0)).joinIntoString (" "),
+               "midiMessageType midiMessageChannelOverride midiMessageChannel midiMessageZarvoNumber midiMessageZarvoValue "
+               "midiMessageMultiList midiMessageSysExFormula");
+    EXPECT_EQ (fullModulator->getMidiMessage (ZarvoMIDIDeviceType::outputDevice)->toString(), "b0 14 07");
+
+    // Both exported modulators share index 0, and the one mapped first, in panel order, answers.
+    auto& hostMap = *manager->getManagerVst();
+    EXPECT_EQ (hostMap.get (0), sparse);
+    EXPECT_TRUE (hostMap.isMapped (*fullModulator));
+    EXPECT_FALSE (hostMap.isMapped (*panel->getModulatorByName ("unexported")));
+    EXPECT_FALSE (hostMap.isMapped (*panel->getModulatorByName ("label")));
+    EXPECT_EQ (hostMap.get (3), nullptr);
+    EXPECT_EQ (hostMap.getNextFreeIndex(), 1);
+
+    // The held-back links took effect at the start: the linked modulator takes the value, the
+    // panel the property.
+    fullModulator->getProcessor().setValue ({ 9, ZarvoModulatorValue::changedByGUI });
+    ZarvoTest::runMessageLoopFor (50);
+    EXPECT_EQ (sparse->getModulatorValue(), 9);
+    EXPECT_EQ ((int) panel->getObjectTree()[Ids::panelMidiBankLsb], 9);
+
+    manager->closePanel (panel);
+    EXPECT_EQ (hostMap.get (0), nullptr);
+    EXPECT_EQ (hostMap.getNextFreeIndex(), 0);
 }
