@@ -418,8 +418,7 @@ TEST (ZarvoModulatorOpen, AnOpenedPanelKeepsTheOrderOfEveryPropertyMapsTheHostIn
     // The held-back links took effect at the start: the linked modulator takes the value, the
     // panel the property.
     fullModulator->getProcessor().setValue ({ 9, ZarvoModulatorValue::changedByGUI });
-    ZarvoTest::runMessageLoopFor (50);
-    EXPECT_EQ (sparse->getModulatorValue(), 9);
+    EXPECT_TRUE (ZarvoTest::runMessageLoopUntil ([&] { return sparse->getModulatorValue() == 9; })) << sparse->getModulatorValue();
     EXPECT_EQ ((int) panel->getObjectTree()[Ids::panelMidiBankLsb], 9);
 
     manager->closePanel (panel);
