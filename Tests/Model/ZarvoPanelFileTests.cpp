@@ -313,6 +313,44 @@ TEST_F (ZarvoPanelFileTest, EveryShorterPartOfABinaryPanelFailsWithAMessage)
     }
 }
 
+TEST_F (ZarvoPanelFileTest, ADamagedBinaryPanelIsRefusedOrReadAsTheFrameworkReadsIt)
+{
+    // Bytes changed at random in streams whose names and values repeat: where the checked reader
+    // takes a stream, the framework's reader (safe on what the checked one takes) reads the same tree.
+    juce::Random random (35);
+    int numRead = 0, numRefused = 0;
+
+    for (const auto& [what, tree] : makeOddTrees())
+    {
+        const auto bytes = ZarvoPanelFile::toBytes (tree, PanelFileBinary);
+
+        for (int n = 0; n < 300; ++n)
+        {
+            auto damaged = bytes;
+
+            for (int i = 0; i < 1 + random.nextInt (3); ++i)
+                damaged[random.nextInt ((int) damaged.getSize())] = (char) random.nextInt (256);
+
+            juce::ValueTree read;
+            const auto result = ZarvoPanelFile::readTree (damaged.getData(), damaged.getSize(), false, read);
+
+            if (result.failed())
+            {
+                EXPECT_FALSE (read.isValid());
+                ++numRefused;
+                continue;
+            }
+
+            ++numRead;
+            EXPECT_EQ (frameworkBinary (read), frameworkBinary (juce::ValueTree::readFromData (damaged.getData(), damaged.getSize())))
+                << what << ": " << describeStream (read);
+        }
+    }
+
+    EXPECT_GT (numRead, 100);
+    EXPECT_GT (numRefused, 100);
+}
+
 TEST_F (ZarvoPanelFileTest, FilesHaveTheExactBytesOfTheirForm)
 {
     const auto tree = makePanelTree();
