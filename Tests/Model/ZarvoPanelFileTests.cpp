@@ -555,6 +555,49 @@ TEST_F (ZarvoPanelFileTest, BadFilesFailWithAClearMessageAndAnInvalidTree)
     EXPECT_TRUE (capture.getTexts (LogError).contains ("ZarvoPanel::openXmlPanel can't open panel"));
 }
 
+TEST_F (ZarvoPanelFileTest, ZlibStreamsOfEveryLengthAroundTheBlockSizesInflateWhole)
+{
+    // The inflated block starts at a few times the stream's size and doubles as it fills: a
+    // stream that fills it exactly, or by a byte more or less, comes out whole, and cut short or
+    // with a damaged checksum it fails.
+    juce::Random random (9);
+
+    for (const size_t blocks : { 0, 1, 2, 5, 16 })
+    {
+        for (const int offset : { -1, 0, 1 })
+        {
+            for (const auto compressible : { false, true })
+            {
+                const auto size = (size_t) juce::jmax (0, (int) blocks * 65536 + offset);
+                SCOPED_TRACE (juce::String ((int) size) + (compressible ? " compressible" : " random"));
+                juce::MemoryBlock plain (size);
+
+                for (size_t i = 0; i < size; ++i)
+                    plain[i] = (char) (compressible ? (i / 1000) % 7 : random.nextInt (256));
+
+                juce::MemoryOutputStream stream;
+                {
+                    juce::GZIPCompressorOutputStream compressor (stream, 9);
+                    compressor.write (plain.getData(), plain.getSize());
+                }
+
+                const auto compressed = stream.getMemoryBlock();
+                juce::MemoryBlock inflated;
+                ASSERT_TRUE (ZarvoPanelFile::decompress (compressed.getData(), compressed.getSize(), inflated).wasOk());
+                EXPECT_TRUE (inflated == plain);
+
+                const auto cut = ZarvoPanelFile::decompress (compressed.getData(), compressed.getSize() - 1, inflated);
+                EXPECT_TRUE (cut.getErrorMessage().contains ("truncated")) << cut.getErrorMessage();
+                EXPECT_EQ (inflated.getSize(), 0u);
+
+                auto damaged = compressed;
+                damaged[damaged.getSize() - 1] = (char) (damaged[damaged.getSize() - 1] ^ 1);
+                EXPECT_TRUE (ZarvoPanelFile::decompress (damaged.getData(), damaged.getSize(), inflated).getErrorMessage().contains ("zlib"));
+            }
+        }
+    }
+}
+
 TEST_F (ZarvoPanelFileTest, HugeFilesAndZlibBombsAreRefused)
 {
     const auto huge = fileFor (folder, "huge", PanelFileBinary);
