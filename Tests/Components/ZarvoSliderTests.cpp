@@ -48,6 +48,16 @@ juce::Label* textBoxOf (ZarvoSlider& slider)
     return nullptr;
 }
 
+/** The inner slider's increment or decrement button, or null. */
+juce::Button* buttonOf (ZarvoSlider& slider, const juce::String& text)
+{
+    for (auto* child : slider.getOwnedSlider().getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
+            return button;
+
+    return nullptr;
+}
+
 /** The share of the text box's pixels, as the window draws them, near the colour. */
 float shareOfTextBoxIn (ZarvoSlider& slider, juce::Colour colour)
 {
@@ -104,6 +114,15 @@ TEST (ZarvoSlider, UserInputThroughTheWindowSendsTheModulatorsMidiOnce)
         { "releasing a spring slider sends the spring value", { { Ids::uiSliderSpringMode, true }, { Ids::uiSliderSpringValue, 40 } }, 0,
           [] (ZarvoSlider& s) { PeerInput::drag (s, insideControl (s, 0.5f, 0.5f), insideControl (s, 0.5f, 0.2f)); },
           40 },
+        { "a click on the increment button the restore made raises the value one step",
+          { { Ids::uiSliderStyle, "IncDecButtons" }, { Ids::uiSliderValuePosition, 1 } }, 20,
+          [] (ZarvoSlider& s)
+          {
+              auto* increment = buttonOf (s, "+");
+              ASSERT_NE (increment, nullptr);
+              PeerInput::click (s, increment->getBounds().getCentre() + s.getOwnedSlider().getPosition());
+          },
+          21 },
         { "a value typed into the text box the restore made, showing the restored value", {}, 0,
           [] (ZarvoSlider& s)
           {
@@ -430,6 +449,77 @@ TEST (ZarvoSlider, ARestoredSliderShowsItsTextBoxAsItsSavedPropertiesSay)
 
     EXPECT_GT (green, box.getWidth() * box.getHeight() / 2) << "the saved background";
     EXPECT_GT (red, 10) << "the value drawn in the saved text colour";
+}
+
+TEST (ZarvoSlider, RestoredSliderOfEveryKindAndStyleHasItsPartsWhereALaterLayoutPutsThem)
+{
+    // The restore makes the text box and the buttons once, after the slider has its place: each
+    // kind of slider widget in each family of styles shows them as a later layout places them.
+    const juce::Identifier* types[] = { &Ids::uiSlider, &Ids::uiFixedSlider, &Ids::uiImageSlider, &Ids::uiFixedImageSlider };
+    const char* styles[] = { "IncDecButtons", "LinearBar", "LinearVertical", "RotaryVerticalDrag" };
+    const int textBoxPositions[] = { 0, 1, 3 };
+    const auto nameOf = [] (const juce::Identifier& type, const char* style, int position)
+    {
+        return type.toString() + "-" + style + "-" + juce::String (position);
+    };
+
+    PanelTreeBuilder builder;
+
+    for (const auto* type : types)
+        for (const auto* style : styles)
+            for (const auto position : textBoxPositions)
+                builder.widget (nameOf (*type, style, position), *type, { 3, 4, 90, 70 },
+                                { { Ids::uiSliderStyle, style }, { Ids::uiSliderValuePosition, position },
+                                  { Ids::componentLabelVisible, true }, { Ids::componentLabelHeight, 12 } });
+
+    ComponentTestPanel test (builder);
+
+    // The inner slider's place and each of its parts: kind, place and visibility.
+    const auto partsOf = [] (juce::Slider& inner)
+    {
+        juce::StringArray parts { inner.getBounds().toString() };
+
+        for (auto* child : inner.getChildren())
+            parts.add (juce::String (dynamic_cast<juce::Label*> (child) != nullptr ? "box " : "button ")
+                       + child->getBounds().toString() + (child->isVisible() ? " shown" : " hidden"));
+
+        return parts;
+    };
+
+    for (const auto* type : types)
+    {
+        for (const auto* style : styles)
+        {
+            for (const auto position : textBoxPositions)
+            {
+                const auto name = nameOf (*type, style, position);
+                SCOPED_TRACE (name);
+                auto& component = *dynamic_cast<ZarvoComponent*> (test.modulator (name).getComponent());
+                juce::Slider* inner = nullptr;
+
+                for (auto* child : component.getChildren())
+                    if (auto* slider = dynamic_cast<juce::Slider*> (child); slider != nullptr && inner == nullptr)
+                        inner = slider;
+
+                ASSERT_NE (inner, nullptr);
+                const auto restored = partsOf (*inner);
+                const auto isIncDec = juce::String (style) == "IncDecButtons";
+
+                EXPECT_EQ (inner->getBounds(), juce::Rectangle<int> (0, 12, 90, 58));
+                EXPECT_EQ (inner->getNumChildComponents(), (position != 0 ? 1 : 0) + (isIncDec ? 2 : 0)) << restored.joinIntoString (", ");
+
+                for (auto* part : inner->getChildren())
+                {
+                    EXPECT_TRUE (part->isVisible());
+                    EXPECT_FALSE (part->getBounds().isEmpty()) << part->getBounds().toString();
+                }
+
+                component.setProperty (Ids::componentRectangle, "50 60 70 80", false);
+                component.setProperty (Ids::componentRectangle, "3 4 90 70", false);
+                EXPECT_EQ (partsOf (*inner), restored);
+            }
+        }
+    }
 }
 
 TEST (ZarvoSlider, SlidersSharingTheirDrawingEachDrawAndMakeTheirOwnTreesParts)

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -130,22 +131,39 @@ int snapToGrid (int v, int grid)
     return grid * ((v + 1024 * grid + grid / 2) / grid - 1024);
 }
 
-// The bounds in the text form of juce::Rectangle::toString, "x y width height", made at once.
-juce::String textOfBounds (juce::Rectangle<int> bounds)
+// The bounds in the text form of juce::Rectangle::toString, "x y width height", written out
+// without making a string.
+class BoundsText
 {
-    char text[4 * 12];
-    auto* end = text;
-
-    for (const auto value : { bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight() })
+public:
+    explicit BoundsText (juce::Rectangle<int> bounds)
     {
-        if (end != text)
-            *end++ = ' ';
+        auto* end = text;
 
-        end = std::to_chars (end, text + sizeof (text), value).ptr;
+        for (const auto value : { bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight() })
+        {
+            if (end != text)
+                *end++ = ' ';
+
+            end = std::to_chars (end, text + maxLength, value).ptr;
+        }
+
+        *end = 0;
+        length = (size_t) (end - text);
     }
 
-    return juce::String (text, (size_t) (end - text));
-}
+    bool isHeldBy (const juce::var& value) const
+    {
+        return value.isString() && std::strcmp (value.toString().toRawUTF8(), text) == 0;
+    }
+
+    juce::String toString() const       { return juce::String (text, length); }
+
+private:
+    static constexpr size_t maxLength = 4 * 12;
+    char text[maxLength + 1];
+    size_t length;
+};
 
 // The bounds a text holds, read as juce::Rectangle::fromString reads them, without a list of its
 // tokens: past the leading whitespace, the tokens that end at one of ",; \t\r\n" (empty ones
@@ -183,26 +201,32 @@ ZarvoComponent::ZarvoComponent (ZarvoModulator& ownerModulator)
 {
 }
 
-ZarvoComponent::ZarvoComponent (ZarvoModulator& ownerModulator, const juce::ValueTree& defaults)
-    : owner (ownerModulator),
+ZarvoComponent::ZarvoComponent (ZarvoModulator& ownerModulator, const juce::ValueTree& defaults,
+                                std::initializer_list<juce::Identifier> moreFontProperties)
+    : resizeBorder (*this),
+      owner (ownerModulator),
       ownerPanel (dynamic_cast<ZarvoPanel&> (ownerModulator.getOwnerPanel())),
       nameLabel ({}, ownerModulator.getName())
 {
-    // The tree comes with the base's defaults and joins the modulator's tree with them. The
-    // component hears its tree from the end of its first restore on: the defaults and the saved
-    // properties are handled then, once each.
+    // The tree comes with the base's defaults and joins the modulator's tree with them, the
+    // placeholders filled in first. The component hears its tree from the end of its first
+    // restore on: the defaults and the saved properties are handled then, once each.
     componentTree = defaults.createCopy();
-    componentTree.setProperty (Ids::componentLabelFont, getFontManager().getStringFromComponentFont(), nullptr);
+    const auto fontText = getFontManager().getStringFromComponentFont();
+    componentTree.setProperty (Ids::componentLabelFont, fontText, nullptr);
+
+    for (const auto& property : moreFontProperties)
+        componentTree.setProperty (property, fontText, nullptr);
+
     componentTree.setProperty (Ids::componentVisibleName, nameLabel.getText(), nullptr);
 
     owner.getObjectTree().appendChild (componentTree, nullptr);
 
-    resizeBorder = std::make_unique<ZarvoComponentResizableBorder> (*this);
-    resizeBorder->setBorderThickness (juce::BorderSize<int> (borderThickness));
-    resizeBorder->setAlwaysOnTop (true);
-    resizeBorder->addComponentListener (this);
-    resizeBorder->addMouseListener (this, true);
-    addChildComponent (resizeBorder.get());
+    resizeBorder.setBorderThickness (juce::BorderSize<int> (borderThickness));
+    resizeBorder.setAlwaysOnTop (true);
+    resizeBorder.addComponentListener (this);
+    resizeBorder.addMouseListener (this, true);
+    addChildComponent (resizeBorder);
 
     // The label takes its place among the children now, before the widget adds its own; the
     // first restore gives it the rest of its properties.
@@ -533,7 +557,7 @@ void ZarvoComponent::layoutBase()
 
     // The border takes the size the snap left.
     if (! restoring)
-        resizeBorder->setBounds (getLocalBounds());
+        resizeBorder.setBounds (getLocalBounds());
 }
 
 void ZarvoComponent::moved()
@@ -544,20 +568,15 @@ void ZarvoComponent::moved()
 
 void ZarvoComponent::recordBounds()
 {
-    // While the tree still holds the text last recorded and the bounds are those it was made of,
-    // the tree already records the bounds.
-    const auto bounds = getBounds();
-    const auto& recorded = componentTree[Ids::componentRectangle];
+    // A tree that holds the text of the bounds already records them, whatever set it.
+    const BoundsText text (getBounds());
 
-    if (recordedText.isNotEmpty() && bounds == recordedBounds && recorded.isString() && recorded.toString() == recordedText)
+    if (text.isHeldBy (componentTree[Ids::componentRectangle]))
         return;
-
-    recordedBounds = bounds;
-    recordedText = textOfBounds (bounds);
 
     // A panel's restore ends by clearing its undo history: the bounds its components take while
     // it restores are no step to undo.
-    setProperty (Ids::componentRectangle, recordedText, ! ownerPanel.getRestoreState());
+    setProperty (Ids::componentRectangle, text.toString(), ! ownerPanel.getRestoreState());
 }
 
 void ZarvoComponent::mouseMove (const juce::MouseEvent& event)
@@ -596,11 +615,11 @@ void ZarvoComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
         if ((bool) componentTree[Ids::componentIsLocked])
             return;
 
-        resizeBorder->setVisible (true);
+        resizeBorder.setVisible (true);
     }
     else
     {
-        resizeBorder->setVisible (false);
+        resizeBorder.setVisible (false);
     }
 
     layoutBase();
@@ -829,7 +848,7 @@ void ZarvoComponent::visibilityPropertyChanged()
 void ZarvoComponent::setChildrenEnabled (bool shouldBeEnabled, bool includeLabelAndBorder)
 {
     for (auto* child : getChildren())
-        if (includeLabelAndBorder || (child != &nameLabel && child != resizeBorder.get()))
+        if (includeLabelAndBorder || (child != &nameLabel && child != &resizeBorder))
             child->setEnabled (shouldBeEnabled);
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "Components/Base/ZarvoComponentResizableBorder.h"
 #include "Model/Modulator/ZarvoModulatorComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
+#include <initializer_list>
 #include <memory>
 
-class ZarvoComponentResizableBorder;
 class ZarvoFontManager;
 class ZarvoLuaMethod;
 class ZarvoModulator;
@@ -164,7 +165,7 @@ public:
     juce::Label& getNameLabel() noexcept                            { return nameLabel; }
 
     /** Returns the resize border. */
-    ZarvoComponentResizableBorder& getResizeBorder() noexcept       { return *resizeBorder; }
+    ZarvoComponentResizableBorder& getResizeBorder() noexcept       { return resizeBorder; }
 
     //==============================================================================
     /** Lays out the label, records the bounds (unless the tree already holds them), snaps the
@@ -201,8 +202,12 @@ public:
 
 protected:
     /** Makes the component with a copy of a tree of defaults: the base's (getBaseDefaults), in
-        their order, then the widget's. A widget makes that tree once for all its components. */
-    ZarvoComponent (ZarvoModulator& owner, const juce::ValueTree& defaults);
+        their order, then the widget's. A widget makes that tree once for all its components.
+        The label's font and the widget's font properties named take the text of the component
+        font. Defaults that hold the `componentRectangle` of the size the widget gives itself
+        keep it where they hold it. */
+    ZarvoComponent (ZarvoModulator& owner, const juce::ValueTree& defaults,
+                    std::initializer_list<juce::Identifier> moreFontProperties = {});
 
     /** Returns the base's defaults in their saved order; the label's font and the shown name,
         which the constructor writes, are placeholders. */
@@ -251,9 +256,7 @@ private:
     bool handlingHeldDefaults = false;
     bool layingOutRestoredState = false;
     int snapSize = 0;
-    juce::Rectangle<int> recordedBounds;
-    juce::String recordedText;
-    std::unique_ptr<ZarvoComponentResizableBorder> resizeBorder;
+    ZarvoComponentResizableBorder resizeBorder;
     juce::ValueTree componentTree;
     ZarvoModulator& owner;
     ZarvoPanel& ownerPanel;

@@ -65,6 +65,12 @@ void ZarvoSliderInternal::lookAndFeelChanged()
     textForNewTextBox = {};
 }
 
+void ZarvoSliderInternal::resized()
+{
+    if (! lookAndFeelHeld)
+        juce::Slider::resized();
+}
+
 void ZarvoSliderInternal::applyHeldLookAndFeel()
 {
     if (lookAndFeelHeld)

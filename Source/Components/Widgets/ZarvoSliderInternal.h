@@ -37,8 +37,12 @@ public:
     /** The framework's rebuild of the text box and buttons, held back while the owner restores. */
     void lookAndFeelChanged() override;
 
+    /** The framework's layout, which waits for a held rebuild: that lays the slider out with its
+        new text box and buttons. */
+    void resized() override;
+
     /** Does the rebuild that was held back while the owner restored, if any; the owner calls it
-        when its restore ends. */
+        when it places the slider after its restore. */
     void applyHeldLookAndFeel();
 
     /** While the framework rebuilds a text box that the slider did not have, the text of the value

@@ -8,14 +8,11 @@
 
 template <typename LookAndFeelType>
 ZarvoSliderWidget<LookAndFeelType>::ZarvoSliderWidget (ZarvoModulator& ownerModulator, const juce::ValueTree& defaults)
-    : ZarvoComponent (ownerModulator, defaults),
+    : ZarvoComponent (ownerModulator, defaults, { Ids::uiSliderValueFont }),
       lookAndFeelHolder (*this),
       lookAndFeel (lookAndFeelHolder.get()),
       slider (*this)
 {
-    // The value font starts as the label's: the base wrote the font manager's text of the same
-    // default font.
-    setProperty (Ids::uiSliderValueFont, getProperty (Ids::componentLabelFont), false);
 }
 
 template <typename LookAndFeelType>
@@ -33,12 +30,16 @@ void ZarvoSliderWidget<LookAndFeelType>::setComponentValue (double newValue, boo
 template <typename LookAndFeelType>
 void ZarvoSliderWidget<LookAndFeelType>::resized()
 {
-    // The base places the label and records the bounds first (also for the default size the
-    // constructor sets, so a saved tree keeps its order of properties), then the slider takes the rest.
+    // The base places the label and records the bounds first, then the slider takes the rest.
     ZarvoComponent::resized();
 
-    if (! isRestoringState())
-        slider.setBounds (getUsableRect());
+    if (isRestoringState())
+        return;
+
+    // A text box held back by a restore is made once the slider has its place, so that the
+    // slider lays it out once.
+    slider.setBounds (getUsableRect());
+    slider.applyHeldLookAndFeel();
 }
 
 template <typename LookAndFeelType>
@@ -52,8 +53,6 @@ void ZarvoSliderWidget<LookAndFeelType>::restoreEnded()
 {
     if (const auto& value = getOwner().getValueForRestoredComponent())
         ZarvoSliderProperties::setValue (*this, slider, *value, false);
-
-    slider.applyHeldLookAndFeel();
 }
 
 template <typename LookAndFeelType>
@@ -77,7 +76,8 @@ juce::ValueTree ZarvoSliderWidget<LookAndFeelType>::makeDefaults (Defaults widge
         { Ids::uiSliderSpringMode, false },
         { Ids::uiSliderSpringValue, 0 },
         { Ids::uiSliderMouseWheelInterval, 1 },
-        { Ids::uiSliderPopupBubble, false }
+        { Ids::uiSliderPopupBubble, false },
+        { Ids::componentRectangle, "0 0 64 64" }
     });
 
     return tree;

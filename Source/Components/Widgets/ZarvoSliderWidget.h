@@ -50,19 +50,21 @@ public:
     /** Returns the inner framework slider. */
     juce::Slider& getOwnedSlider() noexcept                         { return slider; }
 
-    /** Runs the base layout, then gives the inner slider the usable area unless the component restores. */
+    /** Runs the base layout, then, unless the component restores, gives the inner slider the
+        usable area and makes the text box and buttons that a restore held back. */
     void resized() override;
 
     /** With spring mode on, returns the slider to its spring value, which then reaches the modulator. */
     void mouseUp (const juce::MouseEvent& event) override;
 
 protected:
-    /** Makes the component with a copy of the widget's defaults (made by makeDefaults), the
-        widget's look-and-feel, reading the component's tree, and the inner slider, then writes
-        the font manager's text of the default value font (the label's). */
+    /** Makes the component with a copy of the widget's defaults (made by makeDefaults), its value
+        font the font manager's text of the default font (the label's), the widget's
+        look-and-feel, reading the component's tree, and the inner slider. */
     ZarvoSliderWidget (ZarvoModulator& owner, const juce::ValueTree& defaults);
 
-    /** Rebuilds the inner slider's text box and buttons once, if its restore held that back. */
+    /** Gives the inner slider the value the modulator restored for it, if any; the layout that
+        ends the restore then rebuilds its text box and buttons once, if the restore held that back. */
     void restoreEnded() override;
 
     /** Defaults of properties, in their order. */
@@ -71,8 +73,8 @@ protected:
     /** Returns the component tree a widget's components start as: the base's defaults, the
         widget's in their order (a later list sets again what an earlier one holds, in its place),
         then the rows every slider widget has last (velocity mode, spring, wheel step and popup
-        bubble). `uiSliderValueFont` is a placeholder, which the constructor fills in. A widget
-        makes it once. */
+        bubble) and the bounds of its size, 64 by 64. `uiSliderValueFont` is a placeholder, which
+        the constructor fills in. A widget makes it once. */
     static juce::ValueTree makeDefaults (Defaults widgetDefaults, Defaults moreDefaults = {});
 
     /** Applies a change of one of the rows every slider widget has, or of one of the colours it
