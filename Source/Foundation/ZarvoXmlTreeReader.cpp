@@ -171,25 +171,46 @@ private:
         }
     }
 
-    // A name of ASCII name characters; false for none, or one that goes on beyond ASCII.
-    bool readName (std::string_view& name)
+    // A name of ASCII name characters, as the index of its slot; false for none, or one that goes
+    // on beyond ASCII. Most names are the one that followed the last name read the last time.
+    bool readName (size_t& index)
     {
+        const auto continuesName = [this] (size_t at)
+        {
+            return at < text.size() && (ZarvoXmlText::isAsciiNameCharacter (text[at]) || (juce::uint8) text[at] >= 0x80);
+        };
+
+        if (const auto expected = names.expectedNext(); expected != ZarvoNameCache::none)
+        {
+            const auto& name = names[expected].name;
+
+            if (text.compare (position, name.size(), name) == 0 && ! continuesName (position + name.size()))
+            {
+                position += name.size();
+                index = names.acceptExpected();
+                return true;
+            }
+        }
+
         const auto start = position;
         position = skipRun ([] (char c) { return ZarvoXmlText::isAsciiNameCharacter (c); });
 
-        name = text.substr (start, position - start);
-        return ! name.empty() && (atEnd() || (juce::uint8) text[position] < 0x80);
+        if (position == start || continuesName (position))
+            return false;
+
+        index = names.indexOfNext (text.substr (start, position - start));
+        return true;
     }
 
     bool readStartTag (juce::ValueTree& element, bool& hasContent)
     {
         ++position;
-        std::string_view name;
+        size_t name = 0;
 
         if (! readName (name))
             return false;
 
-        element = juce::ValueTree (names[names.indexOfNext (name)].identifier);
+        element = juce::ValueTree (names[name].identifier);
 
         for (;;)
         {
@@ -232,7 +253,7 @@ private:
 
             position = (size_t) (end - text.data()) + 1;
 
-            if (! addAttribute (element, names.indexOfNext (name), text.substr (valueStart, position - 1 - valueStart)))
+            if (! addAttribute (element, name, text.substr (valueStart, position - 1 - valueStart)))
                 return false;
         }
     }

@@ -432,6 +432,12 @@ juce::String findStructureProblem (std::string_view bytes)
                     if (nameStart == std::string_view::npos)
                         nameStart = position - 1;
 
+                    // Most names are the one that followed the last name the last time, all
+                    // of whose characters are a name's: the run goes on at least to its end.
+                    if (const auto expected = names.expectedNext(); expected != ZarvoNameCache::none && nameStart == position - 1
+                                                                     && bytes.compare (nameStart, names[expected].name.size(), names[expected].name) == 0)
+                        position = nameStart + names[expected].name.size();
+
                     while (position < bytes.size() && isNameCharacter (bytes[position]))
                         ++position;
 

@@ -1,5 +1,6 @@
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoUtilities.h"
+#include "Foundation/ZarvoXmlTreeReader.h"
 #include "Model/ZarvoPanelFile.h"
 #include "Support/LogCapture.h"
 #include "Support/RunWithinBound.h"
@@ -289,6 +290,11 @@ TEST_F (ZarvoPanelFileTest, EveryFormReadsTheTreeTheFrameworkReadsOfTheSameBytes
             if (form >= PanelFileBinary)
             {
                 EXPECT_EQ (frameworkBinary (opened), frameworkBinary (tree)) << "the binary forms keep every value as it was";
+            }
+            else if (form == PanelFileXML && ! what.contains ("beyond ASCII"))
+            {
+                EXPECT_TRUE (ZarvoXmlTreeReader::read ({ static_cast<const char*> (bytes.getData()), bytes.getSize() }).isValid())
+                    << "names of ASCII are read without the framework's elements";
             }
         }
     }
