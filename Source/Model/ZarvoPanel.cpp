@@ -818,7 +818,7 @@ void ZarvoPanel::bootstrapPanel (bool applyInitialProgram)
 
     for (int i = 0; i < modulators.size(); ++i)
         if (auto* modulator = modulators[i])
-            modulator->getProcessor().handleUpdateNowIfNeeded();
+            modulator->getProcessor().deliverPendingUpdate();
 
     bootstrapping = false;
 }
@@ -891,7 +891,7 @@ void ZarvoPanel::notifyPanelSaved (int saveType, const juce::File& destination)
 
     for (int i = 0; i < modulators.size(); ++i)
         if (auto* modulator = modulators[i])
-            modulator->getProcessor().handleUpdateNowIfNeeded();
+            modulator->getProcessor().deliverPendingUpdate();
 }
 
 juce::String ZarvoPanel::exportPanelData (const juce::File& startLocation, const juce::File& destination, juce::MemoryBlock* panelBlock,
@@ -1477,13 +1477,13 @@ void ZarvoPanel::setProgram (const juce::ValueTree& programTree, bool shouldSend
                 auto& processor = modulator->getProcessor();
                 const auto value = child[Ids::value];
                 modulator->setRestoreState (true);
-                processor.setValueForDelivery ({ (int) value, ZarvoModulatorValue::changedByProgram });
+                processor.setValue ({ (int) value, ZarvoModulatorValue::changedByProgram }, true, false, ZarvoModulatorProcessor::Update::held);
 
                 // The restoring flag keeps the panel from showing the value, so the component is told here.
                 if (auto* component = modulator->getComponent())
                     component->setComponentValue ((double) value, false);
 
-                processor.deliverUpdate();
+                processor.deliverPendingUpdate();
                 modulator->setRestoreState (false);
             }
             else if (child.hasType (Ids::panelCustomData))

@@ -457,7 +457,7 @@ ZarvoModulator* ZarvoPanelCanvas::makeModulator (const juce::ValueTree& modulato
     if (modulatorTree.hasProperty (Ids::modulatorValue))
     {
         modulator->getProcessor().setValue ({ (int) modulatorTree[Ids::modulatorValue], ZarvoModulatorValue::changedByProgram }, true, true);
-        modulator->getProcessor().handleUpdateNowIfNeeded();
+        modulator->getProcessor().deliverPendingUpdate();
     }
 
     if (componentOf (modulator) == nullptr)

@@ -388,7 +388,7 @@ void ZarvoModulator::restoreUnheard (const juce::ValueTree& savedState, juce::ui
 
     ownerPanel.addInitialProgramValue (getName(), savedValue);
     setRestoreState (false);
-    processor.handleUpdateNowIfNeeded();
+    processor.deliverPendingUpdate();
 }
 
 void ZarvoModulator::reapplyAllProperties()

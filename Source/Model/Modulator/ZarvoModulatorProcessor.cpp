@@ -143,19 +143,13 @@ ZarvoModulatorPanel& ZarvoModulatorProcessor::getPanel() const
     return owner.getOwnerPanel();
 }
 
-void ZarvoModulatorProcessor::setValue (ZarvoValueChange change, bool force, bool mute)
-{
-    setValue (change, force, mute, Update::posted);
-}
-
-void ZarvoModulatorProcessor::setValueForDelivery (ZarvoValueChange change)
-{
-    setValue (change, true, false, Update::deliveredByCaller);
-}
-
-void ZarvoModulatorProcessor::deliverUpdate()
+void ZarvoModulatorProcessor::deliverPendingUpdate()
 {
     JUCE_ASSERT_MESSAGE_THREAD
+
+    if (! updateHeld.load() && ! isUpdatePending())
+        return;
+
     cancelPendingUpdate();
     handleAsyncUpdate();
 }
@@ -186,7 +180,9 @@ void ZarvoModulatorProcessor::setValue (ZarvoValueChange change, bool force, boo
             hostValue = normalisedValueForHost();
     }
 
-    if (update == Update::posted)
+    if (update == Update::held)
+        updateHeld = true;
+    else
         triggerAsyncUpdate();
 
     finishSend (pending);
@@ -285,6 +281,7 @@ void ZarvoModulatorProcessor::setValueFromMIDI (const ZarvoMidiMessage& message,
 void ZarvoModulatorProcessor::handleAsyncUpdate()
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    updateHeld = false;
     int value = 0;
     int source = 0;
     bool linked = false;

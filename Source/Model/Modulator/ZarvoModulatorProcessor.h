@@ -33,17 +33,22 @@ public:
 
     ~ZarvoModulatorProcessor() override;
 
+    /** How a change reaches the modulator's tree and its value-change method: through an update
+        posted to the message thread, or held for the caller, who is on the message thread and
+        delivers it with deliverPendingUpdate once it has done what must come first. */
+    enum class Update
+    {
+        posted,
+        held
+    };
+
     /** Stores a value change, sends the MIDI for it (unless muted) and reports it; an unchanged
-        value does nothing unless forced, and then only sends again and schedules the update.
+        value does nothing unless forced, and then only sends again and posts or holds the update.
     */
-    void setValue (ZarvoValueChange change, bool force = false, bool mute = false);
+    void setValue (ZarvoValueChange change, bool force = false, bool mute = false, Update update = Update::posted);
 
-    /** As setValue forced and not muted, for a caller on the message thread that runs
-        deliverUpdate itself afterwards: no update message is posted for the change. */
-    void setValueForDelivery (ZarvoValueChange change);
-
-    /** Drops any pending update and runs handleAsyncUpdate now. Message thread. */
-    void deliverUpdate();
+    /** Delivers a posted or held update now instead of later; nothing when none waits. Message thread. */
+    void deliverPendingUpdate();
 
     /** As setValue, with the value given as a mapped value of the value map. */
     void setValueMapped (ZarvoValueChange change, bool force = false, bool mute = false);
@@ -192,14 +197,7 @@ private:
         reverse
     };
 
-    enum class Update
-    {
-        posted,
-        deliveredByCaller
-    };
-
     ZarvoModulatorPanel& getPanel() const;
-    void setValue (ZarvoValueChange change, bool force, bool mute, Update update);
     void store (int value, int source);
     PendingSend prepareSend();
     void finishSend (const PendingSend& pending);
@@ -230,6 +228,7 @@ private:
     ZarvoModulator& owner;
     std::atomic<int> currentValue { -1 };
     std::atomic<int> currentSource { ZarvoModulatorValue::initialValue };
+    std::atomic<bool> updateHeld { false };
     std::atomic<int> maximumValue { 127 };
     std::atomic<int> minimumValue { 0 };
     int sendGeneration = 0;

@@ -88,6 +88,41 @@ TEST (ZarvoModulatorProcessor, ForceMuteAndUnchangedValues)
     }
 }
 
+// A change's update, posted or held for the caller, reaches the tree when the caller delivers
+// it, once: a second delivery and the message loop find nothing left, and an update the message
+// loop delivers takes a held one with it.
+TEST (ZarvoModulatorProcessor, AnUpdatePostedOrHeldIsDeliveredOnce)
+{
+    using Update = ZarvoModulatorProcessor::Update;
+
+    for (const auto update : { Update::posted, Update::held })
+    {
+        SCOPED_TRACE (update == Update::posted ? "posted" : "held");
+        RecordingModulatorPanel panel;
+        auto& modulator = panel.addModulator ("m", 3);
+        RecordingModulatorPanel::makeController (modulator, 1);
+        auto& processor = modulator.getProcessor();
+
+        processor.setValue ({ 7, ZarvoModulatorValue::changedByProgram }, false, false, update);
+        EXPECT_EQ (panel.getSent(), std::vector<juce::String> { "b0 01 07" });
+        EXPECT_EQ (processor.isUpdatePending(), update == Update::posted);
+        EXPECT_FALSE (modulator.getObjectTree().hasProperty (Ids::modulatorValue));
+
+        processor.deliverPendingUpdate();
+        EXPECT_EQ (panel.valueNotifications, juce::StringArray ("m=7"));
+        processor.deliverPendingUpdate();
+        ZarvoTest::runMessageLoopFor (20);
+        EXPECT_EQ (panel.valueNotifications, juce::StringArray ("m=7"));
+
+        processor.setValue ({ 8, ZarvoModulatorValue::changedByProgram }, false, false, Update::held);
+        processor.setValue ({ 9, ZarvoModulatorValue::changedByGUI });
+        ZarvoTest::runMessageLoopUntil ([&] { return panel.valueNotifications.size() == 2; });
+        processor.deliverPendingUpdate();
+        ZarvoTest::runMessageLoopFor (20);
+        EXPECT_EQ (panel.valueNotifications, juce::StringArray ({ "m=7", "m=9" }));
+    }
+}
+
 TEST (ZarvoModulatorProcessor, MuteNoneTypeAndRestoringSendNothing)
 {
     RecordingModulatorPanel panel;
@@ -477,7 +512,7 @@ TEST (ZarvoModulatorProcessor, NoLuaRunsUnderTheProcessorLock)
 
     for (const auto& change : { std::function<void()> ([&] { modulator.getProcessor().setValue ({ 3, ZarvoModulatorValue::changedByGUI }); }),
                                 std::function<void()> ([&] { modulator.getProcessor().setValueFromHost (0.5); }),
-                                std::function<void()> ([&] { modulator.getProcessor().handleUpdateNowIfNeeded(); }) })
+                                std::function<void()> ([&] { modulator.getProcessor().deliverPendingUpdate(); }) })
     {
         modulator.setProperty (Ids::luaModulatorValueChange, "changed", false);
         lockWasFree = false;
