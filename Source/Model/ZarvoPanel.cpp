@@ -685,9 +685,7 @@ juce::Result ZarvoPanel::restoreState (const juce::ValueTree& savedTree)
             if (layer.hasType (Ids::uiPanelCanvasLayer))
                 editor.appendChild (layer.createCopy(), nullptr);
 
-        restoringIntoSavedValues = startShowsSavedValuesUnseen (savedTree);
         restoreModulators (savedTree);
-        restoringIntoSavedValues = false;
     }
 
     if (const auto windows = savedTree.getChildWithName (Ids::uiWindowManager); windows.isValid())
@@ -707,33 +705,70 @@ juce::Result ZarvoPanel::restoreState (const juce::ValueTree& savedTree)
 
 void ZarvoPanel::restoreModulators (const juce::ValueTree& savedTree)
 {
-    // A panel uses a handful of component types; each is checked and made an identifier once.
-    std::unordered_map<juce::String, juce::Identifier> componentTypes;
-
-    // The list and the name index grow once for the saved modulators instead of step by step.
-    const auto numSaved = modulators.size() + savedTree.getNumChildren();
-
+    struct ComponentType
     {
-        const juce::ScopedLock lock (modulators.getLock());
-        modulators.ensureStorageAllocated (numSaved);
-        modulatorsByName.reserve ((size_t) numSaved);
-        indexedNames.reserve ((size_t) numSaved);
-    }
+        juce::Identifier identifier;
+        bool runsNoScript;
+    };
 
-    for (const auto& saved : savedTree)
+    // A panel uses a handful of component types; each is checked, made an identifier and asked
+    // about its scripts once. Each saved modulator's type is read once, before any is restored.
+    std::unordered_map<juce::String, ComponentType> componentTypes;
+    std::vector<const std::pair<const juce::String, ComponentType>*> savedTypes ((size_t) savedTree.getNumChildren(), nullptr);
+    auto showsSavedValues = startMayShowSavedValues (savedTree);
+    int numSaved = 0;
+
+    for (int i = 0; i < savedTree.getNumChildren(); ++i)
     {
+        const auto saved = savedTree.getChild (i);
+
         if (! saved.hasType (Ids::modulator))
             continue;
 
-        const auto type = saved.getChildWithName (Ids::component)[Ids::uiType].toString();
+        const auto componentTree = saved.getChildWithName (Ids::component);
+        const auto type = componentTree[Ids::uiType].toString();
         auto known = componentTypes.find (type);
 
         if (known == componentTypes.end())
-            known = componentTypes.emplace (type, juce::Identifier::isValidIdentifier (type) ? juce::Identifier (type) : Ids::uiNone).first;
+            known = componentTypes.emplace (type, ComponentType { juce::Identifier::isValidIdentifier (type) ? juce::Identifier (type) : Ids::uiNone,
+                                                                  owner.getUserInterface().componentTypeRunsNoScript (type) })
+                        .first;
 
-        const auto& componentType = known->second;
+        savedTypes[(size_t) i] = &*known;
+        ++numSaved;
 
-        if (type.isEmpty())
+        // A modulator's value-for-MIDI method and what its links reach run before the start gives
+        // the values, and so do the scripts of its component unless its type runs none; a tree
+        // without a type makes no component.
+        if (showsSavedValues
+            && (! isNoneOrEmpty (saved[Ids::luaModulatorGetValueForMIDI].toString())
+                || ! isNoneOrEmpty (saved[Ids::modulatorLinkedToModulator].toString())
+                || ! isNoneOrEmpty (saved[Ids::modulatorLinkedToPanelProperty].toString())
+                || (! known->second.runsNoScript && (type.isNotEmpty() || componentTree.hasProperty (Ids::uiType)))))
+            showsSavedValues = false;
+    }
+
+    // The list and the name index grow once for the saved modulators instead of step by step.
+    {
+        const juce::ScopedLock lock (modulators.getLock());
+        modulators.ensureStorageAllocated (modulators.size() + numSaved);
+        modulatorsByName.reserve ((size_t) (modulators.size() + numSaved));
+        indexedNames.reserve ((size_t) (modulators.size() + numSaved));
+    }
+
+    restoringIntoSavedValues = showsSavedValues;
+
+    for (int i = 0; i < savedTree.getNumChildren(); ++i)
+    {
+        const auto* savedType = savedTypes[(size_t) i];
+
+        if (savedType == nullptr)
+            continue;
+
+        const auto saved = savedTree.getChild (i);
+        const auto& componentType = savedType->second.identifier;
+
+        if (savedType->first.isEmpty())
             ZarvoLog::logToGlobal ("ZarvoPanel::restoreState modulator \"" + saved[Ids::name].toString() + "\" has no component type, restored as static", LogWarn);
         else if (! isStaticComponentType (componentType) && ! saved.getChildWithName (Ids::midi).isValid())
             ZarvoLog::logToGlobal ("ZarvoPanel::restoreState modulator \"" + saved[Ids::name].toString() + "\" has no MIDI message, keeping the default one", LogWarn);
@@ -743,43 +778,19 @@ void ZarvoPanel::restoreModulators (const juce::ValueTree& savedTree)
         addModulator (isStaticComponentType (componentType) ? std::make_unique<ZarvoModulator> (*this, saved, true, -1)
                                                             : std::make_unique<ZarvoModulator> (*this, saved, false, owner.getNextVstIndex()));
     }
+
+    restoringIntoSavedValues = false;
 }
 
-bool ZarvoPanel::startShowsSavedValuesUnseen (const juce::ValueTree& savedTree) const
+bool ZarvoPanel::startMayShowSavedValues (const juce::ValueTree& savedTree) const
 {
     // Only in this mode does the start give every restored modulator its saved value, through
-    // the initial program. The scripts that could run from the restore of the components to the
-    // program are: the restore of the custom data, a global's change (a linked modulator or an
-    // expression sets it), a modulator's value-for-MIDI method and what its links reach, and the
-    // methods that the component types left out below run when restored, laid out or given a value.
-    if (getInstanceMode() != 1 || getValidCallback (globalChangedCallback) != nullptr
-        || (getValidCallback (restoreStateCallback) != nullptr && savedTree.getChildWithName (Ids::panelCustomData).isValid()))
-        return false;
-
-    static const juce::Identifier* const typesRunningNoScript[] {
-        &Ids::uiSlider, &Ids::uiFixedSlider, &Ids::uiImageSlider, &Ids::uiFixedImageSlider, &Ids::uiLabel, &Ids::uiLCDLabel,
-        &Ids::uiButton, &Ids::uiToggleButton, &Ids::uiImageButton, &Ids::uiCombo, &Ids::uiHyperlink, &Ids::uiImage,
-        &Ids::uiArrow, &Ids::uiGroup, &Ids::uiProgressBar, &Ids::uiMidiKeyboard
-    };
-
-    for (const auto& saved : savedTree)
-    {
-        if (! saved.hasType (Ids::modulator))
-            continue;
-
-        if (! isNoneOrEmpty (saved[Ids::luaModulatorGetValueForMIDI].toString())
-            || ! isNoneOrEmpty (saved[Ids::modulatorLinkedToModulator].toString())
-            || ! isNoneOrEmpty (saved[Ids::modulatorLinkedToPanelProperty].toString()))
-            return false;
-
-        const auto type = saved.getChildWithName (Ids::component)[Ids::uiType].toString();
-
-        if (type.isNotEmpty() && std::none_of (std::begin (typesRunningNoScript), std::end (typesRunningNoScript),
-                          [&type] (const juce::Identifier* known) { return type == known->getCharPointer(); }))
-            return false;
-    }
-
-    return true;
+    // the initial program. Of the scripts that could run from the restore of the components to
+    // the program, these belong to the panel: the restore of the custom data and a global's
+    // change (a linked modulator or an expression sets it); the modulators' own are looked at
+    // as they are read.
+    return getInstanceMode() == 1 && getValidCallback (globalChangedCallback) == nullptr
+        && (getValidCallback (restoreStateCallback) == nullptr || ! savedTree.getChildWithName (Ids::panelCustomData).isValid());
 }
 
 bool ZarvoPanel::restoredComponentsShowSavedValues() const

@@ -527,7 +527,7 @@ private:
     void inputMatchingChanged (bool modulatorRemoved);
     juce::Result restoreResources (const juce::ValueTree& savedTree, const juce::ValueTree& savedResources);
     void restoreModulators (const juce::ValueTree& savedTree);
-    bool startShowsSavedValuesUnseen (const juce::ValueTree& savedTree) const;
+    bool startMayShowSavedValues (const juce::ValueTree& savedTree) const;
     void createMultiTimer();
     void indexModulatorName (ZarvoModulator& modulator, juce::int64 order);
     void unindexModulatorName (const ZarvoModulator& modulator);

@@ -33,6 +33,11 @@ std::unique_ptr<ZarvoModulatorComponent> ZarvoUserInterface::createComponent (co
     return {};
 }
 
+bool ZarvoUserInterface::componentTypeRunsNoScript (const juce::String&) const
+{
+    return false;
+}
+
 std::unique_ptr<ZarvoPanelWindows> ZarvoUserInterface::createPanelWindows (ZarvoPanel&)
 {
     return {};

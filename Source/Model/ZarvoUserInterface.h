@@ -124,6 +124,11 @@ public:
     virtual std::unique_ptr<ZarvoModulatorComponent> createComponent (const juce::ValueTree& componentTree,
                                                                       ZarvoModulator& modulator);
 
+    /** True when the components of a type name run no script while they are restored, laid
+        out or given a value, as the registration of the type says. False for this base, for a
+        type registered without saying so and for a name outside the registry. */
+    virtual bool componentTypeRunsNoScript (const juce::String& typeName) const;
+
     /** Makes the tool windows of a new panel; the panel owns them. None for this base. */
     virtual std::unique_ptr<ZarvoPanelWindows> createPanelWindows (ZarvoPanel& panel);
 

@@ -1,4 +1,5 @@
 #include "Components/Base/ZarvoComponentTypeManager.h"
+#include "Components/Base/ZarvoComponentUserInterface.h"
 #include "Components/Widgets/ZarvoCustomComponent.h"
 #include "Components/Widgets/ZarvoSlider.h"
 #include "Foundation/ZarvoIDs.h"
@@ -91,6 +92,35 @@ TEST (ZarvoComponentTypeManager, SavedTypeTextMakesItsWidgetAndAnyOtherTextACust
         EXPECT_EQ (component->getObjectTree()[Ids::uiType], typeText) << typeText.toString();
         modulator->getObjectTree().removeChild (component->getObjectTree(), nullptr);
     }
+}
+
+// The model learns through the user interface which kinds run no script while their component
+// is restored, laid out or given a value. Only the kinds registered so say it: every other kind
+// the menu offers (one added later too), a name outside the registry and the model's own user
+// interface without components answer that a script may run.
+TEST (ZarvoComponentTypeManager, OnlyTheKindsRegisteredAsRunningNoScriptSaySoToTheModel)
+{
+    const juce::StringArray runningNoScript { "uiSlider", "uiFixedSlider", "uiImageSlider", "uiFixedImageSlider", "uiLabel", "uiLCDLabel",
+                                              "uiButton", "uiToggleButton", "uiImageButton", "uiCombo", "uiHyperlink", "uiImage",
+                                              "uiArrow", "uiGroup", "uiProgressBar", "uiMidiKeyboard" };
+    juce::StringArray typeNames { "uislider", "uiSlider ", "noSuchType", "" };
+    const auto menu = ZarvoComponentTypeManager::getComponentMenu (true);
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (const auto* submenu = it.getItem().subMenu.get())
+            for (juce::PopupMenu::MenuItemIterator sub (*submenu); sub.next();)
+                typeNames.add (sub.getItem().text);
+
+    const ZarvoComponentUserInterface components;
+    const ZarvoUserInterface headless;
+
+    for (const auto& typeName : typeNames)
+    {
+        EXPECT_EQ (components.componentTypeRunsNoScript (typeName), runningNoScript.contains (typeName)) << typeName;
+        EXPECT_FALSE (headless.componentTypeRunsNoScript (typeName)) << typeName;
+    }
+
+    EXPECT_EQ (typeNames.size(), 4 + 22);
 }
 
 TEST (ZarvoComponentTypeManager, TextFormsOfStylesAndOrientations)

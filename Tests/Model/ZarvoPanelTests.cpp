@@ -690,6 +690,15 @@ TEST (ZarvoPanel, AnOpenEndsWithEachSliderAtItsSavedValueAndScriptsSeeTheStartAs
               builder.addModulator ("Looker", Ids::uiCustomComponent).getChildWithName (Ids::component)
                   .setProperty (Ids::uiCustomResizedCallback, "resized", nullptr);
           },
+          "resized 10;" },
+        { "a custom component of an empty type laid out after it",
+          [&] (PanelTreeBuilder& builder)
+          {
+              builder.method ("resized", "function resized (component) local name = 'resized' " + looksAtSpring + " end");
+              builder.addModulator ("Looker", Ids::uiCustomComponent).getChildWithName (Ids::component)
+                  .setProperty (Ids::uiCustomResizedCallback, "resized", nullptr)
+                  .setProperty (Ids::uiType, "", nullptr);
+          },
           "resized 10;" }
     };
 

@@ -41,36 +41,54 @@ struct Kind
 {
     const juce::Identifier& typeName;
     std::unique_ptr<ZarvoComponent> (*make) (ZarvoModulator&);
+
+    // True only for a kind whose component runs none of the panel's Lua methods while it is
+    // restored, laid out or given a value; an open whose start runs no other script before its
+    // first program then lets such components show their saved values from their restore on.
+    // A kind that leaves it out is taken to run one.
+    bool runsNoScript = false;
 };
 
-// The kinds a type name makes; any other name makes a custom component.
+constexpr bool runsNoScript = true;
+
+// The kinds a type name makes; any other name makes a custom component, which runs its methods
+// when it is laid out.
 const std::array<Kind, 21>& getKinds()
 {
     static const std::array<Kind, 21> kinds { {
-        { Ids::uiSlider, makeWidget<ZarvoSlider> },
-        { Ids::uiFixedSlider, makeWidget<ZarvoFixedSlider> },
-        { Ids::uiImageSlider, makeWidget<ZarvoImageSlider> },
-        { Ids::uiFixedImageSlider, makeWidget<ZarvoFixedImageSlider> },
-        { Ids::uiCombo, makeWidget<ZarvoCombo> },
+        { Ids::uiSlider, makeWidget<ZarvoSlider>, runsNoScript },
+        { Ids::uiFixedSlider, makeWidget<ZarvoFixedSlider>, runsNoScript },
+        { Ids::uiImageSlider, makeWidget<ZarvoImageSlider>, runsNoScript },
+        { Ids::uiFixedImageSlider, makeWidget<ZarvoFixedImageSlider>, runsNoScript },
+        { Ids::uiCombo, makeWidget<ZarvoCombo>, runsNoScript },
         { Ids::uiListBox, makeWidget<ZarvoListBox> },
-        { Ids::uiButton, makeWidget<ZarvoButton> },
-        { Ids::uiToggleButton, makeWidget<ZarvoToggleButton> },
-        { Ids::uiLabel, makeWidget<ZarvoLabel> },
-        { Ids::uiLCDLabel, makeWidget<ZarvoLCDLabel> },
-        { Ids::uiMidiKeyboard, makeWidget<ZarvoMidiKeyboard> },
+        { Ids::uiButton, makeWidget<ZarvoButton>, runsNoScript },
+        { Ids::uiToggleButton, makeWidget<ZarvoToggleButton>, runsNoScript },
+        { Ids::uiLabel, makeWidget<ZarvoLabel>, runsNoScript },
+        { Ids::uiLCDLabel, makeWidget<ZarvoLCDLabel>, runsNoScript },
+        { Ids::uiMidiKeyboard, makeWidget<ZarvoMidiKeyboard>, runsNoScript },
         { Ids::uiXYSurface, makeWidget<ZarvoXYSurface> },
         { Ids::uiWaveform, makeWidget<ZarvoWaveform> },
         { Ids::uiFileListBox, makeWidget<ZarvoFileListBox> },
-        { Ids::uiImageButton, makeWidget<ZarvoImageButton> },
-        { Ids::uiHyperlink, makeWidget<ZarvoHyperlink> },
-        { Ids::uiImage, makeWidget<ZarvoImage> },
-        { Ids::uiArrow, makeWidget<ZarvoArrow> },
-        { Ids::uiProgressBar, makeWidget<ZarvoProgressBar> },
-        { Ids::uiGroup, makeWidget<ZarvoGroup> },
+        { Ids::uiImageButton, makeWidget<ZarvoImageButton>, runsNoScript },
+        { Ids::uiHyperlink, makeWidget<ZarvoHyperlink>, runsNoScript },
+        { Ids::uiImage, makeWidget<ZarvoImage>, runsNoScript },
+        { Ids::uiArrow, makeWidget<ZarvoArrow>, runsNoScript },
+        { Ids::uiProgressBar, makeWidget<ZarvoProgressBar>, runsNoScript },
+        { Ids::uiGroup, makeWidget<ZarvoGroup>, runsNoScript },
         { Ids::uiTabs, makeWidget<ZarvoTabsComponent> }
     } };
 
     return kinds;
+}
+
+// The saved type's text is compared with the kinds' names: an identifier made of it would
+// search the global pool of names for it.
+const Kind* findKind (const juce::String& typeText)
+{
+    const auto& kinds = getKinds();
+    const auto kind = std::find_if (kinds.begin(), kinds.end(), [&typeText] (const Kind& k) { return typeText == k.typeName.getCharPointer(); });
+    return kind != kinds.end() ? &*kind : nullptr;
 }
 } // namespace
 
@@ -90,14 +108,16 @@ std::unique_ptr<ZarvoComponent> ZarvoComponentTypeManager::createComponentFromTr
     if (! savedTree.hasProperty (Ids::uiType))
         return {};
 
-    // The saved type's text is compared with the kinds' names: an identifier made of it would
-    // search the global pool of names for it.
-    const auto typeText = savedTree[Ids::uiType].toString();
-    const auto& kinds = getKinds();
-    const auto kind = std::find_if (kinds.begin(), kinds.end(), [&typeText] (const Kind& k) { return typeText == k.typeName.getCharPointer(); });
-    auto component = kind != kinds.end() ? kind->make (owner) : std::make_unique<ZarvoCustomComponent> (owner);
+    const auto* kind = findKind (savedTree[Ids::uiType].toString());
+    auto component = kind != nullptr ? kind->make (owner) : std::make_unique<ZarvoCustomComponent> (owner);
     component->restoreState (savedTree);
     return component;
+}
+
+bool ZarvoComponentTypeManager::runsNoScript (const juce::String& typeName)
+{
+    const auto* kind = findKind (typeName);
+    return kind != nullptr && kind->runsNoScript;
 }
 
 juce::Identifier ZarvoComponentTypeManager::getTypeName (const juce::Component* component)

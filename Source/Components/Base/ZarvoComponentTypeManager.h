@@ -24,6 +24,10 @@ public:
     /** Returns the type name of a widget's class; `uiNone` for any other object. */
     static juce::Identifier getTypeName (const juce::Component* component);
 
+    /** True for the kinds registered as running no script of the panel while their component
+        is restored, laid out or given a value; false for any other name. */
+    static bool runsNoScript (const juce::String& typeName);
+
     /** True for the kinds whose component carries no value. */
     static bool isStatic (const juce::Identifier& typeName);
 

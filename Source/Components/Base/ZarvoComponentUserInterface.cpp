@@ -7,3 +7,8 @@ std::unique_ptr<ZarvoModulatorComponent> ZarvoComponentUserInterface::createComp
 {
     return ZarvoComponentTypeManager::createComponentFromTree (componentTree, modulator);
 }
+
+bool ZarvoComponentUserInterface::componentTypeRunsNoScript (const juce::String& typeName) const
+{
+    return ZarvoComponentTypeManager::runsNoScript (typeName);
+}

@@ -15,6 +15,10 @@ public:
     std::unique_ptr<ZarvoModulatorComponent> createComponent (const juce::ValueTree& componentTree,
                                                               ZarvoModulator& modulator) override;
 
+    /** True for the types that the registry marks as running no script while they are restored,
+        laid out or given a value. */
+    bool componentTypeRunsNoScript (const juce::String& typeName) const override;
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoComponentUserInterface)
 };
