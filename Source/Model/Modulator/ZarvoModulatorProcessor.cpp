@@ -632,7 +632,7 @@ int ZarvoModulatorProcessor::evaluate (Direction direction, int value) const
 
     const juce::String context (forward ? "ZarvoModulatorProcessor::evaluateForward " : "ZarvoModulatorProcessor::evaluateReverse ");
     juce::String error;
-    const auto result = (forward ? forwardExpression : reverseExpression).evaluate (*this, error);
+    const auto result = (forward ? forwardExpression : reverseExpression)->evaluate (*this, error);
 
     if (error.isNotEmpty())
     {

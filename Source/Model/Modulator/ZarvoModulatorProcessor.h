@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ZarvoLuaMethod;
 class ZarvoModulator;
@@ -232,10 +233,11 @@ private:
     std::atomic<int> maximumValue { 127 };
     std::atomic<int> minimumValue { 0 };
     int sendGeneration = 0;
+    // Made only for an expression in use: even the framework's empty expression is allocated.
     std::atomic<bool> useForwardExpression { false };
-    juce::Expression forwardExpression;
+    std::optional<juce::Expression> forwardExpression;
     std::atomic<bool> useReverseExpression { false };
-    juce::Expression reverseExpression;
+    std::optional<juce::Expression> reverseExpression;
     std::unique_ptr<ZarvoOwnedMidiMessage> mainMessage;
     std::unique_ptr<ZarvoOwnedMidiMessage> controllerMessage;
     ZarvoValueMap valueMap;

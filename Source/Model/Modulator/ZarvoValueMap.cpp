@@ -50,10 +50,7 @@ void ZarvoValueMap::copyFrom (const ZarvoValueMap& other)
     pairs = other.pairs;
     numericValues = other.numericValues;
     currentIndex = other.currentIndex;
-    markers.clear();
-
-    for (juce::HashMap<int, juce::String>::Iterator it (other.markers); it.next();)
-        markers.set (it.getKey(), it.getValue());
+    markers = other.markers;
 }
 
 int ZarvoValueMap::getMappedMax() const
@@ -184,10 +181,10 @@ void ZarvoValueMap::clear()
 void ZarvoValueMap::addAdditionalData (int key, const juce::String& markerLine)
 {
     if (markerLine.startsWith ("__SECTION"))
-        markers.set (key, markerLine.contains ("__SECTION ") ? markerLine.fromFirstOccurrenceOf ("__SECTION ", false, false)
-                                                           : juce::String());
+        markers[key] = markerLine.contains ("__SECTION ") ? markerLine.fromFirstOccurrenceOf ("__SECTION ", false, false)
+                                                        : juce::String();
     else if (markerLine.startsWith ("__SEPARATOR"))
-        markers.set (key, {});
+        markers[key] = {};
 }
 
 int ZarvoValueMap::fillCombo (juce::ComboBox& comboBox, bool clearFirst) const
@@ -197,9 +194,9 @@ int ZarvoValueMap::fillCombo (juce::ComboBox& comboBox, bool clearFirst) const
 
     for (int i = 0; i < pairs.size(); ++i)
     {
-        if (markers.contains (i))
+        if (const auto found = markers.find (i); found != markers.end())
         {
-            const auto marker = markers[i];
+            const auto& marker = found->second;
 
             if (marker.isEmpty())
                 comboBox.addSeparator();

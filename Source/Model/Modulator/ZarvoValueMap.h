@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <map>
 
 struct lua_State;
 
@@ -111,7 +112,8 @@ private:
     int currentIndex = 0;
     juce::Array<ZarvoValue> pairs;
     juce::Array<int> numericValues;
-    juce::HashMap<int, juce::String> markers { 101 };
+    // Few maps have any: an empty ordered map allocates nothing, unlike the framework's hash map.
+    std::map<int, juce::String> markers;
 
     JUCE_LEAK_DETECTOR (ZarvoValueMap)
 };
