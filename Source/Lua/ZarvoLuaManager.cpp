@@ -1,5 +1,6 @@
 #include "Lua/ZarvoLuaManager.h"
 #include "Lua/Methods/ZarvoLuaMethodManager.h"
+#include "Lua/ZarvoLuaAllocator.h"
 #include "Lua/ZarvoLuaDebugger.h"
 #include "Lua/ZarvoLuaMultiTimer.h"
 #include "Lua/ZarvoLuaObject.h"
@@ -10,6 +11,8 @@
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoLog.h"
 #include "Foundation/ZarvoUtilities.h"
+
+#include <cstdio>
 
 extern "C" int luaopen_bit (lua_State* state);
 
@@ -28,6 +31,14 @@ juce::String nameOfChunk (const juce::String& chunkName)
 int appendToString (lua_State*, const void* bytes, size_t numBytes, void* target)
 {
     static_cast<std::string*> (target)->append (static_cast<const char*> (bytes), numBytes);
+    return 0;
+}
+
+// What a state does with an error outside any protected call, as the standard state does: it says
+// so, and Lua then ends the program.
+int reportUnprotectedError (lua_State* state)
+{
+    std::fprintf (stderr, "PANIC: unprotected error in call to Lua API (%s)\n", lua_tostring (state, -1));
     return 0;
 }
 
@@ -88,7 +99,9 @@ void ZarvoLuaManager::stopDebugging()
 
 void ZarvoLuaManager::createLuaState()
 {
-    luaState = luaL_newstate();
+    allocator = std::make_unique<ZarvoLuaAllocator>();
+    luaState = lua_newstate (&ZarvoLuaAllocator::reallocate, allocator.get());
+    lua_atpanic (luaState, reportUnprotectedError);
     const ScopedCollectorPause pause (luaState);
     luaL_openlibs (luaState);
 

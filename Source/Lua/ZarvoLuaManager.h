@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+class ZarvoLuaAllocator;
 class ZarvoLuaDebugger;
 class ZarvoLuaMethodManager;
 class ZarvoLuaRegistrarList;
@@ -119,6 +120,7 @@ private:
     void stopScriptThreads();
     bool runChunk (const char* chunk, size_t numBytes, const juce::String& chunkName);
 
+    std::unique_ptr<ZarvoLuaAllocator> allocator;
     std::unique_ptr<ZarvoLuaMethodManager> methodManager;
     std::unique_ptr<ZarvoLuaDebugger> debugger;
     juce::String lastError;
