@@ -41,7 +41,9 @@ void fillGradientFromProperties (juce::Graphics& g, juce::Rectangle<int> area, c
 
 juce::Justification justificationFromProperty (const juce::var& value)
 {
+    // The default, which nearly every component keeps, is looked for first.
     static const std::array<std::pair<const char*, int>, 16> names { {
+        { "centred", juce::Justification::centred },
         { "left", juce::Justification::left },
         { "right", juce::Justification::right },
         { "horizontallyCentred", juce::Justification::horizontallyCentred },
@@ -49,7 +51,6 @@ juce::Justification justificationFromProperty (const juce::var& value)
         { "bottom", juce::Justification::bottom },
         { "verticallyCentred", juce::Justification::verticallyCentred },
         { "horizontallyJustified", juce::Justification::horizontallyJustified },
-        { "centred", juce::Justification::centred },
         { "centredLeft", juce::Justification::centredLeft },
         { "centredRight", juce::Justification::centredRight },
         { "centredTop", juce::Justification::centredTop },
