@@ -55,7 +55,7 @@ void ZarvoManagerVst::removeWhileLocked (const ZarvoModulator& modulator)
 
 void ZarvoManagerVst::entriesChanged() noexcept
 {
-    nextFreeIndex = modulators.empty() ? 0 : modulators.rbegin()->first + 1;
+    largestIndex = modulators.empty() ? noIndex : modulators.rbegin()->first;
 }
 
 ZarvoModulator* ZarvoManagerVst::get (int index) const
@@ -76,10 +76,16 @@ bool ZarvoManagerVst::isMapped (const ZarvoModulator& modulator) const
     return entries.count (&modulator) > 0;
 }
 
-int ZarvoManagerVst::getLargestIndex() const
+int ZarvoManagerVst::getNextFreeIndex() const noexcept
 {
-    const juce::ScopedReadLock readLock (lock);
-    return modulators.empty() ? 0 : modulators.rbegin()->first;
+    const auto largest = largestIndex.load();
+    return largest == noIndex ? 0 : (int) (largest + 1);
+}
+
+int ZarvoManagerVst::getLargestIndex() const noexcept
+{
+    const auto largest = largestIndex.load();
+    return largest == noIndex ? 0 : (int) largest;
 }
 
 juce::StringArray ZarvoManagerVst::getDebugData() const

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 #include <atomic>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <unordered_map>
 
@@ -46,10 +48,10 @@ public:
     bool isMapped (const ZarvoModulator& modulator) const;
 
     /** Returns the largest used index plus 1, or 0 when none is used; any thread, without waiting. */
-    int getNextFreeIndex() const noexcept                       { return nextFreeIndex.load(); }
+    int getNextFreeIndex() const noexcept;
 
-    /** Returns the largest used index, or 0 when none is used. */
-    int getLargestIndex() const;
+    /** Returns the largest used index, or 0 when none is used; any thread, without waiting. */
+    int getLargestIndex() const noexcept;
 
     /** Returns the lines of the dump: a heading, "[index]: name" for each entry in map order, the
         largest index and the heading again. */
@@ -68,7 +70,9 @@ private:
     juce::ReadWriteLock lock;
     Entries modulators;
     std::unordered_map<const ZarvoModulator*, Entries::iterator> entries;
-    std::atomic<int> nextFreeIndex { 0 }; // follows the entries under the write lock
+    // Wider than an index, so that no index is taken for "none used".
+    static constexpr std::int64_t noIndex = std::numeric_limits<std::int64_t>::min();
+    std::atomic<std::int64_t> largestIndex { noIndex }; // follows the entries under the write lock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoManagerVst)
 };
