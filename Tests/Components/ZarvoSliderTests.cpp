@@ -854,21 +854,17 @@ TEST (ZarvoSlider, ARestoredSliderIsTheSliderThatTakesItsSavedRowsOneByOne)
         PanelTreeBuilder builder;
         builder.ccModulator ("Saved", 74, 40).ccModulator ("Given", 75, 40);
 
-        for (auto modulator : builder.tree)
+        builder.forEachComponent ([&c] (const juce::String& name, juce::ValueTree component)
         {
-            if (! modulator.hasType (Ids::modulator))
-                continue;
-
-            auto component = modulator.getChildWithName (Ids::component);
             component.setProperty (Ids::uiType, c.type->toString(), nullptr)
                 .setProperty (Ids::componentRectangle, "0 0 120 100", nullptr)
                 .setProperty (Ids::componentLabelVisible, false, nullptr)
                 .setProperty (Ids::componentVisibleName, "Cutoff", nullptr);
 
-            if (modulator[Ids::name] == "Saved")
+            if (name == "Saved")
                 for (const auto& [property, value] : c.rows)
                     component.setProperty (property, value, nullptr);
-        }
+        });
 
         ComponentTestPanel test (builder);
         auto& saved = test.component<Widget> ("Saved");

@@ -22,16 +22,12 @@ PanelTreeBuilder twoSliders (std::initializer_list<std::pair<juce::Identifier, j
     PanelTreeBuilder builder;
     builder.ccModulator ("Shown", 74, 0).ccModulator ("Hidden", 75, 0);
 
-    for (auto modulator : builder.tree)
+    builder.forEachComponent ([] (const juce::String& name, juce::ValueTree component)
     {
-        if (! modulator.hasType (Ids::modulator))
-            continue;
-
-        const auto hidden = modulator[Ids::name] == "Hidden";
-        auto component = modulator.getChildWithName (Ids::component);
+        const auto hidden = name == "Hidden";
         component.setProperty (Ids::componentRectangle, hidden ? "200 20 100 100" : "20 20 100 100", nullptr);
         component.setProperty (Ids::componentVisibility, ! hidden, nullptr);
-    }
+    });
 
     auto editor = builder.tree.getOrCreateChildWithName (Ids::uiPanelEditor, nullptr);
 

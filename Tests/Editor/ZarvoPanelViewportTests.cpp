@@ -19,16 +19,12 @@ PanelTreeBuilder widePanel()
     PanelTreeBuilder builder;
     builder.ccModulator ("Near", 74, 0).ccModulator ("Far", 75, 0);
 
-    for (auto modulator : builder.tree)
+    builder.forEachComponent ([] (const juce::String& name, juce::ValueTree component)
     {
-        if (! modulator.hasType (Ids::modulator))
-            continue;
-
-        auto component = modulator.getChildWithName (Ids::component);
-        component.setProperty (Ids::componentRectangle, modulator[Ids::name] == "Near" ? "20 20 100 100" : "1100 800 100 100", nullptr);
+        component.setProperty (Ids::componentRectangle, name == "Near" ? "20 20 100 100" : "1100 800 100 100", nullptr);
         component.setProperty (Ids::uiSliderStyle, "LinearHorizontal", nullptr);
         component.setProperty (Ids::uiSliderValuePosition, 0, nullptr);
-    }
+    });
 
     builder.tree.getOrCreateChildWithName (Ids::uiPanelEditor, nullptr)
         .setProperty (Ids::uiPanelEditMode, false, nullptr)

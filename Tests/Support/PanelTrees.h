@@ -100,6 +100,17 @@ public:
         return *this;
     }
 
+    /** Calls the function with the name and the component tree of each modulator added so far. */
+    template <typename Function>
+    PanelTreeBuilder& forEachComponent (Function&& function)
+    {
+        for (auto modulator : tree)
+            if (modulator.hasType (Ids::modulator))
+                function (modulator[Ids::name].toString(), modulator.getChildWithName (Ids::component));
+
+        return *this;
+    }
+
     /** Adds a modulator with a component of the type; any type but a slider is saved as static. */
     juce::ValueTree addModulator (const juce::String& modulatorName, const juce::Identifier& uiType)
     {
