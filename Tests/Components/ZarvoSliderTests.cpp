@@ -762,6 +762,8 @@ TEST (ZarvoSlider, ARestoredSliderIsTheSliderThatTakesItsSavedRowsOneByOne)
     // The restore handles a saved tree's rows at once, each group of them once; a slider given the
     // same rows one by one after its restore, as an editor or a script sets them, must end the same:
     // its inner slider, text box, buttons, label, effect and bounds, and the pixels its window draws.
+    // So must a slider whose saved tree holds every row, as the program saves it: the rows a sparse
+    // tree leaves take the widget's defaults without being read from the tree.
     using Rows = std::vector<std::pair<juce::Identifier, juce::var>>;
 
     struct Case
@@ -802,6 +804,16 @@ TEST (ZarvoSlider, ARestoredSliderIsTheSliderThatTakesItsSavedRowsOneByOne)
           { { Ids::uiSliderStyle, "IncDecButtons" }, { Ids::uiFixedSliderContent, "Sine=10\nSaw=20\nSquare=30" },
             { Ids::uiSliderIncDecButtonColour, "0xffff0000" }, { Ids::uiSliderValueFont, "<Sans-Serif>;20;0;0;0;0;1;3" },
             { Ids::uiSliderValueTextJustification, "left" }, { Ids::uiSliderValueWidth, 60 } },
+          &Ids::uiFixedSlider },
+        { "defaults", {} },
+        { "fixed defaults", {}, &Ids::uiFixedSlider },
+        { "rows set together without their first",
+          { { Ids::uiSliderValueWidth, 40 }, { Ids::uiSliderValueHeight, 18 }, { Ids::uiSliderVelocitySensitivity, 2.5 },
+            { Ids::uiSliderVelocityThreshold, 4 }, { Ids::uiSliderVelocityModeKeyTrigger, false },
+            { Ids::uiSliderDoubleClickValue, 17 }, { Ids::uiSliderValueHighlightColour, "0xffff8000" } } },
+        { "fixed rows set together without their first",
+          { { Ids::uiSliderValueHeight, 20 }, { Ids::uiSliderVelocityOffset, 0.75 }, { Ids::uiSliderDoubleClickValue, 1 },
+            { Ids::uiSliderStyle, "LinearBar" }, { Ids::uiFixedSliderContent, "Low=1\nHigh=2" } },
           &Ids::uiFixedSlider }
     };
 
@@ -815,7 +827,9 @@ TEST (ZarvoSlider, ARestoredSliderIsTheSliderThatTakesItsSavedRowsOneByOne)
                    + juce::String (inner.getMaximum()) + " " + juce::String (inner.getInterval()) + " value " + juce::String (inner.getValue()));
         parts.add ("box " + juce::String ((int) inner.getTextBoxPosition()) + " " + juce::String (inner.getTextBoxWidth()) + " "
                    + juce::String (inner.getTextBoxHeight()) + (inner.isTextBoxEditable() ? " editable" : ""));
-        parts.add ("velocity " + juce::String ((int) inner.getVelocityBasedMode()) + " " + juce::String (inner.getVelocityOffset())
+        parts.add ("velocity " + juce::String ((int) inner.getVelocityBasedMode()) + " " + juce::String (inner.getVelocitySensitivity())
+                   + " " + juce::String (inner.getVelocityThreshold()) + " " + juce::String (inner.getVelocityOffset())
+                   + (inner.getVelocityModeIsSwappable() ? " swappable" : "")
                    + " double-click " + juce::String ((int) inner.isDoubleClickReturnEnabled()) + " "
                    + juce::String (inner.getDoubleClickReturnValue()));
 
@@ -848,20 +862,32 @@ TEST (ZarvoSlider, ARestoredSliderIsTheSliderThatTakesItsSavedRowsOneByOne)
         return parts.joinIntoString ("\n");
     };
 
+    // Every row of a component of the type, as a new one holds them.
+    const auto everyRowOf = [] (const juce::Identifier& type)
+    {
+        PanelTreeBuilder builder;
+        builder.addModulator ("New", type);
+        ComponentTestPanel test (builder);
+        return test.modulator ("New").getObjectTree().getChildWithName (Ids::component).createCopy();
+    };
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         PanelTreeBuilder builder;
-        builder.ccModulator ("Saved", 74, 40).ccModulator ("Given", 75, 40);
+        builder.ccModulator ("Saved", 74, 40).ccModulator ("Given", 75, 40).ccModulator ("Full", 76, 40);
 
-        builder.forEachComponent ([&c] (const juce::String& name, juce::ValueTree component)
+        builder.forEachComponent ([&c, &everyRowOf] (const juce::String& name, juce::ValueTree component)
         {
+            if (name == "Full")
+                component.copyPropertiesFrom (everyRowOf (*c.type), nullptr);
+
             component.setProperty (Ids::uiType, c.type->toString(), nullptr)
                 .setProperty (Ids::componentRectangle, "0 0 120 100", nullptr)
                 .setProperty (Ids::componentLabelVisible, false, nullptr)
                 .setProperty (Ids::componentVisibleName, "Cutoff", nullptr);
 
-            if (name == "Saved")
+            if (name != "Given")
                 for (const auto& [property, value] : c.rows)
                     component.setProperty (property, value, nullptr);
         });
@@ -869,35 +895,42 @@ TEST (ZarvoSlider, ARestoredSliderIsTheSliderThatTakesItsSavedRowsOneByOne)
         ComponentTestPanel test (builder);
         auto& saved = test.component<Widget> ("Saved");
         auto& given = test.component<Widget> ("Given");
+        auto& full = test.component<Widget> ("Full");
         ASSERT_EQ (saved.getObjectTree()[Ids::uiType].toString(), c.type->toString());
+        ASSERT_GT (full.getObjectTree().getNumProperties(), 60);
 
         for (const auto& [property, value] : c.rows)
             given.setProperty (property, value, false);
 
         EXPECT_EQ (describe (saved), describe (given));
+        EXPECT_EQ (describe (full), describe (given)) << "a saved tree of every row";
 
-        // Each window draws its slider alone, with its effect; the two drawings agree pixel by pixel.
-        juce::Image drawings[2];
+        // Each window draws its slider alone, with its effect; the drawings agree pixel by pixel.
+        std::vector<juce::Image> drawings;
 
-        for (auto* widget : { &saved, &given })
+        for (auto* widget : { &saved, &given, &full })
         {
             DesktopWindow window (*widget);
-            drawings[widget == &saved ? 0 : 1] = widget->createComponentSnapshot (widget->getLocalBounds());
+            drawings.push_back (widget->createComponentSnapshot (widget->getLocalBounds()));
         }
 
-        ASSERT_EQ (drawings[0].getBounds(), drawings[1].getBounds());
-        int differing = 0, coloured = 0;
-
-        for (int y = 0; y < drawings[0].getHeight(); ++y)
+        for (size_t i = 1; i < drawings.size(); ++i)
         {
-            for (int x = 0; x < drawings[0].getWidth(); ++x)
-            {
-                differing += drawings[0].getPixelAt (x, y) != drawings[1].getPixelAt (x, y) ? 1 : 0;
-                coloured += drawings[0].getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
-            }
-        }
+            SCOPED_TRACE (i == 1 ? "given" : "full");
+            ASSERT_EQ (drawings[0].getBounds(), drawings[i].getBounds());
+            int differing = 0, coloured = 0;
 
-        EXPECT_EQ (differing, 0);
-        EXPECT_GT (coloured, 500) << "the restored slider draws";
+            for (int y = 0; y < drawings[0].getHeight(); ++y)
+            {
+                for (int x = 0; x < drawings[0].getWidth(); ++x)
+                {
+                    differing += drawings[0].getPixelAt (x, y) != drawings[i].getPixelAt (x, y) ? 1 : 0;
+                    coloured += drawings[0].getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+                }
+            }
+
+            EXPECT_EQ (differing, 0);
+            EXPECT_GT (coloured, 500) << "the restored slider draws";
+        }
     }
 }

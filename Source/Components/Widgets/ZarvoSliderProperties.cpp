@@ -9,13 +9,16 @@
 #include "Model/Modulator/ZarvoModulator.h"
 #include "Model/ZarvoPanel.h"
 
+#include <array>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace
 {
 // A row of the slider widgets' trees: its kind and, for one that apply sets, what it sets on the
-// inner slider; colours carry the slider's colour id and whether they belong to the dial
-// (rotary, thumb, track) rather than to the text box.
+// inner slider and its place among the values of a widget's defaults; colours carry the slider's
+// colour id and whether they belong to the dial (rotary, thumb, track) rather than to the text box.
 struct SliderRow
 {
     enum Setting
@@ -35,51 +38,68 @@ struct SliderRow
     Setting setting = none;
     int colourId = 0;
     bool onDial = false;
+    int slot = -1;
 };
 
-SliderRow shared (SliderRow::Setting setting, int colourId = 0, bool onDial = false)
-{
-    return { ZarvoSliderProperties::Row::shared, setting, colourId, onDial };
-}
+constexpr int numSharedRows = 22;
 
 const ZarvoIdentifierMap<SliderRow>& getSliderRows()
 {
     using Row = ZarvoSliderProperties::Row;
 
-    static const ZarvoIdentifierMap<SliderRow> rows {
-        { Ids::uiSliderStyle, shared (SliderRow::style) },
-        { Ids::uiSliderRotaryFillColour, shared (SliderRow::colour, juce::Slider::rotarySliderFillColourId, true) },
-        { Ids::uiSliderRotaryOutlineColour, shared (SliderRow::colour, juce::Slider::rotarySliderOutlineColourId, true) },
-        { Ids::uiSliderValueTextColour, shared (SliderRow::colour, juce::Slider::textBoxTextColourId) },
-        { Ids::uiSliderValueBgColour, shared (SliderRow::colour, juce::Slider::textBoxBackgroundColourId) },
-        { Ids::uiSliderThumbColour, shared (SliderRow::colour, juce::Slider::thumbColourId, true) },
-        { Ids::uiSliderValueHighlightColour, shared (SliderRow::colour, juce::Slider::textBoxHighlightColourId) },
-        { Ids::uiSliderValueOutlineColour, shared (SliderRow::colour, juce::Slider::textBoxOutlineColourId) },
-        { Ids::uiSliderTrackColour, shared (SliderRow::colour, juce::Slider::trackColourId, true) },
-        { Ids::uiSliderValuePosition, shared (SliderRow::textBox) },
-        { Ids::uiSliderValueHeight, shared (SliderRow::textBox) },
-        { Ids::uiSliderValueWidth, shared (SliderRow::textBox) },
-        { Ids::uiSliderVelocityMode, shared (SliderRow::velocity) },
-        { Ids::uiSliderVelocityModeKeyTrigger, shared (SliderRow::velocity) },
-        { Ids::uiSliderVelocitySensitivity, shared (SliderRow::velocity) },
-        { Ids::uiSliderVelocityThreshold, shared (SliderRow::velocity) },
-        { Ids::uiSliderVelocityOffset, shared (SliderRow::velocity) },
-        { Ids::uiSliderSpringValue, shared (SliderRow::springValue) },
-        { Ids::uiSliderDoubleClickValue, shared (SliderRow::doubleClick) },
-        { Ids::uiSliderDoubleClickEnabled, shared (SliderRow::doubleClick) },
-        { Ids::uiSliderSpringMode, shared (SliderRow::springMode) },
-        { Ids::uiSliderPopupBubble, shared (SliderRow::popupBubble) },
-        { Ids::uiSliderMin, { Row::range } },
-        { Ids::uiSliderMax, { Row::range } },
-        { Ids::uiSliderInterval, { Row::range } },
-        { Ids::uiSliderIncDecButtonColour, { Row::drawing } },
-        { Ids::uiSliderIncDecTextColour, { Row::drawing } },
-        { Ids::uiSliderValueFont, { Row::drawing } },
-        { Ids::uiSliderValueTextJustification, { Row::drawing } },
-        { Ids::uiFixedSliderContent, { Row::content } }
-    };
+    static const auto rows = []
+    {
+        // Each row that apply sets takes the next place, in the order of the list.
+        int nextSlot = 0;
+        const auto shared = [&nextSlot] (SliderRow::Setting setting, int colourId = 0, bool onDial = false)
+        {
+            return SliderRow { Row::shared, setting, colourId, onDial, nextSlot++ };
+        };
+
+        const ZarvoIdentifierMap<SliderRow> map {
+            { Ids::uiSliderStyle, shared (SliderRow::style) },
+            { Ids::uiSliderRotaryFillColour, shared (SliderRow::colour, juce::Slider::rotarySliderFillColourId, true) },
+            { Ids::uiSliderRotaryOutlineColour, shared (SliderRow::colour, juce::Slider::rotarySliderOutlineColourId, true) },
+            { Ids::uiSliderValueTextColour, shared (SliderRow::colour, juce::Slider::textBoxTextColourId) },
+            { Ids::uiSliderValueBgColour, shared (SliderRow::colour, juce::Slider::textBoxBackgroundColourId) },
+            { Ids::uiSliderThumbColour, shared (SliderRow::colour, juce::Slider::thumbColourId, true) },
+            { Ids::uiSliderValueHighlightColour, shared (SliderRow::colour, juce::Slider::textBoxHighlightColourId) },
+            { Ids::uiSliderValueOutlineColour, shared (SliderRow::colour, juce::Slider::textBoxOutlineColourId) },
+            { Ids::uiSliderTrackColour, shared (SliderRow::colour, juce::Slider::trackColourId, true) },
+            { Ids::uiSliderValuePosition, shared (SliderRow::textBox) },
+            { Ids::uiSliderValueHeight, shared (SliderRow::textBox) },
+            { Ids::uiSliderValueWidth, shared (SliderRow::textBox) },
+            { Ids::uiSliderVelocityMode, shared (SliderRow::velocity) },
+            { Ids::uiSliderVelocityModeKeyTrigger, shared (SliderRow::velocity) },
+            { Ids::uiSliderVelocitySensitivity, shared (SliderRow::velocity) },
+            { Ids::uiSliderVelocityThreshold, shared (SliderRow::velocity) },
+            { Ids::uiSliderVelocityOffset, shared (SliderRow::velocity) },
+            { Ids::uiSliderSpringValue, shared (SliderRow::springValue) },
+            { Ids::uiSliderDoubleClickValue, shared (SliderRow::doubleClick) },
+            { Ids::uiSliderDoubleClickEnabled, shared (SliderRow::doubleClick) },
+            { Ids::uiSliderSpringMode, shared (SliderRow::springMode) },
+            { Ids::uiSliderPopupBubble, shared (SliderRow::popupBubble) },
+            { Ids::uiSliderMin, { Row::range } },
+            { Ids::uiSliderMax, { Row::range } },
+            { Ids::uiSliderInterval, { Row::range } },
+            { Ids::uiSliderIncDecButtonColour, { Row::drawing } },
+            { Ids::uiSliderIncDecTextColour, { Row::drawing } },
+            { Ids::uiSliderValueFont, { Row::drawing } },
+            { Ids::uiSliderValueTextJustification, { Row::drawing } },
+            { Ids::uiFixedSliderContent, { Row::content } }
+        };
+
+        jassert (nextSlot == numSharedRows);
+        return map;
+    }();
 
     return rows;
+}
+
+const SliderRow* findSharedRow (const juce::Identifier& property) noexcept
+{
+    const auto* row = getSliderRows().find (property);
+    return row != nullptr && row->row == ZarvoSliderProperties::Row::shared ? row : nullptr;
 }
 
 bool takesColour (const SliderRow& row, const juce::Identifier& property, ZarvoSliderProperties::Colours colours)
@@ -93,6 +113,115 @@ bool takesColour (const SliderRow& row, const juce::Identifier& property, ZarvoS
 
     return false;
 }
+
+// The groups of rows that are set together, as bits of HeldRows::setBySavedRows.
+enum RowGroup
+{
+    textBoxRows = 1,
+    velocityRows = 2,
+    doubleClickRows = 4
+};
+} // namespace
+
+class ZarvoSliderProperties::DefaultValues final
+{
+public:
+    // A row's default: its value, and for a colour or the style, what the slider takes.
+    struct Value
+    {
+        bool held = false;
+        juce::var value;
+        juce::Colour colour;
+        juce::Slider::SliderStyle style = juce::Slider::RotaryVerticalDrag;
+    };
+
+    explicit DefaultValues (const juce::ValueTree& defaultsTree)
+        : tree (defaultsTree)
+    {
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+        {
+            const auto property = tree.getPropertyName (i);
+
+            if (const auto* row = findSharedRow (property))
+            {
+                auto& value = values[(size_t) row->slot];
+                value.held = true;
+                value.value = tree[property];
+
+                if (row->setting == SliderRow::colour)
+                    value.colour = ZarvoColourProperties::fromText (value.value.toString());
+                else if (row->setting == SliderRow::style)
+                    value.style = ZarvoComponentTypeManager::getSliderStyle (value.value.toString());
+            }
+        }
+    }
+
+    const Value& operator[] (const SliderRow& row) const noexcept   { return values[(size_t) row.slot]; }
+
+    // The default of one of the rows apply sets.
+    const Value& of (const juce::Identifier& property) const noexcept
+    {
+        const auto* row = findSharedRow (property);
+        jassert (row != nullptr);
+        return (*this)[*row];
+    }
+
+    const juce::ValueTree tree;
+
+private:
+    std::array<Value, numSharedRows> values;
+};
+
+namespace
+{
+// The rows that apply reads: those of the tree, or while the held defaults are handled, the
+// values the widget's defaults give them, which the tree holds then.
+class RowValues final
+{
+public:
+    RowValues (const juce::ValueTree& treeToRead, const ZarvoSliderProperties::DefaultValues* defaultsToRead)
+        : tree (treeToRead), defaults (defaultsToRead)
+    {
+    }
+
+    const juce::var& operator[] (const juce::Identifier& property) const
+    {
+        return defaults != nullptr ? defaults->of (property).value : tree[property];
+    }
+
+    int getInt (const juce::Identifier& property, int valueWhenMissing) const
+    {
+        if (defaults == nullptr)
+            return (int) tree.getProperty (property, valueWhenMissing);
+
+        const auto& value = defaults->of (property);
+        return value.held ? (int) value.value : valueWhenMissing;
+    }
+
+private:
+    const juce::ValueTree& tree;
+    const ZarvoSliderProperties::DefaultValues* defaults;
+};
+
+void setTextBox (juce::Slider& slider, const RowValues& rows)
+{
+    slider.setTextBoxStyle ((juce::Slider::TextEntryBoxPosition) (int) rows[Ids::uiSliderValuePosition], false,
+                            rows.getInt (Ids::uiSliderValueWidth, 64), rows.getInt (Ids::uiSliderValueHeight, 12));
+}
+
+void setVelocityMode (juce::Slider& slider, const RowValues& rows)
+{
+    slider.setVelocityBasedMode ((bool) rows[Ids::uiSliderVelocityMode]);
+    slider.setVelocityModeParameters ((double) rows[Ids::uiSliderVelocitySensitivity], (int) rows[Ids::uiSliderVelocityThreshold],
+                                      (double) rows[Ids::uiSliderVelocityOffset], (bool) rows[Ids::uiSliderVelocityModeKeyTrigger],
+                                      (juce::ModifierKeys::Flags) (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier));
+}
+
+void setDoubleClickReturn (juce::Slider& slider, const RowValues& rows)
+{
+    slider.setDoubleClickReturnValue ((bool) rows[Ids::uiSliderDoubleClickEnabled], (double) rows[Ids::uiSliderDoubleClickValue],
+                                      juce::ModifierKeys::altModifier);
+}
 } // namespace
 
 ZarvoSliderProperties::Row ZarvoSliderProperties::getRow (const juce::Identifier& property) noexcept
@@ -101,19 +230,51 @@ ZarvoSliderProperties::Row ZarvoSliderProperties::getRow (const juce::Identifier
     return row != nullptr ? row->row : Row::none;
 }
 
-bool ZarvoSliderProperties::apply (ZarvoComponent& owner, juce::Slider& slider, const juce::ValueTree& tree,
-                                   const juce::Identifier& property, Colours colours, bool wholeTree)
+const ZarvoSliderProperties::DefaultValues& ZarvoSliderProperties::getDefaultValues (const juce::ValueTree& widgetDefaults)
 {
-    const auto* row = getSliderRows().find (property);
+    // Each of the few widgets makes its tree of defaults once, so each tree's values are read once.
+    static std::vector<std::unique_ptr<DefaultValues>> read;
 
-    if (row == nullptr || row->row != Row::shared)
+    for (const auto& values : read)
+        if (values->tree == widgetDefaults)
+            return *values;
+
+    read.push_back (std::make_unique<DefaultValues> (widgetDefaults));
+    return *read.back();
+}
+
+bool ZarvoSliderProperties::apply (ZarvoComponent& owner, juce::Slider& slider, const juce::ValueTree& tree,
+                                   const juce::Identifier& property, Colours colours, HeldRows* held)
+{
+    const auto* row = findSharedRow (property);
+
+    if (row == nullptr)
         return false;
 
-    const auto setsRowsAt = [&property, wholeTree] (const juce::Identifier& leadingRow) { return ! wholeTree || property == leadingRow; };
+    const auto* defaults = held != nullptr && held->handlingDefaults ? &held->defaults : nullptr;
+    const RowValues rows (tree, defaults);
+
+    // A group of rows is set from all of them: at each change, else once at its leading row while
+    // the defaults are handled, and once more at the first of its rows the saved tree holds, if
+    // the tree holds the leading row, since the saved rows come after the defaults.
+    const auto setsGroup = [held, defaults, &tree, &property] (RowGroup group, const juce::Identifier& leadingRow)
+    {
+        if (held == nullptr)
+            return true;
+
+        if (defaults != nullptr)
+            return property == leadingRow;
+
+        if ((held->setBySavedRows & group) != 0)
+            return false;
+
+        held->setBySavedRows |= group;
+        return held->defaults.of (leadingRow).held || tree.hasProperty (leadingRow);
+    };
 
     // A restore that ends by showing the modulator's value puts it on the slider in place of
     // the spring value the slider would show until then.
-    const auto showsSpringValue = [&owner, wholeTree] { return ! (wholeTree && owner.getOwner().getValueForRestoredComponent()); };
+    const auto showsSpringValue = [&owner, held] { return ! (held != nullptr && owner.getOwner().getValueForRestoredComponent()); };
 
     switch (row->setting)
     {
@@ -121,48 +282,44 @@ bool ZarvoSliderProperties::apply (ZarvoComponent& owner, juce::Slider& slider, 
             return false;
 
         case SliderRow::style:
-            slider.setSliderStyle (ZarvoComponentTypeManager::getSliderStyle (tree[property].toString()));
+            slider.setSliderStyle (defaults != nullptr ? (*defaults)[*row].style
+                                                       : ZarvoComponentTypeManager::getSliderStyle (tree[property].toString()));
             break;
 
         case SliderRow::colour:
             if (! takesColour (*row, property, colours))
                 return false;
 
-            ZarvoColourProperties::set (slider, row->colourId, ZarvoColourProperties::fromText (tree[property].toString()));
+            ZarvoColourProperties::set (slider, row->colourId, defaults != nullptr ? (*defaults)[*row].colour
+                                                                                   : ZarvoColourProperties::fromText (tree[property].toString()));
             break;
 
         case SliderRow::textBox:
-            if (setsRowsAt (Ids::uiSliderValuePosition))
-                applyTextBox (slider, tree);
+            if (setsGroup (textBoxRows, Ids::uiSliderValuePosition))
+                setTextBox (slider, rows);
 
             break;
 
         case SliderRow::velocity:
-            if (setsRowsAt (Ids::uiSliderVelocityMode))
-            {
-                slider.setVelocityBasedMode ((bool) tree[Ids::uiSliderVelocityMode]);
-                slider.setVelocityModeParameters ((double) tree[Ids::uiSliderVelocitySensitivity], (int) tree[Ids::uiSliderVelocityThreshold],
-                                                  (double) tree[Ids::uiSliderVelocityOffset], (bool) tree[Ids::uiSliderVelocityModeKeyTrigger],
-                                                  (juce::ModifierKeys::Flags) (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier));
-            }
+            if (setsGroup (velocityRows, Ids::uiSliderVelocityMode))
+                setVelocityMode (slider, rows);
 
             break;
 
         case SliderRow::springValue:
             if (showsSpringValue())
-                slider.setValue ((double) tree[property], juce::dontSendNotification);
+                slider.setValue ((double) rows[property], juce::dontSendNotification);
 
             break;
 
         case SliderRow::doubleClick:
-            if (setsRowsAt (Ids::uiSliderDoubleClickEnabled))
-                slider.setDoubleClickReturnValue ((bool) tree[Ids::uiSliderDoubleClickEnabled], (double) tree[Ids::uiSliderDoubleClickValue],
-                                                  juce::ModifierKeys::altModifier);
+            if (setsGroup (doubleClickRows, Ids::uiSliderDoubleClickEnabled))
+                setDoubleClickReturn (slider, rows);
 
             break;
 
         case SliderRow::springMode:
-            if (showsSpringValue() && (bool) tree[property])
+            if (showsSpringValue() && (bool) rows[property])
                 slider.setValue ((double) tree[Ids::uiSliderSpringValue], juce::dontSendNotification);
 
             break;
@@ -171,7 +328,7 @@ bool ZarvoSliderProperties::apply (ZarvoComponent& owner, juce::Slider& slider, 
         {
             // The bubble belongs to the panel editor, which the panel makes when it has none.
             owner.getOwnerPanel().getEditorTree (true);
-            const auto shows = (bool) tree[property];
+            const auto shows = (bool) rows[property];
             slider.setPopupDisplayEnabled (shows, shows, nullptr, 2000);
             break;
         }
@@ -202,12 +359,6 @@ void ZarvoSliderProperties::applyContent (ZarvoValueMapWidget& entries, ZarvoMod
     entries.setContent (processor, content);
     setRange (slider, 0.0, entries.getLastIndex(), 1.0);
     slider.updateText();
-}
-
-void ZarvoSliderProperties::applyTextBox (juce::Slider& slider, const juce::ValueTree& tree)
-{
-    slider.setTextBoxStyle ((juce::Slider::TextEntryBoxPosition) (int) tree[Ids::uiSliderValuePosition], false,
-                            (int) tree.getProperty (Ids::uiSliderValueWidth, 64), (int) tree.getProperty (Ids::uiSliderValueHeight, 12));
 }
 
 void ZarvoSliderProperties::applyRange (ZarvoComponent& owner, juce::Slider& slider, const juce::ValueTree& tree)

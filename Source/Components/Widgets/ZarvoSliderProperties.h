@@ -34,15 +34,37 @@ public:
         comparison with every name in turn; a widget hears each property of its tree here first. */
     static Row getRow (const juce::Identifier& property) noexcept;
 
+    /** The values that a widget's tree of defaults gives the rows apply sets, with the colours
+        and the style read as the slider takes them; read once for each tree of defaults. */
+    class DefaultValues;
+
+    /** Returns the values of a widget's tree of defaults, which the widget makes once. */
+    static const DefaultValues& getDefaultValues (const juce::ValueTree& widgetDefaults);
+
+    /** What a widget hands apply while its first restore handles the rows it held back, each
+        once, with every row of the tree at its final value. */
+    struct HeldRows
+    {
+        /** The values of the widget's defaults (getDefaultValues). */
+        const DefaultValues& defaults;
+
+        /** True while the rows handled are those the saved tree leaves at their defaults: each
+            takes its value from defaults instead of a search of the tree. */
+        bool handlingDefaults = false;
+
+        /** Which groups of rows set together a saved row has set; apply keeps the count. */
+        int setBySavedRows = 0;
+    };
+
     /** Applies a change of one of the rows every slider widget has (style, text box, velocity
         mode, spring value and mode, double-click return, popup bubble) or of one of the colours
         the widget takes; returns false, doing nothing, for any other property. While the widget
-        handles each property of a tree that holds all of them at their final values
-        (wholeTree), the rows set together (velocity mode, double-click return, text box) are
-        set at one of their rows only, and the spring rows leave the value alone when the
-        restore ends by showing the modulator's value. */
+        handles its held rows (held not null), the rows set together (velocity mode, double-click
+        return, text box) are set at one of their rows, from the defaults when it is a default,
+        and again from the tree at the first of them the saved tree holds; the spring rows leave
+        the value alone when the restore ends by showing the modulator's value. */
     static bool apply (ZarvoComponent& owner, juce::Slider& slider, const juce::ValueTree& tree,
-                       const juce::Identifier& property, Colours colours, bool wholeTree);
+                       const juce::Identifier& property, Colours colours, HeldRows* held);
 
     /** Sets a range that the framework can hold: a step of 0 spans the whole range, a negative
         step counts as its positive twin, and a maximum not above the minimum becomes
@@ -55,9 +77,6 @@ public:
         range as they were. */
     static void applyContent (ZarvoValueMapWidget& entries, ZarvoModulatorProcessor& processor, juce::Slider& slider,
                               const juce::String& content);
-
-    /** Shows the text box where the tree's position, width and height put it, editable. */
-    static void applyTextBox (juce::Slider& slider, const juce::ValueTree& tree);
 
     /** Sets the slider's range from `uiSliderMin`, `uiSliderMax` and `uiSliderInterval` as
         setRange does, and gives the widget's modulator the range the slider took. */

@@ -10,6 +10,7 @@ template <typename LookAndFeelType>
 ZarvoSliderWidget<LookAndFeelType>::ZarvoSliderWidget (ZarvoModulator& ownerModulator, const juce::ValueTree& defaults)
     : ZarvoComponent (ownerModulator, defaults, { Ids::uiSliderValueFont }),
       lookAndFeelHolder (*this),
+      heldRows { ZarvoSliderProperties::getDefaultValues (defaults) },
       lookAndFeel (lookAndFeelHolder.get()),
       slider (*this)
 {
@@ -87,7 +88,11 @@ template <typename LookAndFeelType>
 bool ZarvoSliderWidget<LookAndFeelType>::applySliderProperty (const juce::ValueTree& tree, const juce::Identifier& property,
                                                               ZarvoSliderProperties::Colours colours)
 {
-    return ZarvoSliderProperties::apply (*this, slider, tree, property, colours, isHandlingHeldProperties());
+    if (! isHandlingHeldProperties())
+        return ZarvoSliderProperties::apply (*this, slider, tree, property, colours, nullptr);
+
+    heldRows.handlingDefaults = isHandlingHeldDefaults();
+    return ZarvoSliderProperties::apply (*this, slider, tree, property, colours, &heldRows);
 }
 
 template <typename LookAndFeelType>

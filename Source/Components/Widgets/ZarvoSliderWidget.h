@@ -78,7 +78,9 @@ protected:
     static juce::ValueTree makeDefaults (Defaults widgetDefaults, Defaults moreDefaults = {});
 
     /** Applies a change of one of the rows every slider widget has, or of one of the colours it
-        takes, to the inner slider (ZarvoSliderProperties::apply); false for any other property. */
+        takes, to the inner slider (ZarvoSliderProperties::apply); false for any other property.
+        While the held properties are handled, the rows the saved tree leaves take the values of
+        the widget's defaults. */
     bool applySliderProperty (const juce::ValueTree& tree, const juce::Identifier& property, ZarvoSliderProperties::Colours colours);
 
     /** Takes the look-and-feel off the inner slider and puts it back, which makes the slider's
@@ -94,6 +96,7 @@ protected:
 
 private:
     ZarvoSliderLookAndFeelHolder<LookAndFeelType> lookAndFeelHolder;
+    ZarvoSliderProperties::HeldRows heldRows;
     bool heldRangeApplied = false;
 
 protected:
