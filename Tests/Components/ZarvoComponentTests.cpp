@@ -594,3 +594,33 @@ TEST (ZarvoComponent, NameLabelDrawsItsTextInTheLabelColour)
     EXPECT_EQ (label.findColour (juce::Label::textColourId), juce::Colour (0xff0000ff));
     EXPECT_GT (pixelsOf (juce::Colour (0xff0000ff)), 30);
 }
+
+TEST (ZarvoComponent, OnlyATextNamesAnEffectAndAnyOtherValueLeavesItAsItIs)
+{
+    // Each value in turn, then the effect it leaves: numbers and flags, which a new component's
+    // tree holds, never name one, not even as the texts they would read as.
+    enum class Effect { none, shadow, glow };
+    const std::pair<juce::var, Effect> steps[] = {
+        { 0, Effect::none }, { "Shadow", Effect::shadow }, { 0, Effect::shadow }, { 1.5, Effect::shadow },
+        { true, Effect::shadow }, { "Glow", Effect::glow }, { juce::var(), Effect::glow }, { "Blur", Effect::glow },
+        { "No Effect", Effect::none }, { "0", Effect::none }
+    };
+
+    ComponentTestPanel test (panelWithComponent ("Cutoff", {}));
+    auto& slider = test.component<ZarvoSlider> ("Cutoff");
+    const auto effectOf = [&slider]
+    {
+        const auto* effect = slider.getComponentEffect();
+        return effect == nullptr ? Effect::none : dynamic_cast<const juce::DropShadowEffect*> (effect) != nullptr ? Effect::shadow : Effect::glow;
+    };
+
+    for (const auto& [value, expected] : steps)
+    {
+        slider.setProperty (Ids::componentEffect, value, false);
+        EXPECT_EQ (effectOf(), expected) << value.toString();
+    }
+
+    // Restored from a tree, a number leaves the component without one.
+    ComponentTestPanel restored (panelWithComponent ("Cutoff", { { Ids::componentEffect, 0 }, { Ids::componentEffectRadius, 4 } }));
+    EXPECT_EQ (restored.component<ZarvoSlider> ("Cutoff").getComponentEffect(), nullptr);
+}

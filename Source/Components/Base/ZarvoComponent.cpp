@@ -14,6 +14,7 @@
 #include "Model/ZarvoPanel.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -89,10 +90,11 @@ enum class BaseProperty : unsigned char
 };
 
 // What the base does with a property, found in one step for the names it handles and for the
-// many it leaves to the widget alike.
+// many it leaves to the widget alike: the map has room enough that a name it lacks meets an
+// empty slot at once or after a slot or two.
 BaseProperty findBaseProperty (const juce::Identifier& property)
 {
-    static const ZarvoIdentifierMap<BaseProperty> handled {
+    static const ZarvoIdentifierMap<BaseProperty, 128> handled {
         { Ids::componentVisibleName, BaseProperty::visibleName },
         { Ids::componentLabelPosition, BaseProperty::labelLayout },
         { Ids::componentLabelHeight, BaseProperty::labelLayout },
@@ -171,7 +173,16 @@ private:
 // one is 0.
 juce::Rectangle<int> boundsOfText (const juce::String& text)
 {
-    const auto isBreak = [] (juce::juce_wchar c) { return juce::CharPointer_ASCII (",; \t\r\n").indexOf (c) >= 0; };
+    const auto isBreak = [] (juce::juce_wchar c)
+    {
+        switch (c)
+        {
+            case ',': case ';': case ' ': case '\t': case '\r': case '\n':
+                return true;
+            default:
+                return false;
+        }
+    };
     int values[4] = {};
     auto t = text.getCharPointer().findEndOfWhitespace();
 
@@ -342,23 +353,27 @@ void ZarvoComponent::startListening (const juce::ValueTree& savedTree)
 
     // Identifiers are equal when their pooled texts are the same object: the saved names, sorted
     // by that address, answer for each default whether the saved tree sets it without a search
-    // through the saved tree.
-    std::vector<const char*> savedNames;
-    savedNames.reserve ((size_t) savedTree.getNumProperties());
+    // through the saved tree. A saved tree holds fewer properties than a component has, so the
+    // list is on the stack unless it is an unusually large one.
+    const auto numSaved = savedTree.getNumProperties();
+    std::array<const char*, 256> savedOnStack;
+    std::vector<const char*> savedOnHeap ((size_t) numSaved > savedOnStack.size() ? (size_t) numSaved : 0);
+    auto* const savedNames = savedOnHeap.empty() ? savedOnStack.data() : savedOnHeap.data();
+    auto* const savedEnd = savedNames + numSaved;
 
-    for (int i = 0; i < savedTree.getNumProperties(); ++i)
-        savedNames.push_back (savedTree.getPropertyName (i).getCharPointer().getAddress());
+    for (int i = 0; i < numSaved; ++i)
+        savedNames[i] = savedTree.getPropertyName (i).getCharPointer().getAddress();
 
-    std::sort (savedNames.begin(), savedNames.end(), std::less<>());
+    std::sort (savedNames, savedEnd, std::less<>());
 
     for (int i = 0; i < componentTree.getNumProperties(); ++i)
         if (const auto property = componentTree.getPropertyName (i);
-            ! std::binary_search (savedNames.begin(), savedNames.end(), property.getCharPointer().getAddress(), std::less<>()))
+            ! std::binary_search (savedNames, savedEnd, property.getCharPointer().getAddress(), std::less<>()))
             valueTreePropertyChanged (componentTree, property);
 
     handlingHeldDefaults = false;
 
-    for (int i = savedTree.getNumProperties(); --i >= 0;)
+    for (int i = numSaved; --i >= 0;)
         valueTreePropertyChanged (componentTree, savedTree.getPropertyName (i));
 
     handlingHeldProperties = false;
@@ -734,11 +749,8 @@ void ZarvoComponent::setComponentTopLeftPosition (juce::Point<int> position)
     setTopLeftPosition (position);
 }
 
-void ZarvoComponent::relayoutUnlessRestoring()
+void ZarvoComponent::relayout()
 {
-    if (restoring)
-        return;
-
     repaint();
     resized();
 }
@@ -762,7 +774,13 @@ void ZarvoComponent::labelPropertiesChanged()
 
 void ZarvoComponent::effectPropertiesChanged()
 {
-    const auto effectName = componentTree[Ids::componentEffect].toString();
+    // Only a text names an effect; a number, which new components hold, leaves it as it is.
+    const auto& effectValue = componentTree[Ids::componentEffect];
+
+    if (! effectValue.isString())
+        return;
+
+    const auto effectName = effectValue.toString();
 
     if (effectName == "No Effect")
     {

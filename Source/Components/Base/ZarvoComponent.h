@@ -215,7 +215,7 @@ protected:
 
     /** Repaints and lays the component out again unless it is restoring; widgets call it after
         handling one of their own properties. */
-    void relayoutUnlessRestoring();
+    void relayoutUnlessRestoring()                                  { if (! restoring) relayout(); }
 
     /** True while the first restore handles the properties that the saved tree leaves at the
         values the component wrote when it was made. */
@@ -240,6 +240,7 @@ private:
     };
 
     void startListening (const juce::ValueTree& savedTree);
+    void relayout();
     void layoutBase();
     void recordBounds();
     void labelPropertiesChanged();

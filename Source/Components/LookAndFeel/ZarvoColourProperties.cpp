@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 
 namespace
 {
@@ -30,55 +29,60 @@ juce::Identifier makePropertyName (int colourId)
     return juce::Identifier (t);
 }
 
-using NamedColour = std::pair<int, juce::Identifier>;
+struct NamedColour
+{
+    int colourId;
+    juce::Identifier name;
+};
 
 NamedColour named (int colourId)
 {
     return { colourId, makePropertyName (colourId) };
 }
 
-const std::array<NamedColour, 15>& getKnownNames()
-{
-    static const std::array<NamedColour, 15> names {
-        named (juce::Slider::backgroundColourId),
-        named (juce::Slider::thumbColourId),
-        named (juce::Slider::trackColourId),
-        named (juce::Slider::rotarySliderFillColourId),
-        named (juce::Slider::rotarySliderOutlineColourId),
-        named (juce::Slider::textBoxTextColourId),
-        named (juce::Slider::textBoxBackgroundColourId),
-        named (juce::Slider::textBoxHighlightColourId),
-        named (juce::Slider::textBoxOutlineColourId),
-        named (juce::Label::backgroundColourId),
-        named (juce::Label::textColourId),
-        named (juce::Label::outlineColourId),
-        named (juce::TextEditor::backgroundColourId),
-        named (juce::TextEditor::textColourId),
-        named (juce::TextEditor::outlineColourId)
-    };
-
-    return names;
-}
+// The table is made before any component is, so a look-up asks nothing of a guard; the slider's
+// own ids, the most asked for, come first.
+const std::array<NamedColour, 15> knownNames {
+    named (juce::Slider::backgroundColourId),
+    named (juce::Slider::thumbColourId),
+    named (juce::Slider::trackColourId),
+    named (juce::Slider::rotarySliderFillColourId),
+    named (juce::Slider::rotarySliderOutlineColourId),
+    named (juce::Slider::textBoxTextColourId),
+    named (juce::Slider::textBoxBackgroundColourId),
+    named (juce::Slider::textBoxHighlightColourId),
+    named (juce::Slider::textBoxOutlineColourId),
+    named (juce::Label::backgroundColourId),
+    named (juce::Label::textColourId),
+    named (juce::Label::outlineColourId),
+    named (juce::TextEditor::backgroundColourId),
+    named (juce::TextEditor::textColourId),
+    named (juce::TextEditor::outlineColourId)
+};
 
 // Calls the function with the name of a colour: the table's own, without a copy, or a new one.
 template <typename Function>
 auto withPropertyName (int colourId, Function&& function)
 {
-    const auto& known = getKnownNames();
-    const auto found = std::find_if (known.begin(), known.end(), [colourId] (const auto& n) { return n.first == colourId; });
-    return found != known.end() ? function (found->second) : function (makePropertyName (colourId));
+    const auto found = std::find_if (knownNames.begin(), knownNames.end(), [colourId] (const auto& n) { return n.colourId == colourId; });
+    return found != knownNames.end() ? function (found->name) : function (makePropertyName (colourId));
 }
 
-// The values of the ASCII characters as hexadecimal digits, -1 for those that are none.
-constexpr std::array<signed char, 128> makeHexDigitValues()
-{
-    std::array<signed char, 128> values {};
+// The values of the bytes of a text as hexadecimal digits: -1 for the other ASCII characters,
+// and nonAscii for the bytes of the longer characters, so one look-up sorts each byte.
+constexpr signed char otherCharacter = -1;
+constexpr signed char nonAscii = -2;
 
-    for (int c = 0; c < 128; ++c)
+constexpr std::array<signed char, 256> makeHexDigitValues()
+{
+    std::array<signed char, 256> values {};
+
+    for (int c = 0; c < 256; ++c)
         values[(size_t) c] = (signed char) (c >= '0' && c <= '9' ? c - '0'
                                           : c >= 'a' && c <= 'f' ? c - 'a' + 10
                                           : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                                 : -1);
+                                          : c >= 0x80            ? nonAscii
+                                                                 : otherCharacter);
 
     return values;
 }
@@ -115,13 +119,12 @@ juce::Colour ZarvoColourProperties::fromText (const juce::String& text)
 
     for (auto* c = text.getCharPointer().getAddress(); *c != 0; ++c)
     {
-        const auto byte = (unsigned char) *c;
+        const auto digit = hexDigitValues[(unsigned char) *c];
 
-        if (byte >= 0x80)
-            return juce::Colour::fromString (text);
-
-        if (const auto digit = hexDigitValues[byte]; digit >= 0)
+        if (digit >= 0)
             argb = (argb << 4) | (juce::uint32) digit;
+        else if (digit == nonAscii)
+            return juce::Colour::fromString (text);
     }
 
     return juce::Colour (argb);
