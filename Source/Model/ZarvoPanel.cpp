@@ -737,14 +737,7 @@ void ZarvoPanel::restoreModulators (const juce::ValueTree& savedTree)
         savedTypes[(size_t) i] = &*known;
         ++numSaved;
 
-        // A modulator's value-for-MIDI method and what its links reach run before the start gives
-        // the values, and so do the scripts of its component unless its type runs none; a tree
-        // without a type makes no component.
-        if (showsSavedValues
-            && (! isNoneOrEmpty (saved[Ids::luaModulatorGetValueForMIDI].toString())
-                || ! isNoneOrEmpty (saved[Ids::modulatorLinkedToModulator].toString())
-                || ! isNoneOrEmpty (saved[Ids::modulatorLinkedToPanelProperty].toString())
-                || (! known->second.runsNoScript && (type.isNotEmpty() || componentTree.hasProperty (Ids::uiType)))))
+        if (showsSavedValues && savedModulatorMayRunScriptBeforeStart (saved, componentTree, known->second.runsNoScript))
             showsSavedValues = false;
     }
 
@@ -791,6 +784,18 @@ bool ZarvoPanel::startMayShowSavedValues (const juce::ValueTree& savedTree) cons
     // as they are read.
     return getInstanceMode() == 1 && getValidCallback (globalChangedCallback) == nullptr
         && (getValidCallback (restoreStateCallback) == nullptr || ! savedTree.getChildWithName (Ids::panelCustomData).isValid());
+}
+
+bool ZarvoPanel::savedModulatorMayRunScriptBeforeStart (const juce::ValueTree& saved, const juce::ValueTree& componentTree,
+                                                         bool typeRunsNoScript)
+{
+    // A modulator's value-for-MIDI method and what its links reach run before the start gives
+    // the values, and so do the scripts of its component unless its type runs none; a tree
+    // without a type makes no component.
+    return ! isNoneOrEmpty (saved[Ids::luaModulatorGetValueForMIDI].toString())
+           || ! isNoneOrEmpty (saved[Ids::modulatorLinkedToModulator].toString())
+           || ! isNoneOrEmpty (saved[Ids::modulatorLinkedToPanelProperty].toString())
+           || (! typeRunsNoScript && componentTree.hasProperty (Ids::uiType));
 }
 
 bool ZarvoPanel::restoredComponentsShowSavedValues() const

@@ -528,6 +528,8 @@ private:
     juce::Result restoreResources (const juce::ValueTree& savedTree, const juce::ValueTree& savedResources);
     void restoreModulators (const juce::ValueTree& savedTree);
     bool startMayShowSavedValues (const juce::ValueTree& savedTree) const;
+    static bool savedModulatorMayRunScriptBeforeStart (const juce::ValueTree& saved, const juce::ValueTree& componentTree,
+                                                       bool typeRunsNoScript);
     void createMultiTimer();
     void indexModulatorName (ZarvoModulator& modulator, juce::int64 order);
     void unindexModulatorName (const ZarvoModulator& modulator);
