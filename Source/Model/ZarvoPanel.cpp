@@ -26,12 +26,6 @@ namespace
 const juce::String noneText ("-- None");
 constexpr int numDefaultGlobalVariables = 64;
 
-bool isStaticComponentType (const juce::Identifier& type)
-{
-    return type == Ids::uiArrow || type == Ids::uiGroup || type == Ids::uiTabs || type == Ids::uiImage
-        || type == Ids::uiLCDLabel || type == Ids::uiLabel || type == Ids::uiNone || type == Ids::uiProgressBar;
-}
-
 juce::String colourText (juce::uint32 argb)
 {
     return juce::String::toHexString ((int) argb);
@@ -326,8 +320,8 @@ juce::File ZarvoPanel::getResourceStorageDirectory() const
 //==============================================================================
 ZarvoModulator* ZarvoPanel::createNewModulator (const juce::Identifier& componentType)
 {
-    auto modulator = isStaticComponentType (componentType) ? std::make_unique<ZarvoModulator> (*this)
-                                                           : std::make_unique<ZarvoModulator> (*this, owner.getNextVstIndex());
+    auto modulator = owner.getUserInterface().componentTypeIsStatic (componentType) ? std::make_unique<ZarvoModulator> (*this)
+                                                                                    : std::make_unique<ZarvoModulator> (*this, owner.getNextVstIndex());
     modulator->setProperty (Ids::name, getUniqueModulatorName ("modulator-1"), false);
     return &addModulator (std::move (modulator));
 }
@@ -707,12 +701,13 @@ void ZarvoPanel::restoreModulators (const juce::ValueTree& savedTree)
 {
     struct ComponentType
     {
-        juce::Identifier identifier;
         bool runsNoScript;
+        bool isStatic;
     };
 
     // A panel uses a handful of component types; each is checked, made an identifier and asked
-    // about its scripts once. Each saved modulator's type is read once, before any is restored.
+    // about its scripts and its value once. Each saved modulator's type is read once, before any
+    // is restored.
     std::unordered_map<juce::String, ComponentType> componentTypes;
     std::vector<const std::pair<const juce::String, ComponentType>*> savedTypes ((size_t) savedTree.getNumChildren(), nullptr);
     auto showsSavedValues = startMayShowSavedValues (savedTree);
@@ -730,9 +725,13 @@ void ZarvoPanel::restoreModulators (const juce::ValueTree& savedTree)
         auto known = componentTypes.find (type);
 
         if (known == componentTypes.end())
-            known = componentTypes.emplace (type, ComponentType { juce::Identifier::isValidIdentifier (type) ? juce::Identifier (type) : Ids::uiNone,
-                                                                  owner.getUserInterface().componentTypeRunsNoScript (type) })
+        {
+            const auto identifier = juce::Identifier::isValidIdentifier (type) ? juce::Identifier (type) : Ids::uiNone;
+            const auto& userInterface = owner.getUserInterface();
+            known = componentTypes.emplace (type, ComponentType { userInterface.componentTypeRunsNoScript (type),
+                                                                  userInterface.componentTypeIsStatic (identifier) })
                         .first;
+        }
 
         savedTypes[(size_t) i] = &*known;
         ++numSaved;
@@ -759,17 +758,17 @@ void ZarvoPanel::restoreModulators (const juce::ValueTree& savedTree)
             continue;
 
         const auto saved = savedTree.getChild (i);
-        const auto& componentType = savedType->second.identifier;
+        const auto isStatic = savedType->second.isStatic;
 
         if (savedType->first.isEmpty())
             ZarvoLog::logToGlobal ("ZarvoPanel::restoreState modulator \"" + saved[Ids::name].toString() + "\" has no component type, restored as static", LogWarn);
-        else if (! isStaticComponentType (componentType) && ! saved.getChildWithName (Ids::midi).isValid())
+        else if (! isStatic && ! saved.getChildWithName (Ids::midi).isValid())
             ZarvoLog::logToGlobal ("ZarvoPanel::restoreState modulator \"" + saved[Ids::name].toString() + "\" has no MIDI message, keeping the default one", LogWarn);
 
         // Built from its saved tree before its tree joins the panel's, so that no listener above
         // it hears the restore property by property.
-        addModulator (isStaticComponentType (componentType) ? std::make_unique<ZarvoModulator> (*this, saved, true, -1)
-                                                            : std::make_unique<ZarvoModulator> (*this, saved, false, owner.getNextVstIndex()));
+        addModulator (isStatic ? std::make_unique<ZarvoModulator> (*this, saved, true, -1)
+                               : std::make_unique<ZarvoModulator> (*this, saved, false, owner.getNextVstIndex()));
     }
 
     restoringIntoSavedValues = false;

@@ -1,4 +1,5 @@
 #include "Model/ZarvoUserInterface.h"
+#include "Foundation/ZarvoIDs.h"
 #include "Model/Modulator/ZarvoModulatorComponent.h"
 #include "Model/ZarvoManagerWindows.h"
 #include "Model/ZarvoPanelWindows.h"
@@ -36,6 +37,12 @@ std::unique_ptr<ZarvoModulatorComponent> ZarvoUserInterface::createComponent (co
 bool ZarvoUserInterface::componentTypeRunsNoScript (const juce::String&) const
 {
     return false;
+}
+
+bool ZarvoUserInterface::componentTypeIsStatic (const juce::Identifier& typeName) const
+{
+    return typeName == Ids::uiArrow || typeName == Ids::uiGroup || typeName == Ids::uiTabs || typeName == Ids::uiImage
+        || typeName == Ids::uiLCDLabel || typeName == Ids::uiLabel || typeName == Ids::uiNone || typeName == Ids::uiProgressBar;
 }
 
 std::unique_ptr<ZarvoPanelWindows> ZarvoUserInterface::createPanelWindows (ZarvoPanel&)

@@ -129,6 +129,12 @@ public:
         type registered without saying so and for a name outside the registry. */
     virtual bool componentTypeRunsNoScript (const juce::String& typeName) const;
 
+    /** True when the components of a type carry no value, so that its modulators are static
+        (no host parameter, no MIDI message), as the registration of the type says; also for
+        `uiNone`, the type of a modulator without a component. This base, which makes no
+        components, knows the static kinds by name. */
+    virtual bool componentTypeIsStatic (const juce::Identifier& typeName) const;
+
     /** Makes the tool windows of a new panel; the panel owns them. None for this base. */
     virtual std::unique_ptr<ZarvoPanelWindows> createPanelWindows (ZarvoPanel& panel);
 

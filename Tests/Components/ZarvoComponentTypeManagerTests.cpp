@@ -94,6 +94,23 @@ TEST (ZarvoComponentTypeManager, SavedTypeTextMakesItsWidgetAndAnyOtherTextACust
     }
 }
 
+namespace
+{
+/** The type names of every kind the editor's "Add component" menu offers. */
+juce::StringArray getMenuTypeNames()
+{
+    juce::StringArray typeNames;
+    const auto menu = ZarvoComponentTypeManager::getComponentMenu (true);
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (const auto* submenu = it.getItem().subMenu.get())
+            for (juce::PopupMenu::MenuItemIterator sub (*submenu); sub.next();)
+                typeNames.add (sub.getItem().text);
+
+    return typeNames;
+}
+} // namespace
+
 // The model learns through the user interface which kinds run no script while their component
 // is restored, laid out or given a value. Only the kinds registered so say it: every other kind
 // the menu offers (one added later too), a name outside the registry and the model's own user
@@ -104,12 +121,7 @@ TEST (ZarvoComponentTypeManager, OnlyTheKindsRegisteredAsRunningNoScriptSaySoToT
                                               "uiButton", "uiToggleButton", "uiImageButton", "uiCombo", "uiHyperlink", "uiImage",
                                               "uiArrow", "uiGroup", "uiProgressBar", "uiMidiKeyboard" };
     juce::StringArray typeNames { "uislider", "uiSlider ", "noSuchType", "" };
-    const auto menu = ZarvoComponentTypeManager::getComponentMenu (true);
-
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        if (const auto* submenu = it.getItem().subMenu.get())
-            for (juce::PopupMenu::MenuItemIterator sub (*submenu); sub.next();)
-                typeNames.add (sub.getItem().text);
+    typeNames.addArray (getMenuTypeNames());
 
     const ZarvoComponentUserInterface components;
     const ZarvoUserInterface headless;
@@ -121,6 +133,34 @@ TEST (ZarvoComponentTypeManager, OnlyTheKindsRegisteredAsRunningNoScriptSaySoToT
     }
 
     EXPECT_EQ (typeNames.size(), 4 + 22);
+}
+
+// Whether a kind's modulator is static (no host parameter, no MIDI message) is said by its
+// registration too, and the model's user interface without components knows the same kinds by
+// name: both answer alike for every kind of the menu, `uiNone` (no component) and other names.
+TEST (ZarvoComponentTypeManager, TheStaticKindsAreTheSameThroughEitherUserInterface)
+{
+    const juce::StringArray staticKinds { "uiLabel", "uiLCDLabel", "uiImage", "uiArrow", "uiGroup", "uiTabs", "uiProgressBar", "uiNone" };
+    juce::StringArray typeNames { "uiNone", "uilabel", "noSuchType" };
+    typeNames.addArray (getMenuTypeNames());
+
+    const ZarvoComponentUserInterface components;
+    const ZarvoUserInterface headless;
+
+    for (const auto& typeName : typeNames)
+    {
+        const juce::Identifier type (typeName);
+        EXPECT_EQ (components.componentTypeIsStatic (type), staticKinds.contains (typeName)) << typeName;
+        EXPECT_EQ (headless.componentTypeIsStatic (type), staticKinds.contains (typeName)) << typeName;
+    }
+
+    // A new static modulator takes no host parameter; a slider's takes the next one.
+    HeadlessManager manager;
+    auto* panel = manager->addPanel (PanelTreeBuilder().tree, true);
+    const auto* label = panel->createNewModulator (Ids::uiLabel);
+    const auto* slider = panel->createNewModulator (Ids::uiSlider);
+    EXPECT_TRUE (label->isStatic());
+    EXPECT_FALSE (slider->isStatic());
 }
 
 TEST (ZarvoComponentTypeManager, TextFormsOfStylesAndOrientations)

@@ -47,9 +47,15 @@ struct Kind
     // first program then lets such components show their saved values from their restore on.
     // A kind that leaves it out is taken to run one.
     bool runsNoScript = false;
+
+    // True for a kind whose component carries no value: its modulator is static, with neither
+    // a host parameter nor a MIDI message of its own.
+    bool isStatic = false;
 };
 
 constexpr bool runsNoScript = true;
+constexpr bool mayRunScript = false;
+constexpr bool carriesNoValue = true;
 
 // The kinds a type name makes; any other name makes a custom component, which runs its methods
 // when it is laid out.
@@ -64,19 +70,19 @@ const std::array<Kind, 21>& getKinds()
         { Ids::uiListBox, makeWidget<ZarvoListBox> },
         { Ids::uiButton, makeWidget<ZarvoButton>, runsNoScript },
         { Ids::uiToggleButton, makeWidget<ZarvoToggleButton>, runsNoScript },
-        { Ids::uiLabel, makeWidget<ZarvoLabel>, runsNoScript },
-        { Ids::uiLCDLabel, makeWidget<ZarvoLCDLabel>, runsNoScript },
+        { Ids::uiLabel, makeWidget<ZarvoLabel>, runsNoScript, carriesNoValue },
+        { Ids::uiLCDLabel, makeWidget<ZarvoLCDLabel>, runsNoScript, carriesNoValue },
         { Ids::uiMidiKeyboard, makeWidget<ZarvoMidiKeyboard>, runsNoScript },
         { Ids::uiXYSurface, makeWidget<ZarvoXYSurface> },
         { Ids::uiWaveform, makeWidget<ZarvoWaveform> },
         { Ids::uiFileListBox, makeWidget<ZarvoFileListBox> },
         { Ids::uiImageButton, makeWidget<ZarvoImageButton>, runsNoScript },
         { Ids::uiHyperlink, makeWidget<ZarvoHyperlink>, runsNoScript },
-        { Ids::uiImage, makeWidget<ZarvoImage>, runsNoScript },
-        { Ids::uiArrow, makeWidget<ZarvoArrow>, runsNoScript },
-        { Ids::uiProgressBar, makeWidget<ZarvoProgressBar>, runsNoScript },
-        { Ids::uiGroup, makeWidget<ZarvoGroup>, runsNoScript },
-        { Ids::uiTabs, makeWidget<ZarvoTabsComponent> }
+        { Ids::uiImage, makeWidget<ZarvoImage>, runsNoScript, carriesNoValue },
+        { Ids::uiArrow, makeWidget<ZarvoArrow>, runsNoScript, carriesNoValue },
+        { Ids::uiProgressBar, makeWidget<ZarvoProgressBar>, runsNoScript, carriesNoValue },
+        { Ids::uiGroup, makeWidget<ZarvoGroup>, runsNoScript, carriesNoValue },
+        { Ids::uiTabs, makeWidget<ZarvoTabsComponent>, mayRunScript, carriesNoValue }
     } };
 
     return kinds;
@@ -193,9 +199,12 @@ juce::Identifier ZarvoComponentTypeManager::getTypeName (const juce::Component* 
 
 bool ZarvoComponentTypeManager::isStatic (const juce::Identifier& typeName)
 {
-    return typeName == Ids::uiArrow || typeName == Ids::uiGroup || typeName == Ids::uiTabs || typeName == Ids::uiImage
-           || typeName == Ids::uiLCDLabel || typeName == Ids::uiLabel || typeName == Ids::uiNone
-           || typeName == Ids::uiProgressBar;
+    if (typeName == Ids::uiNone)
+        return true;
+
+    const auto& kinds = getKinds();
+    const auto kind = std::find_if (kinds.begin(), kinds.end(), [&typeName] (const Kind& k) { return typeName == k.typeName; });
+    return kind != kinds.end() && kind->isStatic;
 }
 
 bool ZarvoComponentTypeManager::isGroupingComponent (const juce::Component* component)

@@ -28,7 +28,8 @@ public:
         is restored, laid out or given a value; false for any other name. */
     static bool runsNoScript (const juce::String& typeName);
 
-    /** True for the kinds whose component carries no value. */
+    /** True for the kinds registered as carrying no value, whose modulators are static, and for
+        `uiNone`, the type of a modulator without a component; false for any other name. */
     static bool isStatic (const juce::Identifier& typeName);
 
     /** True for a group or tabs widget. */

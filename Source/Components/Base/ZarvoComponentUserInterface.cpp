@@ -12,3 +12,8 @@ bool ZarvoComponentUserInterface::componentTypeRunsNoScript (const juce::String&
 {
     return ZarvoComponentTypeManager::runsNoScript (typeName);
 }
+
+bool ZarvoComponentUserInterface::componentTypeIsStatic (const juce::Identifier& typeName) const
+{
+    return ZarvoComponentTypeManager::isStatic (typeName);
+}

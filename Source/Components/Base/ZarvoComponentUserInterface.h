@@ -19,6 +19,9 @@ public:
         laid out or given a value. */
     bool componentTypeRunsNoScript (const juce::String& typeName) const override;
 
+    /** True for the types that the registry marks as carrying no value, and for `uiNone`. */
+    bool componentTypeIsStatic (const juce::Identifier& typeName) const override;
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZarvoComponentUserInterface)
 };
