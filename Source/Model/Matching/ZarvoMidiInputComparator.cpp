@@ -13,8 +13,8 @@ void ZarvoMidiInputComparator::addMatchTarget (ZarvoModulator& modulator)
 {
     // Only the message thread gives a message its type, so a message that is not filed needs no
     // lock. A host thread or another input thread may set the modulator's value, and with it its
-    // messages' bytes, while they are filed here.
-    const auto* message = modulator.getMidiMessagePtr (source);
+    // messages' bytes, while they are filed here. A controller message not made yet is None.
+    const auto* message = modulator.getProcessor().findMidiMessage (source);
 
     if (message == nullptr)
         return;

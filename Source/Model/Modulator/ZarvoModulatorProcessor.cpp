@@ -128,8 +128,7 @@ bool hasOverlongExponent (const juce::String& text)
 
 ZarvoModulatorProcessor::ZarvoModulatorProcessor (ZarvoModulator& ownerModulator)
     : owner (ownerModulator),
-      mainMessage (std::make_unique<ZarvoOwnedMidiMessage> (*this)),
-      controllerMessage (std::make_unique<ZarvoOwnedMidiMessage> (*this, Ids::controllerMIDI))
+      mainMessage (std::make_unique<ZarvoOwnedMidiMessage> (*this))
 {
 }
 
@@ -387,10 +386,31 @@ float ZarvoModulatorProcessor::getValueNormalised() const
     return normalisedValueForHost();
 }
 
-ZarvoMidiMessage* ZarvoModulatorProcessor::getMidiMessage (int deviceType) const noexcept
+ZarvoMidiMessage* ZarvoModulatorProcessor::getMidiMessage (int deviceType) const
+{
+    if (deviceType != ZarvoMIDIDeviceType::controllerDevice)
+        return mainMessage.get();
+
+    if (auto* made = madeControllerMessage.load (std::memory_order_acquire))
+        return made;
+
+    // Any thread may be the first to ask; the message, once made, stays until the processor goes.
+    const juce::SpinLock::ScopedLockType lock (controllerMessageLock);
+
+    if (controllerMessage == nullptr)
+    {
+        // The message's owner is this processor, which it only asks for the channel and globals.
+        controllerMessage = std::make_unique<ZarvoOwnedMidiMessage> (const_cast<ZarvoModulatorProcessor&> (*this), Ids::controllerMIDI);
+        madeControllerMessage.store (controllerMessage.get(), std::memory_order_release);
+    }
+
+    return controllerMessage.get();
+}
+
+ZarvoMidiMessage* ZarvoModulatorProcessor::findMidiMessage (int deviceType) const noexcept
 {
     if (deviceType == ZarvoMIDIDeviceType::controllerDevice)
-        return controllerMessage.get();
+        return madeControllerMessage.load (std::memory_order_acquire);
 
     return mainMessage.get();
 }

@@ -110,8 +110,12 @@ public:
     const juce::ReadWriteLock& getLock() const noexcept             { return processorLock; }
 
     /** Returns the controller message for the controller device, else the main message; both live
-        as long as the processor, so no lock is needed to pick one. */
-    ZarvoMidiMessage* getMidiMessage (int deviceType) const noexcept;
+        as long as the processor, so no lock is needed to pick one. Few modulators ever use their
+        controller message: it is made, a None message, the first time it is asked for. */
+    ZarvoMidiMessage* getMidiMessage (int deviceType) const;
+
+    /** As getMidiMessage, but null for a controller message that nothing has asked for yet. */
+    ZarvoMidiMessage* findMidiMessage (int deviceType) const noexcept;
 
     /** Changes the main message under the processor's write lock, so that the MIDI threads reading
         its bytes never see it half changed. The change runs on the caller's thread; it must not
@@ -239,7 +243,9 @@ private:
     std::atomic<bool> useReverseExpression { false };
     std::optional<juce::Expression> reverseExpression;
     std::unique_ptr<ZarvoOwnedMidiMessage> mainMessage;
-    std::unique_ptr<ZarvoOwnedMidiMessage> controllerMessage;
+    mutable std::unique_ptr<ZarvoOwnedMidiMessage> controllerMessage;
+    mutable std::atomic<ZarvoMidiMessage*> madeControllerMessage { nullptr };
+    mutable juce::SpinLock controllerMessageLock;
     ZarvoValueMap valueMap;
     bool usingValueMap = false;
     bool linkedToGlobal = false;

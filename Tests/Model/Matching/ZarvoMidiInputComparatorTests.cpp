@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <map>
+#include <thread>
+#include <vector>
 
 using namespace ZarvoMidiMessageType;
 using namespace ZarvoTest::MidiInputMessages;
@@ -275,6 +279,64 @@ TEST_F (ZarvoMidiInputComparatorTest, DumpListsEveryTableWithItsTargets)
     expected << star << "\t\tMAP Multi size=1" << star << box << "\n*\tb0 14 ff b0 15 ff\n*\t\tpair" << box << star << "\n";
 
     EXPECT_EQ (expected, comparator.dumpTables());
+}
+
+// A modulator's controller message is made the first time something asks for it. Filing the
+// controller's tables asks for none, skips the modulators without one and files one made later.
+TEST_F (ZarvoMidiInputComparatorControllerTest, SkipsControllerMessagesNotMadeAndFilesOnesMadeLater)
+{
+    auto& unasked = addSingle ("a", CC, 7);
+    auto& asked = addSingle ("b", CC, 8);
+    comparator.rebuild();
+
+    EXPECT_EQ (unasked.getProcessor().findMidiMessage (ZarvoMIDIDeviceType::controllerDevice), nullptr);
+    EXPECT_EQ (asked.getProcessor().findMidiMessage (ZarvoMIDIDeviceType::controllerDevice), nullptr);
+    EXPECT_TRUE (changesOf (cc (7, 9)).empty());
+
+    auto* made = asked.getMidiMessagePtr (ZarvoMIDIDeviceType::controllerDevice);
+    ASSERT_NE (made, nullptr);
+    EXPECT_EQ (asked.getProcessor().findMidiMessage (ZarvoMIDIDeviceType::controllerDevice), made);
+    EXPECT_EQ (asked.getMidiMessagePtr (ZarvoMIDIDeviceType::controllerDevice), made);
+    EXPECT_TRUE (made->getMidiTree().hasType (Ids::controllerMIDI));
+    EXPECT_EQ (made->getMidiMessageType(), (int) None);
+
+    // Made as a None message, it has the defaults a message is made with, in their order.
+    const ZarvoMidiMessage plain (Ids::controllerMIDI);
+    EXPECT_TRUE (made->getMidiTree().isEquivalentTo (plain.getMidiTree()));
+
+    auto tree = made->getMidiTree();
+    tree.setProperty (Ids::midiMessageZarvoNumber, 40, nullptr);
+    tree.setProperty (Ids::midiMessageType, (int) CC, nullptr);
+    comparator.rebuild();
+
+    EXPECT_EQ ((Values { { "b", 9 } }), changesOf (cc (40, 9)));
+    EXPECT_EQ (unasked.getProcessor().findMidiMessage (ZarvoMIDIDeviceType::controllerDevice), nullptr);
+}
+
+// Threads that ask for a controller message at once all get the one message made.
+TEST_F (ZarvoMidiInputComparatorControllerTest, ThreadsAskingAtOnceGetTheSameControllerMessage)
+{
+    auto& modulator = addSingle ("a", CC, 7);
+    std::array<ZarvoMidiMessage*, 4> got {};
+    std::atomic<int> waiting { (int) got.size() };
+    std::vector<std::thread> threads;
+
+    for (auto& message : got)
+        threads.emplace_back ([&modulator, &message, &waiting]
+        {
+            for (--waiting; waiting.load() > 0;)
+                std::this_thread::yield();
+
+            message = modulator.getMidiMessagePtr (ZarvoMIDIDeviceType::controllerDevice);
+        });
+
+    for (auto& thread : threads)
+        thread.join();
+
+    for (auto* message : got)
+        EXPECT_EQ (message, modulator.getProcessor().findMidiMessage (ZarvoMIDIDeviceType::controllerDevice));
+
+    EXPECT_NE (got[0], nullptr);
 }
 
 TEST_F (ZarvoMidiInputComparatorControllerTest, FilesAndMatchesTheControllerMessage)
