@@ -1521,10 +1521,7 @@ void ZarvoPanel::setProgram (const juce::ValueTree& programTree, bool shouldSend
 
 void ZarvoPanel::addInitialProgramValue (const juce::String& modulatorName, const juce::var& value)
 {
-    juce::ValueTree child (Ids::value);
-    child.setProperty (Ids::name, modulatorName, nullptr);
-    child.setProperty (Ids::value, value, nullptr);
-    initialProgram.appendChild (child, nullptr);
+    initialProgram.appendChild (juce::ValueTree (Ids::value, { { Ids::name, modulatorName }, { Ids::value, value } }), nullptr);
 }
 
 void ZarvoPanel::sendProgramChange()

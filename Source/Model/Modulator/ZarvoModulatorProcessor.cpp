@@ -469,6 +469,10 @@ void ZarvoModulatorProcessor::setReverseExpression (const juce::String& expressi
 
 void ZarvoModulatorProcessor::setLinkedToGlobal (bool shouldBeLinked, int globalIndex)
 {
+    // Only the message thread writes the link, so it reads it without the lock.
+    if (linkedToGlobal == shouldBeLinked && globalVariableIndex == globalIndex)
+        return;
+
     const juce::ScopedWriteLock lock (processorLock);
     linkedToGlobal = shouldBeLinked;
     globalVariableIndex = globalIndex;

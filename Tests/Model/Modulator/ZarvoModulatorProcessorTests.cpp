@@ -293,6 +293,16 @@ TEST (ZarvoModulatorProcessor, ReverseExpressionAndSetGlobal)
     modulator.setProperty (Ids::modulatorGlobalVariable, 9, false);
     ZarvoTest::runMessageLoopUntil ([&] { return panel.globals[9] == 21; });
     EXPECT_EQ (panel.globals[9], 21);
+    EXPECT_TRUE (modulator.getProcessor().getLinkedToGlobal());
+    EXPECT_EQ (modulator.getProcessor().getGlobalVariableIndex(), 9);
+
+    // Unlinked, a value reaches no global.
+    modulator.setProperty (Ids::modulatorGlobalVariable, -1, false);
+    EXPECT_FALSE (modulator.getProcessor().getLinkedToGlobal());
+    EXPECT_EQ (modulator.getProcessor().getGlobalVariableIndex(), -1);
+    modulator.getProcessor().setValue ({ 30, ZarvoModulatorValue::changedByGUI });
+    ZarvoTest::runMessageLoopUntil ([&] { return (int) modulator.getProperty (Ids::modulatorValue) == 30; });
+    EXPECT_EQ (panel.globals[9], 21);
 }
 
 TEST (ZarvoModulatorProcessor, BadExpressionsLogAndStayFinite)
