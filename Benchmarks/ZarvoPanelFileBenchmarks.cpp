@@ -1,9 +1,11 @@
 #include "Foundation/ZarvoUtilities.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Model/ZarvoPanelFile.h"
+#include "Support/PanelTrees.h"
 #include "Support/ScopedTemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 // Reading and writing a panel of 2000 modulators with components and a few resources in each
 // file form, beside the framework's own read or write of the same tree.
@@ -110,6 +112,86 @@ void loadFramework (benchmark::State& state)
     }
 }
 
+// A panel of 2000 CC modulators that holds only what they need, as the benchmark of opening a
+// panel into a started one reads it.
+const juce::File& getSparseFile (int form)
+{
+    static const ZarvoTest::ScopedTemporaryFolder folder;
+    static juce::File files[4];
+    if (files[form] == juce::File())
+    {
+        ZarvoTest::PanelTreeBuilder builder ("Benchmark");
+
+        for (int i = 0; i < 2000; ++i)
+            builder.ccModulator ("cc-" + juce::String (i), i % 128, i % 128);
+
+        files[form] = folder.getFolder().getChildFile ("sparse" + getPanelFileExtension (form));
+        replaceFileContents (files[form], ZarvoPanelFile::toBytes (builder.tree, form));
+    }
+
+    return files[form];
+}
+
+// The framework's read of the file loaded whole, as the benchmark of opening a panel reads it.
+juce::ValueTree readLoadedWithFramework (const juce::File& file, int form)
+{
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    juce::MemoryInputStream in (data, false);
+
+    if (form == PanelFileXML)
+        if (auto xml = juce::parseXML (in.readEntireStreamAsString()))
+            return juce::ValueTree::fromXml (*xml);
+
+    if (form == PanelFileBinary)
+        return juce::ValueTree::readFromStream (in);
+
+    juce::GZIPDecompressorInputStream unzip (&in, false, juce::GZIPDecompressorInputStream::zlibFormat);
+
+    if (form == PanelFileBinaryCompressed)
+        return juce::ValueTree::readFromStream (unzip);
+
+    if (auto xml = juce::parseXML (unzip.readEntireStreamAsString()))
+        return juce::ValueTree::fromXml (*xml);
+
+    return {};
+}
+
+template <typename Function>
+double millisecondsOf (Function&& function)
+{
+    const auto start = std::chrono::steady_clock::now();
+    function();
+    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+}
+
+// Our read of a file beside the framework's in the same iteration, so that both see the same
+// machine load; "ratio" is our total time over the framework's. Second argument: 0 the panel with
+// components and resources, 1 the sparse panel.
+void loadBesideFramework (benchmark::State& state)
+{
+    const auto form = (int) state.range (0);
+    const auto& file = state.range (1) == 0 ? getFile (form) : getSparseFile (form);
+    double ours = 0.0, framework = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto reading = millisecondsOf ([&]
+        {
+            juce::ValueTree tree;
+            ZarvoPanelFile::open (file, tree);
+            benchmark::DoNotOptimize (tree.getNumChildren());
+        });
+
+        state.SetIterationTime (reading / 1000.0);
+        ours += reading;
+        framework += millisecondsOf ([&] { benchmark::DoNotOptimize (readLoadedWithFramework (file, form).getNumChildren()); });
+    }
+
+    state.counters["framework_ms"] = benchmark::Counter (framework, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = ours / framework;
+}
+
 void savePanel (benchmark::State& state)
 {
     const auto form = (int) state.range (0);
@@ -159,5 +241,6 @@ void saveFramework (benchmark::State& state)
 
 BENCHMARK (loadPanel)->DenseRange (0, 3)->Unit (benchmark::kMillisecond);
 BENCHMARK (loadFramework)->DenseRange (0, 3)->Unit (benchmark::kMillisecond);
+BENCHMARK (loadBesideFramework)->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1 } })->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (savePanel)->DenseRange (0, 3)->Unit (benchmark::kMillisecond);
 BENCHMARK (saveFramework)->DenseRange (0, 3)->Unit (benchmark::kMillisecond);
