@@ -30,11 +30,23 @@ juce::MemoryBlock streamOf (const juce::ValueTree& tree)
     return stream.getMemoryBlock();
 }
 
-// Past the structure checks of a panel file, as the panel file reads it.
+// Past the structure checks of a panel file, as the panel file reads it; and the panel file's
+// read in one pass, which must fail with the structure problem where there is one, else give the
+// outcome of the checks and the reader one after the other.
 void compareTreeReaders (const uint8_t* data, size_t size)
 {
-    if (ZarvoPanelFile::findXmlStructureProblem (data, size).isNotEmpty())
+    juce::ValueTree panelTree;
+    juce::String panelNote;
+    bool structureFailed = false;
+    const auto panelRead = ZarvoPanelFile::readXmlTree (data, size, panelTree, panelNote, structureFailed);
+
+    if (const auto structureProblem = ZarvoPanelFile::findXmlStructureProblem (data, size); structureProblem.isNotEmpty())
+    {
+        if (! structureFailed || panelRead.getErrorMessage() != structureProblem)
+            __builtin_trap();
+
         return;
+    }
 
     const std::string_view bytes (reinterpret_cast<const char*> (data), size);
     juce::ValueTree tree;
@@ -47,6 +59,9 @@ void compareTreeReaders (const uint8_t* data, size_t size)
 
     if (read.getErrorMessage() != parsed.getErrorMessage() || note != elementNote
         || streamOf (tree) != streamOf (parsed.wasOk() ? juce::ValueTree::fromXml (*element) : juce::ValueTree()))
+        __builtin_trap();
+
+    if (structureFailed || panelRead.getErrorMessage() != read.getErrorMessage() || panelNote != note || streamOf (panelTree) != streamOf (tree))
         __builtin_trap();
 }
 } // namespace

@@ -698,6 +698,12 @@ struct CheckedText
 constexpr const char* repairedNote = "held bytes that are not UTF-8, read as U+FFFD";
 } // namespace
 
+bool ZarvoXmlText::isReadableReference (std::string_view textFromAmpersand)
+{
+    size_t length = 0;
+    return findReferenceProblem (textFromAmpersand, length).isEmpty();
+}
+
 juce::String ZarvoXmlText::findProblem (std::string_view bytes)
 {
     if (auto problem = findZeroProblem (bytes); problem.isNotEmpty())
@@ -764,12 +770,12 @@ juce::Result ZarvoXmlText::parse (std::string_view bytes, std::unique_ptr<juce::
     return juce::Result::ok();
 }
 
-juce::Result ZarvoXmlText::parseTree (std::string_view bytes, juce::ValueTree& tree, juce::String& repairNote)
+namespace
 {
-    tree = {};
-    repairNote.clear();
-
-    if (CheckedText checked (bytes); checked.problem.isEmpty())
+// Reads the tree of the checked bytes as parseTree does.
+juce::Result readCheckedTree (std::string_view bytes, const CheckedText& checked, juce::ValueTree& tree, juce::String& repairNote)
+{
+    if (checked.problem.isEmpty())
     {
         const auto repaired = checked.scan.holdsInvalidUTF8();
         tree = ZarvoXmlTreeReader::read (repaired ? std::string_view (repairedUTF8 (checked.text)) : checked.text);
@@ -785,10 +791,45 @@ juce::Result ZarvoXmlText::parseTree (std::string_view bytes, juce::ValueTree& t
 
     // The checks fail again, or the text holds what only the framework's reader reads.
     std::unique_ptr<juce::XmlElement> element;
-    const auto parsed = parse (bytes, element, repairNote);
+    const auto parsed = ZarvoXmlText::parse (bytes, element, repairNote);
 
     if (parsed.wasOk())
         tree = juce::ValueTree::fromXml (*element);
 
     return parsed;
+}
+} // namespace
+
+juce::Result ZarvoXmlText::parseTree (std::string_view bytes, juce::ValueTree& tree, juce::String& repairNote)
+{
+    tree = {};
+    repairNote.clear();
+    return readCheckedTree (bytes, CheckedText (bytes), tree, repairNote);
+}
+
+juce::Result ZarvoXmlText::parseTree (std::string_view bytes, juce::ValueTree& tree, juce::String& repairNote,
+                                      const ZarvoXmlTreeReader::Bounds& bounds,
+                                      const std::function<juce::String (std::string_view)>& findStructureProblem,
+                                      juce::String& structureProblem)
+{
+    tree = {};
+    repairNote.clear();
+    structureProblem.clear();
+    // Mostly the reader reads the text in one pass, keeping the scan's bounds and the checks on
+    // its way; it reads no text that needs a repair.
+    if (auto text = withoutByteOrderMark (bytes); findZeroProblem (text).isEmpty())
+    {
+        auto withinBytes = bounds;
+        withinBytes.leadingBytes = (size_t) (text.data() - bytes.data());
+        withinBytes.trailingBytes = bytes.size() - withinBytes.leadingBytes - text.size();
+        tree = ZarvoXmlTreeReader::read (text, withinBytes);
+
+        if (tree.isValid())
+            return juce::Result::ok();
+    }
+
+    if (structureProblem = findStructureProblem (bytes); structureProblem.isNotEmpty())
+        return juce::Result::fail (structureProblem);
+
+    return readCheckedTree (bytes, CheckedText (bytes), tree, repairNote);
 }

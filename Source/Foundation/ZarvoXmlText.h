@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Foundation/ZarvoXmlTreeReader.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +35,10 @@ public:
         there is none. */
     static juce::String findProblem (std::string_view bytes);
 
+    /** True when the text starts with an entity or character reference in which findProblem
+        finds no problem. */
+    static bool isReadableReference (std::string_view textFromAmpersand);
+
     /** Reads an XML element from UTF-8 bytes after both checks: fails on what findProblem finds
         or text that is not XML; repairs invalid UTF-8 and says so in `repairNote`. */
     static juce::Result parse (std::string_view bytes, std::unique_ptr<juce::XmlElement>& element, juce::String& repairNote);
@@ -40,6 +47,16 @@ public:
         with the same checks, failures and repair; straight from the text where
         ZarvoXmlTreeReader can, else through the framework's elements. */
     static juce::Result parseTree (std::string_view bytes, juce::ValueTree& tree, juce::String& repairNote);
+
+    /** As parseTree, for bytes that must also pass a caller's scan of their structure, whose
+        problem comes before any other: the scan and findProblem run only where the reader cannot
+        show on its way that they would find nothing (ZarvoXmlTreeReader::Bounds tells what the
+        scan refuses). A problem of the scan fails the read with its text and is also set in
+        `structureProblem`. */
+    static juce::Result parseTree (std::string_view bytes, juce::ValueTree& tree, juce::String& repairNote,
+                                   const ZarvoXmlTreeReader::Bounds& bounds,
+                                   const std::function<juce::String (std::string_view)>& findStructureProblem,
+                                   juce::String& structureProblem);
 
     /** An attribute's value as the framework's reader makes it, from its text between the quotes
         in which findProblem found no problem: the five predefined entities in any case, character

@@ -1,5 +1,6 @@
 #include "Foundation/ZarvoXmlTreeReader.h"
 #include "Foundation/ZarvoNameCache.h"
+#include "Foundation/ZarvoUTF8.h"
 #include "Foundation/ZarvoXmlText.h"
 
 #include <algorithm>
@@ -14,10 +15,21 @@ namespace
 class TreeReader final
 {
 public:
-    explicit TreeReader (std::string_view textToRead) : text (textToRead) {}
+    TreeReader (std::string_view textToRead, const ZarvoXmlTreeReader::Bounds* boundsToKeep)
+        : text (textToRead), bounds (boundsToKeep)
+    {
+    }
 
     juce::ValueTree read()
     {
+        if (bounds != nullptr)
+        {
+            if (! ZarvoUTF8::isValid (text))
+                return {};
+
+            nextAmpersand = findAmpersand (0);
+        }
+
         if (! skipToElement())
             return {};
 
@@ -34,9 +46,16 @@ public:
                 return {};
 
             if (hasContent)
+            {
                 open.push_back (element);
+
+                if (bounds != nullptr && open.size() > (size_t) bounds->maxDepth)
+                    return {};
+            }
             else if (open.empty())
-                return element;
+            {
+                return finish (element);
+            }
             else
                 open.back().appendChild (element, nullptr);
 
@@ -55,11 +74,12 @@ public:
                     return {};
 
                 position = (size_t) (close - text.data()) + 1;
+                markupEnds();
                 auto closed = std::move (open.back());
                 open.pop_back();
 
                 if (open.empty())
-                    return closed;
+                    return finish (closed);
 
                 open.back().appendChild (closed, nullptr);
             }
@@ -67,6 +87,74 @@ public:
     }
 
 private:
+    // Where the bounds are kept, the text after the element holds no markup and the data ends
+    // within the length of a text.
+    juce::ValueTree finish (const juce::ValueTree& root) const
+    {
+        if (bounds == nullptr)
+            return root;
+
+        if (std::memchr (text.data() + position, '<', text.size() - position) != nullptr
+            || ! fitsText (bounds->leadingBytes + text.size() + bounds->trailingBytes))
+            return {};
+
+        return root;
+    }
+
+    // Whether the text from the end of the last markup up to the offset in the data is within
+    // the bounds.
+    bool fitsText (size_t dataOffset) const noexcept
+    {
+        return bounds == nullptr || dataOffset - textStart <= bounds->maxTextLength;
+    }
+
+    // Whether the text up to the position, where markup starts, is within the bounds.
+    bool textFitsUpToHere() const noexcept
+    {
+        return bounds == nullptr || fitsText (bounds->leadingBytes + position);
+    }
+
+    void markupEnds() noexcept
+    {
+        if (bounds != nullptr)
+            textStart = bounds->leadingBytes + position;
+    }
+
+    // Whether the scan of the bounds takes the comment at the position to end sooner than the
+    // reader does: it looks for "-->" from the "!" on, so that "<!-->" and "<!--->" close.
+    bool scanEndsCommentSooner() const noexcept
+    {
+        return bounds != nullptr && (at (4) == '>' || (at (4) == '-' && at (5) == '>'));
+    }
+
+    size_t findAmpersand (size_t from) const noexcept
+    {
+        const auto* found = static_cast<const char*> (std::memchr (text.data() + from, '&', text.size() - from));
+        return found == nullptr ? text.size() : (size_t) (found - text.data());
+    }
+
+    // Where the bounds are kept, the text is not checked: whether the references from the offset
+    // up to the end, in text or a value where the framework's reader reads them, are ones it reads.
+    bool referencesReadable (size_t from, size_t to)
+    {
+        if (bounds == nullptr)
+            return true;
+
+        if (nextAmpersand < from)
+            nextAmpersand = findAmpersand (from);
+
+        for (; nextAmpersand < to; nextAmpersand = findAmpersand (nextAmpersand + 1))
+            if (! ZarvoXmlText::isReadableReference (text.substr (nextAmpersand)))
+                return false;
+
+        return true;
+    }
+
+    bool withinNames() const noexcept
+    {
+        return bounds == nullptr || names.size() <= (size_t) bounds->maxNames;
+    }
+
     bool atEnd() const noexcept                             { return position >= text.size(); }
     bool startsWith (std::string_view start) const noexcept { return text.compare (position, start.size(), start) == 0; }
 
@@ -118,18 +206,23 @@ private:
         {
             skipWhitespace();
 
-            if (atEnd() || text[position] != '<')
+            if (atEnd() || text[position] != '<' || ! textFitsUpToHere())
                 return false;
 
             if (startsWith ("<!--"))
             {
-                if (! skipPast ("-->", position + 4))
+                if (scanEndsCommentSooner() || ! skipPast ("-->", position + 4))
                     return false;
+
+                markupEnds();
             }
             else if (startsWith ("<?"))
             {
-                if (! skipPast ("?>", position + 2))
+                // The scan of the bounds takes "<?>" as a whole instruction.
+                if ((bounds != nullptr && at (2) == '>') || ! skipPast ("?>", position + 2))
                     return false;
+
+                markupEnds();
             }
             else
             {
@@ -146,23 +239,33 @@ private:
         {
             const auto* next = static_cast<const char*> (std::memchr (text.data() + position, '<', text.size() - position));
 
-            if (next == nullptr)
+            if (next == nullptr || ! referencesReadable (position, (size_t) (next - text.data())))
                 return false;
 
             position = (size_t) (next - text.data());
+
+            if (! textFitsUpToHere())
+                return false;
 
             if (at (1) != '!')
                 return at (1) != '?' && at (1) != 0;
 
             if (startsWith ("<!--"))
             {
-                if (! skipPast ("-->", position + 4))
+                if (scanEndsCommentSooner() || ! skipPast ("-->", position + 4))
                     return false;
+
+                markupEnds();
             }
             else if (startsWith ("<![CDATA["))
             {
-                if (! skipPast ("]]>", position + 9))
+                // The scan measures a section from its "!" to its end.
+                const auto start = position + 1;
+
+                if (! skipPast ("]]>", position + 9) || (bounds != nullptr && position - start > bounds->maxTextLength))
                     return false;
+
+                markupEnds();
             }
             else
             {
@@ -199,13 +302,17 @@ private:
             return false;
 
         index = names.indexOfNext (text.substr (start, position - start));
-        return true;
+        return withinNames();
     }
 
     bool readStartTag (juce::ValueTree& element, bool& hasContent)
     {
+        if (bounds != nullptr && ++numElements > bounds->maxElements)
+            return false;
+
         ++position;
         size_t name = 0;
+        int numElementAttributes = 0;
 
         if (! readName (name))
             return false;
@@ -219,6 +326,7 @@ private:
             if (at (0) == '/' && at (1) == '>')
             {
                 position += 2;
+                markupEnds();
                 hasContent = false;
                 return true;
             }
@@ -226,6 +334,7 @@ private:
             if (at (0) == '>')
             {
                 ++position;
+                markupEnds();
                 hasContent = true;
                 return true;
             }
@@ -238,6 +347,9 @@ private:
             if (at (0) != '=')
                 return false;
 
+            if (bounds != nullptr && (++numAttributes > bounds->maxAttributes || ++numElementAttributes > bounds->maxAttributesPerElement))
+                return false;
+
             ++position;
             skipWhitespace();
             const auto quote = at (0);
@@ -248,7 +360,8 @@ private:
             const auto valueStart = position + 1;
             const auto* end = static_cast<const char*> (std::memchr (text.data() + valueStart, quote, text.size() - valueStart));
 
-            if (end == nullptr)
+            if (end == nullptr || (bounds != nullptr && (size_t) (end - text.data()) - valueStart > bounds->maxTextLength)
+                || ! referencesReadable (valueStart, (size_t) (end - text.data())))
                 return false;
 
             position = (size_t) (end - text.data()) + 1;
@@ -290,7 +403,12 @@ private:
             if (data.fromBase64Encoding (slot.lastValue))
             {
                 const auto name = slot.name.substr (binaryPrefix.size());
-                element.setProperty (names[names.indexOfNext (name)].identifier, juce::var (data), nullptr);
+                const auto index = names.indexOfNext (name);
+
+                if (! withinNames())
+                    return false;
+
+                element.setProperty (names[index].identifier, juce::var (data), nullptr);
                 return element.getNumProperties() > numProperties;
             }
         }
@@ -300,13 +418,25 @@ private:
     }
 
     const std::string_view text;
+    const ZarvoXmlTreeReader::Bounds* const bounds;
     size_t position = 0;
     ZarvoNameCache names;
     std::string decoded;
+
+    // For the bounds: the offset in the data where the last markup ended, the counts so far, and
+    // where the next "&" stands that is not known to start a reference the reader reads.
+    size_t textStart = 0;
+    int numElements = 0, numAttributes = 0;
+    size_t nextAmpersand = 0;
 };
 } // namespace
 
 juce::ValueTree ZarvoXmlTreeReader::read (std::string_view checkedText)
 {
-    return TreeReader (checkedText).read();
+    return TreeReader (checkedText, nullptr).read();
+}
+
+juce::ValueTree ZarvoXmlTreeReader::read (std::string_view uncheckedText, const Bounds& bounds)
+{
+    return TreeReader (uncheckedText, &bounds).read();
 }

@@ -4,9 +4,11 @@
 #include "Foundation/ZarvoNameCache.h"
 #include "Foundation/ZarvoUTF8.h"
 #include "Foundation/ZarvoXmlText.h"
+#include "Foundation/ZarvoXmlTreeReader.h"
 #include "Foundation/ZarvoUtilities.h"
 
 #include <zlib.h>
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -529,17 +531,32 @@ juce::Result loadFile (const juce::File& file, juce::MemoryBlock& data)
     return juce::Result::ok();
 }
 
+// What findStructureProblem refuses, for the reader that keeps it on its way. The reader pools
+// the names it reads: past the names that panels use, the scan decides first, so that the names
+// of a file it refuses never reach the pool.
+const ZarvoXmlTreeReader::Bounds structureBounds = []
+{
+    ZarvoXmlTreeReader::Bounds bounds;
+    bounds.maxDepth = ZarvoPanelFile::maxNestingDepth;
+    bounds.maxElements = ZarvoPanelFile::maxTreeNodes;
+    bounds.maxAttributes = ZarvoPanelFile::maxProperties;
+    bounds.maxAttributesPerElement = ZarvoPanelFile::maxPropertiesPerTree;
+    bounds.maxNames = std::min (ZarvoPanelFile::maxNames, 1 << 12);
+    bounds.maxTextLength = (size_t) ZarvoPanelFile::maxXmlValueLength;
+    return bounds;
+}();
+
 juce::Result parseXml (juce::MemoryBlock bytes, const juce::File& file, juce::ValueTree& tree)
 {
-    if (const auto problem = findStructureProblem ({ static_cast<const char*> (bytes.getData()), bytes.getSize() });
-        problem.isNotEmpty())
+    juce::String repairNote;
+    bool structureFailed = false;
+    const auto parsed = ZarvoPanelFile::readXmlTree (bytes.getData(), bytes.getSize(), tree, repairNote, structureFailed);
+
+    if (structureFailed)
     {
         ZarvoLog::logToGlobal ("ZarvoPanel::openXmlPanel can't parse file contents as XML", LogError);
-        return fileFailure ("The panel file " + problem, file);
+        return fileFailure ("The panel file " + parsed.getErrorMessage(), file);
     }
-
-    juce::String repairNote;
-    const auto parsed = ZarvoXmlText::parseTree ({ static_cast<const char*> (bytes.getData()), bytes.getSize() }, tree, repairNote);
 
     if (parsed.failed())
     {
@@ -563,6 +580,15 @@ juce::Result parseXml (juce::MemoryBlock bytes, const juce::File& file, juce::Va
 juce::String ZarvoPanelFile::findXmlStructureProblem (const void* data, size_t size)
 {
     return findStructureProblem ({ static_cast<const char*> (data), size });
+}
+
+juce::Result ZarvoPanelFile::readXmlTree (const void* data, size_t size, juce::ValueTree& tree, juce::String& repairNote, bool& structureFailed)
+{
+    juce::String structureProblem;
+    const auto parsed = ZarvoXmlText::parseTree ({ static_cast<const char*> (data), size }, tree, repairNote,
+                                                 structureBounds, findStructureProblem, structureProblem);
+    structureFailed = structureProblem.isNotEmpty();
+    return parsed;
 }
 
 void ZarvoPanelFile::writeXml (juce::OutputStream& output, const juce::ValueTree& tree, bool compressed)

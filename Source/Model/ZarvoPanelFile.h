@@ -90,6 +90,11 @@ public:
         (a host's state chunk) check their bytes with it. */
     static juce::String findXmlStructureProblem (const void* data, size_t size);
 
+    /** Reads the tree of the bytes of XML text as the XML forms read it: fails with the problem
+        of findXmlStructureProblem where it finds one (and sets `structureFailed`), else as
+        ZarvoXmlText::parseTree does. */
+    static juce::Result readXmlTree (const void* data, size_t size, juce::ValueTree& tree, juce::String& repairNote, bool& structureFailed);
+
     /** True when the extension is one of the four panel extensions, whatever its case. */
     static bool isPanelFile (const juce::File& file);
 

@@ -55,13 +55,40 @@ juce::ValueTree readWithFramework (std::string_view bytes)
     return {};
 }
 
+// The panel file reads XML in one pass where it can, keeping the structure scan's bounds and the
+// guard's checks on its way: its outcome must be the scan's problem where the scan finds one, else
+// that of the guard and the reader one after the other.
+void expectReadAsThePanelFileReads (std::string_view bytes, const juce::Result& read, const juce::ValueTree& tree, const juce::String& note)
+{
+    juce::ValueTree panelTree;
+    juce::String panelNote;
+    bool structureFailed = false;
+    const auto panelRead = ZarvoPanelFile::readXmlTree (bytes.data(), bytes.size(), panelTree, panelNote, structureFailed);
+    const auto structureProblem = ZarvoPanelFile::findXmlStructureProblem (bytes.data(), bytes.size());
+
+    EXPECT_EQ (structureProblem.isNotEmpty(), structureFailed);
+
+    if (structureFailed)
+    {
+        EXPECT_EQ (structureProblem, panelRead.getErrorMessage());
+        EXPECT_FALSE (panelTree.isValid());
+        return;
+    }
+
+    EXPECT_EQ (read.getErrorMessage(), panelRead.getErrorMessage());
+    EXPECT_EQ (note, panelNote);
+    EXPECT_TRUE (streamOf (tree) == streamOf (panelTree)) << describe (panelTree) << "\nand read one after the other\n" << describe (tree);
+}
+
 // Reads the bytes into a tree and through the guard's elements and the framework; expects the
-// same outcome of both, and the framework's tree where they are read. True when they are.
+// same outcome of both, and the framework's tree where they are read, and the same outcome of the
+// panel file's read. True when they are read.
 bool expectReadAsTheFrameworkReads (std::string_view bytes)
 {
     juce::ValueTree tree;
     juce::String note;
     const auto read = ZarvoXmlText::parseTree (bytes, tree, note);
+    expectReadAsThePanelFileReads (bytes, read, tree, note);
 
     std::unique_ptr<juce::XmlElement> element;
     juce::String elementNote;

@@ -1,5 +1,6 @@
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoUtilities.h"
+#include "Foundation/ZarvoXmlText.h"
 #include "Foundation/ZarvoXmlTreeReader.h"
 #include "Model/ZarvoPanelFile.h"
 #include "Support/LogCapture.h"
@@ -733,6 +734,7 @@ TEST_F (ZarvoPanelFileTest, FilesThatWouldMakeMoreThanAPanelNeedsAreRefusedInEve
           false, "elements" },
         { "one long attribute", xmlText ("<panel a=\"" + longText + "\"/>"), false, "longer than" },
         { "one long text", xmlText ("<panel>" + longText + "</panel>"), false, "longer than" },
+        { "one long text after the element", xmlText ("<panel/>" + longText), false, "longer than" },
     };
 
     for (const auto& c : cases)
@@ -864,6 +866,72 @@ TEST_F (ZarvoPanelFileTest, XmlTextIsCheckedBeforeTheFrameworkReadsIt)
             const auto warnings = capture.getTexts (LogWarn);
             EXPECT_EQ (warnings.size() - warningsBefore, repaired ? 1 : 0);
             EXPECT_TRUE (! repaired || warnings[warnings.size() - 1].contains ("not UTF-8"));
+        }
+    }
+}
+
+// The XML forms are read in one pass where the reader can show on its way that neither the scan
+// of the structure nor the text's checks find anything; a file of two problems fails with the
+// structure's problem wherever it stands, else with the first problem of the text, as when the
+// structure is scanned first and the text checked after.
+TEST_F (ZarvoPanelFileTest, AnXmlFileOfTwoProblemsFailsWithTheSameOneWhicheverStandsFirst)
+{
+    const auto deep = juce::String::repeatedString ("<a>", ZarvoPanelFile::maxNestingDepth + 1).toStdString();
+    std::string manyAttributes ("<b");
+
+    for (int i = 0; i <= ZarvoPanelFile::maxPropertiesPerTree; ++i)
+        manyAttributes += " a" + std::to_string (i) + "=\"\"";
+
+    manyAttributes += "/>";
+
+    struct Case { const char* what; std::string bytes; const char* problem; };
+    const Case cases[] = {
+        { "deep nesting, then an entity cut off", "<panel>" + deep + "&#x", "nested too deeply" },
+        { "an entity that is not complete, then deep nesting", "<panel v=\"&amp\">" + deep, "nested too deeply" },
+        { "an unreadable start tag, then an element of too many attributes", "<panel>< x/>" + manyAttributes + "</panel>", "an element of more than" },
+        { "an element of too many attributes, then an unreadable start tag", "<panel>" + manyAttributes + "< x/></panel>", "an element of more than" },
+        { "an entity in a value, then an instruction in the element", "<panel v=\"&x\"><?pi?>t</panel>", "entity reference that is not complete" },
+        { "an instruction in the element, then an entity in text", "<panel><?pi?>t<b/>&x</panel>", "processing instruction inside an element" },
+        { "an entity in text, then one in a value", "<panel>&#1114112;<b v=\"&#x\"/></panel>", "code that is no character" },
+        { "bytes that are not UTF-8, then deep nesting", "<panel v=\"\xc0\">" + deep, "nested too deeply" },
+        { "deep nesting, then a zero byte that text follows", "<panel>" + deep + std::string ("\0x", 2), "nested too deeply" },
+        { "a zero byte that text follows, then deep nesting", std::string ("<panel/>\0", 9) + deep, "nested too deeply" },
+        { "a zero byte that text follows, then an entity cut off", std::string ("<panel/>\0<a>&#x", 16), "byte 8 is zero" },
+        { "deep nesting after the element", "<panel/>" + deep, "nested too deeply" },
+        { "deep nesting inside a comment that the scan closes at its start", "<panel><!-->" + deep + "--></panel>", "nested too deeply" },
+        { "the same, after a comment of three dashes", "<panel><!--->" + deep + "--></panel>", "nested too deeply" },
+        { "deep nesting inside an instruction that the scan closes at its start", "<?>" + deep + "?><panel/>", "nested too deeply" },
+        { "a document type declaration of entities, then deep nesting", "<!DOCTYPE a [<!ENTITY e \"x\">]><panel>" + deep, "nested too deeply" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto structure = ZarvoPanelFile::findXmlStructureProblem (c.bytes.data(), c.bytes.size());
+        const auto expected = structure.isNotEmpty() ? structure : ZarvoXmlText::findProblem (c.bytes);
+        ASSERT_TRUE (expected.contains (c.problem)) << c.what << ": " << expected;
+
+        for (const auto form : { PanelFileXML, PanelFileXMLCompressed })
+        {
+            SCOPED_TRACE (juce::String (c.what) + " " + getPanelFileExtension (form));
+            juce::MemoryOutputStream bytes;
+
+            if (form == PanelFileXMLCompressed)
+            {
+                juce::GZIPCompressorOutputStream compressor (bytes, 9);
+                compressor.write (c.bytes.data(), c.bytes.size());
+            }
+            else
+            {
+                bytes.write (c.bytes.data(), c.bytes.size());
+            }
+
+            const auto file = fileFor (folder, "two problems", form);
+            ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getDataSize()));
+
+            juce::ValueTree opened;
+            const auto result = ZarvoPanelFile::open (file, opened);
+            EXPECT_EQ ("The panel file " + expected + ": " + file.getFullPathName(), result.getErrorMessage());
+            EXPECT_FALSE (opened.isValid());
         }
     }
 }
