@@ -21,7 +21,7 @@ namespace
 // colour id and whether they belong to the dial (rotary, thumb, track) rather than to the text box.
 struct SliderRow
 {
-    enum Setting
+    enum Setting : unsigned char
     {
         none,
         style,
@@ -36,62 +36,55 @@ struct SliderRow
 
     ZarvoSliderProperties::Row row = ZarvoSliderProperties::Row::shared;
     Setting setting = none;
-    int colourId = 0;
     bool onDial = false;
-    int slot = -1;
+    signed char slot = -1;
+    int colourId = 0;
 };
 
 constexpr int numSharedRows = 22;
+
+// A row that apply sets, at its place among the values of a widget's defaults.
+SliderRow shared (int slot, SliderRow::Setting setting, int colourId = 0, bool onDial = false)
+{
+    return { ZarvoSliderProperties::Row::shared, setting, onDial, (signed char) slot, colourId };
+}
 
 const ZarvoIdentifierMap<SliderRow>& getSliderRows()
 {
     using Row = ZarvoSliderProperties::Row;
 
-    static const auto rows = []
-    {
-        // Each row that apply sets takes the next place, in the order of the list.
-        int nextSlot = 0;
-        const auto shared = [&nextSlot] (SliderRow::Setting setting, int colourId = 0, bool onDial = false)
-        {
-            return SliderRow { Row::shared, setting, colourId, onDial, nextSlot++ };
-        };
-
-        const ZarvoIdentifierMap<SliderRow> map {
-            { Ids::uiSliderStyle, shared (SliderRow::style) },
-            { Ids::uiSliderRotaryFillColour, shared (SliderRow::colour, juce::Slider::rotarySliderFillColourId, true) },
-            { Ids::uiSliderRotaryOutlineColour, shared (SliderRow::colour, juce::Slider::rotarySliderOutlineColourId, true) },
-            { Ids::uiSliderValueTextColour, shared (SliderRow::colour, juce::Slider::textBoxTextColourId) },
-            { Ids::uiSliderValueBgColour, shared (SliderRow::colour, juce::Slider::textBoxBackgroundColourId) },
-            { Ids::uiSliderThumbColour, shared (SliderRow::colour, juce::Slider::thumbColourId, true) },
-            { Ids::uiSliderValueHighlightColour, shared (SliderRow::colour, juce::Slider::textBoxHighlightColourId) },
-            { Ids::uiSliderValueOutlineColour, shared (SliderRow::colour, juce::Slider::textBoxOutlineColourId) },
-            { Ids::uiSliderTrackColour, shared (SliderRow::colour, juce::Slider::trackColourId, true) },
-            { Ids::uiSliderValuePosition, shared (SliderRow::textBox) },
-            { Ids::uiSliderValueHeight, shared (SliderRow::textBox) },
-            { Ids::uiSliderValueWidth, shared (SliderRow::textBox) },
-            { Ids::uiSliderVelocityMode, shared (SliderRow::velocity) },
-            { Ids::uiSliderVelocityModeKeyTrigger, shared (SliderRow::velocity) },
-            { Ids::uiSliderVelocitySensitivity, shared (SliderRow::velocity) },
-            { Ids::uiSliderVelocityThreshold, shared (SliderRow::velocity) },
-            { Ids::uiSliderVelocityOffset, shared (SliderRow::velocity) },
-            { Ids::uiSliderSpringValue, shared (SliderRow::springValue) },
-            { Ids::uiSliderDoubleClickValue, shared (SliderRow::doubleClick) },
-            { Ids::uiSliderDoubleClickEnabled, shared (SliderRow::doubleClick) },
-            { Ids::uiSliderSpringMode, shared (SliderRow::springMode) },
-            { Ids::uiSliderPopupBubble, shared (SliderRow::popupBubble) },
-            { Ids::uiSliderMin, { Row::range } },
-            { Ids::uiSliderMax, { Row::range } },
-            { Ids::uiSliderInterval, { Row::range } },
-            { Ids::uiSliderIncDecButtonColour, { Row::drawing } },
-            { Ids::uiSliderIncDecTextColour, { Row::drawing } },
-            { Ids::uiSliderValueFont, { Row::drawing } },
-            { Ids::uiSliderValueTextJustification, { Row::drawing } },
-            { Ids::uiFixedSliderContent, { Row::content } }
-        };
-
-        jassert (nextSlot == numSharedRows);
-        return map;
-    }();
+    static const ZarvoIdentifierMap<SliderRow> rows {
+        { Ids::uiSliderStyle, shared (0, SliderRow::style) },
+        { Ids::uiSliderRotaryFillColour, shared (1, SliderRow::colour, juce::Slider::rotarySliderFillColourId, true) },
+        { Ids::uiSliderRotaryOutlineColour, shared (2, SliderRow::colour, juce::Slider::rotarySliderOutlineColourId, true) },
+        { Ids::uiSliderValueTextColour, shared (3, SliderRow::colour, juce::Slider::textBoxTextColourId) },
+        { Ids::uiSliderValueBgColour, shared (4, SliderRow::colour, juce::Slider::textBoxBackgroundColourId) },
+        { Ids::uiSliderThumbColour, shared (5, SliderRow::colour, juce::Slider::thumbColourId, true) },
+        { Ids::uiSliderValueHighlightColour, shared (6, SliderRow::colour, juce::Slider::textBoxHighlightColourId) },
+        { Ids::uiSliderValueOutlineColour, shared (7, SliderRow::colour, juce::Slider::textBoxOutlineColourId) },
+        { Ids::uiSliderTrackColour, shared (8, SliderRow::colour, juce::Slider::trackColourId, true) },
+        { Ids::uiSliderValuePosition, shared (9, SliderRow::textBox) },
+        { Ids::uiSliderValueHeight, shared (10, SliderRow::textBox) },
+        { Ids::uiSliderValueWidth, shared (11, SliderRow::textBox) },
+        { Ids::uiSliderVelocityMode, shared (12, SliderRow::velocity) },
+        { Ids::uiSliderVelocityModeKeyTrigger, shared (13, SliderRow::velocity) },
+        { Ids::uiSliderVelocitySensitivity, shared (14, SliderRow::velocity) },
+        { Ids::uiSliderVelocityThreshold, shared (15, SliderRow::velocity) },
+        { Ids::uiSliderVelocityOffset, shared (16, SliderRow::velocity) },
+        { Ids::uiSliderSpringValue, shared (17, SliderRow::springValue) },
+        { Ids::uiSliderDoubleClickValue, shared (18, SliderRow::doubleClick) },
+        { Ids::uiSliderDoubleClickEnabled, shared (19, SliderRow::doubleClick) },
+        { Ids::uiSliderSpringMode, shared (20, SliderRow::springMode) },
+        { Ids::uiSliderPopupBubble, shared (21, SliderRow::popupBubble) },
+        { Ids::uiSliderMin, { Row::range } },
+        { Ids::uiSliderMax, { Row::range } },
+        { Ids::uiSliderInterval, { Row::range } },
+        { Ids::uiSliderIncDecButtonColour, { Row::drawing } },
+        { Ids::uiSliderIncDecTextColour, { Row::drawing } },
+        { Ids::uiSliderValueFont, { Row::drawing } },
+        { Ids::uiSliderValueTextJustification, { Row::drawing } },
+        { Ids::uiFixedSliderContent, { Row::content } }
+    };
 
     return rows;
 }
@@ -144,7 +137,9 @@ public:
 
             if (const auto* row = findSharedRow (property))
             {
+                jassert (row->slot >= 0 && row->slot < numSharedRows);
                 auto& value = values[(size_t) row->slot];
+                jassert (! value.held);
                 value.held = true;
                 value.value = tree[property];
 
@@ -233,6 +228,7 @@ ZarvoSliderProperties::Row ZarvoSliderProperties::getRow (const juce::Identifier
 const ZarvoSliderProperties::DefaultValues& ZarvoSliderProperties::getDefaultValues (const juce::ValueTree& widgetDefaults)
 {
     // Each of the few widgets makes its tree of defaults once, so each tree's values are read once.
+    // Components are made one at a time, on the message thread or under its lock.
     static std::vector<std::unique_ptr<DefaultValues>> read;
 
     for (const auto& values : read)
@@ -246,9 +242,9 @@ const ZarvoSliderProperties::DefaultValues& ZarvoSliderProperties::getDefaultVal
 bool ZarvoSliderProperties::apply (ZarvoComponent& owner, juce::Slider& slider, const juce::ValueTree& tree,
                                    const juce::Identifier& property, Colours colours, HeldRows* held)
 {
-    const auto* row = findSharedRow (property);
+    const auto* row = getSliderRows().find (property);
 
-    if (row == nullptr)
+    if (row == nullptr || row->row != Row::shared)
         return false;
 
     const auto* defaults = held != nullptr && held->handlingDefaults ? &held->defaults : nullptr;
