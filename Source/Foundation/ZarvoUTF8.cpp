@@ -33,16 +33,32 @@ size_t ZarvoUTF8::validSequenceLength (std::string_view bytes)
 
 bool ZarvoUTF8::isValid (std::string_view bytes)
 {
+    constexpr auto highBits = 0x8080808080808080ull, lowBits = 0x7f7f7f7f7f7f7f7full;
+
     for (size_t position = 0; position < bytes.size();)
     {
-        // Eight bytes of ASCII at a time, none of them a zero.
+        // Thirty-two bytes of ASCII at a time, none of them a zero: below 0x80, a byte plus 0x7f
+        // sets its high bit unless it is zero.
+        if (position + 32 <= bytes.size())
+        {
+            juce::uint64 words[4];
+            std::memcpy (words, bytes.data() + position, sizeof (words));
+
+            if (((words[0] | words[1] | words[2] | words[3]) & highBits) == 0
+                && ((words[0] + lowBits) & (words[1] + lowBits) & (words[2] + lowBits) & (words[3] + lowBits) & highBits) == highBits)
+            {
+                position += 32;
+                continue;
+            }
+        }
+
+        // Else eight bytes at a time.
         if (position + 8 <= bytes.size())
         {
             juce::uint64 word;
             std::memcpy (&word, bytes.data() + position, 8);
 
-            if (((word | ((word & 0x7f7f7f7f7f7f7f7full) + 0x7f7f7f7f7f7f7f7full)) & 0x8080808080808080ull) == 0x8080808080808080ull
-                && (word & 0x8080808080808080ull) == 0)
+            if (((word | ((word & lowBits) + lowBits)) & highBits) == highBits && (word & highBits) == 0)
             {
                 position += 8;
                 continue;

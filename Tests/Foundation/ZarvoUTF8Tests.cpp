@@ -4,8 +4,9 @@
 
 #include <string>
 
-// Runs of ASCII are checked several bytes at a time: a zero byte or a bad sequence must be found
-// wherever it stands in or after such a run, and a valid sequence must pass there.
+// Runs of ASCII are checked several bytes at a time (thirty-two, then eight): a zero byte or a bad
+// sequence must be found wherever it stands in or after such a run, and a valid sequence must pass
+// there.
 TEST (ZarvoUTF8, FindsAZeroOrABadSequenceAtEveryPlaceOfALongText)
 {
     struct Case { const char* what; std::string bytes; bool valid; };
@@ -22,7 +23,7 @@ TEST (ZarvoUTF8, FindsAZeroOrABadSequenceAtEveryPlaceOfALongText)
 
     for (const auto& c : cases)
     {
-        for (size_t length = 0; length <= 20; ++length)
+        for (size_t length = 0; length <= 72; ++length)
         {
             for (size_t at = 0; at <= length; ++at)
             {
@@ -33,6 +34,6 @@ TEST (ZarvoUTF8, FindsAZeroOrABadSequenceAtEveryPlaceOfALongText)
         }
     }
 
-    for (size_t length = 0; length <= 20; ++length)
+    for (size_t length = 0; length <= 72; ++length)
         EXPECT_TRUE (ZarvoUTF8::isValid (std::string (length, '~')));
 }
