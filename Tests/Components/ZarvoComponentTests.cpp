@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <typeinfo>
 
 using namespace ZarvoTest;
 
@@ -623,4 +624,105 @@ TEST (ZarvoComponent, OnlyATextNamesAnEffectAndAnyOtherValueLeavesItAsItIs)
     // Restored from a tree, a number leaves the component without one.
     ComponentTestPanel restored (panelWithComponent ("Cutoff", { { Ids::componentEffect, 0 }, { Ids::componentEffectRadius, 4 } }));
     EXPECT_EQ (restored.component<ZarvoSlider> ("Cutoff").getComponentEffect(), nullptr);
+}
+
+namespace
+{
+// What the base's properties show of a component: its place, visibility, effect, the label's
+// colour, and the cursor and enabled state of the component and each of its parts.
+juce::String describeBaseState (ZarvoComponent& component)
+{
+    const auto cursorOf = [] (juce::Component& c)
+    {
+        for (int type = 0; type < juce::MouseCursor::NumStandardCursorTypes; ++type)
+            if (c.getMouseCursor() == (juce::MouseCursor::StandardCursorType) type)
+                return juce::String (type);
+
+        return juce::String ("custom");
+    };
+
+    juce::StringArray parts;
+    parts.add (component.getBounds().toString() + (component.isVisible() ? " shown " : " hidden ") + juce::String (component.getAlpha())
+               + (component.getComponentEffect() != nullptr ? " effect" : " no effect") + " cursor " + cursorOf (component));
+    parts.add ("label " + component.getNameLabel().findColour (juce::Label::textColourId).toString());
+
+    for (auto* child : component.getChildren())
+        parts.add (juce::String (typeid (*child).name()) + (child->isEnabled() ? " enabled" : " disabled") + " cursor " + cursorOf (*child));
+
+    return parts.joinIntoString ("\n");
+}
+} // namespace
+
+TEST (ZarvoComponent, PropertiesLeftAtTheirDefaultsRestoreAsTheSameValuesSavedDo)
+{
+    // Each type restored from a tree that leaves the base's properties at their defaults, or
+    // sets some of them, against the same type restored from the whole tree the first one ends
+    // with, which holds every property.
+    const juce::Identifier* types[] = {
+        &Ids::uiSlider, &Ids::uiFixedSlider, &Ids::uiImageSlider, &Ids::uiFixedImageSlider, &Ids::uiCombo, &Ids::uiListBox,
+        &Ids::uiButton, &Ids::uiToggleButton, &Ids::uiLabel, &Ids::uiLCDLabel, &Ids::uiMidiKeyboard, &Ids::uiXYSurface,
+        &Ids::uiWaveform, &Ids::uiFileListBox, &Ids::uiImageButton, &Ids::uiHyperlink, &Ids::uiImage, &Ids::uiArrow,
+        &Ids::uiProgressBar, &Ids::uiGroup, &Ids::uiTabs, &Ids::uiCustomComponent
+    };
+
+    const std::vector<std::pair<juce::Identifier, juce::var>> saved[] = {
+        {},
+        { { Ids::componentMouseCursor, 3 }, { Ids::componentDisabled, true }, { Ids::componentLabelColour, "0xff204060" },
+          { Ids::componentSnapSize, 10 }, { Ids::componentVisibility, false } }
+    };
+
+    PanelTreeBuilder firstBuilder;
+
+    for (const auto* type : types)
+    {
+        for (size_t c = 0; c < std::size (saved); ++c)
+        {
+            auto component = firstBuilder.addModulator (type->toString() + juce::String ((int) c), *type).getChildWithName (Ids::component);
+            component.setProperty (Ids::componentRectangle, "3 4 60 50", nullptr);
+
+            for (const auto& [property, value] : saved[c])
+                component.setProperty (property, value, nullptr);
+        }
+    }
+
+    ComponentTestPanel first (firstBuilder);
+    PanelTreeBuilder secondBuilder;
+
+    for (const auto* type : types)
+    {
+        for (size_t c = 0; c < std::size (saved); ++c)
+        {
+            const auto name = type->toString() + juce::String ((int) c);
+            auto whole = secondBuilder.addModulator (name, *type).getChildWithName (Ids::component);
+            const auto restored = componentTreeOf (first.modulator (name));
+
+            for (int i = 0; i < restored.getNumProperties(); ++i)
+                whole.setProperty (restored.getPropertyName (i), restored[restored.getPropertyName (i)], nullptr);
+        }
+    }
+
+    ComponentTestPanel second (secondBuilder);
+
+    for (const auto* type : types)
+    {
+        for (size_t c = 0; c < std::size (saved); ++c)
+        {
+            const auto name = type->toString() + juce::String ((int) c);
+            SCOPED_TRACE (name);
+            auto& fromDefaults = *dynamic_cast<ZarvoComponent*> (first.modulator (name).getComponent());
+            auto& fromWholeTree = *dynamic_cast<ZarvoComponent*> (second.modulator (name).getComponent());
+
+            const auto state = describeBaseState (fromDefaults);
+            EXPECT_EQ (state, describeBaseState (fromWholeTree));
+            EXPECT_EQ (state.contains ("cursor 3"), c == 1);
+            EXPECT_EQ (state.contains ("disabled"), c == 1);
+
+            // The snap shows at the next change of size.
+            for (auto* component : { &fromDefaults, &fromWholeTree })
+                component->setSize (25, 42);
+
+            EXPECT_EQ (fromDefaults.getBounds(), fromWholeTree.getBounds());
+            EXPECT_EQ (fromDefaults.getBounds(), c == 0 ? juce::Rectangle<int> (3, 4, 25, 42) : juce::Rectangle<int> (3, 4, 30, 40));
+        }
+    }
 }

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace
@@ -89,6 +90,8 @@ enum class BaseProperty : unsigned char
     luaMouseDoubleClick
 };
 
+constexpr size_t numBaseProperties = (size_t) BaseProperty::luaMouseDoubleClick + 1;
+
 // What the base does with a property, found in one step for the names it handles and for the
 // many it leaves to the widget alike: the map has room enough that a name it lacks meets an
 // empty slot at once or after a slot or two.
@@ -125,6 +128,27 @@ BaseProperty findBaseProperty (const juce::Identifier& property)
 
     const auto* kind = handled.find (property);
     return kind != nullptr ? *kind : BaseProperty::other;
+}
+
+// The properties whose handling takes their value, each the only one of its kind. The label's
+// font and the bounds are not among them: the component writes those itself as it is made.
+const std::array<std::pair<BaseProperty, const juce::Identifier*>, 11>& getPropertiesHandledByValue()
+{
+    static const std::array<std::pair<BaseProperty, const juce::Identifier*>, 11> properties {{
+        { BaseProperty::mouseCursor, &Ids::componentMouseCursor },
+        { BaseProperty::labelColour, &Ids::componentLabelColour },
+        { BaseProperty::radioGroupId, &Ids::componentRadioGroupId },
+        { BaseProperty::grouped, &Ids::componentGroupped },
+        { BaseProperty::visibility, &Ids::componentVisibility },
+        { BaseProperty::snapSize, &Ids::componentSnapSize },
+        { BaseProperty::disabled, &Ids::componentDisabled },
+        { BaseProperty::luaMouseMoved, &Ids::componentLuaMouseMoved },
+        { BaseProperty::luaMouseDown, &Ids::componentLuaMouseDown },
+        { BaseProperty::luaMouseDrag, &Ids::componentLuaMouseDrag },
+        { BaseProperty::luaMouseDoubleClick, &Ids::componentLuaMouseDoubleClick }
+    }};
+
+    return properties;
 }
 
 // v rounded to the nearest multiple of the grid, halves upward (for v above -1024 grids).
@@ -207,6 +231,48 @@ juce::Rectangle<int> boundsOfText (const juce::String& text)
 }
 } // namespace
 
+/** The values a tree of defaults gives the properties the base handles by their value, read
+    once for each tree of defaults: the first restore takes them for the properties the saved
+    tree leaves at the values the component was made with, instead of searching its tree. */
+struct ZarvoComponent::DefaultValues
+{
+    explicit DefaultValues (const juce::ValueTree& defaults)
+        : tree (defaults)
+    {
+        for (const auto& [kind, name] : getPropertiesHandledByValue())
+        {
+            if (const auto* value = defaults.getPropertyPointer (*name))
+            {
+                values[(size_t) kind] = *value;
+                held[(size_t) kind] = true;
+            }
+        }
+    }
+
+    // Returns the default of a kind of property handled by its value; null for the others.
+    const juce::var* find (BaseProperty kind) const noexcept
+    {
+        return held[(size_t) kind] ? &values[(size_t) kind] : nullptr;
+    }
+
+    // Each of the few trees of defaults is made once, for all components made with it.
+    static const DefaultValues& of (const juce::ValueTree& defaults)
+    {
+        static std::vector<std::unique_ptr<DefaultValues>> read;
+
+        for (const auto& values : read)
+            if (values->tree == defaults)
+                return *values;
+
+        read.push_back (std::make_unique<DefaultValues> (defaults));
+        return *read.back();
+    }
+
+    juce::ValueTree tree;
+    std::array<juce::var, numBaseProperties> values;
+    std::array<bool, numBaseProperties> held {};
+};
+
 ZarvoComponent::ZarvoComponent (ZarvoModulator& ownerModulator)
     : ZarvoComponent (ownerModulator, getDefaultsTree())
 {
@@ -217,7 +283,8 @@ ZarvoComponent::ZarvoComponent (ZarvoModulator& ownerModulator, const juce::Valu
     : resizeBorder (*this),
       owner (ownerModulator),
       ownerPanel (dynamic_cast<ZarvoPanel&> (ownerModulator.getOwnerPanel())),
-      nameLabel ({}, ownerModulator.getName())
+      nameLabel ({}, ownerModulator.getName()),
+      defaultValues (DefaultValues::of (defaults))
 {
     // The tree comes with the base's defaults and joins the modulator's tree with them, the
     // placeholders filled in first. The component hears its tree from the end of its first
@@ -651,7 +718,20 @@ void ZarvoComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce
     if (tree != componentTree)
         return;
 
-    switch (findBaseProperty (property))
+    const auto kind = findBaseProperty (property);
+
+    // While the first restore handles the properties the saved tree leaves, the value is the
+    // default the component was made with.
+    const auto valueOf = [this, kind, &property]() -> const juce::var&
+    {
+        if (handlingHeldDefaults)
+            if (const auto* value = defaultValues.find (kind))
+                return *value;
+
+        return componentTree[property];
+    };
+
+    switch (kind)
     {
         case BaseProperty::visibleName:
             if (! handlingHeldProperties)
@@ -665,7 +745,7 @@ void ZarvoComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce
 
         case BaseProperty::mouseCursor:
         {
-            const juce::MouseCursor standardCursor ((juce::MouseCursor::StandardCursorType) (int) componentTree[property]);
+            const juce::MouseCursor standardCursor ((juce::MouseCursor::StandardCursorType) (int) valueOf());
             setMouseCursor (standardCursor);
 
             for (auto* child : getChildren())
@@ -675,23 +755,23 @@ void ZarvoComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce
         }
 
         case BaseProperty::labelColour:
-            ZarvoColourProperties::set (nameLabel, juce::Label::textColourId, ZarvoColourProperties::fromText (componentTree[property].toString()));
+            ZarvoColourProperties::set (nameLabel, juce::Label::textColourId, ZarvoColourProperties::fromText (valueOf().toString()));
             break;
 
         case BaseProperty::labelFont:
-            nameLabel.setFont (getFontManager().getFontFromString (componentTree[property].toString()));
+            nameLabel.setFont (getFontManager().getFontFromString (valueOf().toString()));
             break;
 
         case BaseProperty::rectangle:
-            setBounds (boundsOfText (componentTree[property].toString()));
+            setBounds (boundsOfText (valueOf().toString()));
             break;
 
         case BaseProperty::radioGroupId:
-            ownerPanel.setComponentInRadioGroup (*this, (int) componentTree[property]);
+            ownerPanel.setComponentInRadioGroup (*this, (int) valueOf());
             break;
 
         case BaseProperty::grouped:
-            groupedChanged();
+            groupedChanged ((bool) valueOf());
             break;
 
         case BaseProperty::effect:
@@ -700,31 +780,31 @@ void ZarvoComponent::valueTreePropertyChanged (juce::ValueTree& tree, const juce
             break;
 
         case BaseProperty::visibility:
-            visibilityPropertyChanged();
+            visibilityPropertyChanged ((bool) valueOf());
             break;
 
         case BaseProperty::snapSize:
-            snapSize = (int) componentTree[property];
+            snapSize = (int) valueOf();
             break;
 
         case BaseProperty::disabled:
-            setChildrenEnabled (! (bool) componentTree[property], true);
+            setChildrenEnabled (! (bool) valueOf(), true);
             break;
 
         case BaseProperty::luaMouseMoved:
-            bindLuaMethod (mouseCallbacks[mouseMovedCallback], componentTree[property].toString());
+            bindLuaMethod (mouseCallbacks[mouseMovedCallback], valueOf().toString());
             break;
 
         case BaseProperty::luaMouseDown:
-            bindLuaMethod (mouseCallbacks[mouseDownCallback], componentTree[property].toString());
+            bindLuaMethod (mouseCallbacks[mouseDownCallback], valueOf().toString());
             break;
 
         case BaseProperty::luaMouseDrag:
-            bindLuaMethod (mouseCallbacks[mouseDragCallback], componentTree[property].toString());
+            bindLuaMethod (mouseCallbacks[mouseDragCallback], valueOf().toString());
             break;
 
         case BaseProperty::luaMouseDoubleClick:
-            bindLuaMethod (mouseCallbacks[mouseDoubleClickCallback], componentTree[property].toString());
+            bindLuaMethod (mouseCallbacks[mouseDoubleClickCallback], valueOf().toString());
             break;
 
         case BaseProperty::other:
@@ -815,9 +895,8 @@ void ZarvoComponent::effectPropertiesChanged()
     }
 }
 
-void ZarvoComponent::groupedChanged()
+void ZarvoComponent::groupedChanged (bool grouped)
 {
-    const auto grouped = (bool) componentTree[Ids::componentGroupped];
     ZarvoGrouppingComponent* target = nullptr;
 
     if (grouped)
@@ -847,9 +926,8 @@ void ZarvoComponent::groupedChanged()
         target->setOwned (*this, (int) componentTree[Ids::componentTabId], grouped);
 }
 
-void ZarvoComponent::visibilityPropertyChanged()
+void ZarvoComponent::visibilityPropertyChanged (bool visible)
 {
-    const auto visible = (bool) componentTree[Ids::componentVisibility];
 
     if (isPanelInEditMode())
     {

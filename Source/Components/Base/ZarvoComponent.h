@@ -245,8 +245,8 @@ private:
     void recordBounds();
     void labelPropertiesChanged();
     void effectPropertiesChanged();
-    void groupedChanged();
-    void visibilityPropertyChanged();
+    void groupedChanged (bool grouped);
+    void visibilityPropertyChanged (bool visible);
     void setChildrenEnabled (bool shouldBeEnabled, bool includeLabelAndBorder);
     void runMouseCallback (MouseCallback callback, const juce::MouseEvent& event);
     juce::ValueTree getEditorTree() const;
@@ -262,6 +262,12 @@ private:
     ZarvoModulator& owner;
     ZarvoPanel& ownerPanel;
     juce::Label nameLabel;
+
+    // The values of the tree of defaults the component was made with, which its first restore
+    // takes for the properties the saved tree leaves.
+    struct DefaultValues;
+    const DefaultValues& defaultValues;
+
     std::unique_ptr<juce::GlowEffect> glowEffect;
     std::unique_ptr<juce::DropShadowEffect> dropShadowEffect;
     std::array<juce::WeakReference<ZarvoLuaMethod>, numMouseCallbacks> mouseCallbacks;
