@@ -1,7 +1,7 @@
 #include "Foundation/ZarvoUtilities.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Model/ZarvoPanelFile.h"
-#include "Support/PanelTrees.h"
+#include "Support/FrameworkPanelRead.h"
 #include "Support/ScopedTemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -120,42 +120,13 @@ const juce::File& getSparseFile (int form)
     static juce::File files[4];
     if (files[form] == juce::File())
     {
-        ZarvoTest::PanelTreeBuilder builder ("Benchmark");
-
-        for (int i = 0; i < 2000; ++i)
-            builder.ccModulator ("cc-" + juce::String (i), i % 128, i % 128);
-
         files[form] = folder.getFolder().getChildFile ("sparse" + getPanelFileExtension (form));
-        replaceFileContents (files[form], ZarvoPanelFile::toBytes (builder.tree, form));
+        replaceFileContents (files[form], ZarvoPanelFile::toBytes (ZarvoTest::makeSparsePanel (2000), form));
     }
 
     return files[form];
 }
 
-// The framework's read of the file loaded whole, as the benchmark of opening a panel reads it.
-juce::ValueTree readLoadedWithFramework (const juce::File& file, int form)
-{
-    juce::MemoryBlock data;
-    file.loadFileAsData (data);
-    juce::MemoryInputStream in (data, false);
-
-    if (form == PanelFileXML)
-        if (auto xml = juce::parseXML (in.readEntireStreamAsString()))
-            return juce::ValueTree::fromXml (*xml);
-
-    if (form == PanelFileBinary)
-        return juce::ValueTree::readFromStream (in);
-
-    juce::GZIPDecompressorInputStream unzip (&in, false, juce::GZIPDecompressorInputStream::zlibFormat);
-
-    if (form == PanelFileBinaryCompressed)
-        return juce::ValueTree::readFromStream (unzip);
-
-    if (auto xml = juce::parseXML (unzip.readEntireStreamAsString()))
-        return juce::ValueTree::fromXml (*xml);
-
-    return {};
-}
 
 template <typename Function>
 double millisecondsOf (Function&& function)
@@ -185,7 +156,7 @@ void loadBesideFramework (benchmark::State& state)
 
         state.SetIterationTime (reading / 1000.0);
         ours += reading;
-        framework += millisecondsOf ([&] { benchmark::DoNotOptimize (readLoadedWithFramework (file, form).getNumChildren()); });
+        framework += millisecondsOf ([&] { benchmark::DoNotOptimize (ZarvoTest::readWithFramework (file, form).getNumChildren()); });
     }
 
     state.counters["framework_ms"] = benchmark::Counter (framework, benchmark::Counter::kAvgIterations);

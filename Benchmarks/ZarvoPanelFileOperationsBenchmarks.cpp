@@ -1,5 +1,6 @@
 #include "Foundation/ZarvoUtilities.h"
 #include "Support/AnsweredDialogs.h"
+#include "Support/FrameworkPanelRead.h"
 #include "Support/HeadlessManager.h"
 #include "Support/MessageLoop.h"
 #include "Support/PanelTrees.h"
@@ -24,17 +25,6 @@
 namespace
 {
 constexpr int numModulators = 2000;
-
-// A panel that holds only what its modulators need; the program fills in the rest.
-juce::ValueTree makeSparsePanel()
-{
-    ZarvoTest::PanelTreeBuilder builder ("Benchmark");
-
-    for (int i = 0; i < numModulators; ++i)
-        builder.ccModulator ("cc-" + juce::String (i), i % 128, i % 128);
-
-    return builder.tree;
-}
 
 // A panel as the program saves it: 2000 CC sliders made through the panel, each with its value,
 // range, MIDI message and component bounds and caption, and four picture resources.
@@ -79,7 +69,7 @@ enum Fixture { sparsePanel, savedPanel };
 
 const juce::ValueTree& getPanel (int fixture)
 {
-    static const juce::ValueTree panels[] { makeSparsePanel(), makeSavedPanel() };
+    static const juce::ValueTree panels[] { ZarvoTest::makeSparsePanel (numModulators), makeSavedPanel() };
     return panels[fixture];
 }
 
@@ -100,29 +90,6 @@ juce::File getFile (int form, int fixture)
     return file;
 }
 
-juce::ValueTree readWithFramework (const juce::File& file, int form)
-{
-    juce::MemoryBlock data;
-    file.loadFileAsData (data);
-    juce::MemoryInputStream in (data, false);
-
-    if (form == PanelFileXML)
-        if (auto xml = juce::parseXML (in.readEntireStreamAsString()))
-            return juce::ValueTree::fromXml (*xml);
-
-    if (form == PanelFileBinary)
-        return juce::ValueTree::readFromStream (in);
-
-    juce::GZIPDecompressorInputStream unzip (&in, false, juce::GZIPDecompressorInputStream::zlibFormat);
-
-    if (form == PanelFileBinaryCompressed)
-        return juce::ValueTree::readFromStream (unzip);
-
-    if (auto xml = juce::parseXML (unzip.readEntireStreamAsString()))
-        return juce::ValueTree::fromXml (*xml);
-
-    return {};
-}
 
 void writeWithFramework (const juce::ValueTree& tree, const juce::File& file, int form)
 {
@@ -207,7 +174,7 @@ void openIntoStartedPanel (benchmark::State& state)
         manager->closePanel (panel);
         deliverPendingMessages();
 
-        framework += timeOf ([&] { benchmark::DoNotOptimize (readWithFramework (file, form).getNumChildren()); });
+        framework += timeOf ([&] { benchmark::DoNotOptimize (ZarvoTest::readWithFramework (file, form).getNumChildren()); });
     }
 
     reportAgainstFramework (state, ours, framework);

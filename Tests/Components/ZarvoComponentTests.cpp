@@ -511,11 +511,11 @@ TEST (ZarvoComponent, TreeRecordsTheBoundsInTheirOwnFormAtEveryChange)
 
     for (const auto& [text, expected] : written)
     {
-        const auto written = juce::String::fromUTF8 (text);
-        slider.setProperty (Ids::componentRectangle, written, false);
+        const auto rectangleText = juce::String::fromUTF8 (text);
+        slider.setProperty (Ids::componentRectangle, rectangleText, false);
         EXPECT_EQ (recorded(), expected) << text;
-        EXPECT_EQ (recorded(), juce::Rectangle<int>::fromString (written).toString()) << text;
-        EXPECT_EQ (slider.getBounds(), juce::Rectangle<int>::fromString (written)) << text;
+        EXPECT_EQ (recorded(), juce::Rectangle<int>::fromString (rectangleText).toString()) << text;
+        EXPECT_EQ (slider.getBounds(), juce::Rectangle<int>::fromString (rectangleText)) << text;
     }
 
     // Moves are steps of the panel's history, the tree following the component at each undo and redo.

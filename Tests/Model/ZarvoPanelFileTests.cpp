@@ -77,6 +77,26 @@ juce::File fileFor (const ScopedTemporaryFolder& folder, const juce::String& nam
     return folder.getFolder().getChildFile (name + getPanelFileExtension (form));
 }
 
+/** Writes the text as a panel file of an XML form, compressed for that form, and returns the file. */
+juce::File writeTextInForm (const ScopedTemporaryFolder& folder, const juce::String& name, const std::string& text, int form)
+{
+    juce::MemoryOutputStream bytes;
+
+    if (form == PanelFileXMLCompressed)
+    {
+        juce::GZIPCompressorOutputStream compressor (bytes, 9);
+        compressor.write (text.data(), text.size());
+    }
+    else
+    {
+        bytes.write (text.data(), text.size());
+    }
+
+    const auto file = fileFor (folder, name, form);
+    EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getDataSize()));
+    return file;
+}
+
 class ZarvoPanelFileTest : public ::testing::Test
 {
 protected:
@@ -828,19 +848,7 @@ TEST_F (ZarvoPanelFileTest, XmlTextIsCheckedBeforeTheFrameworkReadsIt)
         for (const auto form : { PanelFileXML, PanelFileXMLCompressed })
         {
             SCOPED_TRACE (juce::String (c.what) + " " + getPanelFileExtension (form));
-            juce::MemoryOutputStream bytes;
-            if (form == PanelFileXMLCompressed)
-            {
-                juce::GZIPCompressorOutputStream compressor (bytes, 9);
-                compressor.write (c.bytes.data(), c.bytes.size());
-            }
-            else
-            {
-                bytes.write (c.bytes.data(), c.bytes.size());
-            }
-
-            const auto file = fileFor (folder, "text", form);
-            ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getDataSize()));
+            const auto file = writeTextInForm (folder, "text", c.bytes, form);
             const auto warningsBefore = capture.getTexts (LogWarn).size();
 
             const auto opening = ZarvoTest::runWithinBound ([file]
@@ -913,20 +921,7 @@ TEST_F (ZarvoPanelFileTest, AnXmlFileOfTwoProblemsFailsWithTheSameOneWhicheverSt
         for (const auto form : { PanelFileXML, PanelFileXMLCompressed })
         {
             SCOPED_TRACE (juce::String (c.what) + " " + getPanelFileExtension (form));
-            juce::MemoryOutputStream bytes;
-
-            if (form == PanelFileXMLCompressed)
-            {
-                juce::GZIPCompressorOutputStream compressor (bytes, 9);
-                compressor.write (c.bytes.data(), c.bytes.size());
-            }
-            else
-            {
-                bytes.write (c.bytes.data(), c.bytes.size());
-            }
-
-            const auto file = fileFor (folder, "two problems", form);
-            ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getDataSize()));
+            const auto file = writeTextInForm (folder, "two problems", c.bytes, form);
 
             juce::ValueTree opened;
             const auto result = ZarvoPanelFile::open (file, opened);
