@@ -7,6 +7,7 @@
 #include "Components/LookAndFeel/ZarvoColourProperties.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoIdentifierMap.h"
+#include "Foundation/ZarvoValuesReadOnce.h"
 #include "Lua/Methods/ZarvoLuaMethodManager.h"
 #include "Model/Modulator/ZarvoModulator.h"
 #include "Model/ZarvoFontManager.h"
@@ -237,7 +238,6 @@ juce::Rectangle<int> boundsOfText (const juce::String& text)
 struct ZarvoComponent::DefaultValues
 {
     explicit DefaultValues (const juce::ValueTree& defaults)
-        : tree (defaults)
     {
         for (const auto& [kind, name] : getPropertiesHandledByValue())
         {
@@ -255,20 +255,6 @@ struct ZarvoComponent::DefaultValues
         return held[(size_t) kind] ? &values[(size_t) kind] : nullptr;
     }
 
-    // Each of the few trees of defaults is made once, for all components made with it.
-    static const DefaultValues& of (const juce::ValueTree& defaults)
-    {
-        static std::vector<std::unique_ptr<DefaultValues>> read;
-
-        for (const auto& values : read)
-            if (values->tree == defaults)
-                return *values;
-
-        read.push_back (std::make_unique<DefaultValues> (defaults));
-        return *read.back();
-    }
-
-    juce::ValueTree tree;
     std::array<juce::var, numBaseProperties> values;
     std::array<bool, numBaseProperties> held {};
 };
@@ -284,7 +270,7 @@ ZarvoComponent::ZarvoComponent (ZarvoModulator& ownerModulator, const juce::Valu
       owner (ownerModulator),
       ownerPanel (dynamic_cast<ZarvoPanel&> (ownerModulator.getOwnerPanel())),
       nameLabel ({}, ownerModulator.getName()),
-      defaultValues (DefaultValues::of (defaults))
+      defaultValues (getValuesReadOnce<DefaultValues> (defaults))
 {
     // The tree comes with the base's defaults and joins the modulator's tree with them, the
     // placeholders filled in first. The component hears its tree from the end of its first

@@ -6,13 +6,12 @@
 #include "Components/LookAndFeel/ZarvoColourProperties.h"
 #include "Foundation/ZarvoIDs.h"
 #include "Foundation/ZarvoIdentifierMap.h"
+#include "Foundation/ZarvoValuesReadOnce.h"
 #include "Model/Modulator/ZarvoModulator.h"
 #include "Model/ZarvoPanel.h"
 
 #include <array>
 #include <cmath>
-#include <memory>
-#include <vector>
 
 namespace
 {
@@ -128,8 +127,7 @@ public:
         juce::Slider::SliderStyle style = juce::Slider::RotaryVerticalDrag;
     };
 
-    explicit DefaultValues (const juce::ValueTree& defaultsTree)
-        : tree (defaultsTree)
+    explicit DefaultValues (const juce::ValueTree& tree)
     {
         for (int i = 0; i < tree.getNumProperties(); ++i)
         {
@@ -160,8 +158,6 @@ public:
         jassert (row != nullptr);
         return (*this)[*row];
     }
-
-    const juce::ValueTree tree;
 
 private:
     std::array<Value, numSharedRows> values;
@@ -227,16 +223,7 @@ ZarvoSliderProperties::Row ZarvoSliderProperties::getRow (const juce::Identifier
 
 const ZarvoSliderProperties::DefaultValues& ZarvoSliderProperties::getDefaultValues (const juce::ValueTree& widgetDefaults)
 {
-    // Each of the few widgets makes its tree of defaults once, so each tree's values are read once.
-    // Components are made one at a time, on the message thread or under its lock.
-    static std::vector<std::unique_ptr<DefaultValues>> read;
-
-    for (const auto& values : read)
-        if (values->tree == widgetDefaults)
-            return *values;
-
-    read.push_back (std::make_unique<DefaultValues> (widgetDefaults));
-    return *read.back();
+    return getValuesReadOnce<DefaultValues> (widgetDefaults);
 }
 
 bool ZarvoSliderProperties::apply (ZarvoComponent& owner, juce::Slider& slider, const juce::ValueTree& tree,
