@@ -21,6 +21,14 @@ namespace
 {
 using Properties = std::vector<std::pair<juce::Identifier, juce::var>>;
 
+/** Every type of component a modulator can have. */
+const juce::Identifier* const everyComponentType[] = {
+    &Ids::uiSlider, &Ids::uiFixedSlider, &Ids::uiImageSlider, &Ids::uiFixedImageSlider, &Ids::uiCombo, &Ids::uiListBox,
+    &Ids::uiButton, &Ids::uiToggleButton, &Ids::uiLabel, &Ids::uiLCDLabel, &Ids::uiMidiKeyboard, &Ids::uiXYSurface,
+    &Ids::uiWaveform, &Ids::uiFileListBox, &Ids::uiImageButton, &Ids::uiHyperlink, &Ids::uiImage, &Ids::uiArrow,
+    &Ids::uiProgressBar, &Ids::uiGroup, &Ids::uiTabs, &Ids::uiCustomComponent
+};
+
 /** Every property of the base and of the slider, each set to a value other than its default. */
 Properties everySliderProperty()
 {
@@ -362,14 +370,7 @@ std::vector<juce::Rectangle<int>> boundsOfParts (const juce::Component& componen
 TEST (ZarvoComponent, RestoredComponentOfEveryTypeIsLaidOutAsALaterMoveLaysItOut)
 {
     // Snapped from 25 by 42 to 30 by 40, with its label 12 high on top.
-    const juce::Identifier* types[] = {
-        &Ids::uiSlider, &Ids::uiFixedSlider, &Ids::uiImageSlider, &Ids::uiFixedImageSlider, &Ids::uiCombo, &Ids::uiListBox,
-        &Ids::uiButton, &Ids::uiToggleButton, &Ids::uiLabel, &Ids::uiLCDLabel, &Ids::uiMidiKeyboard, &Ids::uiXYSurface,
-        &Ids::uiWaveform, &Ids::uiFileListBox, &Ids::uiImageButton, &Ids::uiHyperlink, &Ids::uiImage, &Ids::uiArrow,
-        &Ids::uiProgressBar, &Ids::uiGroup, &Ids::uiTabs, &Ids::uiCustomComponent
-    };
-
-    for (const auto* type : types)
+    for (const auto* type : everyComponentType)
     {
         SCOPED_TRACE (type->toString());
         PanelTreeBuilder builder;
@@ -393,13 +394,6 @@ TEST (ZarvoComponent, RestoredComponentOfEveryTypeIsLaidOutAsALaterMoveLaysItOut
 
 TEST (ZarvoComponent, RestoredComponentOfEveryTypeStacksItsLabelAsTheTreeSays)
 {
-    const juce::Identifier* types[] = {
-        &Ids::uiSlider, &Ids::uiFixedSlider, &Ids::uiImageSlider, &Ids::uiFixedImageSlider, &Ids::uiCombo, &Ids::uiListBox,
-        &Ids::uiButton, &Ids::uiToggleButton, &Ids::uiLabel, &Ids::uiLCDLabel, &Ids::uiMidiKeyboard, &Ids::uiXYSurface,
-        &Ids::uiWaveform, &Ids::uiFileListBox, &Ids::uiImageButton, &Ids::uiHyperlink, &Ids::uiImage, &Ids::uiArrow,
-        &Ids::uiProgressBar, &Ids::uiGroup, &Ids::uiTabs, &Ids::uiCustomComponent
-    };
-
     struct Case
     {
         bool onTop, visible;
@@ -413,7 +407,7 @@ TEST (ZarvoComponent, RestoredComponentOfEveryTypeStacksItsLabelAsTheTreeSays)
 
     PanelTreeBuilder builder;
 
-    for (const auto* type : types)
+    for (const auto* type : everyComponentType)
         for (const auto& c : cases)
             builder.widget (nameOf (*type, c), *type, { 3, 4, 60, 50 },
                             { { Ids::componentLabelVisible, c.visible }, { Ids::componentLabelAlwaysOnTop, c.onTop },
@@ -422,7 +416,7 @@ TEST (ZarvoComponent, RestoredComponentOfEveryTypeStacksItsLabelAsTheTreeSays)
 
     ComponentTestPanel test (builder);
 
-    for (const auto* type : types)
+    for (const auto* type : everyComponentType)
     {
         for (const auto& c : cases)
         {
@@ -658,13 +652,6 @@ TEST (ZarvoComponent, PropertiesLeftAtTheirDefaultsRestoreAsTheSameValuesSavedDo
     // Each type restored from a tree that leaves the base's properties at their defaults, or
     // sets some of them, against the same type restored from the whole tree the first one ends
     // with, which holds every property.
-    const juce::Identifier* types[] = {
-        &Ids::uiSlider, &Ids::uiFixedSlider, &Ids::uiImageSlider, &Ids::uiFixedImageSlider, &Ids::uiCombo, &Ids::uiListBox,
-        &Ids::uiButton, &Ids::uiToggleButton, &Ids::uiLabel, &Ids::uiLCDLabel, &Ids::uiMidiKeyboard, &Ids::uiXYSurface,
-        &Ids::uiWaveform, &Ids::uiFileListBox, &Ids::uiImageButton, &Ids::uiHyperlink, &Ids::uiImage, &Ids::uiArrow,
-        &Ids::uiProgressBar, &Ids::uiGroup, &Ids::uiTabs, &Ids::uiCustomComponent
-    };
-
     const std::vector<std::pair<juce::Identifier, juce::var>> saved[] = {
         {},
         { { Ids::componentMouseCursor, 3 }, { Ids::componentDisabled, true }, { Ids::componentLabelColour, "0xff204060" },
@@ -673,7 +660,7 @@ TEST (ZarvoComponent, PropertiesLeftAtTheirDefaultsRestoreAsTheSameValuesSavedDo
 
     PanelTreeBuilder firstBuilder;
 
-    for (const auto* type : types)
+    for (const auto* type : everyComponentType)
     {
         for (size_t c = 0; c < std::size (saved); ++c)
         {
@@ -688,7 +675,7 @@ TEST (ZarvoComponent, PropertiesLeftAtTheirDefaultsRestoreAsTheSameValuesSavedDo
     ComponentTestPanel first (firstBuilder);
     PanelTreeBuilder secondBuilder;
 
-    for (const auto* type : types)
+    for (const auto* type : everyComponentType)
     {
         for (size_t c = 0; c < std::size (saved); ++c)
         {
@@ -703,7 +690,7 @@ TEST (ZarvoComponent, PropertiesLeftAtTheirDefaultsRestoreAsTheSameValuesSavedDo
 
     ComponentTestPanel second (secondBuilder);
 
-    for (const auto* type : types)
+    for (const auto* type : everyComponentType)
     {
         for (size_t c = 0; c < std::size (saved); ++c)
         {
