@@ -43,38 +43,41 @@ struct SliderRow
 constexpr int numSharedRows = 22;
 
 // A row that apply sets, at its place among the values of a widget's defaults.
-SliderRow shared (int slot, SliderRow::Setting setting, int colourId = 0, bool onDial = false)
+SliderRow shared (int& nextSlot, SliderRow::Setting setting, int colourId = 0, bool onDial = false)
 {
-    return { ZarvoSliderProperties::Row::shared, setting, onDial, (signed char) slot, colourId };
+    return { ZarvoSliderProperties::Row::shared, setting, onDial, (signed char) nextSlot++, colourId };
 }
 
 const ZarvoIdentifierMap<SliderRow>& getSliderRows()
 {
     using Row = ZarvoSliderProperties::Row;
 
+    // Each row that apply sets takes the next place, in the order of the list (a braced list is
+    // read from first to last).
+    int slot = 0;
     static const ZarvoIdentifierMap<SliderRow> rows {
-        { Ids::uiSliderStyle, shared (0, SliderRow::style) },
-        { Ids::uiSliderRotaryFillColour, shared (1, SliderRow::colour, juce::Slider::rotarySliderFillColourId, true) },
-        { Ids::uiSliderRotaryOutlineColour, shared (2, SliderRow::colour, juce::Slider::rotarySliderOutlineColourId, true) },
-        { Ids::uiSliderValueTextColour, shared (3, SliderRow::colour, juce::Slider::textBoxTextColourId) },
-        { Ids::uiSliderValueBgColour, shared (4, SliderRow::colour, juce::Slider::textBoxBackgroundColourId) },
-        { Ids::uiSliderThumbColour, shared (5, SliderRow::colour, juce::Slider::thumbColourId, true) },
-        { Ids::uiSliderValueHighlightColour, shared (6, SliderRow::colour, juce::Slider::textBoxHighlightColourId) },
-        { Ids::uiSliderValueOutlineColour, shared (7, SliderRow::colour, juce::Slider::textBoxOutlineColourId) },
-        { Ids::uiSliderTrackColour, shared (8, SliderRow::colour, juce::Slider::trackColourId, true) },
-        { Ids::uiSliderValuePosition, shared (9, SliderRow::textBox) },
-        { Ids::uiSliderValueHeight, shared (10, SliderRow::textBox) },
-        { Ids::uiSliderValueWidth, shared (11, SliderRow::textBox) },
-        { Ids::uiSliderVelocityMode, shared (12, SliderRow::velocity) },
-        { Ids::uiSliderVelocityModeKeyTrigger, shared (13, SliderRow::velocity) },
-        { Ids::uiSliderVelocitySensitivity, shared (14, SliderRow::velocity) },
-        { Ids::uiSliderVelocityThreshold, shared (15, SliderRow::velocity) },
-        { Ids::uiSliderVelocityOffset, shared (16, SliderRow::velocity) },
-        { Ids::uiSliderSpringValue, shared (17, SliderRow::springValue) },
-        { Ids::uiSliderDoubleClickValue, shared (18, SliderRow::doubleClick) },
-        { Ids::uiSliderDoubleClickEnabled, shared (19, SliderRow::doubleClick) },
-        { Ids::uiSliderSpringMode, shared (20, SliderRow::springMode) },
-        { Ids::uiSliderPopupBubble, shared (21, SliderRow::popupBubble) },
+        { Ids::uiSliderStyle, shared (slot, SliderRow::style) },
+        { Ids::uiSliderRotaryFillColour, shared (slot, SliderRow::colour, juce::Slider::rotarySliderFillColourId, true) },
+        { Ids::uiSliderRotaryOutlineColour, shared (slot, SliderRow::colour, juce::Slider::rotarySliderOutlineColourId, true) },
+        { Ids::uiSliderValueTextColour, shared (slot, SliderRow::colour, juce::Slider::textBoxTextColourId) },
+        { Ids::uiSliderValueBgColour, shared (slot, SliderRow::colour, juce::Slider::textBoxBackgroundColourId) },
+        { Ids::uiSliderThumbColour, shared (slot, SliderRow::colour, juce::Slider::thumbColourId, true) },
+        { Ids::uiSliderValueHighlightColour, shared (slot, SliderRow::colour, juce::Slider::textBoxHighlightColourId) },
+        { Ids::uiSliderValueOutlineColour, shared (slot, SliderRow::colour, juce::Slider::textBoxOutlineColourId) },
+        { Ids::uiSliderTrackColour, shared (slot, SliderRow::colour, juce::Slider::trackColourId, true) },
+        { Ids::uiSliderValuePosition, shared (slot, SliderRow::textBox) },
+        { Ids::uiSliderValueHeight, shared (slot, SliderRow::textBox) },
+        { Ids::uiSliderValueWidth, shared (slot, SliderRow::textBox) },
+        { Ids::uiSliderVelocityMode, shared (slot, SliderRow::velocity) },
+        { Ids::uiSliderVelocityModeKeyTrigger, shared (slot, SliderRow::velocity) },
+        { Ids::uiSliderVelocitySensitivity, shared (slot, SliderRow::velocity) },
+        { Ids::uiSliderVelocityThreshold, shared (slot, SliderRow::velocity) },
+        { Ids::uiSliderVelocityOffset, shared (slot, SliderRow::velocity) },
+        { Ids::uiSliderSpringValue, shared (slot, SliderRow::springValue) },
+        { Ids::uiSliderDoubleClickValue, shared (slot, SliderRow::doubleClick) },
+        { Ids::uiSliderDoubleClickEnabled, shared (slot, SliderRow::doubleClick) },
+        { Ids::uiSliderSpringMode, shared (slot, SliderRow::springMode) },
+        { Ids::uiSliderPopupBubble, shared (slot, SliderRow::popupBubble) },
         { Ids::uiSliderMin, { Row::range } },
         { Ids::uiSliderMax, { Row::range } },
         { Ids::uiSliderInterval, { Row::range } },
